@@ -64,9 +64,9 @@ void vRunRZ8DeviceNet(double dLoss)
         {
             std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
             d->m_strName = CXPString("Main Left");
-            CRZ8PresetNameRecord& r = d->m_acPresetNameRecords[6];
+            RZ8PresetInfo& r = d->m_acPresetNameRecords[6];
             r.vSetName("Matinee");
-            r.m_ulStoreFlags = 0x40;
+            r.ulStoreFlags = 0x40;
             for (uint32_t i = 0; i < 8; ++i)
             {
                 d->m_cCurrentRouting.m_acEntries[i].m_ulSource = 7 - i;

@@ -34,7 +34,7 @@ public:
     bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
     uint32_t nRunPresetStoringDialog(CRZ8Device&, uint32_t) override
     {
-        return RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS;
+        return RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_GROUPS;
     }
     int32_t nRunPresetRecallOptionsDialog(CRZ8Device&, bool, const std::string&, bool bGroups,
                                           const std::string& strGroups) override

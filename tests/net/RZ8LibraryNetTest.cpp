@@ -42,7 +42,7 @@ TEST(RZ8LibraryEndToEnd, EveryStoredPresetOfTheFileReachesTheUnit)
                 std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
                 p->m_abPresetUsed[6] = 1;
                 p->m_acPresetNameRecords[6].vSetName("Library Show");
-                p->m_acPresetNameRecords[6].m_ulStoreFlags = 0x00F;
+                p->m_acPresetNameRecords[6].ulStoreFlags = 0x00F;
                 p->pcGetImage(7)->m_cChannels.m_acInputs[1].m_cGain.m_lGain = -1500;
             }
             ASSERT_TRUE(p->bSaveLibraryFile(path.wstring()));

@@ -159,7 +159,7 @@ TEST(RZ8PresetStoreNet, EachStoreFlagIsStoredAndRecalledAlikeByTheUnitAndTheProg
                     EXPECT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
                     EXPECT_EQ(vecStoreDifferences(*d, s, k + 1), std::vector<std::string>{});
                     std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
-                    EXPECT_EQ(d->m_acPresetNameRecords[k].m_ulStoreFlags, F);
+                    EXPECT_EQ(d->m_acPresetNameRecords[k].ulStoreFlags, F);
                     EXPECT_EQ(d->m_acPresetNameRecords[k].strGetName(), "Preset " + std::to_string(k + 1));
                 }
 

@@ -74,15 +74,15 @@ void vFillRecallNetPreset(CRZ8Device& d, uint32_t k)
     // The other slots as the unit has them now (empty), so that every module has the same shape.
     for (uint32_t m = 1; m < RZ8_MODULE_SLOTS; ++m)
         p.m_acModules[m] = d.m_acCurrentModules[m];
-    CRZ8PresetNameRecord& r = d.m_acPresetNameRecords[k];
+    RZ8PresetInfo& r = d.m_acPresetNameRecords[k];
     r.vSetName("Scene " + std::to_string(v));
-    r.m_ulStoreFlags = 0x7F;
-    r.m_ulRecallFlags = 1u << k;
-    r.m_aucInputExclusions[2] = 0x20;
-    r.m_aucInputSourceExclusions[2] = 0x0F;
-    r.m_ulNetworkInputExclusions = 1u << 3;
-    r.m_ulFailoverExclusions = 1u << 4;
-    r.m_ulRoutingExclusions = 1u << 5;
+    r.ulStoreFlags = 0x7F;
+    r.ulRecallFlags = 1u << k;
+    r.ucInputMask[2] = 0x20;
+    r.ucInputSourceMask[2] = 0x0F;
+    r.ulDanteNameMask = 1u << 3;
+    r.ulFailoverMask = 1u << 4;
+    r.ulRoutingMask = 1u << 5;
     d.m_abPresetUsed[k] = 1;
 }
 

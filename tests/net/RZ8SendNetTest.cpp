@@ -122,7 +122,7 @@ void vExpectRZ8SendImage(CRZ8Device& d, const CRZ8DeviceState& s, uint32_t n, ui
     {
         EXPECT_EQ(vecRZ8SendPayload(d.pcBuildChannelMapMessage(n), 8), s.m_avecRouting[n]) << "routing";
     }
-    if (n == 0 || (F & RZ8_PRESET_NETWORK_INPUT_SOURCES))
+    if (n == 0 || (F & RZ8_PRESET_DANTE_INPUT_SOURCES))
     {
         EXPECT_EQ(vecRZ8SendPayload(d.pcBuildInputNameTableMessage(n), 4), img.m_vecNetworkInputNames)
             << "network input names";
@@ -171,7 +171,7 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
                 {
                     d->m_abPresetUsed[p] = 1;
                     d->m_acPresetNameRecords[p].vSetName(pszName);
-                    d->m_acPresetNameRecords[p].m_ulStoreFlags = F;
+                    d->m_acPresetNameRecords[p].ulStoreFlags = F;
                     vMakeRZ8SendImageDistinct(*d, p + 1);
                 }
                 std::memcpy(d->m_aszIONames[0].data(), "Lectern Mic", 11);
@@ -180,13 +180,13 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
                 d->m_cSecuritySettings.m_sUserProfile[1].ulPIN = 2468;
 
                 // System group slot 2 and link slot 1 in use; the link is one the core knows.
-                d->m_cCurrentNameRecord.m_aucSystemGroupInUse[2] = 1;
+                d->m_cCurrentNameRecord.ucSystemGroupInUse[2] = 1;
                 CRZ8SystemGroupSlot& g = d->m_acSystemGroups[2];
                 g.vSetName("Mains");
                 g.cGuid.m_UUID[0] = 0x51;
                 g.ulMessageCounter = 5;
                 g.sMember[0] = {d->m_ulDeviceId, {}, 3};
-                d->m_cCurrentNameRecord.m_aucLinkInUse[1] = 1;
+                d->m_cCurrentNameRecord.ucLinkGroupInUse[1] = 1;
                 auto* pcLink = new CLinkGroup(rig.m_pCore.get(), 41);
                 rig.m_pCore->m_vecLinkGroups.push_back(pcLink);
                 ulLinkCounter = pcLink->m_ulMessageCounter;

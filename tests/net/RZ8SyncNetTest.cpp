@@ -46,7 +46,7 @@ struct CRZ8SyncCompare
     static RZ8SyncBytes vecProgramNameRecord(CRZ8Device& d, uint32_t n)
     {
         std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
-        RZ8SyncBytes v(CRZ8PresetNameRecord::PACKED_SIZE);
+        RZ8SyncBytes v(RZ8PresetInfo::PACKED_SIZE);
         (n == 0 ? d.m_cCurrentNameRecord : d.m_acPresetNameRecords[n - 1]).vPack(v.data());
         return v;
     }

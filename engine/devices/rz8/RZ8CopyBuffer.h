@@ -9,7 +9,7 @@
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8LinkGroupSlot.h"
 #include "devices/rz8/RZ8OutputRouting.h"
-#include "devices/rz8/RZ8PresetNameRecord.h"
+#include "devices/rz8/RZ8PresetInfo.h"
 #include "devices/rz8/RZ8SystemGroupSlot.h"
 #include "model/ModuleInfo.h"
 
@@ -28,7 +28,7 @@ struct CRZ8CopyBuffer
 {
     int32_t ulChannel = 0;    // the input copied (state 3)
     CRZ8ChannelSet cSettings; // values only: its objects carry no limits of the device copied
-    CRZ8PresetNameRecord cNameRecord;
+    RZ8PresetInfo cNameRecord;
     CRZ8OutputRouting cRouting;
     std::array<CModuleInfo, RZ8_MODULE_SLOTS> acModules;
     CRZ8ChannelLimitsSet acLimits;

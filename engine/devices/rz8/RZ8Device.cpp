@@ -142,8 +142,8 @@ CRZ8Device::CRZ8Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
         std::snprintf(chName, sizeof chName, "Preset %u", p + 1);
         vInitNameRecord(m_acPresetNameRecords[p], CXPString(chName));
     }
-    m_cCurrentNameRecord.m_aucSystemGroupInUse.fill(0);
-    m_cCurrentNameRecord.m_aucLinkInUse.fill(0);
+    m_cCurrentNameRecord.ucSystemGroupInUse.fill(0);
+    m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
     vApplyChannelLimits();
 
     // Every RZ8 type code is a QVL unit: the brand tests of the DSP devices end in the QVL logo.
@@ -454,7 +454,7 @@ std::array<CRZ8LinkGroupSlot, RZ8_LINK_GROUP_SLOTS>* CRZ8Device::pcGetLinkGroups
     return p ? &p->m_acLinkGroups : nullptr;
 }
 
-CRZ8PresetNameRecord* CRZ8Device::pcGetNameRecord(uint32_t ulImage)
+RZ8PresetInfo* CRZ8Device::pcGetNameRecord(uint32_t ulImage)
 {
     if (ulImage == 0)
         return &m_cCurrentNameRecord;
@@ -581,27 +581,27 @@ void CRZ8Device::vInitChannelDefaults(CRZ8ChannelSet& cSet) const
         cSet.m_acFailovers[f].vSetDefaultSources(f);
 }
 
-void CRZ8Device::vInitNameRecord(CRZ8PresetNameRecord& cRecord, const CXPString& strName) const
+void CRZ8Device::vInitNameRecord(RZ8PresetInfo& cRecord, const CXPString& strName) const
 {
     const uint32_t ulModules = std::min(cGetModelCounts(m_ulModelId).ulModuleChannels, RZ8_MODULE_SLOTS);
     for (uint32_t i = 0; i < ulModules; ++i)
     {
-        cRecord.m_aucModuleSlotMap[i] = static_cast<uint8_t>(i);
-        cRecord.m_aucModuleSourceExclusions[i] = 0;
-        cRecord.m_aucModuleExclusions[i] = 0;
+        cRecord.ucModuleOrder[i] = static_cast<uint8_t>(i);
+        cRecord.ucModuleSourceMask[i] = 0;
+        cRecord.ucModuleMask[i] = 0;
     }
-    cRecord.m_achNotes[0] = '\0';
-    cRecord.m_ulRecallFlags = 0;
-    cRecord.m_lMemoryVersion = 1;
-    cRecord.m_aucInputSourceExclusions.fill(0);
-    cRecord.m_aucInputExclusions.fill(0);
-    cRecord.m_ulFailoverExclusions = 0;
-    cRecord.m_ulNetworkInputExclusions = 0;
-    cRecord.m_ulRoutingExclusions = 0;
+    cRecord.szStoreText[0] = '\0';
+    cRecord.ulRecallFlags = 0;
+    cRecord.ulMemVersion = 1;
+    cRecord.ucInputSourceMask.fill(0);
+    cRecord.ucInputMask.fill(0);
+    cRecord.ulFailoverMask = 0;
+    cRecord.ulDanteNameMask = 0;
+    cRecord.ulRoutingMask = 0;
     cRecord.vSetName(strName.sGetString());
 }
 
-void CRZ8Device::vInitChannelNames(CRZ8ChannelSet& cSet, CRZ8PresetNameRecord& cRecord,
+void CRZ8Device::vInitChannelNames(CRZ8ChannelSet& cSet, RZ8PresetInfo& cRecord,
                                    const CXPString& strName)
 {
     vInitChannelDefaults(cSet);
@@ -725,7 +725,7 @@ bool CRZ8Device::bIsObjectInLinkGroup(uint32_t ulKey, int32_t nKind, int32_t nPr
     if (nKind != 1 && nKind != 4)
         return false;
     const uint32_t ulImage = nPreset < 0 ? 0u : static_cast<uint32_t>(nPreset) + 1;
-    const CRZ8PresetNameRecord* pcRecord = pcGetNameRecord(ulImage);
+    const RZ8PresetInfo* pcRecord = pcGetNameRecord(ulImage);
     if (!pcRecord)
         return false;
     if (ulImage != 0 && !m_cImages.pcFindPreset(ulImage - 1))

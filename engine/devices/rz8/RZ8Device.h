@@ -7,7 +7,7 @@
 //
 // The offline copy of everything the unit stores lives here: the 65 settings images (channel set,
 // limits, modules, routing, group and link slots, network input names) through CRZ8SettingsImages,
-// which builds a preset's image the first time it is used; the 65 name records; the device-level
+// which builds a preset's image the first time it is used; the 65 preset information records; the device-level
 // records (I/O names, security settings, device information, remote files).
 //
 // One class, several sources, by topic:
@@ -49,7 +49,7 @@
 #include "devices/rz8/RZ8CopyBuffer.h"
 #include "devices/rz8/RZ8Constants.h"
 #include "devices/rz8/RZ8DeviceInfo.h"
-#include "devices/rz8/RZ8PresetNameRecord.h"
+#include "devices/rz8/RZ8PresetInfo.h"
 #include "devices/rz8/RZ8SettingsImage.h"
 #include "devices/common/SecuritySettings.h"
 #include "foundation/ModelBlocks.h"
@@ -198,8 +198,8 @@ public:
     CRZ8OutputRouting* pcGetRouting(uint32_t ulImage);
     std::array<CRZ8SystemGroupSlot, RZ8_SYSTEM_GROUP_SLOTS>* pcGetSystemGroups(uint32_t ulImage);
     std::array<CRZ8LinkGroupSlot, RZ8_LINK_GROUP_SLOTS>* pcGetLinkGroups(uint32_t ulImage);
-    // The name record of a settings index; null above 64. Name records are never built lazily.
-    CRZ8PresetNameRecord* pcGetNameRecord(uint32_t ulImage);
+    // The preset information of a settings index; null above 64. Preset information records are never built lazily.
+    RZ8PresetInfo* pcGetNameRecord(uint32_t ulImage);
     // Preset p (0-63) holds settings.
     bool bIsPresetUsed(uint32_t ulPreset) const
     {
@@ -210,15 +210,15 @@ public:
     void vInitDefaultModule(CModuleInfo& cModule, uint32_t ulSlot);
     // The 32 physical I/O names of the model; entries past them are zero.
     void vInitIONames();
-    // One image's channels and name record to the model's defaults, named strName (at most 63
+    // One image's channels and preset information to the model's defaults, named strName (at most 63
     // characters); the record's store and in-use flags are left.
-    void vInitChannelNames(CRZ8ChannelSet& cSet, CRZ8PresetNameRecord& cRecord, const CXPString& strName);
-    // The two halves of it: the channel set alone, and the name record alone.
+    void vInitChannelNames(CRZ8ChannelSet& cSet, RZ8PresetInfo& cRecord, const CXPString& strName);
+    // The two halves of it: the channel set alone, and the preset information alone.
     void vInitChannelDefaults(CRZ8ChannelSet& cSet) const;
-    void vInitNameRecord(CRZ8PresetNameRecord& cRecord, const CXPString& strName) const;
+    void vInitNameRecord(RZ8PresetInfo& cRecord, const CXPString& strName) const;
     // A whole image to the defaults of its index (0 current, 1-64 presets): channels, limits,
     // modules, routing (defaults for the current settings, none for a preset), empty group and link
-    // slots, network input names cleared. The name record is not part of it.
+    // slots, network input names cleared. The preset information is not part of it.
     void vInitImage(CRZ8SettingsImage& cImage, uint32_t ulImage);
     // Every built image's output objects point at their own limit records.
     void vApplyChannelLimits();
@@ -296,7 +296,7 @@ public:
     static CRZ8ChannelSet& vCopyPresetSlots(CRZ8ChannelSet& cTo, const CRZ8ChannelSet& cFrom);
 
     // ---- System-file record (RZ8DeviceRecord.cpp) -----------------------------------------------------
-    // Version 2: device information, security settings, the current image (name record, channel set,
+    // Version 2: device information, security settings, the current image (preset information, channel set,
     // limits, modules, routing), I/O names, the current group and link slots in use, network input
     // names, then the presets in use. A load reads everything into scratch records and takes them
     // over only when the whole record read well; otherwise the archive fails and nothing changes.
@@ -304,7 +304,7 @@ public:
     // The sub-records, each with its own version word first.
     static void vSerializeDeviceInfo(CRZ8DeviceInfo& cInfo, CXPArchive& ar);
     static void vSerializeSecuritySettings(CSecuritySettings& cSettings, CXPArchive& ar);
-    static void vSerializeNameRecord(CRZ8PresetNameRecord& cRecord, CXPArchive& ar);
+    static void vSerializePresetInfo(RZ8PresetInfo& cRecord, CXPArchive& ar);
     static void vSerializeSystemGroup(CRZ8SystemGroupSlot& cSlot, CXPArchive& ar);
     static void vSerializeLinkGroup(CRZ8LinkGroupSlot& cSlot, CXPArchive& ar);
 
@@ -516,7 +516,7 @@ protected:
 private:
     // The record's parts and the steps after a load (RZ8DeviceRecord.cpp).
     static void vSerializeImage(CRZ8SettingsImage& cImage, CXPArchive& ar);
-    static void vSerializeGroupSlots(CRZ8SettingsImage& cImage, const CRZ8PresetNameRecord& cRecord,
+    static void vSerializeGroupSlots(CRZ8SettingsImage& cImage, const RZ8PresetInfo& cRecord,
                                      CXPArchive& ar);
     static void vSerializeNetworkNames(CRZ8SettingsImage& cImage, CXPArchive& ar);
     void vStoreRecord(CXPArchive& ar);
@@ -534,16 +534,16 @@ private:
     void vCheckCurrentParts(std::string& strText, bool& bPassed);
     void vCheckPreset(uint32_t ulPreset, bool bWithCodes, std::string& strText, bool& bPassed);
     // The same checks of an image that need not be the device's own (a file's scratch image): the
-    // current settings' parts under their name record, and preset p's by its store flags. These are
+    // current settings' parts under their preset information, and preset p's by its store flags. These are
     // the one check of what may become settings: the system file's save and open run them, and so
     // does every family file before its image replaces the device's.
-    static void vCheckCurrentImage(const CRZ8PresetNameRecord& cRecord, const CRZ8SettingsImage& cImage,
+    static void vCheckCurrentImage(const RZ8PresetInfo& cRecord, const CRZ8SettingsImage& cImage,
                                    std::string& strText, bool& bPassed);
-    static void vCheckPresetImage(uint32_t ulPreset, const CRZ8PresetNameRecord& cRecord,
+    static void vCheckPresetImage(uint32_t ulPreset, const RZ8PresetInfo& cRecord,
                                   const CRZ8SettingsImage& cImage, bool bWithCodes, std::string& strText,
                                   bool& bPassed);
     // The store flags name a part the preset checks look at.
-    static bool bPresetHasCheckedParts(const CRZ8PresetNameRecord& cRecord);
+    static bool bPresetHasCheckedParts(const RZ8PresetInfo& cRecord);
 
 public:
     // ---- Members, in order ---------------------------------------------------------------------------
@@ -551,8 +551,8 @@ public:
     std::array<std::array<char, RZ8_IO_NAME_SIZE>, RZ8_IO_NAMES> m_aszIONames{};
     CRZ8DeviceInfo m_cDeviceInfo;
     CRZ8DeviceInfo m_cDeviceInfoCopy; // the network settings while the user edits them
-    CRZ8PresetNameRecord m_cCurrentNameRecord;
-    std::array<CRZ8PresetNameRecord, RZ8_PRESET_SLOTS> m_acPresetNameRecords;
+    RZ8PresetInfo m_cCurrentNameRecord;
+    std::array<RZ8PresetInfo, RZ8_PRESET_SLOTS> m_acPresetNameRecords;
     std::array<uint8_t, RZ8_PRESET_SLOTS> m_abPresetUsed{}; // 1: preset p + 1 holds settings
     std::array<std::string, RZ8_NETWORK_INPUTS> m_astrNetworkInLabels;
     std::array<std::string, RZ8_NETWORK_OUTPUTS> m_astrNetworkOutLabels;
@@ -744,8 +744,8 @@ private:
     void vHandlePresetReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* p);
     void vHandlePresetsInUse(uint32_t ulLength, const uint8_t* p);
     void vHandleNameRecord(uint32_t ulLength, const uint8_t* p);
-    void vQueuePresetSectionRequests(uint32_t n, const CRZ8PresetNameRecord& cRecord);
-    void vHoldGroupFlagsUntilRecords(CRZ8PresetNameRecord& cRecord, const CRZ8SettingsImage* pcImage);
+    void vQueuePresetSectionRequests(uint32_t n, const RZ8PresetInfo& cRecord);
+    void vHoldGroupFlagsUntilRecords(RZ8PresetInfo& cRecord, const CRZ8SettingsImage* pcImage);
     void vHandlePresetSection(uint32_t ulLength, const uint8_t* p);
     void vHandlePresetStored(uint32_t ulLength, const uint8_t* p);
     void vHandlePresetRecalled(uint32_t ulLength, const uint8_t* p);
@@ -889,7 +889,7 @@ private:
     void vRefillSourceCombosOfAllChannels();
     void vExportModule(uint32_t ulSlot);
     // The preset image's part of a replacement's buffer (slots by their in-use flags).
-    static void vFillBufferSlots(CRZ8CopyBuffer& cBuffer, const CRZ8PresetNameRecord& cRecord,
+    static void vFillBufferSlots(CRZ8CopyBuffer& cBuffer, const RZ8PresetInfo& cRecord,
                                  const CRZ8SettingsImage& cImage, bool bGroups, bool bLinks, bool bNames);
 
 public:
@@ -926,11 +926,11 @@ private:
     // The member is this device: by MAC while connected, by device id while not.
     bool bIsRecallMemberSelf(const CRZ8GroupMember& cMember) const;
     // The recall's stages for links and groups, and the sync of the engine's objects with the records.
-    void vRecallRemoveFromLinks(const CRZ8PresetNameRecord& R);
-    void vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset, int32_t lOptions);
-    void vRecallRemoveFromGroups(const CRZ8PresetNameRecord& R);
-    void vRecallTakeGroups(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset, int32_t lOptions);
-    void vRecallSetBandOwners(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset);
+    void vRecallRemoveFromLinks(const RZ8PresetInfo& R);
+    void vRecallTakeLinks(const RZ8PresetInfo& R, const CRZ8SettingsImage& cPreset, int32_t lOptions);
+    void vRecallRemoveFromGroups(const RZ8PresetInfo& R);
+    void vRecallTakeGroups(const RZ8PresetInfo& R, const CRZ8SettingsImage& cPreset, int32_t lOptions);
+    void vRecallSetBandOwners(const RZ8PresetInfo& R, const CRZ8SettingsImage& cPreset);
     std::vector<std::array<uint8_t, 6>> vecRecallDevicesToRefresh();
     void vRecallSyncLinks(int32_t lOptions);
     void vRecallSyncGroups(int32_t lOptions);
@@ -1293,8 +1293,8 @@ public:
     // index outside 0-63.
     std::string strGetPresetStoreText(uint32_t ulPreset) const;
     // The 420-byte record to and from a message payload; both return 420.
-    static uint32_t ulPackPresetName(const CRZ8PresetNameRecord& cRecord, uint8_t* pchOut);
-    static uint32_t ulUnpackPresetName(CRZ8PresetNameRecord& cRecord, const uint8_t* pchIn);
+    static uint32_t ulPackPresetName(const RZ8PresetInfo& cRecord, uint8_t* pchOut);
+    static uint32_t ulUnpackPresetName(RZ8PresetInfo& cRecord, const uint8_t* pchIn);
     // One 12-byte event record; returns 12.
     static uint32_t ulCopyEventTime(uint8_t* pchTo, const uint8_t* pchFrom);
     // The preset storing window through the family's interface services: the flags to store with,
@@ -1424,7 +1424,7 @@ public:
     // Per output, the edit copy of its FIR flags word (bit 0: FIR active), taken by command 41.
     std::array<uint32_t, RZ8_NUM_OUTPUTS> m_aulEditFIRFlags{};
     // Module order of the current settings: the slot leaves its place (those behind move up), or
-    // takes the first empty place; the current name record is queued either way.
+    // takes the first empty place; the current preset information is queued either way.
     void vRemoveModuleFromOrder(uint32_t ulSlot);
     void vAddModuleToOrder(uint32_t ulSlot);
     // Every module of this device leaves the core's system groups and links the current settings
@@ -1538,20 +1538,20 @@ private:
     // One image as a file holds it: preset information, channels, limits, modules, routing, (the
     // I/O names of a version 1 settings file), the group and link slots in use, (network input
     // names). bMulti is set when a slot read spans several devices. False when the archive failed.
-    bool bReadFileImage(CXPArchive& ar, CRZ8PresetNameRecord& cRecord, CRZ8SettingsImage& cImage,
+    bool bReadFileImage(CXPArchive& ar, RZ8PresetInfo& cRecord, CRZ8SettingsImage& cImage,
                         bool bNetworkNames, bool bIONames, IONameTable* pcIONames, bool& bMulti);
     // The checks of a file's image: the system file's checks of the current settings (lPreset -1) or
     // of preset lPreset, its channels, modules, limits and failovers whatever its store flags. A
     // failure prints its lines after pszWhat.
-    static bool bIsFileImageValid(const CRZ8PresetNameRecord& cRecord, const CRZ8SettingsImage& cImage,
+    static bool bIsFileImageValid(const RZ8PresetInfo& cRecord, const CRZ8SettingsImage& cImage,
                                   int32_t lPreset, const char* pszWhat);
     // Multi-device slots cleared (with the group's bands), the others made this device's own.
-    void vAdoptFileGroupsAndLinks(CRZ8PresetNameRecord& cRecord, CRZ8SettingsImage& cImage);
+    void vAdoptFileGroupsAndLinks(RZ8PresetInfo& cRecord, CRZ8SettingsImage& cImage);
     void vRefreshAfterSettingsLoad();
     // 0 read and checked, 1 unreadable, 2 unknown version, 3 corrupt.
     int32_t nReadLockedPresetFile(const std::wstring& strPath, CXPString& strPassword,
-                                  CRZ8PresetNameRecord& cRecord, CRZ8ChannelSet& cChannels);
-    void vApplyLockedPreset(const CRZ8PresetNameRecord& cRecord, const CRZ8ChannelSet& cChannels,
+                                  RZ8PresetInfo& cRecord, CRZ8ChannelSet& cChannels);
+    void vApplyLockedPreset(const RZ8PresetInfo& cRecord, const CRZ8ChannelSet& cChannels,
                             bool bUnlock);
     // The transfer progress sheet while a library upload runs, with the ten-second watchdog.
     void vRunTransferProgress();

@@ -255,7 +255,7 @@ bool CRZ8Device::bIsDeviceParameterEnabled(const ParamRef& cRef)
     case 83:
     case 84:
         return bSelectedUsed &&
-               ((m_acPresetNameRecords[ulSelected].m_ulRecallFlags >> uint32_t(lMethod - 78)) & 1u) != 0;
+               ((m_acPresetNameRecords[ulSelected].ulRecallFlags >> uint32_t(lMethod - 78)) & 1u) != 0;
     case 87:
         return bSelectedUsed;
     case 92:

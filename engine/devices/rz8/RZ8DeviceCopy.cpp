@@ -345,8 +345,8 @@ void CRZ8Device::vPasteDevice()
     CSystemView* pcView = pcCore ? pcCore->m_pSystemView : nullptr;
     if (pcBuffer)
     {
-        const auto& aucLinks = m_cCurrentNameRecord.m_aucLinkInUse;
-        const auto& aucGroups = m_cCurrentNameRecord.m_aucSystemGroupInUse;
+        const auto& aucLinks = m_cCurrentNameRecord.ucLinkGroupInUse;
+        const auto& aucGroups = m_cCurrentNameRecord.ucSystemGroupInUse;
         const auto fnInUse = [](uint8_t uc) { return (uc & 1u) != 0; };
         if (pcCore && bIsDeviceInLink(*pcCore, this))
         {
@@ -396,8 +396,8 @@ void CRZ8Device::vPasteDevice()
             }
             m_cCurrentRouting.m_acEntries = pcBuffer->cRouting.m_acEntries;
             // The pasted device belongs to no group and no link.
-            m_cCurrentNameRecord.m_aucSystemGroupInUse.fill(0);
-            m_cCurrentNameRecord.m_aucLinkInUse.fill(0);
+            m_cCurrentNameRecord.ucSystemGroupInUse.fill(0);
+            m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
             vSendCurrentSettings();
         }
         vApplyChannelLimits();

@@ -51,7 +51,7 @@ const char* const s_szRZ8SettingsMulti =
 // One preset (or the current settings) as a file holds it, read into scratch records.
 struct CRZ8FileImage
 {
-    CRZ8PresetNameRecord cRecord;
+    RZ8PresetInfo cRecord;
     std::unique_ptr<CRZ8SettingsImage> pcImage;
 };
 
@@ -66,10 +66,10 @@ bool bRZ8IsKnownSettingsVersion(int32_t l)
 
 // ---- Reading and checking --------------------------------------------------------------------------
 
-bool CRZ8Device::bReadFileImage(CXPArchive& ar, CRZ8PresetNameRecord& cRecord, CRZ8SettingsImage& cImage,
+bool CRZ8Device::bReadFileImage(CXPArchive& ar, RZ8PresetInfo& cRecord, CRZ8SettingsImage& cImage,
                                 bool bNetworkNames, bool bIONames, IONameTable* pcIONames, bool& bMulti)
 {
-    vSerializeNameRecord(cRecord, ar);
+    vSerializePresetInfo(cRecord, ar);
     vSerializeImage(cImage, ar);
     if (bIONames && pcIONames)
         for (auto& a : *pcIONames)
@@ -91,7 +91,7 @@ bool CRZ8Device::bReadFileImage(CXPArchive& ar, CRZ8PresetNameRecord& cRecord, C
     return ar.bIsGood();
 }
 
-bool CRZ8Device::bIsFileImageValid(const CRZ8PresetNameRecord& cRecord, const CRZ8SettingsImage& cImage,
+bool CRZ8Device::bIsFileImageValid(const RZ8PresetInfo& cRecord, const CRZ8SettingsImage& cImage,
                                    int32_t lPreset, const char* pszWhat)
 {
     // What the system file's save and open check: an image that passes here can never stop the
@@ -102,8 +102,8 @@ bool CRZ8Device::bIsFileImageValid(const CRZ8PresetNameRecord& cRecord, const CR
     {
         // A preset goes to the unit whole whatever its store flags: its channels, modules, limits and
         // failovers are checked as if it stored them all; its groups and links by its flags.
-        CRZ8PresetNameRecord cWhole = cRecord;
-        cWhole.m_ulStoreFlags |= RZ8_PRESET_INPUTS | RZ8_PRESET_MODULES | RZ8_PRESET_FAILOVERS;
+        RZ8PresetInfo cWhole = cRecord;
+        cWhole.ulStoreFlags |= RZ8_PRESET_INPUTS | RZ8_PRESET_MODULES | RZ8_PRESET_FAILOVERS;
         vCheckPresetImage(uint32_t(lPreset), cWhole, cImage, false, strText, bPassed);
     }
     else
@@ -124,7 +124,7 @@ bool CRZ8Device::bIsFileImageValid(const CRZ8PresetNameRecord& cRecord, const CR
     return bPassed;
 }
 
-void CRZ8Device::vAdoptFileGroupsAndLinks(CRZ8PresetNameRecord& cRecord, CRZ8SettingsImage& cImage)
+void CRZ8Device::vAdoptFileGroupsAndLinks(RZ8PresetInfo& cRecord, CRZ8SettingsImage& cImage)
 {
     const auto takeMembers = [this](auto& aMembers)
     {
@@ -143,7 +143,7 @@ void CRZ8Device::vAdoptFileGroupsAndLinks(CRZ8PresetNameRecord& cRecord, CRZ8Set
         if (bIsMultiDeviceGroup(s))
         {
             s.vInit();
-            cRecord.m_aucSystemGroupInUse[g] &= uint8_t(~1u);
+            cRecord.ucSystemGroupInUse[g] &= uint8_t(~1u);
             // The group's bands on the outputs go with it.
             for (CRZ8OutputChannel& o : cImage.m_cChannels.m_acOutputs)
                 for (CFilterDynObj& b : o.m_acBands)
@@ -162,7 +162,7 @@ void CRZ8Device::vAdoptFileGroupsAndLinks(CRZ8PresetNameRecord& cRecord, CRZ8Set
         if (bIsMultiDeviceLink(s))
         {
             s.vInit();
-            cRecord.m_aucLinkInUse[l] &= uint8_t(~1u);
+            cRecord.ucLinkGroupInUse[l] &= uint8_t(~1u);
             continue;
         }
         s.cGuid = CGUID();
@@ -190,7 +190,7 @@ bool CRZ8Device::bSaveLibraryFile(const std::wstring& strPath)
                 if (!aucUsed[p])
                     continue;
                 CRZ8SettingsImage& cImage = *m_cImages.pcGetPreset(p);
-                vSerializeNameRecord(m_acPresetNameRecords[p], ar);
+                vSerializePresetInfo(m_acPresetNameRecords[p], ar);
                 vSerializeImage(cImage, ar);
                 vSerializeGroupSlots(cImage, m_acPresetNameRecords[p], ar);
                 vSerializeNetworkNames(cImage, ar);
@@ -325,7 +325,7 @@ bool CRZ8Device::bSavePresetFile(const std::wstring& strPath)
             std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
             ar.vWriteInt32(RZ8_SETTINGS_FILE_VERSION);
             CRZ8SettingsImage& cImage = m_cImages.cGetCurrent();
-            vSerializeNameRecord(m_cCurrentNameRecord, ar);
+            vSerializePresetInfo(m_cCurrentNameRecord, ar);
             vSerializeImage(cImage, ar);
             vSerializeGroupSlots(cImage, m_cCurrentNameRecord, ar);
             vSerializeNetworkNames(cImage, ar);
@@ -440,7 +440,7 @@ void CRZ8Device::vRefreshAfterSettingsLoad()
 // ---- Locked preset file ------------------------------------------------------------------------------
 
 int32_t CRZ8Device::nReadLockedPresetFile(const std::wstring& strPath, CXPString& strPassword,
-                                          CRZ8PresetNameRecord& cRecord, CRZ8ChannelSet& cChannels)
+                                          RZ8PresetInfo& cRecord, CRZ8ChannelSet& cChannels)
 {
     RZ8FileBytes vecFile;
     if (!familyfile::bReadWholeFile(strPath, vecFile, "RZ8"))
@@ -456,11 +456,11 @@ int32_t CRZ8Device::nReadLockedPresetFile(const std::wstring& strPath, CXPString
     if (!cReader.bNextVersionIn(1, 1))
         return 3;
     strPassword.vSerialize(ar);
-    vSerializeNameRecord(cRecord, ar);
+    vSerializePresetInfo(cRecord, ar);
     rz8archive::vLoadWhole(ar, cChannels, "RZ8 locked preset channel set");
     if (!cReader.bReadWhole())
         return 3;
-    // The file replaces the current channels and name record; the rest of the current image stays.
+    // The file replaces the current channels and preset information; the rest of the current image stays.
     // What results is checked as the system file checks it.
     auto pcScratch = std::make_unique<CRZ8SettingsImage>(m_cImages.cGetCurrent());
     pcScratch->m_cChannels = cChannels;
@@ -469,7 +469,7 @@ int32_t CRZ8Device::nReadLockedPresetFile(const std::wstring& strPath, CXPString
     return 0;
 }
 
-void CRZ8Device::vApplyLockedPreset(const CRZ8PresetNameRecord& cRecord, const CRZ8ChannelSet& cChannels,
+void CRZ8Device::vApplyLockedPreset(const RZ8PresetInfo& cRecord, const CRZ8ChannelSet& cChannels,
                                     bool bUnlock)
 {
     {
@@ -503,7 +503,7 @@ void CRZ8Device::vApplyLockedPreset(const CRZ8PresetNameRecord& cRecord, const C
 bool CRZ8Device::bLoadLockedPresetFileNoPassword(const std::wstring& strPath)
 {
     CXPString strPassword;
-    CRZ8PresetNameRecord cRecord = m_cCurrentNameRecord;
+    RZ8PresetInfo cRecord = m_cCurrentNameRecord;
     auto pcChannels = std::make_unique<CRZ8ChannelSet>(m_cCurrentSettings);
     switch (nReadLockedPresetFile(strPath, strPassword, cRecord, *pcChannels))
     {
@@ -531,7 +531,7 @@ void CRZ8Device::vLoadLockedPresetFileNoPassword(const std::wstring& strPath)
 bool CRZ8Device::bLoadLockedPresetFile(const std::wstring& strPath)
 {
     CXPString strPassword;
-    CRZ8PresetNameRecord cRecord = m_cCurrentNameRecord;
+    RZ8PresetInfo cRecord = m_cCurrentNameRecord;
     auto pcChannels = std::make_unique<CRZ8ChannelSet>(m_cCurrentSettings);
     const auto fail = [](const char* pszText)
     {

@@ -80,7 +80,7 @@ bool CRZ8Device::bIsPresetRecallFlagSet(uint32_t ulPreset, uint32_t ulBit) const
 {
     if (ulPreset >= RZ8_PRESET_SLOTS || m_abPresetUsed[ulPreset] != 1 || ulBit > 8)
         return false;
-    return ((m_acPresetNameRecords[ulPreset].m_ulRecallFlags >> ulBit) & 1u) != 0;
+    return ((m_acPresetNameRecords[ulPreset].ulRecallFlags >> ulBit) & 1u) != 0;
 }
 
 bool CRZ8Device::bGetPresetStoreFlag(uint32_t ulPreset, uint32_t ulPart)
@@ -90,8 +90,8 @@ bool CRZ8Device::bGetPresetStoreFlag(uint32_t ulPreset, uint32_t ulPart)
     if (ulPreset >= RZ8_PRESET_SLOTS || m_abPresetUsed[ulPreset] != 1 || ulPart > 8)
         return true;
     const auto& cRecord = m_acPresetNameRecords[ulPreset];
-    const uint32_t R = cRecord.m_ulStoreFlags;
-    const uint32_t S = cRecord.m_ulRecallFlags;
+    const uint32_t R = cRecord.ulStoreFlags;
+    const uint32_t S = cRecord.ulRecallFlags;
     if (ulPart <= 6)
         return ((R >> ulPart) & 1u) != 0;
     if (ulPart == 7)
@@ -135,25 +135,25 @@ bool CRZ8Device::bIsPresetItemIncluded(uint32_t ulItem, uint32_t ulPart)
     case 0:
         if (ulItem >= RZ8_NUM_INPUTS || ulPart > 3)
             return false;
-        return bClear(r.m_aucInputSourceExclusions[ulItem], 1u << ulPart);
+        return bClear(r.ucInputSourceMask[ulItem], 1u << ulPart);
     case 1:
         if (ulItem >= RZ8_NUM_INPUTS || ulPart > 5)
             return false;
-        return bClear(r.m_aucInputExclusions[ulItem], ulPart == 0 ? 0x20u : 1u << (ulPart - 1));
+        return bClear(r.ucInputMask[ulItem], ulPart == 0 ? 0x20u : 1u << (ulPart - 1));
     case 2:
         if (ulPart > 3)
             return false;
-        return bClear(r.m_aucModuleSourceExclusions[ulUsedModuleSlot()], 1u << ulPart);
+        return bClear(r.ucModuleSourceMask[ulUsedModuleSlot()], 1u << ulPart);
     case 3:
         if (ulPart > 4)
             return false;
-        return bClear(r.m_aucModuleExclusions[ulUsedModuleSlot()], ulPart == 0 ? 0x10u : 1u << (ulPart - 1));
+        return bClear(r.ucModuleMask[ulUsedModuleSlot()], ulPart == 0 ? 0x10u : 1u << (ulPart - 1));
     case 4:
-        return ulItem < 32 && bClear(r.m_ulFailoverExclusions, 1u << ulItem);
+        return ulItem < 32 && bClear(r.ulFailoverMask, 1u << ulItem);
     case 5:
-        return ulItem < 32 && bClear(r.m_ulNetworkInputExclusions, 1u << ulItem);
+        return ulItem < 32 && bClear(r.ulDanteNameMask, 1u << ulItem);
     case 6:
-        return ulItem < 32 && bClear(r.m_ulRoutingExclusions, 1u << ulItem);
+        return ulItem < 32 && bClear(r.ulRoutingMask, 1u << ulItem);
     default:
         return false;
     }
@@ -186,7 +186,7 @@ std::string CRZ8Device::strGetActivePresetName() const
     const uint32_t ulPreset = ucActive & 0x7Fu;
     if (ulPreset == 0 || ulPreset > RZ8_PRESET_SLOTS)
         return std::string();
-    std::string str = strDevField(m_acPresetNameRecords[ulPreset - 1].m_achName);
+    std::string str = strDevField(m_acPresetNameRecords[ulPreset - 1].szName);
     if (ucActive & 0x80u)
         str.insert(str.begin(), '*');
     return str;
@@ -299,7 +299,7 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
     case 19:
         if (lExData2 == 0 && lExData1 >= 0 && lExData1 < int32_t(RZ8_PRESET_SLOTS))
             return cDevText(cRef, m_abPresetUsed[size_t(lExData1)] != 0
-                                      ? strDevField(m_acPresetNameRecords[uint32_t(lExData1)].m_achName)
+                                      ? strDevField(m_acPresetNameRecords[uint32_t(lExData1)].szName)
                                       : std::string("--"));
         if (lExData2 == 0 && lExData1 == int32_t(RZ8_PRESET_SLOTS))
             return cDevValue(cRef, PVT_INTEGER, m_ulSelectedPreset);
@@ -398,7 +398,7 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
     {
         if (m_ulSelectedPreset >= RZ8_PRESET_SLOTS)
             return cDevText(cRef, std::string());
-        const auto& cNotes = m_acPresetNameRecords[m_ulSelectedPreset].m_achNotes;
+        const auto& cNotes = m_acPresetNameRecords[m_ulSelectedPreset].szStoreText;
         return cDevFixedText(cRef, cNotes.data(), cNotes.size());
     }
     case 89:
@@ -457,7 +457,7 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
         if (lExData1 < 0 || lExData1 >= int32_t(RZ8_PRESET_SLOTS) || m_abPresetUsed[size_t(lExData1)] != 1)
             return cDevOnOff(cRef, false);
         return cDevOnOff(cRef,
-                         (m_acPresetNameRecords[uint32_t(lExData1)].m_ulRecallFlags & 0x80000000u) != 0);
+                         (m_acPresetNameRecords[uint32_t(lExData1)].ulRecallFlags & 0x80000000u) != 0);
     case 122:
         return cDevValue(cRef, PVT_PLAIN, uint32_t(m_ulMethod122Value));
     case 124:
@@ -467,7 +467,7 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
         if (lExData1 < 0 || lExData1 >= int32_t(RZ8_PRESET_SLOTS))
             return CParamValue();
         const uint32_t ulModuleChannels = std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS);
-        const uint32_t ulStore = m_acPresetNameRecords[uint32_t(lExData1)].m_ulStoreFlags;
+        const uint32_t ulStore = m_acPresetNameRecords[uint32_t(lExData1)].ulStoreFlags;
         if ((ulStore & (RZ8_PARTS_MODULE_SOURCES | RZ8_PARTS_MODULE_PROCESSING)) == 0 ||
             ulModuleChannels == 0)
             return cDevValue(cRef, PVT_INTEGER, 0);

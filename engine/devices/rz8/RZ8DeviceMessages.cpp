@@ -122,13 +122,13 @@ CCommsMessage* CRZ8Device::pcBuildIOConfigMessage()
 
 CCommsMessage* CRZ8Device::pcBuildPresetNameMessage(uint32_t ulImage)
 {
-    const CRZ8PresetNameRecord* pcRecord = pcGetNameRecord(ulImage);
+    const RZ8PresetInfo* pcRecord = pcGetNameRecord(ulImage);
     if (!pcRecord)
         return nullptr;
-    std::vector<uint8_t> vec(8 + CRZ8PresetNameRecord::PACKED_SIZE, 0);
+    std::vector<uint8_t> vec(8 + RZ8PresetInfo::PACKED_SIZE, 0);
     CByteWriter w(vec.data(), vec.size());
     w.vInt32(static_cast<int32_t>(ulImage));
-    w.vInt32(static_cast<int32_t>(CRZ8PresetNameRecord::PACKED_SIZE));
+    w.vInt32(static_cast<int32_t>(RZ8PresetInfo::PACKED_SIZE));
     pcRecord->vPack(vec.data() + 8);
     return pcRZ8DeviceMessage(125, vec, 100, true);
 }

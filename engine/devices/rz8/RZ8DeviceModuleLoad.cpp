@@ -49,7 +49,7 @@ bool bRZ8MemberIsSlot(const CRZ8GroupMember& m, const uint8_t* ucMAC, uint32_t u
 
 void CRZ8Device::vRemoveModuleFromOrder(uint32_t ulSlot)
 {
-    auto& aucOrder = m_cCurrentNameRecord.m_aucModuleSlotMap;
+    auto& aucOrder = m_cCurrentNameRecord.ucModuleOrder;
     const size_t nPlaces = std::min<size_t>(ulGetNumModuleChannels(), aucOrder.size());
     const auto itEnd = aucOrder.begin() + std::ptrdiff_t(nPlaces);
     const auto it = std::find(aucOrder.begin(), itEnd, uint8_t(ulSlot));
@@ -63,7 +63,7 @@ void CRZ8Device::vRemoveModuleFromOrder(uint32_t ulSlot)
 
 void CRZ8Device::vAddModuleToOrder(uint32_t ulSlot)
 {
-    auto& aucOrder = m_cCurrentNameRecord.m_aucModuleSlotMap;
+    auto& aucOrder = m_cCurrentNameRecord.ucModuleOrder;
     const size_t nPlaces = std::min<size_t>(ulGetNumModuleChannels(), aucOrder.size());
     const auto itEnd = aucOrder.begin() + std::ptrdiff_t(nPlaces);
     if (const auto it = std::find(aucOrder.begin(), itEnd, RZ8_LOAD_NO_OUTPUT); it != itEnd)

@@ -1,4 +1,4 @@
-// Preset replies of an RZ8 unit: which presets are in use (118), the name record of each settings
+// Preset replies of an RZ8 unit: which presets are in use (118), the preset information of each settings
 // image (119) and the channel sections of a preset (120), read back section by section while the
 // settings are fetched; the presets the unit stores, recalls, deletes or renames by itself (114-117),
 // the progress of a bulk preset send (126, 147) and a crossover changed on the unit (132).
@@ -22,7 +22,7 @@
 namespace
 {
 
-constexpr uint32_t RZ8_NAME_RECORD_REPLY_SIZE = 8 + CRZ8PresetNameRecord::PACKED_SIZE; // 428
+constexpr uint32_t RZ8_NAME_RECORD_REPLY_SIZE = 8 + RZ8PresetInfo::PACKED_SIZE; // 428
 constexpr uint32_t RZ8_PRESETS_IN_USE_SIZE = 4 + RZ8_PRESET_SLOTS;                     // 68
 constexpr uint32_t RZ8_SECTION_HEAD_SIZE = 12;
 constexpr uint32_t RZ8_INPUT_SECTION_SIZE = 1116;
@@ -201,7 +201,7 @@ bool bDecodeOutputSection(const uint8_t* p, uint32_t ulSize, CRZ8OutputChannel& 
 
 // A name from the unit into a 64-byte name field: at most 63 bytes and zeros after them, so that
 // a short name never leaves the tail of the old one behind.
-void vSetNameField(std::array<char, CRZ8PresetNameRecord::NAME_SIZE>& achName, const uint8_t* pchName,
+void vSetNameField(std::array<char, RZ8PresetInfo::NAME_SIZE>& achName, const uint8_t* pchName,
                    int32_t lLength, uint32_t ulAvailable)
 {
     if (lLength <= 0)
@@ -258,7 +258,7 @@ bool CRZ8Device::bIsAckPayload(uint32_t ulLength, const uint8_t* p)
     return ulLength == 4 && p && lPresetWord(p) == RZ8_REPLY_ACK_CODE;
 }
 
-// ---- Read-back: presets in use, name records, sections ---------------------------------------------
+// ---- Read-back: presets in use, preset information records, sections ---------------------------------------------
 
 void CRZ8Device::vHandlePresetsInUse(uint32_t ulLength, const uint8_t* p)
 {
@@ -315,10 +315,10 @@ void CRZ8Device::vHandleNameRecord(uint32_t ulLength, const uint8_t* p)
         return;
     }
 
-    CRZ8PresetNameRecord& cRecord = m_acPresetNameRecords[static_cast<uint32_t>(n - 1)];
+    RZ8PresetInfo& cRecord = m_acPresetNameRecords[static_cast<uint32_t>(n - 1)];
     cRecord.vUnpack(p + 8);
-    std::printf("Preset %d, recall flags = %x, MemVersion=%d\n", n, cRecord.m_ulRecallFlags,
-                cRecord.m_lMemoryVersion);
+    std::printf("Preset %d, recall flags = %x, MemVersion=%d\n", n, cRecord.ulRecallFlags,
+                static_cast<int32_t>(cRecord.ulMemVersion));
     vQueuePresetSectionRequests(static_cast<uint32_t>(n), cRecord);
     vHoldGroupFlagsUntilRecords(cRecord, m_cImages.pcFindPreset(static_cast<uint32_t>(n - 1)));
     if (m_pControlPanel && m_pControlPanel->nGetView() == 3)
@@ -326,9 +326,9 @@ void CRZ8Device::vHandleNameRecord(uint32_t ulLength, const uint8_t* p)
     vCountLoadReply();
 }
 
-void CRZ8Device::vQueuePresetSectionRequests(uint32_t n, const CRZ8PresetNameRecord& cRecord)
+void CRZ8Device::vQueuePresetSectionRequests(uint32_t n, const RZ8PresetInfo& cRecord)
 {
-    const uint32_t F = cRecord.m_ulStoreFlags;
+    const uint32_t F = cRecord.ulStoreFlags;
     const int32_t lNumber = static_cast<int32_t>(n);
     const int32_t lIndex = lNumber - 1;
     const uint32_t ulVersion = m_cDeviceInfo.m_ulFirmwareVersion;
@@ -348,7 +348,7 @@ void CRZ8Device::vQueuePresetSectionRequests(uint32_t n, const CRZ8PresetNameRec
         else
             vQueueLoadRequest(pcBuildDeviceRequest(226, {lNumber}, true, 100));
     }
-    if (F & RZ8_PRESET_SYSTEM_GROUPS)
+    if (F & RZ8_PRESET_GROUPS)
         for (int32_t g = 0; g < static_cast<int32_t>(RZ8_SYSTEM_GROUP_SLOTS); ++g)
             if (cRecord.bIsSystemGroupInUse(static_cast<uint32_t>(g)))
                 vQueueLoadRequest(pcBuildDeviceRequest(197, {g, lNumber}, true, 300));
@@ -357,20 +357,20 @@ void CRZ8Device::vQueuePresetSectionRequests(uint32_t n, const CRZ8PresetNameRec
             if (cRecord.bIsLinkGroupInUse(static_cast<uint32_t>(l)))
                 vQueueLoadRequest(pcBuildDeviceRequest(201, {l, lNumber}, true, 300));
     // The network input names are not read back as a section that counts.
-    if ((F & RZ8_PRESET_NETWORK_INPUT_SOURCES) && ulVersion >= 100611)
+    if ((F & RZ8_PRESET_DANTE_INPUT_SOURCES) && ulVersion >= 100611)
         vAddCommsMessage(pcBuildDeviceRequest(221, {lNumber}, true, 30));
 }
 
-void CRZ8Device::vHoldGroupFlagsUntilRecords(CRZ8PresetNameRecord& cRecord, const CRZ8SettingsImage* pcImage)
+void CRZ8Device::vHoldGroupFlagsUntilRecords(RZ8PresetInfo& cRecord, const CRZ8SettingsImage* pcImage)
 {
     // A slot in use names a group: a slot still empty (every slot of an image not built) is marked
     // once its record has arrived, so that the settings stay ones a system file can hold meanwhile.
     for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS; ++g)
         if (!pcImage || pcImage->m_acSystemGroups[g].cGuid.bIsNil())
-            cRecord.m_aucSystemGroupInUse[g] &= static_cast<uint8_t>(~1u);
+            cRecord.ucSystemGroupInUse[g] &= static_cast<uint8_t>(~1u);
     for (uint32_t l = 0; l < RZ8_LINK_GROUP_SLOTS; ++l)
         if (!pcImage || pcImage->m_acLinkGroups[l].cGuid.bIsNil())
-            cRecord.m_aucLinkInUse[l] &= static_cast<uint8_t>(~1u);
+            cRecord.ucLinkGroupInUse[l] &= static_cast<uint8_t>(~1u);
 }
 
 void CRZ8Device::vHandlePresetSection(uint32_t ulLength, const uint8_t* p)
@@ -497,10 +497,10 @@ void CRZ8Device::vHandlePresetStored(uint32_t ulLength, const uint8_t* p)
     // The preset holds the whole current image now: channels with their limits, modules,
     // routing, group and link records and network names.
     *pcPreset = m_cImages.cGetCurrent();
-    CRZ8PresetNameRecord& cRecord = m_acPresetNameRecords[ulPreset];
+    RZ8PresetInfo& cRecord = m_acPresetNameRecords[ulPreset];
     cRecord = m_cCurrentNameRecord;
-    cRecord.m_ulRecallFlags = static_cast<uint32_t>(lPresetWord(p + 4));
-    vSetNameField(cRecord.m_achName, p + 12, lPresetWord(p + 8), ulLength - 12);
+    cRecord.ulRecallFlags = static_cast<uint32_t>(lPresetWord(p + 4));
+    vSetNameField(cRecord.szName, p + 12, lPresetWord(p + 8), ulLength - 12);
     m_cDeviceInfo.m_ucActivePreset = static_cast<uint8_t>(ulPreset + 1);
     if (m_pControlPanel)
         m_pControlPanel->vFillPresetCombos();
@@ -543,9 +543,9 @@ void CRZ8Device::vHandlePresetDeleted(uint32_t ulLength, const uint8_t* p)
     }
     const uint32_t ulPreset = static_cast<uint32_t>(lPreset);
     m_abPresetUsed[ulPreset] = 0;
-    CRZ8PresetNameRecord& cRecord = m_acPresetNameRecords[ulPreset];
+    RZ8PresetInfo& cRecord = m_acPresetNameRecords[ulPreset];
     cRecord.vSetName("Preset " + std::to_string(ulPreset + 1));
-    cRecord.m_ulRecallFlags = 0;
+    cRecord.ulRecallFlags = 0;
     if ((m_cDeviceInfo.m_ucActivePreset & 0x7Fu) == ulPreset + 1)
         m_cDeviceInfo.m_ucActivePreset = 0;
     vRefreshActivePresetName();
@@ -565,7 +565,7 @@ void CRZ8Device::vHandlePresetRenamed(uint32_t ulLength, const uint8_t* p)
         vRefuseReply(117, "no such preset", ulLength);
         return;
     }
-    vSetNameField(m_acPresetNameRecords[static_cast<uint32_t>(lPreset)].m_achName, p + 8, lPresetWord(p + 4),
+    vSetNameField(m_acPresetNameRecords[static_cast<uint32_t>(lPreset)].szName, p + 8, lPresetWord(p + 4),
                   ulLength - 8);
     if (m_pControlPanel && (m_cDeviceInfo.m_ucActivePreset & 0x7Fu) == m_ulSelectedPreset + 1)
         vRefreshActivePresetName();

@@ -86,16 +86,16 @@ template <size_t N> void vSetPresetText(std::array<char, N>& achField, const std
 
 // ---- Records ------------------------------------------------------------------------------------------
 
-uint32_t CRZ8Device::ulPackPresetName(const CRZ8PresetNameRecord& cRecord, uint8_t* pchOut)
+uint32_t CRZ8Device::ulPackPresetName(const RZ8PresetInfo& cRecord, uint8_t* pchOut)
 {
     cRecord.vPack(pchOut);
-    return CRZ8PresetNameRecord::PACKED_SIZE;
+    return RZ8PresetInfo::PACKED_SIZE;
 }
 
-uint32_t CRZ8Device::ulUnpackPresetName(CRZ8PresetNameRecord& cRecord, const uint8_t* pchIn)
+uint32_t CRZ8Device::ulUnpackPresetName(RZ8PresetInfo& cRecord, const uint8_t* pchIn)
 {
     cRecord.vUnpack(pchIn);
-    return CRZ8PresetNameRecord::PACKED_SIZE;
+    return RZ8PresetInfo::PACKED_SIZE;
 }
 
 uint32_t CRZ8Device::ulCopyEventTime(uint8_t* pchTo, const uint8_t* pchFrom)
@@ -108,7 +108,7 @@ std::string CRZ8Device::strGetPresetStoreText(uint32_t ulPreset) const
 {
     if (ulPreset >= RZ8_PRESET_SLOTS)
         return std::string();
-    const uint32_t ulFlags = m_acPresetNameRecords[ulPreset].m_ulStoreFlags;
+    const uint32_t ulFlags = m_acPresetNameRecords[ulPreset].ulStoreFlags;
     std::string strText = "Storing: ";
     bool bFirst = true;
     for (uint32_t k = 0; k < std::size(s_apszRZ8StoreItems); ++k)
@@ -145,12 +145,12 @@ void CRZ8Device::vStorePresetWithFlags(uint32_t ulFlags)
     if (a >= RZ8_PRESET_SLOTS || !pcPreset)
         return;
     CRZ8SettingsImage& cCurrent = m_cImages.cGetCurrent();
-    CRZ8PresetNameRecord& P = m_acPresetNameRecords[a];
-    CRZ8PresetNameRecord& C = m_cCurrentNameRecord;
+    RZ8PresetInfo& P = m_acPresetNameRecords[a];
+    RZ8PresetInfo& C = m_cCurrentNameRecord;
     const uint32_t ulModules = std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS);
 
     // 114 carries the preset's own name: the record copied below brings the current one with it.
-    const std::array<char, CRZ8PresetNameRecord::NAME_SIZE> achName = P.m_achName;
+    const std::array<char, RZ8PresetInfo::NAME_SIZE> achName = P.szName;
     std::vector<uint8_t> vecStore;
     vPutPresetLE(vecStore, a);
     vPutPresetLE(vecStore, 68);
@@ -160,40 +160,40 @@ void CRZ8Device::vStorePresetWithFlags(uint32_t ulFlags)
     pcPreset->m_cChannels = cCurrent.m_cChannels;
     pcPreset->m_acModules = cCurrent.m_acModules;
 
-    if (m_abPresetUsed[a] == 1 && ulFlags == P.m_ulStoreFlags)
+    if (m_abPresetUsed[a] == 1 && ulFlags == P.ulStoreFlags)
     {
         // Stored again as it was: the user's recall choices stay.
-        C.m_ulStoreFlags = ulFlags;
-        C.m_ulRecallFlags = P.m_ulRecallFlags;
-        C.m_aucInputSourceExclusions = P.m_aucInputSourceExclusions;
-        C.m_aucInputExclusions = P.m_aucInputExclusions;
-        std::copy_n(P.m_aucModuleSourceExclusions.begin(), ulModules, C.m_aucModuleSourceExclusions.begin());
-        std::copy_n(P.m_aucModuleExclusions.begin(), ulModules, C.m_aucModuleExclusions.begin());
-        C.m_ulFailoverExclusions = P.m_ulFailoverExclusions;
-        C.m_ulNetworkInputExclusions = P.m_ulNetworkInputExclusions;
-        C.m_ulRoutingExclusions = P.m_ulRoutingExclusions;
+        C.ulStoreFlags = ulFlags;
+        C.ulRecallFlags = P.ulRecallFlags;
+        C.ucInputSourceMask = P.ucInputSourceMask;
+        C.ucInputMask = P.ucInputMask;
+        std::copy_n(P.ucModuleSourceMask.begin(), ulModules, C.ucModuleSourceMask.begin());
+        std::copy_n(P.ucModuleMask.begin(), ulModules, C.ucModuleMask.begin());
+        C.ulFailoverMask = P.ulFailoverMask;
+        C.ulDanteNameMask = P.ulDanteNameMask;
+        C.ulRoutingMask = P.ulRoutingMask;
         P = C;
     }
     else
     {
         m_abPresetUsed[a] = 1;
-        C.m_ulRecallFlags = ulFlags;
-        C.m_ulStoreFlags = ulFlags;
+        C.ulRecallFlags = ulFlags;
+        C.ulStoreFlags = ulFlags;
         P = C;
-        P.m_aucInputSourceExclusions.fill(0);
-        P.m_aucInputExclusions.fill(0);
-        std::fill_n(P.m_aucModuleSourceExclusions.begin(), ulModules, uint8_t{0});
-        std::fill_n(P.m_aucModuleExclusions.begin(), ulModules, uint8_t{0});
-        P.m_ulFailoverExclusions = 0;
-        P.m_ulNetworkInputExclusions = 0;
-        P.m_ulRoutingExclusions = 0;
+        P.ucInputSourceMask.fill(0);
+        P.ucInputMask.fill(0);
+        std::fill_n(P.ucModuleSourceMask.begin(), ulModules, uint8_t{0});
+        std::fill_n(P.ucModuleMask.begin(), ulModules, uint8_t{0});
+        P.ulFailoverMask = 0;
+        P.ulDanteNameMask = 0;
+        P.ulRoutingMask = 0;
     }
-    P.m_achName = achName;
+    P.szName = achName;
 
     vAddCommsMessage(pcRZ8PresetMessage(RZ8_METHOD_STORE_PRESET, vecStore, RZ8_STORE_WAIT_MS));
     m_cDeviceInfo.m_ucActivePreset = uint8_t(a + 1);
     pcPreset->m_cOutputRouting = cCurrent.m_cOutputRouting;
-    vSetPresetText(P.m_achNotes, strGetPresetStoreText(a).substr(0, RZ8_STORE_TEXT_MAX));
+    vSetPresetText(P.szStoreText, strGetPresetStoreText(a).substr(0, RZ8_STORE_TEXT_MAX));
     if (CCommsMessage* pcRecord = pcBuildPresetNameMessage(a + 1))
     {
         pcRecord->m_ulTimeout = RZ8_STORED_RECORD_WAIT_MS;
@@ -232,10 +232,10 @@ void CRZ8Device::vDeletePreset()
     vAddCommsMessage(pcRZ8PresetMessage(RZ8_METHOD_DELETE_PRESET, vecDelete, RZ8_DELETE_WAIT_MS));
 
     m_abPresetUsed[a] = 0;
-    CRZ8PresetNameRecord& P = m_acPresetNameRecords[a];
+    RZ8PresetInfo& P = m_acPresetNameRecords[a];
     P.vSetName("Preset " + std::to_string(a + 1));
-    P.m_ulRecallFlags = 0;
-    P.m_achNotes[0] = 0;
+    P.ulRecallFlags = 0;
+    P.szStoreText[0] = 0;
     if ((m_cDeviceInfo.m_ucActivePreset & 0x7Fu) == a + 1)
         m_cDeviceInfo.m_ucActivePreset = 0;
 
@@ -278,7 +278,7 @@ void CRZ8Device::vSetPresetRecallFlag(uint32_t p, uint32_t k, bool b, bool bSend
 {
     if (p >= RZ8_PRESET_SLOTS || m_abPresetUsed[p] != 1 || k >= RZ8_RECALL_FLAG_COUNT)
         return;
-    uint32_t& F = m_acPresetNameRecords[p].m_ulRecallFlags;
+    uint32_t& F = m_acPresetNameRecords[p].ulRecallFlags;
     const uint32_t ulBefore = F;
     F = b ? (F | (1u << k)) : (F & ~(1u << k));
     const uint32_t ulModules = std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS);
@@ -296,7 +296,7 @@ void CRZ8Device::vSetPresetRecallFlag(uint32_t p, uint32_t k, bool b, bool bSend
     }
     else if (k == 3 && !b)
     {
-        F &= ~uint32_t(RZ8_PRESET_SYSTEM_GROUPS);
+        F &= ~uint32_t(RZ8_PRESET_GROUPS);
         bool bKeep = false;
         if ((F & RZ8_PRESET_LINKS) && (F & RZ8_PRESET_INPUT_PROCESSING))
             for (uint32_t i = 0; i < RZ8_NUM_INPUTS && !bKeep; ++i)
@@ -316,7 +316,7 @@ void CRZ8Device::vSetPresetRecallExclusion(int32_t i, int32_t k, bool bRecalled,
     const uint32_t a = m_ulSelectedPreset;
     if (a >= RZ8_PRESET_SLOTS || m_abPresetUsed[a] != 1 || !m_pControlPanel)
         return;
-    CRZ8PresetNameRecord& R = m_acPresetNameRecords[a];
+    RZ8PresetInfo& R = m_acPresetNameRecords[a];
     const uint8_t x = bRecalled ? 0 : 1;
     const auto setByte = [x](uint8_t& uc, uint32_t ulBit)
     { uc = x ? uint8_t(uc | ulBit) : uint8_t(uc & ~ulBit); };
@@ -330,38 +330,38 @@ void CRZ8Device::vSetPresetRecallExclusion(int32_t i, int32_t k, bool bRecalled,
     {
     case 0:
         if (bInput && k >= 0 && k <= 3)
-            setByte(R.m_aucInputSourceExclusions[size_t(i)], 1u << k);
+            setByte(R.ucInputSourceMask[size_t(i)], 1u << k);
         break;
     case 1:
         if (bInput && k == 0)
-            setByte(R.m_aucInputExclusions[size_t(i)], RZ8_INPUT_PROCESSING_EXCLUDED);
+            setByte(R.ucInputMask[size_t(i)], RZ8_INPUT_PROCESSING_EXCLUDED);
         else if (bInput && k >= 1 && k <= 5)
-            setByte(R.m_aucInputExclusions[size_t(i)], 1u << (k - 1));
+            setByte(R.ucInputMask[size_t(i)], 1u << (k - 1));
         break;
     case 2:
     {
         const int32_t m = nGetUsedModuleSlot(a, i);
         if (m >= 0 && k >= 0 && k <= 3)
-            setByte(R.m_aucModuleSourceExclusions[size_t(m)], 1u << k);
+            setByte(R.ucModuleSourceMask[size_t(m)], 1u << k);
         break;
     }
     case 3:
     {
         const int32_t m = nGetUsedModuleSlot(a, i);
         if (m >= 0 && k == 0)
-            setByte(R.m_aucModuleExclusions[size_t(m)], RZ8_MODULE_PROCESSING_EXCLUDED);
+            setByte(R.ucModuleMask[size_t(m)], RZ8_MODULE_PROCESSING_EXCLUDED);
         else if (m >= 0 && k >= 1 && k <= 4)
-            setByte(R.m_aucModuleExclusions[size_t(m)], 1u << (k - 1));
+            setByte(R.ucModuleMask[size_t(m)], 1u << (k - 1));
         break;
     }
     case 4:
-        setWord(R.m_ulFailoverExclusions, int32_t(RZ8_NUM_INPUTS));
+        setWord(R.ulFailoverMask, int32_t(RZ8_NUM_INPUTS));
         break;
     case 5:
-        setWord(R.m_ulNetworkInputExclusions, int32_t(RZ8_NETWORK_INPUTS));
+        setWord(R.ulDanteNameMask, int32_t(RZ8_NETWORK_INPUTS));
         break;
     case 6:
-        setWord(R.m_ulRoutingExclusions, int32_t(RZ8_ROUTING_ENTRIES));
+        setWord(R.ulRoutingMask, int32_t(RZ8_ROUTING_ENTRIES));
         break;
     default:
         return;
@@ -383,8 +383,8 @@ void CRZ8Device::vRenamePreset(int32_t lPreset, const std::string& strName, bool
         // The unit is told the selected preset's name, which is the one the panel renames.
         std::vector<uint8_t> vecRename;
         vPutPresetLE(vecRename, a);
-        vPutPresetLE(vecRename, CRZ8PresetNameRecord::NAME_SIZE);
-        const auto& achName = m_acPresetNameRecords[a].m_achName;
+        vPutPresetLE(vecRename, RZ8PresetInfo::NAME_SIZE);
+        const auto& achName = m_acPresetNameRecords[a].szName;
         vecRename.insert(vecRename.end(), achName.begin(), achName.end());
         vAddCommsMessage(pcRZ8PresetMessage(RZ8_METHOD_RENAME_PRESET, vecRename, RZ8_RENAME_WAIT_MS));
     }
@@ -409,7 +409,7 @@ void CRZ8Device::vSetPresetNotes(const std::string& strText, bool bSend)
     const uint32_t a = m_ulSelectedPreset;
     if (a >= RZ8_PRESET_SLOTS)
         return;
-    vSetPresetText(m_acPresetNameRecords[a].m_achNotes, strText.substr(0, RZ8_STORE_TEXT_MAX));
+    vSetPresetText(m_acPresetNameRecords[a].szStoreText, strText.substr(0, RZ8_STORE_TEXT_MAX));
     if (bSend)
         vQueuePresetRecord(a);
 }
@@ -418,8 +418,8 @@ void CRZ8Device::vSetPresetNotes(const std::string& strText, bool bSend)
 
 bool CRZ8Device::bPresetModulesMatch(uint32_t a)
 {
-    const CRZ8PresetNameRecord& R = m_acPresetNameRecords[a];
-    const uint32_t F = R.m_ulRecallFlags;
+    const RZ8PresetInfo& R = m_acPresetNameRecords[a];
+    const uint32_t F = R.ulRecallFlags;
     const auto* pcPreset = pcGetModules(a + 1);
     if (!(F & RZ8_PRESET_MODULES))
         return true;
@@ -428,15 +428,15 @@ bool CRZ8Device::bPresetModulesMatch(uint32_t a)
     const uint32_t ulModules = std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS);
     int32_t lSum = 0;
     for (uint32_t m = 0; m < ulModules; ++m)
-        lSum += int8_t(R.m_aucModuleSourceExclusions[m]) + int8_t(R.m_aucModuleExclusions[m]);
+        lSum += int8_t(R.ucModuleSourceMask[m]) + int8_t(R.ucModuleMask[m]);
     if (lSum == 0 && (F & RZ8_PRESET_MODULES) == RZ8_PRESET_MODULES)
         return true; // every module is taken whole
     for (uint32_t m = 0; m < ulModules; ++m)
     {
         const bool bChanged =
             ((F & RZ8_PRESET_MODULE_PROCESSING) &&
-             !(R.m_aucModuleExclusions[m] & RZ8_MODULE_PROCESSING_EXCLUDED)) ||
-            ((F & RZ8_PRESET_MODULE_SOURCES) && (R.m_aucModuleSourceExclusions[m] & 0x0F) != 0x0F);
+             !(R.ucModuleMask[m] & RZ8_MODULE_PROCESSING_EXCLUDED)) ||
+            ((F & RZ8_PRESET_MODULE_SOURCES) && (R.ucModuleSourceMask[m] & 0x0F) != 0x0F);
         if (!bChanged)
             continue;
         const CModuleInfo& p = (*pcPreset)[m];
@@ -494,7 +494,7 @@ bool CRZ8Device::bExecutePresetCommand(const CParamValue& cValue, CExecuteFlags 
             return true;
         if (bSelectedUsed && !bShowMessageBox(CXPString(s_szRZ8OverwritePreset), 1))
             return true;
-        const uint32_t ulOld = bSelectedUsed ? m_acPresetNameRecords[a].m_ulStoreFlags : 0;
+        const uint32_t ulOld = bSelectedUsed ? m_acPresetNameRecords[a].ulStoreFlags : 0;
         if (const uint32_t ulFlags = nRunPresetStoringDialog(ulOld); ulFlags != 0)
             vStorePresetWithFlags(ulFlags);
         PostUIMessage(pcGetCore(), UIMSG_UPDATE_REMOTE_PANELS, 0, 0);

@@ -75,17 +75,17 @@ bool bRecallMembersCorrespond(const CRZ8GroupMember& p, const CRZ8GroupMember& c
     return p.ucMAC == c.ucMAC;
 }
 
-bool bRecallInputExcluded(const CRZ8PresetNameRecord& R, int64_t llInput)
+bool bRecallInputExcluded(const RZ8PresetInfo& R, int64_t llInput)
 {
     // A key outside the record's bytes is never taken as recalled.
-    return llInput < 0 || llInput >= int64_t(R.m_aucInputExclusions.size()) ||
-           (R.m_aucInputExclusions[size_t(llInput)] & RZ8_RECALL_INPUT_EXCLUDED) != 0;
+    return llInput < 0 || llInput >= int64_t(R.ucInputMask.size()) ||
+           (R.ucInputMask[size_t(llInput)] & RZ8_RECALL_INPUT_EXCLUDED) != 0;
 }
 
-bool bRecallModuleExcluded(const CRZ8PresetNameRecord& R, int64_t llSlot)
+bool bRecallModuleExcluded(const RZ8PresetInfo& R, int64_t llSlot)
 {
-    return llSlot < 0 || llSlot >= int64_t(R.m_aucModuleExclusions.size()) ||
-           (R.m_aucModuleExclusions[size_t(llSlot)] & RZ8_RECALL_MODULE_EXCLUDED) != 0;
+    return llSlot < 0 || llSlot >= int64_t(R.ucModuleMask.size()) ||
+           (R.ucModuleMask[size_t(llSlot)] & RZ8_RECALL_MODULE_EXCLUDED) != 0;
 }
 
 // The module's way count and way outputs, bounded by the record's six ways.
@@ -342,11 +342,11 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
 {
     if (ulPreset >= RZ8_PRESET_SLOTS)
         return -1;
-    const CRZ8PresetNameRecord& R = m_acPresetNameRecords[ulPreset];
+    const RZ8PresetInfo& R = m_acPresetNameRecords[ulPreset];
     const CRZ8SettingsImage* pcPreset = pcGetImage(ulPreset + 1);
     if (!pcPreset)
         return -1;
-    const uint32_t F = R.m_ulRecallFlags;
+    const uint32_t F = R.ulRecallFlags;
     const uint32_t ulInputs = std::min(ulGetNumInputs(), RZ8_NUM_INPUTS);
     const uint32_t ulModules = std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS);
     const auto fail = [bInteractive](const char* pszMessage)
@@ -452,7 +452,7 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
     for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS; ++g)
         lCount += m_cCurrentNameRecord.bIsSystemGroupInUse(g) ? 1 : 0;
 
-    if (F & RZ8_PRESET_SYSTEM_GROUPS)
+    if (F & RZ8_PRESET_GROUPS)
     {
         // A current group all of whose modules here are recalled gives its slot up.
         for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS; ++g)
@@ -561,8 +561,8 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
     if (!pcPresetImage)
         return;
     const CRZ8SettingsImage& cPreset = *pcPresetImage;
-    const CRZ8PresetNameRecord R = m_acPresetNameRecords[ulPreset];
-    const uint32_t F = R.m_ulRecallFlags;
+    const RZ8PresetInfo R = m_acPresetNameRecords[ulPreset];
+    const uint32_t F = R.ulRecallFlags;
     const uint32_t ulInputs = std::min(ulGetNumInputs(), RZ8_NUM_INPUTS);
     const uint32_t ulOutputs = std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS);
     const uint32_t ulModules = std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS);
@@ -577,7 +577,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
     {
         int32_t lSum = 0;
         for (uint32_t w = 0; w < ulModules; ++w)
-            lSum += int8_t(R.m_aucModuleSourceExclusions[w]) + int8_t(R.m_aucModuleExclusions[w]);
+            lSum += int8_t(R.ucModuleSourceMask[w]) + int8_t(R.ucModuleMask[w]);
         if (lSum == 0 && (F & RZ8_PRESET_MODULES) == RZ8_PRESET_MODULES)
             bFullModuleRecall = true;
         else
@@ -585,7 +585,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
             {
                 const bool bTakesPart =
                     ((F & RZ8_PRESET_MODULE_PROCESSING) && !bRecallModuleExcluded(R, w)) ||
-                    ((F & RZ8_PRESET_MODULE_SOURCES) && (R.m_aucModuleSourceExclusions[w] & 0x0F) != 0x0F);
+                    ((F & RZ8_PRESET_MODULE_SOURCES) && (R.ucModuleSourceMask[w] & 0x0F) != 0x0F);
                 if (!bTakesPart)
                     continue;
                 const CModuleInfo& c = m_acCurrentModules[w];
@@ -610,7 +610,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
         for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
             for (uint32_t s = 0; s < RZ8_SOURCES; ++s)
             {
-                if ((R.m_aucInputSourceExclusions[i] >> s) & 1u)
+                if ((R.ucInputSourceMask[i] >> s) & 1u)
                     continue;
                 vRecallCopyGain(cCur.m_acInputs[i].m_acSourceGains[s], cPre.m_acInputs[i].m_acSourceGains[s]);
                 cCur.m_acInputs[i].m_acSourceSelects[s] = cPre.m_acInputs[i].m_acSourceSelects[s];
@@ -647,7 +647,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
         for (uint32_t m = 0; m < RZ8_MODULE_SLOTS; ++m)
             for (uint32_t s = 0; s < RZ8_SOURCES; ++s)
             {
-                if ((R.m_aucModuleSourceExclusions[m] >> s) & 1u)
+                if ((R.ucModuleSourceMask[m] >> s) & 1u)
                     continue;
                 const CModuleInfo& p = cPreset.m_acModules[m];
                 for (uint32_t n = 0; n < ulRecallWays(p); ++n)
@@ -683,7 +683,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
                 {
                     const int32_t lOwner = f.m_acBands[b].lGetGroupId();
                     if (lOwner == FILTER_GROUP_CHANNEL ||
-                        ((F & RZ8_PRESET_SYSTEM_GROUPS) && lOwner != FILTER_GROUP_FREE))
+                        ((F & RZ8_PRESET_GROUPS) && lOwner != FILTER_GROUP_FREE))
                     {
                         vRecallCopyBand(t.m_acBands[b], f.m_acBands[b]);
                         tl.m_acBandLimits[b] = fl.m_acBandLimits[b];
@@ -744,18 +744,18 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
     // 9-11: failovers, network input entries, output routing.
     if (F & RZ8_PRESET_FAILOVERS)
         for (uint32_t r = 0; r < RZ8_NUM_INPUTS; ++r)
-            if (((R.m_ulFailoverExclusions >> r) & 1u) == 0)
+            if (((R.ulFailoverMask >> r) & 1u) == 0)
             {
                 cCur.m_acFailovers[r].m_acSources = cPre.m_acFailovers[r].m_acSources;
                 cCur.m_acFailovers[r].m_cMeter.m_lLevel = cPre.m_acFailovers[r].m_cMeter.m_lLevel;
             }
-    if (F & RZ8_PRESET_NETWORK_INPUT_SOURCES)
+    if (F & RZ8_PRESET_DANTE_INPUT_SOURCES)
         for (uint32_t n = 0; n < RZ8_NETWORK_INPUTS; ++n)
-            if (((R.m_ulNetworkInputExclusions >> n) & 1u) == 0)
+            if (((R.ulDanteNameMask >> n) & 1u) == 0)
                 m_aszNetworkInputNames[n] = cPreset.m_aszDanteInputNames[n];
     if (F & RZ8_PRESET_OUTPUT_ROUTING)
         for (uint32_t r = 0; r < RZ8_ROUTING_ENTRIES && r < 32; ++r)
-            if (((R.m_ulRoutingExclusions >> r) & 1u) == 0)
+            if (((R.ulRoutingMask >> r) & 1u) == 0)
                 m_cCurrentRouting.m_acEntries[r] = cPreset.m_cOutputRouting.m_acEntries[r];
 
     // 12-15: links and system groups.
@@ -763,19 +763,19 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
         vRecallTakeLinks(R, cPreset, lOptions);
     else
         vRecallRemoveFromLinks(R);
-    if (F & RZ8_PRESET_SYSTEM_GROUPS)
+    if (F & RZ8_PRESET_GROUPS)
         vRecallTakeGroups(R, cPreset, lOptions);
     else if (F & RZ8_PRESET_MODULE_PROCESSING)
         vRecallRemoveFromGroups(R);
 
-    // 16: the name record, keeping the slot map (unless the modules were taken whole) and the in-use
+    // 16: the preset information, keeping the slot map (unless the modules were taken whole) and the in-use
     // flags the stages above left.
     {
-        CRZ8PresetNameRecord cNew = R;
+        RZ8PresetInfo cNew = R;
         if (!(bFullModuleRecall && (F & RZ8_PRESET_MODULE_PROCESSING)))
-            cNew.m_aucModuleSlotMap = m_cCurrentNameRecord.m_aucModuleSlotMap;
-        cNew.m_aucSystemGroupInUse = m_cCurrentNameRecord.m_aucSystemGroupInUse;
-        cNew.m_aucLinkInUse = m_cCurrentNameRecord.m_aucLinkInUse;
+            cNew.ucModuleOrder = m_cCurrentNameRecord.ucModuleOrder;
+        cNew.ucSystemGroupInUse = m_cCurrentNameRecord.ucSystemGroupInUse;
+        cNew.ucLinkGroupInUse = m_cCurrentNameRecord.ucLinkGroupInUse;
         m_cCurrentNameRecord = cNew;
     }
     m_cDeviceInfo.m_ucActivePreset = uint8_t(ulPreset + 1);
@@ -832,7 +832,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
         PostUIMessage(pcCore, UIMSG_RESET_ACTIVE_PAGE, reinterpret_cast<uintptr_t>(pcBase), 0);
 
     // 23: the other devices of the links and groups read their records again.
-    if ((F & (RZ8_PRESET_SYSTEM_GROUPS | RZ8_PRESET_LINKS)) && pcCore)
+    if ((F & (RZ8_PRESET_GROUPS | RZ8_PRESET_LINKS)) && pcCore)
         for (const auto& ucMAC : vecRefresh)
         {
             if (bRecallSameMac(ucMAC, m_ucMAC))
@@ -849,14 +849,14 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
 
 // ---- Links -------------------------------------------------------------------------------------------
 
-void CRZ8Device::vRecallRemoveFromLinks(const CRZ8PresetNameRecord& R)
+void CRZ8Device::vRecallRemoveFromLinks(const RZ8PresetInfo& R)
 {
     CCore* pcCore = pcGetCore();
     if (!pcCore)
         return;
-    const uint32_t F = R.m_ulRecallFlags;
+    const uint32_t F = R.ulRecallFlags;
     const auto leave =
-        [&](int32_t lKind, uint32_t ulCount, bool (*pfnExcluded)(const CRZ8PresetNameRecord&, int64_t))
+        [&](int32_t lKind, uint32_t ulCount, bool (*pfnExcluded)(const RZ8PresetInfo&, int64_t))
     {
         for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
         {
@@ -887,14 +887,14 @@ void CRZ8Device::vRecallRemoveFromLinks(const CRZ8PresetNameRecord& R)
         leave(2, std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS), &bRecallModuleExcluded);
 }
 
-void CRZ8Device::vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset,
+void CRZ8Device::vRecallTakeLinks(const RZ8PresetInfo& R, const CRZ8SettingsImage& cPreset,
                                   int32_t lOptions)
 {
     CCore* pcCore = pcGetCore();
-    const uint32_t F = R.m_ulRecallFlags;
+    const uint32_t F = R.ulRecallFlags;
     // 13.1: the recalled inputs and modules leave the links they are in.
     const auto leave = [&](int32_t lSlotKind, int32_t lRecordKind, uint32_t ulCount,
-                           bool (*pfnExcluded)(const CRZ8PresetNameRecord&, int64_t))
+                           bool (*pfnExcluded)(const RZ8PresetInfo&, int64_t))
     {
         for (uint32_t k = 0; k < ulCount; ++k)
         {
@@ -921,7 +921,7 @@ void CRZ8Device::vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8Setti
             if (!bOtherKey)
             {
                 cRecord.vInit();
-                m_cCurrentNameRecord.m_aucLinkInUse[size_t(L)] = 0;
+                m_cCurrentNameRecord.ucLinkGroupInUse[size_t(L)] = 0;
             }
             pcLink->vRemoveMember(m_ulDeviceId, m_ucMAC, int32_t(k), false);
         }
@@ -934,7 +934,7 @@ void CRZ8Device::vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8Setti
     // 13.2: the preset's links of this device alone take their place.
     for (uint32_t pl = 0; pl < RZ8_LINK_GROUP_SLOTS; ++pl)
     {
-        if (R.m_aucLinkInUse[pl] == 0)
+        if (R.ucLinkGroupInUse[pl] == 0)
             continue;
         CRZ8LinkGroupSlot T = cPreset.m_acLinkGroups[pl];
         // A link of several devices is placed only when the user chose to implement it; it keeps the
@@ -959,17 +959,17 @@ void CRZ8Device::vRecallTakeLinks(const CRZ8PresetNameRecord& R, const CRZ8Setti
         }
         if (!bIsKeyInLink(T, m_ulDeviceId, m_ucMAC))
             continue;
-        const int32_t lSlot = nRecallTargetSlot(m_acLinkGroups, m_cCurrentNameRecord.m_aucLinkInUse, T.cGuid);
+        const int32_t lSlot = nRecallTargetSlot(m_acLinkGroups, m_cCurrentNameRecord.ucLinkGroupInUse, T.cGuid);
         if (lSlot < 0)
             continue; // no room: the link is dropped
         m_acLinkGroups[size_t(lSlot)] = T;
-        m_cCurrentNameRecord.m_aucLinkInUse[size_t(lSlot)] = 1;
+        m_cCurrentNameRecord.ucLinkGroupInUse[size_t(lSlot)] = 1;
     }
 }
 
 // ---- System groups ----------------------------------------------------------------------------------
 
-void CRZ8Device::vRecallRemoveFromGroups(const CRZ8PresetNameRecord& R)
+void CRZ8Device::vRecallRemoveFromGroups(const RZ8PresetInfo& R)
 {
     CCore* pcCore = pcGetCore();
     if (!pcCore)
@@ -999,11 +999,11 @@ void CRZ8Device::vRecallRemoveFromGroups(const CRZ8PresetNameRecord& R)
     }
 }
 
-void CRZ8Device::vRecallTakeGroups(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset,
+void CRZ8Device::vRecallTakeGroups(const RZ8PresetInfo& R, const CRZ8SettingsImage& cPreset,
                                    int32_t lOptions)
 {
     CCore* pcCore = pcGetCore();
-    const uint32_t F = R.m_ulRecallFlags;
+    const uint32_t F = R.ulRecallFlags;
     // 15.1: the recalled modules leave their groups.
     if (F & RZ8_PRESET_MODULE_PROCESSING)
         for (uint32_t m = 0; m < RZ8_MODULE_SLOTS; ++m)
@@ -1032,7 +1032,7 @@ void CRZ8Device::vRecallTakeGroups(const CRZ8PresetNameRecord& R, const CRZ8Sett
                 if (!bOtherKey)
                 {
                     cRecord.vInit();
-                    m_cCurrentNameRecord.m_aucSystemGroupInUse[s] = 0;
+                    m_cCurrentNameRecord.ucSystemGroupInUse[s] = 0;
                 }
                 pcGroup->bRemoveMember(m_ulDeviceId, m_ucMAC, int32_t(m), false, false);
             }
@@ -1041,7 +1041,7 @@ void CRZ8Device::vRecallTakeGroups(const CRZ8PresetNameRecord& R, const CRZ8Sett
     // 15.2: the preset's groups of this device alone.
     for (uint32_t pg = 0; pg < RZ8_SYSTEM_GROUP_SLOTS; ++pg)
     {
-        if (R.m_aucSystemGroupInUse[pg] == 0)
+        if (R.ucSystemGroupInUse[pg] == 0)
             continue;
         CRZ8SystemGroupSlot T = cPreset.m_acSystemGroups[pg];
         const bool bMulti = bIsMultiDeviceGroup(T);
@@ -1063,17 +1063,17 @@ void CRZ8Device::vRecallTakeGroups(const CRZ8PresetNameRecord& R, const CRZ8Sett
         if (!bIsKeyInGroup(T, m_ulDeviceId, m_ucMAC))
             continue;
         const int32_t lSlot =
-            nRecallTargetSlot(m_acSystemGroups, m_cCurrentNameRecord.m_aucSystemGroupInUse, T.cGuid);
+            nRecallTargetSlot(m_acSystemGroups, m_cCurrentNameRecord.ucSystemGroupInUse, T.cGuid);
         if (lSlot < 0)
             continue;
         m_acSystemGroups[size_t(lSlot)] = T;
-        m_cCurrentNameRecord.m_aucSystemGroupInUse[size_t(lSlot)] = 1;
+        m_cCurrentNameRecord.ucSystemGroupInUse[size_t(lSlot)] = 1;
     }
 
     vRecallSetBandOwners(R, cPreset);
 }
 
-void CRZ8Device::vRecallSetBandOwners(const CRZ8PresetNameRecord& R, const CRZ8SettingsImage& cPreset)
+void CRZ8Device::vRecallSetBandOwners(const RZ8PresetInfo& R, const CRZ8SettingsImage& cPreset)
 {
     // 15.3: the bands of the recalled modules' outputs follow their group into its new slot; other
     // outputs lose bands of groups that no longer hold them.

@@ -183,28 +183,28 @@ void CRZ8Device::vSerializeSecuritySettings(CSecuritySettings& c, CXPArchive& ar
     }
 }
 
-void CRZ8Device::vSerializeNameRecord(CRZ8PresetNameRecord& c, CXPArchive& ar)
+void CRZ8Device::vSerializePresetInfo(RZ8PresetInfo& c, CXPArchive& ar)
 {
     int32_t lVersion = 1;
     if (ar.bIsLoading() && !rz8archive::bReadVersion(ar, lVersion, 1, 1))
         return;
     if (ar.bIsStoring())
         ar.vWriteInt32(1);
-    vXferChars(ar, c.m_achName);
-    ar.bXfer(c.m_ulRecallFlags);
+    vXferChars(ar, c.szName);
+    ar.bXfer(c.ulRecallFlags);
     // The memory version is the unit's: a file's value is read and dropped.
-    int32_t lMemoryVersion = c.m_lMemoryVersion;
-    ar.bXfer(lMemoryVersion);
-    for (auto* pa : {&c.m_aucModuleSlotMap, &c.m_aucInputSourceExclusions, &c.m_aucInputExclusions,
-                     &c.m_aucModuleSourceExclusions, &c.m_aucModuleExclusions})
+    uint32_t ulMemVersion = c.ulMemVersion;
+    ar.bXfer(ulMemVersion);
+    for (auto* pa : {&c.ucModuleOrder, &c.ucInputSourceMask, &c.ucInputMask,
+                     &c.ucModuleSourceMask, &c.ucModuleMask})
         ar.bXferBytes(pa->data(), pa->size());
-    ar.bXfer(c.m_ulFailoverExclusions);
-    ar.bXfer(c.m_ulNetworkInputExclusions);
-    ar.bXfer(c.m_ulRoutingExclusions);
-    ar.bXferBytes(c.m_aucSystemGroupInUse.data(), c.m_aucSystemGroupInUse.size());
-    ar.bXferBytes(c.m_aucLinkInUse.data(), c.m_aucLinkInUse.size());
-    vXferChars(ar, c.m_achNotes);
-    ar.bXfer(c.m_ulStoreFlags);
+    ar.bXfer(c.ulFailoverMask);
+    ar.bXfer(c.ulDanteNameMask);
+    ar.bXfer(c.ulRoutingMask);
+    ar.bXferBytes(c.ucSystemGroupInUse.data(), c.ucSystemGroupInUse.size());
+    ar.bXferBytes(c.ucLinkGroupInUse.data(), c.ucLinkGroupInUse.size());
+    vXferChars(ar, c.szStoreText);
+    ar.bXfer(c.ulStoreFlags);
 }
 
 void CRZ8Device::vSerializeSystemGroup(CRZ8SystemGroupSlot& c, CXPArchive& ar)
@@ -266,12 +266,12 @@ namespace
 {
 struct CRZ8LoadedPreset
 {
-    CRZ8PresetNameRecord cRecord;
+    RZ8PresetInfo cRecord;
     std::unique_ptr<CRZ8SettingsImage> pcImage;
 };
 } // namespace
 
-void CRZ8Device::vSerializeGroupSlots(CRZ8SettingsImage& c, const CRZ8PresetNameRecord& cRecord,
+void CRZ8Device::vSerializeGroupSlots(CRZ8SettingsImage& c, const RZ8PresetInfo& cRecord,
                                       CXPArchive& ar)
 {
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
@@ -313,7 +313,7 @@ void CRZ8Device::vStoreRecord(CXPArchive& ar)
     ar.vWriteInt32(RZ8_RECORD_VERSION);
     vSerializeDeviceInfo(m_cDeviceInfo, ar);
     vSerializeSecuritySettings(m_cSecuritySettings, ar);
-    vSerializeNameRecord(m_cCurrentNameRecord, ar);
+    vSerializePresetInfo(m_cCurrentNameRecord, ar);
     CRZ8SettingsImage& cCurrent = m_cImages.cGetCurrent();
     vSerializeImage(cCurrent, ar);
     for (auto& a : m_aszIONames)
@@ -330,7 +330,7 @@ void CRZ8Device::vStoreRecord(CXPArchive& ar)
         if (!m_abPresetUsed[p])
             continue;
         ar.vWriteInt32(static_cast<int32_t>(p));
-        vSerializeNameRecord(m_acPresetNameRecords[p], ar);
+        vSerializePresetInfo(m_acPresetNameRecords[p], ar);
         CRZ8SettingsImage& cImage = *m_cImages.pcGetPreset(p);
         vSerializeImage(cImage, ar);
         vSerializeGroupSlots(cImage, m_acPresetNameRecords[p], ar);
@@ -357,8 +357,8 @@ void CRZ8Device::vLoadRecord(CXPArchive& ar)
     CSecuritySettings cSecurity = m_cSecuritySettings;
     if (bVersion2)
         vSerializeSecuritySettings(cSecurity, ar);
-    CRZ8PresetNameRecord cCurrentRecord = m_cCurrentNameRecord;
-    vSerializeNameRecord(cCurrentRecord, ar);
+    RZ8PresetInfo cCurrentRecord = m_cCurrentNameRecord;
+    vSerializePresetInfo(cCurrentRecord, ar);
     auto pcCurrent = std::make_unique<CRZ8SettingsImage>(m_cImages.cGetCurrent());
     vSerializeImage(*pcCurrent, ar);
     auto aszIONames = m_aszIONames;
@@ -391,7 +391,7 @@ void CRZ8Device::vLoadRecord(CXPArchive& ar)
         const auto p = static_cast<uint32_t>(lIndex);
         CRZ8LoadedPreset& c = mapPresets[p];
         c.cRecord = m_acPresetNameRecords[p];
-        vSerializeNameRecord(c.cRecord, ar);
+        vSerializePresetInfo(c.cRecord, ar);
         // A preset starts from what the device holds for it (its defaults when never used).
         c.pcImage = std::make_unique<CRZ8SettingsImage>(*m_cImages.pcGetPreset(p));
         vSerializeImage(*c.pcImage, ar);

@@ -23,7 +23,7 @@ namespace
 constexpr uint32_t RZ8_PASTE_FINISH = 65;
 constexpr int32_t RZ8_DEVICE_VALUES_METHOD = 142;
 
-// Slots of an image into another by the in-use flags of the name record they belong to: a slot in
+// Slots of an image into another by the in-use flags of the preset information they belong to: a slot in
 // use is taken, any other emptied.
 template <typename Slot, size_t N, typename InUse>
 void vTakeRZ8SlotsInUse(std::array<Slot, N>& acTo, const std::array<Slot, N>& acFrom, InUse fnInUse)
@@ -55,7 +55,7 @@ bool bRenameRZ8Members(std::array<CRZ8GroupMember, N>& asMembers, const uint8_t*
 
 } // namespace
 
-void CRZ8Device::vFillBufferSlots(CRZ8CopyBuffer& cBuffer, const CRZ8PresetNameRecord& cRecord,
+void CRZ8Device::vFillBufferSlots(CRZ8CopyBuffer& cBuffer, const RZ8PresetInfo& cRecord,
                                   const CRZ8SettingsImage& cImage, bool bGroups, bool bLinks, bool bNames)
 {
     if (bGroups)
@@ -102,17 +102,17 @@ void CRZ8Device::vReplaceByDevice(int32_t lDeviceId)
         {
             std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
             CRZ8SettingsImage& cImage = *pcGetImage(ulImage);
-            const CRZ8PresetNameRecord& cRecord = *pcGetNameRecord(ulImage);
+            const RZ8PresetInfo& cRecord = *pcGetNameRecord(ulImage);
             vCopyPresetSlots(pcBuffer->cSettings, cImage.m_cChannels);
             pcBuffer->cNameRecord = cRecord;
             pcBuffer->cRouting.m_acEntries = cImage.m_cOutputRouting.m_acEntries;
             for (uint32_t m = 0; m < ulModules; ++m)
                 pcBuffer->acModules[m] = cImage.m_acModules[m];
             pcBuffer->acLimits = cImage.m_acLimits;
-            const uint32_t ulFlags = ulImage == 0 ? ~0u : cRecord.m_ulStoreFlags;
-            vFillBufferSlots(*pcBuffer, cRecord, cImage, (ulFlags & RZ8_PRESET_SYSTEM_GROUPS) != 0,
+            const uint32_t ulFlags = ulImage == 0 ? ~0u : cRecord.ulStoreFlags;
+            vFillBufferSlots(*pcBuffer, cRecord, cImage, (ulFlags & RZ8_PRESET_GROUPS) != 0,
                              (ulFlags & RZ8_PRESET_LINKS) != 0,
-                             (ulFlags & RZ8_PRESET_NETWORK_INPUT_SOURCES) != 0);
+                             (ulFlags & RZ8_PRESET_DANTE_INPUT_SOURCES) != 0);
         }
         pcCore->m_cRZ8Copy.pcRecord = std::move(pcBuffer);
         pcCore->m_cRZ8Copy.ulState = RZ8_COPY_DEVICE;
@@ -219,7 +219,7 @@ void CRZ8Device::vPasteDeviceSettings(uint32_t ulTarget)
 
     const uint32_t p = ulTarget - 1;
     m_abPresetUsed[p] = 1;
-    CRZ8PresetNameRecord& cRecord = m_acPresetNameRecords[p];
+    RZ8PresetInfo& cRecord = m_acPresetNameRecords[p];
     cRecord = pcBuffer->cNameRecord;
     CRZ8SettingsImage& cImage = *pcGetImage(ulTarget);
     vCopyPresetSlots(cImage.m_cChannels, pcBuffer->cSettings);
@@ -227,13 +227,13 @@ void CRZ8Device::vPasteDeviceSettings(uint32_t ulTarget)
     for (uint32_t m = 0; m < ulModules; ++m)
         cImage.m_acModules[m] = pcBuffer->acModules[m];
     cImage.m_cOutputRouting.m_acEntries = pcBuffer->cRouting.m_acEntries;
-    if (cRecord.m_ulStoreFlags & RZ8_PRESET_SYSTEM_GROUPS)
+    if (cRecord.ulStoreFlags & RZ8_PRESET_GROUPS)
         vTakeRZ8SlotsInUse(cImage.m_acSystemGroups, pcBuffer->acSystemGroups,
                            [&](uint32_t s) { return cRecord.bIsSystemGroupInUse(s); });
-    if (cRecord.m_ulStoreFlags & RZ8_PRESET_LINKS)
+    if (cRecord.ulStoreFlags & RZ8_PRESET_LINKS)
         vTakeRZ8SlotsInUse(cImage.m_acLinkGroups, pcBuffer->acLinkGroups,
                            [&](uint32_t s) { return cRecord.bIsLinkGroupInUse(s); });
-    if (cRecord.m_ulStoreFlags & RZ8_PRESET_NETWORK_INPUT_SOURCES)
+    if (cRecord.ulStoreFlags & RZ8_PRESET_DANTE_INPUT_SOURCES)
         cImage.m_aszDanteInputNames = pcBuffer->aszNetworkInputNames;
 }
 
@@ -250,7 +250,7 @@ bool CRZ8Device::bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNew
     std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
     auto fnImage = [&](uint32_t ulImage, bool bGroups, bool bLinks)
     {
-        const CRZ8PresetNameRecord& cRecord = *pcGetNameRecord(ulImage);
+        const RZ8PresetInfo& cRecord = *pcGetNameRecord(ulImage);
         CRZ8SettingsImage& cImage = *pcGetImage(ulImage);
         for (uint32_t s = 0; bGroups && s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
         {
@@ -281,8 +281,8 @@ bool CRZ8Device::bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNew
     {
         if (m_abPresetUsed[p] != 1)
             continue;
-        const uint32_t ulFlags = m_acPresetNameRecords[p].m_ulStoreFlags;
-        fnImage(p + 1, (ulFlags & RZ8_PRESET_SYSTEM_GROUPS) != 0, (ulFlags & RZ8_PRESET_LINKS) != 0);
+        const uint32_t ulFlags = m_acPresetNameRecords[p].ulStoreFlags;
+        fnImage(p + 1, (ulFlags & RZ8_PRESET_GROUPS) != 0, (ulFlags & RZ8_PRESET_LINKS) != 0);
     }
     return bAnyChanged;
 }

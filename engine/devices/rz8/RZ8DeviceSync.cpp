@@ -189,7 +189,7 @@ void CRZ8Device::vQueueFetch()
     }
     vQueueDeviceRequest(168, 0, false);
 
-    // The name record of the current settings is read once, by the full read below.
+    // The preset information of the current settings is read once, by the full read below.
     m_bBulkLoad = true;
     m_ulLoadReceived = 0;
     m_ulLoadExpected = 0;
@@ -372,7 +372,7 @@ void CRZ8Device::vSendAllPresets()
         if (!m_abPresetUsed[p])
             continue;
         const uint32_t n = p + 1;
-        const uint32_t F = m_acPresetNameRecords[p].m_ulStoreFlags;
+        const uint32_t F = m_acPresetNameRecords[p].ulStoreFlags;
         vQueueSendMessage(pcBuildPresetNameMessage(n));
         if (F & RZ8_PRESET_INPUTS)
             for (uint32_t c = 0; c < RZ8_NUM_INPUTS; ++c)
@@ -402,7 +402,7 @@ void CRZ8Device::vSendAllPresets()
                     vQueueFIRCoefficients(o, n);
         if (F & RZ8_PRESET_OUTPUT_ROUTING)
             vQueueSendMessage(pcBuildChannelMapMessage(n));
-        if ((F & RZ8_PRESET_SYSTEM_GROUPS) && pcImage)
+        if ((F & RZ8_PRESET_GROUPS) && pcImage)
             for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
                 if (m_acPresetNameRecords[p].bIsSystemGroupInUse(s))
                     if (CCommsMessage* pMessage =
@@ -420,7 +420,7 @@ void CRZ8Device::vSendAllPresets()
                         pMessage->m_bNoRepeatCheck = true;
                         vQueueSendMessage(pMessage);
                     }
-        if ((F & RZ8_PRESET_NETWORK_INPUT_SOURCES) && ulFirmware() >= RZ8_FIRMWARE_PRESET_NETWORK_NAMES)
+        if ((F & RZ8_PRESET_DANTE_INPUT_SOURCES) && ulFirmware() >= RZ8_FIRMWARE_PRESET_NETWORK_NAMES)
             vQueueSendMessage(pcBuildInputNameTableMessage(n));
     }
 }

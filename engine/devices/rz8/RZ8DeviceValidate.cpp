@@ -141,7 +141,7 @@ bool CRZ8Device::bIsLinkGroupSlotValid(const CRZ8LinkGroupSlot& cSlot)
 
 // One image's modules, failovers, limits, groups and links; the lines go to strText with the
 // prefixes the callers give (the current settings' and the presets' differ).
-void CRZ8Device::vCheckCurrentImage(const CRZ8PresetNameRecord& cRecord, const CRZ8SettingsImage& cImage,
+void CRZ8Device::vCheckCurrentImage(const RZ8PresetInfo& cRecord, const CRZ8SettingsImage& cImage,
                                     std::string& strText, bool& bPassed)
 {
     for (uint32_t m = 0; m < RZ8_MODULE_SLOTS; ++m)
@@ -182,25 +182,25 @@ void CRZ8Device::vCheckCurrentParts(std::string& strText, bool& bPassed)
     vCheckCurrentImage(m_cCurrentNameRecord, m_cImages.cGetCurrent(), strText, bPassed);
 }
 
-bool CRZ8Device::bPresetHasCheckedParts(const CRZ8PresetNameRecord& cRecord)
+bool CRZ8Device::bPresetHasCheckedParts(const RZ8PresetInfo& cRecord)
 {
-    return (cRecord.m_ulStoreFlags & 0x1FFu &
-            ~(RZ8_PRESET_NETWORK_INPUT_SOURCES | RZ8_PRESET_OUTPUT_ROUTING)) != 0;
+    return (cRecord.ulStoreFlags & 0x1FFu &
+            ~(RZ8_PRESET_DANTE_INPUT_SOURCES | RZ8_PRESET_OUTPUT_ROUTING)) != 0;
 }
 
 void CRZ8Device::vCheckPreset(uint32_t ulPreset, bool bWithCodes, std::string& strText, bool& bPassed)
 {
-    const CRZ8PresetNameRecord& cRecord = m_acPresetNameRecords[ulPreset];
+    const RZ8PresetInfo& cRecord = m_acPresetNameRecords[ulPreset];
     if (!bPresetHasCheckedParts(cRecord))
         return; // nothing stored that these checks look at; the image need not be built
     vCheckPresetImage(ulPreset, cRecord, *m_cImages.pcGetPreset(ulPreset), bWithCodes, strText, bPassed);
 }
 
-void CRZ8Device::vCheckPresetImage(uint32_t ulPreset, const CRZ8PresetNameRecord& cRecord,
+void CRZ8Device::vCheckPresetImage(uint32_t ulPreset, const RZ8PresetInfo& cRecord,
                                    const CRZ8SettingsImage& cImage, bool bWithCodes, std::string& strText,
                                    bool& bPassed)
 {
-    const uint32_t ulFlags = cRecord.m_ulStoreFlags;
+    const uint32_t ulFlags = cRecord.ulStoreFlags;
     if (!bPresetHasCheckedParts(cRecord))
         return;
     const std::string strP = strNumber(ulPreset + 1);
@@ -239,7 +239,7 @@ void CRZ8Device::vCheckPresetImage(uint32_t ulPreset, const CRZ8PresetNameRecord
                     strText += "Error Validating GF73 Preset Failover Settings. Preset:" + strP +
                                " Failover: " + strNumber(f + 1) + "\n";
                 }
-    if (ulFlags & RZ8_PRESET_SYSTEM_GROUPS)
+    if (ulFlags & RZ8_PRESET_GROUPS)
         for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS; ++g)
             if (cRecord.bIsSystemGroupInUse(g) && !bIsSystemGroupSlotValid(cImage.m_acSystemGroups[g]))
             {

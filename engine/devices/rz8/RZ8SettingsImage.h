@@ -8,7 +8,7 @@
 // memory to be built or opened. A preset never used reads as the defaults its init gives it, so
 // nothing a device or a file receives changes with it.
 //
-// The name records of the 65 images stay with the device (every preset list reads them all), so
+// The preset information records of the 65 images stay with the device (every preset list reads them all), so
 // that listing presets builds no image.
 
 #include "devices/common/PresetImages.h"

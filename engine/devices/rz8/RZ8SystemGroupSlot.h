@@ -2,7 +2,7 @@
 // The unit's side of one system group in one RZ8 settings image: the group's name and identity,
 // its place in the system view, its gain and delay, its 50 members and the counter of the last
 // record exchanged with the unit for this slot. Whether the slot is in use is kept in the image's
-// name record.
+// preset information.
 
 #include "devices/rz8/RZ8GroupMember.h"
 #include "foundation/GUID.h"

@@ -6,7 +6,7 @@
 #include "core/Core.h"
 #include "core/ParamValue.h"
 #include "devices/rz8/RZ8Device.h"
-#include "devices/rz8/RZ8PresetNameRecord.h"
+#include "devices/rz8/RZ8PresetInfo.h"
 #include "foundation/AppPreferences.h"
 #include "foundation/PlatformServices.h"
 #include "model/ModuleInfo.h"
@@ -288,7 +288,7 @@ void CRZ8ControlPanel::vShowOutputProcGroup(bool bShow)
             continue;
         }
         const auto* pcSlots = m_pcDevice->pcGetSystemGroups(0);
-        const CRZ8PresetNameRecord* pcNames = m_pcDevice->pcGetNameRecord(0);
+        const RZ8PresetInfo* pcNames = m_pcDevice->pcGetNameRecord(0);
         const bool bInUse = pcSlots && pcNames && pcNames->bIsSystemGroupInUse(s);
         pc->m_strCaption = bInUse ? CXPString((*pcSlots)[s].strGetName().c_str()) : CXPString("Not In Use");
         pc->vSetVisible(m_pcDevice->bIsChannelInSystemGroup(c, int32_t(s)));

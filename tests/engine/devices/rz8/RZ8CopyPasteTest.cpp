@@ -94,7 +94,7 @@ TEST_F(RZ8CopyPaste, PastesIntoLinkedOrGroupedSettingsAreRefusedAndChangeNothing
     m_pcA->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain = -900;
     m_pcA->vHandleDeviceMenuCommand(3, 1);
     // Input 4 of B is a member of B's input link in slot 2.
-    m_pcB->m_cCurrentNameRecord.m_aucLinkInUse[2] = 1;
+    m_pcB->m_cCurrentNameRecord.ucLinkGroupInUse[2] = 1;
     m_pcB->m_acLinkGroups[2].ulKind = 1;
     CRZ8GroupMember& m = m_pcB->m_acLinkGroups[2].sMember[0];
     m.ulDeviceId = m_pcB->m_ulDeviceId;
@@ -117,9 +117,9 @@ TEST_F(RZ8CopyPaste, PastesIntoLinkedOrGroupedSettingsAreRefusedAndChangeNothing
     for (const Row& r : {Row{false, true, "This paste operation will not paste to a device with a group."},
                          Row{true, true, "This paste operation will not paste to a device with a link."}})
     {
-        m_pcB->m_cCurrentNameRecord.m_aucLinkInUse.fill(0);
-        m_pcB->m_cCurrentNameRecord.m_aucLinkInUse[3] = r.bLink ? 1 : 0;
-        m_pcB->m_cCurrentNameRecord.m_aucSystemGroupInUse[0] = r.bGroup ? 1 : 0;
+        m_pcB->m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
+        m_pcB->m_cCurrentNameRecord.ucLinkGroupInUse[3] = r.bLink ? 1 : 0;
+        m_pcB->m_cCurrentNameRecord.ucSystemGroupInUse[0] = r.bGroup ? 1 : 0;
         m_pcB->vHandleDeviceMenuCommand(8, 0);
         EXPECT_EQ(vecAlertTexts().back(), r.pszText);
         EXPECT_NE(m_pcB->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain, -900);
@@ -150,8 +150,8 @@ TEST_F(RZ8CopyPaste, APastedDeviceBelongsToNoGroupRunsNoPresetAndKeepsNoGroupBan
     EXPECT_EQ(m_pcB->m_cCurrentSettings.m_acInputs[7].m_cGain.m_lGain, -300);
     EXPECT_EQ(m_pcB->m_acCurrentLimits[3].m_cGainLimit.lMaximum, 400);
     EXPECT_EQ(m_pcB->m_cDeviceInfo.m_ucActivePreset, 0);
-    EXPECT_TRUE(std::all_of(m_pcB->m_cCurrentNameRecord.m_aucSystemGroupInUse.begin(),
-                            m_pcB->m_cCurrentNameRecord.m_aucSystemGroupInUse.end(),
+    EXPECT_TRUE(std::all_of(m_pcB->m_cCurrentNameRecord.ucSystemGroupInUse.begin(),
+                            m_pcB->m_cCurrentNameRecord.ucSystemGroupInUse.end(),
                             [](uint8_t u) { return u == 0; }));
     // The pasted output's own bands are limited by the device's own records again.
     EXPECT_EQ(cTo.m_acBands[1].pcGetBandLimits(), &m_pcB->m_acCurrentLimits[3].m_acBandLimits[1]);
@@ -215,13 +215,13 @@ TEST_F(RZ8CopyPaste, AReplacementTakesThePresetsInUseTheNameAndTheGroupMembers)
     D.m_abPresetUsed[0] = 1;
     D.m_abPresetUsed[2] = 1;
     D.pcGetImage(3)->m_cChannels.m_acInputs[0].m_cGain.m_lGain = -333;
-    D.m_acPresetNameRecords[2].m_ulStoreFlags = RZ8_PRESET_INPUTS | RZ8_PRESET_SYSTEM_GROUPS;
-    D.m_acPresetNameRecords[2].m_aucSystemGroupInUse[1] = 1;
+    D.m_acPresetNameRecords[2].ulStoreFlags = RZ8_PRESET_INPUTS | RZ8_PRESET_GROUPS;
+    D.m_acPresetNameRecords[2].ucSystemGroupInUse[1] = 1;
     D.pcGetImage(3)->m_acSystemGroups[1].sMember[0] = CRZ8GroupMember{D.m_ulDeviceId, {}, 2};
     std::memcpy(D.pcGetImage(3)->m_acSystemGroups[1].sMember[0].ucMAC.data(), s_aucRZ8CopyMacA, 6);
     R.m_abPresetUsed[1] = 1;
     // The current settings' system group slot 0 holds module 1 of D and module 4 of another unit.
-    D.m_cCurrentNameRecord.m_aucSystemGroupInUse[0] = 1;
+    D.m_cCurrentNameRecord.ucSystemGroupInUse[0] = 1;
     auto& acMembers = D.m_acSystemGroups[0].sMember;
     acMembers[0] = CRZ8GroupMember{D.m_ulDeviceId, {}, 1};
     std::memcpy(acMembers[0].ucMAC.data(), s_aucRZ8CopyMacA, 6);

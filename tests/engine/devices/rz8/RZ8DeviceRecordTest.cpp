@@ -317,14 +317,14 @@ TEST(RZ8Record, DeviceInfoSecurityAndNameRecordBytes)
     e.zeros(16).u32(0xFFFFFFFFu).u32(0x33).zeros(12);
     EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializeSecuritySettings(s, ar); }), Bytes(e));
 
-    CRZ8PresetNameRecord r;
+    RZ8PresetInfo r;
     r.vSetName("Show");
-    r.m_ulRecallFlags = 3;
-    r.m_lMemoryVersion = 1;
-    r.m_aucModuleSlotMap = {7, 6, 5, 4, 3, 2, 1, 0};
-    r.m_ulRoutingExclusions = 5;
-    r.m_aucLinkInUse[1] = 1;
-    r.m_ulStoreFlags = 0x40;
+    r.ulRecallFlags = 3;
+    r.ulMemVersion = 1;
+    r.ucModuleOrder = {7, 6, 5, 4, 3, 2, 1, 0};
+    r.ulRoutingMask = 5;
+    r.ucLinkGroupInUse[1] = 1;
+    r.ulStoreFlags = 0x40;
     const Bytes record = CLe()
                              .i32(1)
                              .raw(CLe().str("Show").zeros(60))
@@ -348,13 +348,13 @@ TEST(RZ8Record, DeviceInfoSecurityAndNameRecordBytes)
                              .zeros(14)
                              .zeros(256)
                              .u32(0x40);
-    EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializeNameRecord(r, ar); }), record);
+    EXPECT_EQ(vecArchive([&](CXPArchive& ar) { CRZ8Device::vSerializePresetInfo(r, ar); }), record);
     // The memory version in a file is dropped: the record keeps its own.
     Bytes other = record;
     other[4 + 64 + 4] = 9;
-    CRZ8PresetNameRecord loaded;
-    loaded.m_lMemoryVersion = 1;
-    vLoad(other, [&](CXPArchive& ar) { CRZ8Device::vSerializeNameRecord(loaded, ar); });
+    RZ8PresetInfo loaded;
+    loaded.ulMemVersion = 1;
+    vLoad(other, [&](CXPArchive& ar) { CRZ8Device::vSerializePresetInfo(loaded, ar); });
     EXPECT_EQ(loaded, r);
 }
 
@@ -372,22 +372,22 @@ protected:
         d.m_acCurrentModules[2].m_strName = "Sub";
         std::memcpy(d.m_aszIONames[3].data(), "Spare", 5);
         std::memcpy(d.m_aszNetworkInputNames[2].data(), "Dante A", 7);
-        d.m_cCurrentNameRecord.m_aucSystemGroupInUse[6] = 1;
+        d.m_cCurrentNameRecord.ucSystemGroupInUse[6] = 1;
         d.m_acSystemGroups[6].vSetName("Flown");
         d.m_acSystemGroups[6].cGuid.m_UUID[0] = 0x42;
         d.m_acSystemGroups[6].sMember[1] = {2, {1, 2, 3, 4, 5, 6}, 2};
         d.m_acSystemGroups[7].vSetName("not in use");
-        d.m_cCurrentNameRecord.m_aucLinkInUse[0] = 1;
+        d.m_cCurrentNameRecord.ucLinkGroupInUse[0] = 1;
         d.m_acLinkGroups[0].cGuid.m_UUID[3] = 0x99;
         d.m_acLinkGroups[0].ulKind = 1;
         // Presets 3 and 60.
         for (uint32_t p : {2u, 59u})
         {
             d.m_abPresetUsed[p] = 1;
-            d.m_acPresetNameRecords[p].m_ulStoreFlags = 0x1FF;
+            d.m_acPresetNameRecords[p].ulStoreFlags = 0x1FF;
             d.pcGetChannelSet(p + 1)->m_acOutputs[1].m_cDelay.m_ulDelay = 1000 + p;
         }
-        d.m_acPresetNameRecords[59].m_aucLinkInUse[4] = 1;
+        d.m_acPresetNameRecords[59].ucLinkGroupInUse[4] = 1;
         (*d.pcGetLinkGroups(60))[4].cGuid.m_UUID[15] = 0x17;
         std::memcpy((*d.pcGetImage(60)).m_aszDanteInputNames[0].data(), "P60", 3);
     }
@@ -533,7 +533,7 @@ TEST(RZ8Record, VersionOneLacksSecurityAndNetworkNames)
     EXPECT_EQ(d->m_aszNetworkInputNames[0][0], '\0');
     EXPECT_EQ(d->m_abPresetUsed[0], 1);
     EXPECT_EQ(d->m_acPresetNameRecords[0].strGetName(), "Old");
-    EXPECT_EQ(d->m_acPresetNameRecords[0].m_lMemoryVersion, 1);
+    EXPECT_EQ(d->m_acPresetNameRecords[0].ulMemVersion, 1);
 }
 
 TEST(RZ8SystemFile, AnRZ8EntryOpensAsAnRZ8Device)

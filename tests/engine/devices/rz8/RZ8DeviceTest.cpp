@@ -114,12 +114,12 @@ TEST(RZ8Device, NewDeviceRecords)
     EXPECT_EQ(d->m_acPresetNameRecords[63].strGetName(), "Preset 64");
     for (uint32_t i = 0; i <= RZ8_PRESET_SLOTS; ++i)
     {
-        const CRZ8PresetNameRecord& r = *d->pcGetNameRecord(i);
-        EXPECT_EQ(r.m_lMemoryVersion, 1) << i;
-        EXPECT_EQ(r.m_ulRecallFlags, 0u);
-        EXPECT_EQ(r.m_ulStoreFlags, 0u);
+        const RZ8PresetInfo& r = *d->pcGetNameRecord(i);
+        EXPECT_EQ(r.ulMemVersion, 1) << i;
+        EXPECT_EQ(r.ulRecallFlags, 0u);
+        EXPECT_EQ(r.ulStoreFlags, 0u);
         for (uint8_t m = 0; m < 8; ++m)
-            EXPECT_EQ(r.m_aucModuleSlotMap[m], m);
+            EXPECT_EQ(r.ucModuleOrder[m], m);
     }
     EXPECT_EQ(d->pcGetNameRecord(65), nullptr);
     for (uint8_t b : d->m_abPresetUsed)
@@ -276,18 +276,18 @@ TEST(RZ8Device, SharedIconsLiveWithTheLastDevice)
 
 TEST(RZ8Records, PresetNameRecordBytes)
 {
-    CRZ8PresetNameRecord r;
+    RZ8PresetInfo r;
     r.vSetName(std::string(70, 'n')); // cut to 63 characters and a zero
-    r.m_ulRecallFlags = 0x1C3;
-    r.m_lMemoryVersion = 1;
-    r.m_aucModuleSlotMap = {0, 1, 2, 3, 4, 5, 6, 7};
-    r.m_aucInputExclusions[2] = 9;
-    r.m_ulFailoverExclusions = 0x11;
-    r.m_ulRoutingExclusions = 0x80000001u;
-    r.m_aucSystemGroupInUse[19] = 1;
-    r.m_aucLinkInUse[0] = 1;
-    r.m_achNotes[0] = 'x';
-    r.m_ulStoreFlags = 0x100;
+    r.ulRecallFlags = 0x1C3;
+    r.ulMemVersion = 1;
+    r.ucModuleOrder = {0, 1, 2, 3, 4, 5, 6, 7};
+    r.ucInputMask[2] = 9;
+    r.ulFailoverMask = 0x11;
+    r.ulRoutingMask = 0x80000001u;
+    r.ucSystemGroupInUse[19] = 1;
+    r.ucLinkGroupInUse[0] = 1;
+    r.szStoreText[0] = 'x';
+    r.ulStoreFlags = 0x100;
     const Bytes expected = CLe()
                                .fill(63, 'n')
                                .u8(0)
@@ -321,7 +321,7 @@ TEST(RZ8Records, PresetNameRecordBytes)
     r.vPack(got.data());
     EXPECT_EQ(got, expected);
 
-    CRZ8PresetNameRecord back;
+    RZ8PresetInfo back;
     back.vUnpack(expected.data());
     EXPECT_EQ(back, r);
     EXPECT_TRUE(back.bIsSystemGroupInUse(19));

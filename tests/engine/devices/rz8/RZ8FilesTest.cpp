@@ -94,7 +94,7 @@ protected:
     CRZ8SettingsImage& cUsePreset(uint32_t p, uint32_t ulStoreFlags)
     {
         dev().m_abPresetUsed[p] = 1;
-        dev().m_acPresetNameRecords[p].m_ulStoreFlags = ulStoreFlags;
+        dev().m_acPresetNameRecords[p].ulStoreFlags = ulStoreFlags;
         dev().m_acPresetNameRecords[p].vSetName("Show " + std::to_string(p + 1));
         return *dev().pcGetImage(p + 1);
     }
@@ -170,12 +170,12 @@ Bytes vecLockedPresetFile(const Bytes& vecInfo, CRZ8ChannelSet& cSet)
 TEST_F(RZ8Files, LibraryFileFramingAndPresetRecordAreTheTablesBytes)
 {
     CRZ8SettingsImage& p = cUsePreset(3, 0x1FF);
-    CRZ8PresetNameRecord& r = dev().m_acPresetNameRecords[3];
+    RZ8PresetInfo& r = dev().m_acPresetNameRecords[3];
     r.vSetName("Hall");
-    r.m_ulRecallFlags = 0x12;
-    r.m_lMemoryVersion = 7;
+    r.ulRecallFlags = 0x12;
+    r.ulMemVersion = 7;
     for (uint8_t k = 0; k < 8; ++k)
-        r.m_aucModuleSlotMap[k] = k;
+        r.ucModuleOrder[k] = k;
     std::strcpy(p.m_aszDanteInputNames[15].data(), "Net 16");
     ASSERT_TRUE(dev().bSaveLibraryFile(strPath("a.RZ8lib")));
 
@@ -314,12 +314,12 @@ TEST_F(RZ8Files, LibraryPresetChecksFollowTheStoreFlagsAndTheFirmware)
 {
     // A used group slot without an identity: corrupt only when the preset stores groups.
     CRZ8SettingsImage& p = cUsePreset(0, 0x1FF);
-    dev().m_acPresetNameRecords[0].m_aucSystemGroupInUse[4] = 1;
+    dev().m_acPresetNameRecords[0].ucSystemGroupInUse[4] = 1;
     p.m_acSystemGroups[4].vInit();
     ASSERT_TRUE(dev().bSaveLibraryFile(strPath("g.RZ8lib")));
     EXPECT_FALSE(dev().bLoadLibraryFile(strPath("g.RZ8lib")));
     EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Library file corrupt");
-    dev().m_acPresetNameRecords[0].m_ulStoreFlags = 0x07F;
+    dev().m_acPresetNameRecords[0].ulStoreFlags = 0x07F;
     ASSERT_TRUE(dev().bSaveLibraryFile(strPath("g.RZ8lib")));
     EXPECT_TRUE(dev().bLoadLibraryFile(strPath("g.RZ8lib")));
 
@@ -337,20 +337,20 @@ TEST_F(RZ8Files, LibraryPresetChecksFollowTheStoreFlagsAndTheFirmware)
 TEST_F(RZ8Files, GroupsAndLinksOfOtherDevicesAreRemovedOrMadeThisDevicesOwn)
 {
     CRZ8SettingsImage& p = cUsePreset(0, 0x1FF);
-    CRZ8PresetNameRecord& r = dev().m_acPresetNameRecords[0];
+    RZ8PresetInfo& r = dev().m_acPresetNameRecords[0];
     // Slot 2 spans two devices and owns band 10 of output 0; slot 3 is of one other device.
-    r.m_aucSystemGroupInUse[2] = 1;
+    r.ucSystemGroupInUse[2] = 1;
     p.m_acSystemGroups[2].cGuid = cGuidOf(0x22);
     p.m_acSystemGroups[2].sMember[0] = cMember(5, kFilesMacA, 0);
     p.m_acSystemGroups[2].sMember[1] = cMember(6, kFilesMacB, 1);
     p.m_cChannels.m_acOutputs[0].m_acBands[10].vSetGroupId(2);
     p.m_cChannels.m_acOutputs[0].m_acBands[11].vSetGroupId(3);
-    r.m_aucSystemGroupInUse[3] = 1;
+    r.ucSystemGroupInUse[3] = 1;
     p.m_acSystemGroups[3].cGuid = cGuidOf(0x33);
     p.m_acSystemGroups[3].sMember[0] = cMember(9, kFilesMacA, 0);
     p.m_acSystemGroups[3].sMember[4] = cMember(9, kFilesMacA, 1);
     // Link 1 spans two devices by MAC.
-    r.m_aucLinkInUse[1] = 1;
+    r.ucLinkGroupInUse[1] = 1;
     p.m_acLinkGroups[1].cGuid = cGuidOf(0x44);
     p.m_acLinkGroups[1].sMember[0] = cMember(5, kFilesMacA, 0);
     p.m_acLinkGroups[1].sMember[1] = cMember(5, kFilesMacB, 0);
@@ -398,7 +398,7 @@ TEST_F(RZ8Files, VersionOneLibraryKeepsThePresetsNetworkInputNames)
 TEST_F(RZ8Files, SettingsFileRoundTripKeepsTheMemoryVersionAndLeavesNoPresetActive)
 {
     dev().m_cCurrentNameRecord.vSetName("Stage");
-    dev().m_cCurrentNameRecord.m_lMemoryVersion = 77;
+    dev().m_cCurrentNameRecord.ulMemVersion = 77;
     dev().m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay = 2500;
     std::strcpy(dev().m_aszNetworkInputNames[3].data(), "Desk");
     ASSERT_TRUE(dev().bSavePresetFile(strPath("s.RZ8pre")));
@@ -412,14 +412,14 @@ TEST_F(RZ8Files, SettingsFileRoundTripKeepsTheMemoryVersionAndLeavesNoPresetActi
     EXPECT_EQ(Bytes(v.begin(), v.begin() + long(head.size())), head);
 
     dev().m_cCurrentNameRecord.vSetName("Other");
-    dev().m_cCurrentNameRecord.m_lMemoryVersion = 55;
+    dev().m_cCurrentNameRecord.ulMemVersion = 55;
     dev().m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay = 0;
     std::strcpy(dev().m_aszNetworkInputNames[3].data(), "X");
     dev().m_cDeviceInfo.m_ucActivePreset = 4;
     dev().m_abEQBypassToggle[1] = 1;
     ASSERT_TRUE(dev().bLoadPresetFile(strPath("s.RZ8pre")));
     EXPECT_EQ(dev().m_cCurrentNameRecord.strGetName(), "Stage");
-    EXPECT_EQ(dev().m_cCurrentNameRecord.m_lMemoryVersion, 55);
+    EXPECT_EQ(dev().m_cCurrentNameRecord.ulMemVersion, 55);
     EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay, 2500u);
     EXPECT_STREQ(dev().m_aszNetworkInputNames[3].data(), "Desk");
     EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePreset, 0);
@@ -525,7 +525,7 @@ TEST_F(RZ8Files, FilesHoldingWhatTheSystemFileRefusesAreRefusedAndTheSystemStill
 {
     // Each file is written from settings spoiled in one place, which are then put back: the loader
     // must refuse what the system file's save would refuse, before anything reaches the device.
-    using Spoil = std::function<void(CRZ8PresetNameRecord&, CRZ8SettingsImage&)>;
+    using Spoil = std::function<void(RZ8PresetInfo&, CRZ8SettingsImage&)>;
     struct Case
     {
         const char* pszName;
@@ -550,10 +550,10 @@ TEST_F(RZ8Files, FilesHoldingWhatTheSystemFileRefusesAreRefusedAndTheSystemStill
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(c.pszName);
-        CRZ8PresetNameRecord& cRecord =
+        RZ8PresetInfo& cRecord =
             c.bLibrary ? dev().m_acPresetNameRecords[0] : dev().m_cCurrentNameRecord;
         CRZ8SettingsImage& cImage = *dev().pcGetImage(c.bLibrary ? 1 : 0);
-        const CRZ8PresetNameRecord cRecordBefore = cRecord;
+        const RZ8PresetInfo cRecordBefore = cRecord;
         auto pcImageBefore = std::make_unique<CRZ8SettingsImage>(cImage);
         c.fnSpoil(cRecord, cImage);
         const std::wstring strFile = strPath(c.bLibrary ? "spoilt.RZ8lib" : "spoilt.RZ8pre");

@@ -206,7 +206,7 @@ TEST_F(RZ8LinkSlots, AJoiningInputTakesASlotAndTheLinkedValuesWithItsBandsReconc
         {
             for (CRZ8LinkGroupSlot& l : d->m_acLinkGroups)
                 l.vInit();
-            d->m_cCurrentNameRecord.m_aucLinkInUse.fill(0);
+            d->m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
             vClear(*d);
         }
     }

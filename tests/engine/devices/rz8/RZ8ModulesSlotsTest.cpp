@@ -108,7 +108,7 @@ TEST(RZ8Modules, RecordsThisSideCannotHoldAreRefusedButCounted)
 TEST(RZ8Modules, ChannelToSlotMap)
 {
     CRZ8ReplyProbe d;
-    auto& acMap = d.m_cCurrentNameRecord.m_aucModuleSlotMap;
+    auto& acMap = d.m_cCurrentNameRecord.ucModuleOrder;
     acMap = {3, 0xFF, 5, 3, 1, 2, 6, 7};
     struct Row
     {
@@ -124,11 +124,11 @@ TEST(RZ8Modules, ChannelToSlotMap)
     // A model with four module channels looks at four.
     CRZ8ReplyProbe s(611);
     ASSERT_EQ(s.ulGetNumModuleChannels(), 4u);
-    s.m_cCurrentNameRecord.m_aucModuleSlotMap = {0, 1, 2, 3, 4, 5, 6, 7};
+    s.m_cCurrentNameRecord.ucModuleOrder = {0, 1, 2, 3, 4, 5, 6, 7};
     EXPECT_EQ(s.nFindChannelOfModuleSlot(3), 3);
     EXPECT_EQ(s.nFindChannelOfModuleSlot(5), -1);
     EXPECT_TRUE(d.bCanAssignModuleChannels(nullptr));
-    // A swap of two channels' slots: the map and the current settings' name record (125) to the unit.
+    // A swap of two channels' slots: the map and the current settings' preset information (125) to the unit.
     d.vSetModuleSlotOfChannel(0, 2);
     EXPECT_EQ(d.ulGetChannelModuleSlot(0), 5);
     EXPECT_EQ(d.ulGetChannelModuleSlot(2), 3);

@@ -172,7 +172,7 @@ protected:
     // System group slot s in use, holding module m of this device (id and MAC).
     void vUseSystemSlot(uint32_t s, int32_t m)
     {
-        dev().m_cCurrentNameRecord.m_aucSystemGroupInUse[s] = 1;
+        dev().m_cCurrentNameRecord.ucSystemGroupInUse[s] = 1;
         CRZ8GroupMember& member = dev().m_acSystemGroups[s].sMember[0];
         member.ulDeviceId = id();
         std::copy(pucRZ8TestMAC(), pucRZ8TestMAC() + 6, member.ucMAC.begin());

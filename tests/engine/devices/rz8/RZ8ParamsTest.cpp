@@ -321,7 +321,7 @@ TEST_F(RZ8Params, ModuleMuteAndPolarityFollowTheSystemGroupsHoldingIt)
     EXPECT_EQ(ask(117).ulValue, 1u);
     EXPECT_EQ(ask(122).ulValue, 0u);
     // A slot not in use does not count, nor a member with another MAC.
-    dev().m_cCurrentNameRecord.m_aucSystemGroupInUse[5] = 0;
+    dev().m_cCurrentNameRecord.ucSystemGroupInUse[5] = 0;
     EXPECT_EQ(ask(117).ulValue, 0u);
     dev().m_acSystemGroups[0].sMember[0].ucMAC[5] ^= 1;
     EXPECT_EQ(ask(122).ulValue, 0u);
@@ -374,8 +374,8 @@ TEST_F(RZ8Params, GroupAndLinkLevelsFindTheirSlotThroughTheCoresGroup)
         EXPECT_EQ(c.ulValueType, row.lKind);
         vExpectValue(c, row.lKind, row.llValue, row.pszText);
     }
-    dev().m_cCurrentNameRecord.m_aucSystemGroupInUse[6] = 1;
-    dev().m_cCurrentNameRecord.m_aucLinkInUse[9] = 1;
+    dev().m_cCurrentNameRecord.ucSystemGroupInUse[6] = 1;
+    dev().m_cCurrentNameRecord.ucLinkGroupInUse[9] = 1;
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -3, 100, 107, 31, 0}).ulValue, 1u);
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -4, 100, 110, 41, 0}).ulValue, 1u);
 }
@@ -387,7 +387,7 @@ TEST_F(RZ8Params, DeviceLevelTextsPresetsAndProgress)
     vUsePreset(2, "Evening");
     dev().m_cDeviceInfo.m_ucActivePreset = 0x83;
     dev().m_ulSelectedPreset = 2;
-    dev().m_acPresetNameRecords[2].m_achNotes[0] = 'N';
+    dev().m_acPresetNameRecords[2].szStoreText[0] = 'N';
     dev().m_ulLoadReceived = 1;
     dev().m_ulLoadExpected = 3;
     dev().m_alTemperatures = {2500, 4600};
@@ -489,11 +489,11 @@ TEST_F(RZ8Params, NetworkSettingsAndPanelViews)
 TEST_F(RZ8Params, PresetFlagTests)
 {
     vUsePreset(4, "Show");
-    CRZ8PresetNameRecord& r = dev().m_acPresetNameRecords[4];
-    r.m_ulRecallFlags = 0x80000000u | RZ8_PRESET_MODULE_PROCESSING | 0x20;
-    r.m_ulStoreFlags = 0x1C1; // bits 0, 6, 7, 8
-    r.m_aucInputExclusions[3] = 0x20 | 0x2;
-    r.m_ulRoutingExclusions = 1u << 9;
+    RZ8PresetInfo& r = dev().m_acPresetNameRecords[4];
+    r.ulRecallFlags = 0x80000000u | RZ8_PRESET_MODULE_PROCESSING | 0x20;
+    r.ulStoreFlags = 0x1C1; // bits 0, 6, 7, 8
+    r.ucInputMask[3] = 0x20 | 0x2;
+    r.ulRoutingMask = 1u << 9;
     const auto ask = [&](int32_t lMethod, int32_t a, int32_t b) {
         return dev().cGetParameter(ParamRef{id(), -1, 0, lMethod, a, b}).ulValue;
     };

@@ -1,4 +1,4 @@
-// Preset replies of an RZ8 unit: presets in use, name records and the section requests their store
+// Preset replies of an RZ8 unit: presets in use, preset information records and the section requests their store
 // flags lead to, channel sections decoded whole before a preset takes them, and the presets the unit
 // stores, deletes and renames by itself. Payloads written by hand from the layouts.
 
@@ -11,7 +11,7 @@ using namespace rz8reply;
 namespace
 {
 
-// A 420-byte name record: name, recall flags, memory version, the in-use flags of the group and link
+// A 420-byte preset information: name, recall flags, memory version, the in-use flags of the group and link
 // slots given, store flags.
 Bytes vecNameRecord(const std::string& strName, uint32_t ulRecall, int32_t lMemVersion, uint32_t ulStore,
                     std::initializer_list<int> groups = {}, std::initializer_list<int> links = {})
@@ -219,7 +219,7 @@ TEST_F(RZ8ReplyFixture, NameRecordOfTheCurrentSettingsAndRecordsOutOfRange)
     CRZ8ReplyDevice* d = pcAddDevice();
     d->vReply(119, vecNameRecordReply(0, vecNameRecord("Now", 0, 12, 0x1FF, {4})));
     EXPECT_EQ(d->m_cCurrentNameRecord.strGetName(), "Now");
-    EXPECT_EQ(d->m_cCurrentNameRecord.m_lMemoryVersion, 12);
+    EXPECT_EQ(d->m_cCurrentNameRecord.ulMemVersion, 12);
     // Slot 4 is marked in use once its record names a group.
     EXPECT_FALSE(d->m_cCurrentNameRecord.bIsSystemGroupInUse(4));
     Bytes group = vecRZ8Words({4, 0, 1, 508});
@@ -229,7 +229,7 @@ TEST_F(RZ8ReplyFixture, NameRecordOfTheCurrentSettingsAndRecordsOutOfRange)
     EXPECT_TRUE(d->m_cCurrentNameRecord.bIsSystemGroupInUse(4));
     EXPECT_TRUE(vecRZ8Queued(*d).empty());
 
-    const CRZ8PresetNameRecord cBefore = d->m_acPresetNameRecords[63];
+    const RZ8PresetInfo cBefore = d->m_acPresetNameRecords[63];
     for (int32_t n : {65, -1, 2222})
         d->vReply(119, vecNameRecordReply(n, vecNameRecord("Bad", 0, 0, 0x1FF)));
     const Bytes cut = vecNameRecordReply(64, vecNameRecord("Cut", 0, 0, 0x1FF));
@@ -319,7 +319,7 @@ TEST_F(RZ8ReplyFixture, PresetsStoredDeletedAndRenamedOnTheUnit)
     d->vReply(114, stored);
     EXPECT_EQ(d->m_abPresetUsed[5], 1);
     EXPECT_EQ(d->m_acPresetNameRecords[5].strGetName(), "Mix");
-    EXPECT_EQ(d->m_acPresetNameRecords[5].m_ulRecallFlags, 0x41u);
+    EXPECT_EQ(d->m_acPresetNameRecords[5].ulRecallFlags, 0x41u);
     EXPECT_EQ(d->pcGetImage(6)->m_cChannels.m_acOutputs[1].m_cDelay.m_ulDelay, 777u);
     EXPECT_EQ(d->pcGetImage(6)->m_acSystemGroups[3].lPosX, 55);
     EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset, 6);

@@ -150,7 +150,7 @@ TEST_F(RZ8Presets, StoreSendsItsFramesAndCopiesTheWholeImageUnderThePresetsOwnNa
     d.m_acCurrentLimits[2].m_cGainLimit.lMinimum = -2000;
     d.m_acCurrentModules[1].m_strLabel = "Sub";
     // Group slot 0 in use travels; slot 1 not in use is emptied in the preset.
-    d.m_cCurrentNameRecord.m_aucSystemGroupInUse[0] = 1;
+    d.m_cCurrentNameRecord.ucSystemGroupInUse[0] = 1;
     d.m_acSystemGroups[0].cGuid = cPresetsGuid(0x10);
     d.pcGetImage(3)->m_acSystemGroups[1].cGuid = cPresetsGuid(0x11);
     d.m_cDeviceInfo.m_ucActivePreset = 0x85;
@@ -180,11 +180,11 @@ TEST_F(RZ8Presets, StoreSendsItsFramesAndCopiesTheWholeImageUnderThePresetsOwnNa
     // The preset's output objects point at its own limits, not the current settings'.
     EXPECT_EQ(p.m_cChannels.m_acOutputs[2].m_cGain.pcGetLimits(), &p.m_acLimits[2].m_cGainLimit);
 
-    const CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[2];
+    const RZ8PresetInfo& R = d.m_acPresetNameRecords[2];
     EXPECT_EQ(d.m_abPresetUsed[2], 1);
     EXPECT_EQ(R.strGetName(), "Evening");
-    EXPECT_EQ(R.m_ulStoreFlags, 0x11u);
-    EXPECT_EQ(R.m_ulRecallFlags, 0x11u);
+    EXPECT_EQ(R.ulStoreFlags, 0x11u);
+    EXPECT_EQ(R.ulRecallFlags, 0x11u);
     EXPECT_EQ(R.strGetNotes(), "Storing: Input processing sources + Failovers.");
     EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 3); // active and not modified
 }
@@ -209,31 +209,31 @@ TEST_F(RZ8Presets, AReStoreWithTheSameFlagsKeepsTheRecallChoicesAnyOtherStoreRes
         SCOPED_TRACE(row.pszCase);
         CRZ8Device& d = dev();
         d.m_ulSelectedPreset = 7;
-        CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[7];
+        RZ8PresetInfo& R = d.m_acPresetNameRecords[7];
         d.m_abPresetUsed[7] = row.bInUse ? 1 : 0;
-        R.m_ulStoreFlags = row.ulOldFlags;
-        R.m_ulRecallFlags = 0x03;
-        R.m_aucInputSourceExclusions.fill(0x01);
-        R.m_aucInputExclusions.fill(0x20);
-        R.m_aucModuleSourceExclusions.fill(0x02);
-        R.m_aucModuleExclusions.fill(0x10);
-        R.m_ulFailoverExclusions = 0x81;
-        R.m_ulNetworkInputExclusions = 0x8001;
-        R.m_ulRoutingExclusions = 0x80000001;
-        d.m_cCurrentNameRecord.m_aucInputExclusions.fill(0);
+        R.ulStoreFlags = row.ulOldFlags;
+        R.ulRecallFlags = 0x03;
+        R.ucInputSourceMask.fill(0x01);
+        R.ucInputMask.fill(0x20);
+        R.ucModuleSourceMask.fill(0x02);
+        R.ucModuleMask.fill(0x10);
+        R.ulFailoverMask = 0x81;
+        R.ulDanteNameMask = 0x8001;
+        R.ulRoutingMask = 0x80000001;
+        d.m_cCurrentNameRecord.ucInputMask.fill(0);
 
         d.vStorePresetWithFlags(row.ulNewFlags);
 
         EXPECT_EQ(d.m_abPresetUsed[7], 1);
-        EXPECT_EQ(R.m_ulStoreFlags, row.ulNewFlags);
-        EXPECT_EQ(R.m_ulRecallFlags, row.bKept ? 0x03u : row.ulNewFlags);
-        EXPECT_EQ(R.m_aucInputSourceExclusions[5], row.bKept ? 0x01 : 0);
-        EXPECT_EQ(R.m_aucInputExclusions[0], row.bKept ? 0x20 : 0);
-        EXPECT_EQ(R.m_aucModuleSourceExclusions[7], row.bKept ? 0x02 : 0);
-        EXPECT_EQ(R.m_aucModuleExclusions[3], row.bKept ? 0x10 : 0);
-        EXPECT_EQ(R.m_ulFailoverExclusions, row.bKept ? 0x81u : 0u);
-        EXPECT_EQ(R.m_ulNetworkInputExclusions, row.bKept ? 0x8001u : 0u);
-        EXPECT_EQ(R.m_ulRoutingExclusions, row.bKept ? 0x80000001u : 0u);
+        EXPECT_EQ(R.ulStoreFlags, row.ulNewFlags);
+        EXPECT_EQ(R.ulRecallFlags, row.bKept ? 0x03u : row.ulNewFlags);
+        EXPECT_EQ(R.ucInputSourceMask[5], row.bKept ? 0x01 : 0);
+        EXPECT_EQ(R.ucInputMask[0], row.bKept ? 0x20 : 0);
+        EXPECT_EQ(R.ucModuleSourceMask[7], row.bKept ? 0x02 : 0);
+        EXPECT_EQ(R.ucModuleMask[3], row.bKept ? 0x10 : 0);
+        EXPECT_EQ(R.ulFailoverMask, row.bKept ? 0x81u : 0u);
+        EXPECT_EQ(R.ulDanteNameMask, row.bKept ? 0x8001u : 0u);
+        EXPECT_EQ(R.ulRoutingMask, row.bKept ? 0x80000001u : 0u);
         vClearQueue();
     }
 }
@@ -250,7 +250,7 @@ TEST_F(RZ8Presets, StoreTextListsThePartsOfTheStoreFlags)
     };
     for (const auto& [ulFlags, pszText] : rows)
     {
-        dev().m_acPresetNameRecords[40].m_ulStoreFlags = ulFlags;
+        dev().m_acPresetNameRecords[40].ulStoreFlags = ulFlags;
         EXPECT_EQ(dev().strGetPresetStoreText(40), pszText) << std::hex << ulFlags;
     }
     EXPECT_EQ(dev().strGetPresetStoreText(64), "");
@@ -271,12 +271,12 @@ TEST_F(RZ8Presets, DeleteFreesThePresetKeepsItsImageAndClearsOnlyItsOwnActiveMar
         CRZ8Device& d = dev();
         d.m_ulSelectedPreset = 4;
         d.m_abPresetUsed[4] = 1;
-        CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[4];
+        RZ8PresetInfo& R = d.m_acPresetNameRecords[4];
         R.vSetName("Matinee");
-        R.m_ulRecallFlags = 0x1FF;
-        R.m_ulStoreFlags = 0x1FF;
-        R.m_ulRoutingExclusions = 0x4;
-        std::strcpy(R.m_achNotes.data(), "Storing: Failovers.");
+        R.ulRecallFlags = 0x1FF;
+        R.ulStoreFlags = 0x1FF;
+        R.ulRoutingMask = 0x4;
+        std::strcpy(R.szStoreText.data(), "Storing: Failovers.");
         d.pcGetImage(5)->m_cChannels.m_acInputs[0].m_cGain.m_lGain = -999;
         d.m_cDeviceInfo.m_ucActivePreset = row.ucActiveBefore;
 
@@ -289,10 +289,10 @@ TEST_F(RZ8Presets, DeleteFreesThePresetKeepsItsImageAndClearsOnlyItsOwnActiveMar
         EXPECT_EQ(q[0].lTimeout, 100);
         EXPECT_EQ(d.m_abPresetUsed[4], 0);
         EXPECT_EQ(R.strGetName(), "Preset 5");
-        EXPECT_EQ(R.m_ulRecallFlags, 0u);
+        EXPECT_EQ(R.ulRecallFlags, 0u);
         EXPECT_EQ(R.strGetNotes(), "");
-        EXPECT_EQ(R.m_ulStoreFlags, 0x1FFu);
-        EXPECT_EQ(R.m_ulRoutingExclusions, 0x4u);
+        EXPECT_EQ(R.ulStoreFlags, 0x1FFu);
+        EXPECT_EQ(R.ulRoutingMask, 0x4u);
         EXPECT_EQ(d.pcGetImage(5)->m_cChannels.m_acInputs[0].m_cGain.m_lGain, -999);
         EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, row.ucActiveAfter);
         vClearQueue();
@@ -314,7 +314,7 @@ TEST_F(RZ8Presets, StoreCommandAsksBeforeOverwritingAndPassesTheOldFlagsToTheWin
 
     // In use: Cancel on the question stops before the window.
     d.m_abPresetUsed[10] = 1;
-    d.m_acPresetNameRecords[10].m_ulStoreFlags = 0x42;
+    d.m_acPresetNameRecords[10].ulStoreFlags = 0x42;
     m_cPlatform.vQueueAlertAnswers({1});
     vCommand(14);
     ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
@@ -326,7 +326,7 @@ TEST_F(RZ8Presets, StoreCommandAsksBeforeOverwritingAndPassesTheOldFlagsToTheWin
     m_cUI.m_ulStoreAnswer = 0x48;
     vCommand(14);
     EXPECT_EQ(m_cUI.m_vecOldFlags, (std::vector<uint32_t>{0, 0x42}));
-    EXPECT_EQ(d.m_acPresetNameRecords[10].m_ulStoreFlags, 0x48u);
+    EXPECT_EQ(d.m_acPresetNameRecords[10].ulStoreFlags, 0x48u);
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{114, 125}));
 }
 
@@ -390,9 +390,9 @@ TEST_F(RZ8Presets, SelectTakesOnlyAPresetOfTheListAndDescriptionKeeps255Characte
     EXPECT_EQ(d.m_ulSelectedPreset, 12u);
 
     vCommand(87, 0, 0, 0, std::string(300, 'n'));
-    const CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[12];
+    const RZ8PresetInfo& R = d.m_acPresetNameRecords[12];
     EXPECT_EQ(R.strGetNotes(), std::string(255, 'n'));
-    EXPECT_EQ(R.m_achNotes[255], 0);
+    EXPECT_EQ(R.szStoreText[255], 0);
     EXPECT_TRUE(vecRZ8Queued(d).empty()); // a free preset's record is not sent
     d.m_abPresetUsed[12] = 1;
     vCommand(87, 0, 0, 0, "Band call");
@@ -426,26 +426,26 @@ TEST_F(RZ8Presets, ClearingARecallFlagDecidesWhetherLinksStay)
         SCOPED_TRACE(row.pszCase);
         CRZ8Device& d = dev();
         d.m_abPresetUsed[3] = 1;
-        CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[3];
-        R.m_ulRecallFlags = row.ulFlags;
+        RZ8PresetInfo& R = d.m_acPresetNameRecords[3];
+        R.ulRecallFlags = row.ulFlags;
         CRZ8SettingsImage& p = *d.pcGetImage(4);
-        R.m_aucLinkInUse.fill(0);
-        R.m_aucLinkInUse[0] = row.bModuleLink ? 1 : 0;
+        R.ucLinkGroupInUse.fill(0);
+        R.ucLinkGroupInUse[0] = row.bModuleLink ? 1 : 0;
         p.m_acLinkGroups[0].ulKind = 2;
         p.m_acLinkGroups[0].sMember[0] = cMember(kPresetsOwnMac, d.m_ulDeviceId, 2);
-        R.m_aucLinkInUse[1] = row.bInputLink ? 1 : 0;
+        R.ucLinkGroupInUse[1] = row.bInputLink ? 1 : 0;
         p.m_acLinkGroups[1].ulKind = 1;
         p.m_acLinkGroups[1].sMember[0] = cMember(kPresetsOwnMac, d.m_ulDeviceId, 5);
         const bool bSet = row.ulFlag == 8;
         vCommand(86, 3, int32_t(row.ulFlag), bSet ? 1 : 0);
-        EXPECT_EQ(R.m_ulRecallFlags, row.ulExpected);
+        EXPECT_EQ(R.ulRecallFlags, row.ulExpected);
     }
     // With the send flag a preset in use has its record sent; a free one changes nothing.
     vClearQueue();
     vCommand(86, 3, 0, 1);
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(dev())), (std::vector<int32_t>{125}));
     vCommand(86, 9, 0, 1);
-    EXPECT_EQ(dev().m_acPresetNameRecords[9].m_ulRecallFlags, 0u);
+    EXPECT_EQ(dev().m_acPresetNameRecords[9].ulRecallFlags, 0u);
 }
 
 TEST_F(RZ8Presets, RecallExclusionsFollowTheOptionsPage)
@@ -460,7 +460,7 @@ TEST_F(RZ8Presets, RecallExclusionsFollowTheOptionsPage)
         m.m_cGUID = CGUID(1);
     p.m_acModules[1].m_cGUID = cPresetsGuid(0x21);
     p.m_acModules[4].m_cGUID = cPresetsGuid(0x24);
-    const CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[8];
+    const RZ8PresetInfo& R = d.m_acPresetNameRecords[8];
 
     struct Row
     {
@@ -471,12 +471,12 @@ TEST_F(RZ8Presets, RecallExclusionsFollowTheOptionsPage)
         uint32_t ulBit;
     };
     const Row rows[] = {
-        {78, 2, 3, &R.m_aucInputSourceExclusions[2], 0x08},
-        {79, 1, 0, &R.m_aucInputExclusions[1], 0x20},
-        {79, 1, 5, &R.m_aucInputExclusions[1], 0x10},
-        {80, 1, 2, &R.m_aucModuleSourceExclusions[4], 0x04},
-        {81, 1, 0, &R.m_aucModuleExclusions[4], 0x10},
-        {81, 0, 4, &R.m_aucModuleExclusions[1], 0x08},
+        {78, 2, 3, &R.ucInputSourceMask[2], 0x08},
+        {79, 1, 0, &R.ucInputMask[1], 0x20},
+        {79, 1, 5, &R.ucInputMask[1], 0x10},
+        {80, 1, 2, &R.ucModuleSourceMask[4], 0x04},
+        {81, 1, 0, &R.ucModuleMask[4], 0x10},
+        {81, 0, 4, &R.ucModuleMask[1], 0x08},
     };
     for (const Row& row : rows)
     {
@@ -491,17 +491,17 @@ TEST_F(RZ8Presets, RecallExclusionsFollowTheOptionsPage)
     }
     vCommand(82);
     vCommand(77, 7, 0, 0);
-    EXPECT_EQ(R.m_ulFailoverExclusions, 0x80u);
+    EXPECT_EQ(R.ulFailoverMask, 0x80u);
     vCommand(84);
     vCommand(77, 31, 0, 0);
-    EXPECT_EQ(R.m_ulRoutingExclusions, 0x80000000u);
+    EXPECT_EQ(R.ulRoutingMask, 0x80000000u);
     // Items past what the page lists change nothing.
     vCommand(77, 32, 0, 0);
     vCommand(81);
     vCommand(77, 2, 0, 0); // a third module in use does not exist
     vCommand(77, 0, 5, 0); // no such part of a module
-    EXPECT_EQ(R.m_ulRoutingExclusions, 0x80000000u);
-    EXPECT_EQ(R.m_aucModuleExclusions, (std::array<uint8_t, 8>{}));
+    EXPECT_EQ(R.ulRoutingMask, 0x80000000u);
+    EXPECT_EQ(R.ucModuleMask, (std::array<uint8_t, 8>{}));
 }
 
 // ---- Recall ------------------------------------------------------------------------------------------
@@ -518,7 +518,7 @@ TEST_F(RZ8Presets, RecallCommandChecksModulesThenSendsThePresetWithTheOptionsWor
 
     // Module processing of a module whose ways differ: refused with its text, nothing sent.
     d.m_abPresetUsed[0] = 1;
-    d.m_acPresetNameRecords[0].m_ulRecallFlags = RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_INPUT_PROCESSING;
+    d.m_acPresetNameRecords[0].ulRecallFlags = RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_INPUT_PROCESSING;
     CRZ8SettingsImage& p = *d.pcGetImage(1);
     p.m_acModules[0].m_ulNumWays = 2;
     p.m_acModules[0].m_ucWayOutputs[1] = 5;
@@ -532,7 +532,7 @@ TEST_F(RZ8Presets, RecallCommandChecksModulesThenSendsThePresetWithTheOptionsWor
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), nToolbar + 1);
 
     // The module excluded from the recall takes no part in the check.
-    d.m_acPresetNameRecords[0].m_aucModuleExclusions[0] = 0x10;
+    d.m_acPresetNameRecords[0].ucModuleMask[0] = 0x10;
     vCommand(15);
     const auto q = vecRZ8Queued(d);
     ASSERT_FALSE(q.empty());
@@ -550,14 +550,14 @@ TEST_F(RZ8Presets, AMultiDeviceLinkIsPlacedOnlyWhenTheUserChoseToImplementIt)
     {
         SCOPED_TRACE(lAnswer);
         CRZ8Device& d = dev();
-        d.m_cCurrentNameRecord.m_aucLinkInUse.fill(0);
+        d.m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
         for (CRZ8LinkGroupSlot& s : d.m_acLinkGroups)
             s.vInit();
         d.m_ulSelectedPreset = 1;
         d.m_abPresetUsed[1] = 1;
-        CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[1];
-        R.m_ulRecallFlags = RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_LINKS;
-        R.m_aucLinkInUse[0] = 1;
+        RZ8PresetInfo& R = d.m_acPresetNameRecords[1];
+        R.ulRecallFlags = RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_LINKS;
+        R.ucLinkGroupInUse[0] = 1;
         CRZ8LinkGroupSlot& L = d.pcGetImage(2)->m_acLinkGroups[0];
         L.cGuid = cPresetsGuid(0x31);
         L.ulKind = 1;
@@ -589,9 +589,9 @@ TEST_F(RZ8Presets, LinkMembershipLooksAtTheLinksOfTheAskedKindOnly)
 {
     CRZ8Device& d = dev();
     d.m_abPresetUsed[2] = 1;
-    CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[2];
+    RZ8PresetInfo& R = d.m_acPresetNameRecords[2];
     CRZ8SettingsImage& p = *d.pcGetImage(3);
-    R.m_aucLinkInUse[0] = 1;
+    R.ucLinkGroupInUse[0] = 1;
     p.m_acLinkGroups[0].ulKind = 1; // inputs
     p.m_acLinkGroups[0].sMember[0] = cMember(kPresetsOwnMac, 0, 4);
     EXPECT_TRUE(d.bIsObjectInLinkGroup(4, 4, 2));  // input 4
@@ -613,10 +613,10 @@ TEST_F(RZ8Presets, ARecallBringsThePresetsGroupWithItsBandIntoTheCurrentSettings
     CRZ8Device& d = dev();
     d.m_ulSelectedPreset = 3;
     d.m_abPresetUsed[3] = 1;
-    CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[3];
-    R.m_ulRecallFlags = RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS;
+    RZ8PresetInfo& R = d.m_acPresetNameRecords[3];
+    R.ulRecallFlags = RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_GROUPS;
     // Preset group slot 5: this device's module 0 alone, with one band on output 0 (module 0's way).
-    R.m_aucSystemGroupInUse[5] = 1;
+    R.ucSystemGroupInUse[5] = 1;
     CRZ8SettingsImage& p = *d.pcGetImage(4);
     CRZ8SystemGroupSlot& G = p.m_acSystemGroups[5];
     G.cGuid = cPresetsGuid(0x55);

@@ -55,7 +55,7 @@ protected:
     CRZ8SettingsImage& cUsePreset(uint32_t p, uint32_t ulFlags)
     {
         m_pcDevice->m_abPresetUsed[p] = 1;
-        m_pcDevice->m_acPresetNameRecords[p].m_ulRecallFlags = ulFlags;
+        m_pcDevice->m_acPresetNameRecords[p].ulRecallFlags = ulFlags;
         m_pcDevice->m_acPresetNameRecords[p].vSetName("Show " + std::to_string(p + 1));
         return *m_pcDevice->pcGetImage(p + 1);
     }
@@ -97,7 +97,7 @@ TEST_F(RZ8Recall, InputProcessingWithAnExcludedInputAsksTheUnitAndTakesOnlyThatP
 {
     CRZ8Device& d = *m_pcDevice;
     CRZ8SettingsImage& p = cUsePreset(5, RZ8_PRESET_INPUT_PROCESSING);
-    d.m_acPresetNameRecords[5].m_aucInputExclusions[3] = 0x20;
+    d.m_acPresetNameRecords[5].ucInputMask[3] = 0x20;
     for (uint32_t i = 0; i < 8; ++i)
     {
         p.m_cChannels.m_acInputs[i].m_cGain.m_lGain = -100 * int32_t(i + 1);
@@ -109,7 +109,7 @@ TEST_F(RZ8Recall, InputProcessingWithAnExcludedInputAsksTheUnitAndTakesOnlyThatP
     const int32_t lSourceBefore = d.m_cCurrentSettings.m_acInputs[0].m_acSourceGains[0].m_lGain;
     d.m_abEQBypassToggle[2] = 1;
     d.m_aullBypassedBands[2] = 0x5;
-    d.m_cCurrentNameRecord.m_aucModuleSlotMap[0] = 7;
+    d.m_cCurrentNameRecord.ucModuleOrder[0] = 7;
 
     d.vRecallPreset(5);
 
@@ -130,7 +130,7 @@ TEST_F(RZ8Recall, InputProcessingWithAnExcludedInputAsksTheUnitAndTakesOnlyThatP
     EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[0].m_ulSource, lRoutingBefore);
     EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 6);
     EXPECT_EQ(d.m_cCurrentNameRecord.strGetName(), "Show 6");
-    EXPECT_EQ(d.m_cCurrentNameRecord.m_aucModuleSlotMap[0], 7); // not a full module recall
+    EXPECT_EQ(d.m_cCurrentNameRecord.ucModuleOrder[0], 7); // not a full module recall
     EXPECT_EQ(d.m_abEQBypassToggle[2], 0);
     EXPECT_EQ(d.m_aullBypassedBands[2], 0u);
     EXPECT_EQ(d.m_acPresetNameRecords[5].strGetName(), "Show 6"); // the preset itself is untouched
@@ -158,7 +158,7 @@ TEST_F(RZ8Recall, RecalledModuleOutputBandsFollowTheirOwner)
         bool bGroupBandKept;
     };
     for (const Row& row : {Row{RZ8_PRESET_MODULE_PROCESSING, false},
-                           Row{RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS, true}})
+                           Row{RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_GROUPS, true}})
     {
         SCOPED_TRACE(row.ulFlags);
         m_pcCore.reset();
@@ -180,7 +180,7 @@ TEST_F(RZ8Recall, RecalledModuleOutputBandsFollowTheirOwner)
         pb[2].vSetBandIndex(0);
         pb[2].m_lGain = -250;
         // Preset group slot 4: this device's module 0 alone.
-        d.m_acPresetNameRecords[0].m_aucSystemGroupInUse[4] = 1;
+        d.m_acPresetNameRecords[0].ucSystemGroupInUse[4] = 1;
         p.m_acSystemGroups[4].cGuid = cRecallGuid(0x44);
         p.m_acSystemGroups[4].vSetName("Fills");
         p.m_acSystemGroups[4].sMember[0] = cSelf(0);
@@ -263,30 +263,30 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
         // Current groups of another device only, and one new group of this device in the preset.
         for (uint32_t g = 0; g < ulCurrent; ++g)
         {
-            dev.m_cCurrentNameRecord.m_aucSystemGroupInUse[g] = 1;
+            dev.m_cCurrentNameRecord.ucSystemGroupInUse[g] = 1;
             dev.m_acSystemGroups[g].cGuid = cRecallGuid(uint8_t(0x80 + g));
             dev.m_acSystemGroups[g].sMember[0] = cOther(0);
         }
-        dev.m_acPresetNameRecords[0].m_aucSystemGroupInUse[0] = 1;
+        dev.m_acPresetNameRecords[0].ucSystemGroupInUse[0] = 1;
         p.m_acSystemGroups[0].cGuid = cRecallGuid(0x11);
         p.m_acSystemGroups[0].sMember[0] = cSelf(1);
     };
     const std::vector<Row> rows = {
         {"21 groups needed", [&](CRZ8Device& dev, CRZ8SettingsImage& p) { fillGroups(dev, p, 20); },
-         RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS, -1, -1,
+         RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_GROUPS, -1, -1,
          "Unable to recall as the device won't hold all the group information."},
         {"20 groups needed", [&](CRZ8Device& dev, CRZ8SettingsImage& p) { fillGroups(dev, p, 19); },
-         RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS, 0, 0, nullptr},
+         RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_GROUPS, 0, 0, nullptr},
         {"no links or groups held", [&](CRZ8Device& dev, CRZ8SettingsImage& p) { fillGroups(dev, p, 20); },
          RZ8_PRESET_MODULE_PROCESSING, 0, 0, nullptr},
         {"link of other members",
          [&](CRZ8Device& dev, CRZ8SettingsImage& p)
          {
-             dev.m_cCurrentNameRecord.m_aucLinkInUse[3] = 1;
+             dev.m_cCurrentNameRecord.ucLinkGroupInUse[3] = 1;
              dev.m_acLinkGroups[3].cGuid = cRecallGuid(0x21);
              dev.m_acLinkGroups[3].ulKind = 1;
              dev.m_acLinkGroups[3].sMember[0] = cSelf(0);
-             dev.m_acPresetNameRecords[0].m_aucLinkInUse[0] = 1;
+             dev.m_acPresetNameRecords[0].ucLinkGroupInUse[0] = 1;
              p.m_acLinkGroups[0].cGuid = cRecallGuid(0x21);
              p.m_acLinkGroups[0].ulKind = 1;
              p.m_acLinkGroups[0].sMember[0] = cSelf(1);
@@ -296,10 +296,10 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
         {"link with an all-zero identity is never an existing one",
          [&](CRZ8Device& dev, CRZ8SettingsImage& p)
          {
-             dev.m_cCurrentNameRecord.m_aucLinkInUse[3] = 1;
+             dev.m_cCurrentNameRecord.ucLinkGroupInUse[3] = 1;
              dev.m_acLinkGroups[3].ulKind = 1;
              dev.m_acLinkGroups[3].sMember[0] = cSelf(0);
-             dev.m_acPresetNameRecords[0].m_aucLinkInUse[0] = 1;
+             dev.m_acPresetNameRecords[0].ucLinkGroupInUse[0] = 1;
              p.m_acLinkGroups[0].ulKind = 1;
              p.m_acLinkGroups[0].sMember[0] = cSelf(1);
          },
@@ -307,15 +307,15 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
         {"group of other members",
          [&](CRZ8Device& dev, CRZ8SettingsImage& p)
          {
-             dev.m_cCurrentNameRecord.m_aucSystemGroupInUse[7] = 1;
+             dev.m_cCurrentNameRecord.ucSystemGroupInUse[7] = 1;
              dev.m_acSystemGroups[7].cGuid = cRecallGuid(0x31);
              dev.m_acSystemGroups[7].sMember[0] = cSelf(2);
-             dev.m_acPresetNameRecords[0].m_aucSystemGroupInUse[0] = 1;
+             dev.m_acPresetNameRecords[0].ucSystemGroupInUse[0] = 1;
              p.m_acSystemGroups[0].cGuid = cRecallGuid(0x31);
              p.m_acSystemGroups[0].sMember[0] = cSelf(2);
              p.m_acSystemGroups[0].sMember[1] = cSelf(3);
          },
-         RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS, -1, -1,
+         RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_GROUPS, -1, -1,
          "Group(s) in the Preset are incompatible with current settings.\nPreset will not be recalled."},
     };
     for (const Row& row : rows)
@@ -325,9 +325,9 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
             g.vInit();
         for (CRZ8LinkGroupSlot& l : d.m_acLinkGroups)
             l.vInit();
-        d.m_cCurrentNameRecord.m_aucSystemGroupInUse.fill(0);
-        d.m_cCurrentNameRecord.m_aucLinkInUse.fill(0);
-        d.m_acPresetNameRecords[0] = CRZ8PresetNameRecord();
+        d.m_cCurrentNameRecord.ucSystemGroupInUse.fill(0);
+        d.m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
+        d.m_acPresetNameRecords[0] = RZ8PresetInfo();
         CRZ8SettingsImage& p = cUsePreset(0, row.ulFlags);
         for (CRZ8SystemGroupSlot& g : p.m_acSystemGroups)
             g.vInit();
@@ -350,7 +350,7 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
     }
 
     // The last row refuses: the unit is not asked, and the mirror keeps its settings.
-    cUsePreset(0, RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_SYSTEM_GROUPS | RZ8_PRESET_INPUT_PROCESSING);
+    cUsePreset(0, RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_GROUPS | RZ8_PRESET_INPUT_PROCESSING);
     d.pcGetImage(1)->m_cChannels.m_acInputs[0].m_cGain.m_lGain = -4321;
     d.vRecallPreset(0);
     EXPECT_TRUE(vecRZ8Queued(d).empty());
@@ -362,15 +362,15 @@ TEST_F(RZ8Recall, SingleDeviceLinksTakeFreeSlotsAndLinksOfSeveralDevicesStayOut)
 {
     CRZ8Device& d = *m_pcDevice;
     CRZ8SettingsImage& p = cUsePreset(7, RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_LINKS);
-    CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[7];
-    R.m_aucInputExclusions[5] = 0x20;
+    RZ8PresetInfo& R = d.m_acPresetNameRecords[7];
+    R.ucInputMask[5] = 0x20;
     // Current slot 0: a link of excluded input 5, which stays.
-    d.m_cCurrentNameRecord.m_aucLinkInUse[0] = 1;
+    d.m_cCurrentNameRecord.ucLinkGroupInUse[0] = 1;
     d.m_acLinkGroups[0].cGuid = cRecallGuid(0xC0);
     d.m_acLinkGroups[0].ulKind = 1;
     d.m_acLinkGroups[0].sMember[0] = cSelf(5);
     // Preset slot 2: this device's inputs 0 and 1, and excluded input 5 which is cleared from it.
-    R.m_aucLinkInUse[2] = 1;
+    R.ucLinkGroupInUse[2] = 1;
     p.m_acLinkGroups[2].cGuid = cRecallGuid(0xA0);
     p.m_acLinkGroups[2].vSetName("Stage pair");
     p.m_acLinkGroups[2].ulKind = 1;
@@ -378,7 +378,7 @@ TEST_F(RZ8Recall, SingleDeviceLinksTakeFreeSlotsAndLinksOfSeveralDevicesStayOut)
     p.m_acLinkGroups[2].sMember[1] = cSelf(1);
     p.m_acLinkGroups[2].sMember[2] = cSelf(5);
     // Preset slot 3: spans another device.
-    R.m_aucLinkInUse[3] = 1;
+    R.ucLinkGroupInUse[3] = 1;
     p.m_acLinkGroups[3].cGuid = cRecallGuid(0xB0);
     p.m_acLinkGroups[3].ulKind = 1;
     p.m_acLinkGroups[3].sMember[0] = cSelf(2);
@@ -411,11 +411,11 @@ TEST_F(RZ8Recall, AGroupPresetWithAnExcludedModuleLeavesThatModuleInItsGroups)
 {
     CRZ8Device& d = *m_pcDevice;
     CRZ8SettingsImage& p =
-        cUsePreset(1, RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_MODULE_SOURCES | RZ8_PRESET_SYSTEM_GROUPS);
-    d.m_acPresetNameRecords[1].m_aucModuleExclusions[2] = 0x10;
+        cUsePreset(1, RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_MODULE_SOURCES | RZ8_PRESET_GROUPS);
+    d.m_acPresetNameRecords[1].ucModuleMask[2] = 0x10;
     (void)p;
     // Current group slot 5 holds modules 2 and 3 of this device, in the engine too.
-    d.m_cCurrentNameRecord.m_aucSystemGroupInUse[5] = 1;
+    d.m_cCurrentNameRecord.ucSystemGroupInUse[5] = 1;
     d.m_acSystemGroups[5].cGuid = cRecallGuid(0x55);
     d.m_acSystemGroups[5].sMember[0] = cSelf(2);
     d.m_acSystemGroups[5].sMember[1] = cSelf(3);
@@ -473,13 +473,13 @@ TEST_F(RZ8Recall, GroupsAndLinksOfSeveralDevicesReachTheOtherDeviceOnlyWhenTheUs
 
         CRZ8Device& d = *m_pcDevice;
         CRZ8SettingsImage& p = cUsePreset(1, RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_MODULE_PROCESSING |
-                                                 RZ8_PRESET_SYSTEM_GROUPS | RZ8_PRESET_LINKS);
-        CRZ8PresetNameRecord& R = d.m_acPresetNameRecords[1];
-        R.m_aucSystemGroupInUse[0] = 1;
+                                                 RZ8_PRESET_GROUPS | RZ8_PRESET_LINKS);
+        RZ8PresetInfo& R = d.m_acPresetNameRecords[1];
+        R.ucSystemGroupInUse[0] = 1;
         p.m_acSystemGroups[0].cGuid = cRecallGuid(0x71);
         p.m_acSystemGroups[0].sMember[0] = cSelf(0);
         p.m_acSystemGroups[0].sMember[1] = cOtherMember;
-        R.m_aucLinkInUse[0] = 1;
+        R.ucLinkGroupInUse[0] = 1;
         p.m_acLinkGroups[0].cGuid = cRecallGuid(0x72);
         p.m_acLinkGroups[0].ulKind = 1;
         p.m_acLinkGroups[0].sMember[0] = cSelf(0);

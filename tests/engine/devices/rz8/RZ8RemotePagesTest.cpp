@@ -358,7 +358,7 @@ TEST_F(RZ8RemotePagesTest, ItemTexts)
     d->m_astrNetworkInLabels[2] = "Stage L";
     d->m_astrNetworkOutLabels[15] = "Foyer";
     // The current map puts output channel 11 (module channel 3) in slot 2.
-    d->m_cCurrentNameRecord.m_aucModuleSlotMap[3] = 2;
+    d->m_cCurrentNameRecord.ucModuleOrder[3] = 2;
     std::vector<CRemotePresetTarget> presets;
     d->vGetPresetList(presets);
     ASSERT_EQ(presets.size(), 1u);

@@ -57,7 +57,7 @@ TEST_F(RZ8ReplyFixture, FetchQueuesTheDeviceRequestsTheFullReadThenThePresetsInU
     EXPECT_EQ(counts[104], 1);
     EXPECT_EQ(counts[217], 1);
     EXPECT_EQ(counts[161], 1);
-    EXPECT_EQ(counts[119], 1); // the current name record once
+    EXPECT_EQ(counts[119], 1); // the current preset information once
     EXPECT_EQ(counts[177], 8);
     EXPECT_EQ(counts[185], 1);
     EXPECT_EQ(counts[181], 8);
@@ -91,7 +91,7 @@ TEST_F(RZ8ReplyFixture, FullReadOfAnOldGF73AndOfAGF35)
         d->m_cDeviceInfo.m_ulFirmwareVersion = r.ulFirmware;
         d->vRequestAllSettings();
         EXPECT_TRUE(d->m_bBulkLoad.load());
-        // inputs + 2 x outputs + modules + failover, and the name record and the routing, which
+        // inputs + 2 x outputs + modules + failover, and the preset information and the routing, which
         // count too.
         EXPECT_EQ(d->m_ulLoadExpected, r.ulTotal + 2) << r.lModel << " " << r.ulFirmware;
         const auto methods = vecRZ8Methods(vecRZ8Queued(*d));
@@ -119,9 +119,9 @@ TEST_F(RZ8ReplyFixture, AFetchWithPresetsInUseGrowsItsTotalAsTheRepliesRevealThe
     flags[2] = 1;
     inUse.insert(inUse.end(), flags.begin(), flags.end());
     d->vReply(118, inUse);
-    EXPECT_EQ(d->m_ulLoadExpected, ulStart + 1); // its name record
+    EXPECT_EQ(d->m_ulLoadExpected, ulStart + 1); // its preset information
     EXPECT_EQ(d->m_ulLoadReceived, 1u);          // the 118 reply itself
-    // Its name record: routing, 8 inputs, 8 outputs, 8 modules.
+    // Its preset information: routing, 8 inputs, 8 outputs, 8 modules.
     Bytes record = vecRZ8Words({3, 0});
     Bytes body(420, 0);
     vPutAt(body, 416, 0x4F);
@@ -160,7 +160,7 @@ TEST_F(RZ8ReplyFixture, SendQueuesTheNameSecurityCurrentSettingsThenThePresetsAn
         int n184;
         int n222;
     };
-    // Preset 3 holds everything, preset 9 nothing but its name record.
+    // Preset 3 holds everything, preset 9 nothing but its preset information.
     for (const Row& r :
          {Row{"GF73 at 1.2.0.950", 600, 10200950, 1, 8, 2}, Row{"GF73 at 1.2.0.951", 600, 10200951, 2, 0, 2},
           Row{"GF35 at any firmware", 601, 0, 2, 0, 1}, Row{"GF73 at 0.1.0.610", 600, 100610, 0, 16, 1}})
@@ -168,9 +168,9 @@ TEST_F(RZ8ReplyFixture, SendQueuesTheNameSecurityCurrentSettingsThenThePresetsAn
         CRZ8ReplyDevice* d = pcAddDevice(r.lModel);
         d->m_cDeviceInfo.m_ulFirmwareVersion = r.ulFirmware;
         d->m_abPresetUsed[2] = 1;
-        d->m_acPresetNameRecords[2].m_ulStoreFlags = 0x1FF;
+        d->m_acPresetNameRecords[2].ulStoreFlags = 0x1FF;
         d->m_abPresetUsed[8] = 1;
-        d->m_acPresetNameRecords[8].m_ulStoreFlags = 0;
+        d->m_acPresetNameRecords[8].ulStoreFlags = 0;
         d->vSyncSettings(1);
         const auto q = vecRZ8Queued(*d);
         const auto methods = vecRZ8Methods(q);

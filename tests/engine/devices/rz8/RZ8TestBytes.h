@@ -84,7 +84,7 @@ inline Bytes limiter()
         .u8(1)
         .u8(0);
 }
-// FIR without coefficients: version 2, name record, rate, taps, flags.
+// FIR without coefficients: version 2, preset information, rate, taps, flags.
 inline Bytes fir(const std::string& strName = "", uint32_t ulFlags = 0, int32_t lTaps = 0)
 {
     return CLe().i32(2).i32(1).i32(int32_t(strName.size())).str(strName).u32(96000).i32(lTaps).u32(ulFlags);

@@ -3,7 +3,7 @@
 
 #include "RZ8PanelTestSupport.h"
 
-#include "devices/rz8/RZ8PresetNameRecord.h"
+#include "devices/rz8/RZ8PresetInfo.h"
 #include "ui/panels/rz8/RZ8FailoverConfigControl.h"
 #include "ui/panels/rz8/RZ8FailoverMonitorView.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -79,11 +79,11 @@ class RZ8PanelGroupsTest : public RZ8PanelTest
 protected:
     void vEditOutputInTwoGroups()
     {
-        CRZ8PresetNameRecord* pcNames = m_pcDevice->pcGetNameRecord(0);
+        RZ8PresetInfo* pcNames = m_pcDevice->pcGetNameRecord(0);
         auto& aGroups = *m_pcDevice->pcGetSystemGroups(0);
         for (uint32_t g : {2u, 5u})
         {
-            pcNames->m_aucSystemGroupInUse[g] = 1;
+            pcNames->ucSystemGroupInUse[g] = 1;
             aGroups[g].sMember[0].ulDeviceId = id();
             aGroups[g].sMember[0].ulMember = 0;
         }
@@ -108,14 +108,14 @@ TEST_F(RZ8PanelGroupsTest, SystemGroupButtonsShareTheRowUnderTheOutputsGraph)
 TEST_F(RZ8PanelTest, GroupButtonsFollowTheDevicesGroupChanges)
 {
     CRZ8ControlPanel& p = panel();
-    CRZ8PresetNameRecord* pcNames = m_pcDevice->pcGetNameRecord(0);
+    RZ8PresetInfo* pcNames = m_pcDevice->pcGetNameRecord(0);
     auto& aGroups = *m_pcDevice->pcGetSystemGroups(0);
     vCommand(10, 0);
     vCommand(2);
     vResize(840, 681);
     EXPECT_FALSE(p.m_pcGroupSlotButton[7]->bIsVisible());
     // A group taking output 1's module in slot 7, listing it twice: one button, the row's width.
-    pcNames->m_aucSystemGroupInUse[7] = 1;
+    pcNames->ucSystemGroupInUse[7] = 1;
     for (size_t k : {size_t(0), size_t(3)})
     {
         aGroups[7].sMember[k].ulDeviceId = id();
@@ -143,13 +143,13 @@ TEST_F(RZ8PanelTest, GroupButtonsFollowTheDevicesGroupChanges)
     aGroups[7].vSetName("Fills");
     p.vUpdateGroupSlotLabels();
     EXPECT_STREQ(pc->m_strCaption.sGetString().c_str(), "Fills");
-    pcNames->m_aucSystemGroupInUse[7] = 0;
+    pcNames->ucSystemGroupInUse[7] = 0;
     p.vLayoutGroupSlotButtons();
     EXPECT_FALSE(pc->bIsVisible());
     EXPECT_STREQ(pc->m_strCaption.sGetString().c_str(), "Not In Use");
 
     // Nothing is placed for an input, or off the output view.
-    pcNames->m_aucSystemGroupInUse[7] = 1;
+    pcNames->ucSystemGroupInUse[7] = 1;
     pc->vSetRect(CXPRect{0, 0, 52, 15});
     vCommand(9, 1);
     vCommand(1);
@@ -161,7 +161,7 @@ TEST_F(RZ8PanelGroupsTest, GroupButtonsHighlightTheirGroupOnTheOutputsGraph)
 {
     CRZ8ControlPanel& p = panel();
     vEditOutputInTwoGroups();
-    CRZ8PresetNameRecord* pcNames = m_pcDevice->pcGetNameRecord(0);
+    RZ8PresetInfo* pcNames = m_pcDevice->pcGetNameRecord(0);
     auto bButtonOn = [&](int32_t lSlot) {
         return m_pcCore->cGetParameter(ParamRef{id(), -1, 0, 141, lSlot, 0}).ulValue != 0;
     };
@@ -186,7 +186,7 @@ TEST_F(RZ8PanelGroupsTest, GroupButtonsHighlightTheirGroupOnTheOutputsGraph)
 
     // The group freed: its button goes, and the graph stops showing it, redrawn whole.
     vCommand(141, 5);
-    pcNames->m_aucSystemGroupInUse[5] = 0;
+    pcNames->ucSystemGroupInUse[5] = 0;
     m_cPlatform.vClearMessages();
     p.vLayoutGroupSlotButtons();
     EXPECT_FALSE(p.m_pcGroupSlotButton[5]->bIsVisible());

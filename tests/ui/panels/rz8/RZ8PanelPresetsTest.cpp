@@ -393,9 +393,9 @@ TEST_F(RZ8PanelPresetsTest, DrawsTheCaptionsAndTheRecallColumnsOnlyForAStoredPre
     // A stored preset that recalls its modules: "Module" over the list on the "Modules" category;
     // on "Module Sources" the four source columns when the preset recalls them, none when not.
     m_pcDevice->m_abPresetUsed[0] = 1;
-    m_pcDevice->m_acPresetNameRecords[0].m_ulRecallFlags = 1u << 3;
+    m_pcDevice->m_acPresetNameRecords[0].ulRecallFlags = 1u << 3;
     const std::string strNotes = "Doors at 8";
-    std::copy(strNotes.begin(), strNotes.end(), m_pcDevice->m_acPresetNameRecords[0].m_achNotes.begin());
+    std::copy(strNotes.begin(), strNotes.end(), m_pcDevice->m_acPresetNameRecords[0].szStoreText.begin());
     pc = pcRender(cImage);
     EXPECT_TRUE(pc->bDrew("Module"));
     // The notes box shows the notes, not the zeros of the rest of their field.
@@ -403,13 +403,13 @@ TEST_F(RZ8PanelPresetsTest, DrawsTheCaptionsAndTheRecallColumnsOnlyForAStoredPre
     vCommand(80);
     pc = pcRender(cImage);
     EXPECT_FALSE(pc->bDrew("Source 1"));
-    m_pcDevice->m_acPresetNameRecords[0].m_ulRecallFlags = (1u << 3) | (1u << 2);
+    m_pcDevice->m_acPresetNameRecords[0].ulRecallFlags = (1u << 3) | (1u << 2);
     pc = pcRender(cImage);
     for (const char* pch : {"Source 1", "Source 2", "Source 3", "Source 4"})
         EXPECT_TRUE(pc->bDrew(pch)) << pch;
     // Categories 4 and above have no column captions.
     vCommand(82);
-    m_pcDevice->m_acPresetNameRecords[0].m_ulRecallFlags = 0x7F;
+    m_pcDevice->m_acPresetNameRecords[0].ulRecallFlags = 0x7F;
     pc = pcRender(cImage);
     EXPECT_FALSE(pc->bDrew("Source 1"));
     EXPECT_FALSE(pc->bDrew("Module"));

@@ -313,7 +313,7 @@ TEST_F(RZ8RecallOptionsListTest, DrawsBoxesPerCategoryAndNothingForAnEmptySlot)
 {
     vStorePreset(3, "Show", 0x7F, 0x7F);
     dev().m_ulSelectedPreset = 3;
-    dev().m_acPresetNameRecords[3].m_aucInputSourceExclusions[1] = 0x4; // input 2 leaves its source 3 out
+    dev().m_acPresetNameRecords[3].ucInputSourceMask[1] = 0x4; // input 2 leaves its source 3 out
     CPresetRecallOptionsListControl* p = pcOptions();
     m_pcFakePanel->m_nPresetPage = 0;
     auto c = pcRecord(*p);
@@ -412,7 +412,7 @@ TEST_F(RZ8RecallOptionsListTest, Gallery)
     vStorePreset(1, "Band", 0x1FF, 0x0F);
     vStorePreset(4, "Cinema", 0x03, 0x01);
     dev().m_ulSelectedPreset = 1;
-    dev().m_acPresetNameRecords[1].m_aucInputSourceExclusions[2] = 0x5;
+    dev().m_acPresetNameRecords[1].ucInputSourceMask[2] = 0x5;
     pcList(CXPRect{10, 10, 330, 290});
     pcOptions(CXPRect{340, 10, 540, 290});
     m_pcFakePanel->m_nPresetPage = 0;

@@ -232,11 +232,11 @@ protected:
     {
         dev().m_abPresetUsed[p] = 1;
         auto& r = dev().m_acPresetNameRecords[p];
-        r.m_achName.fill(0);
-        std::copy_n(pchName, std::min<size_t>(std::strlen(pchName), r.m_achName.size() - 1),
-                    r.m_achName.begin());
-        r.m_ulStoreFlags = ulStore;
-        r.m_ulRecallFlags = ulRecall;
+        r.szName.fill(0);
+        std::copy_n(pchName, std::min<size_t>(std::strlen(pchName), r.szName.size() - 1),
+                    r.szName.begin());
+        r.ulStoreFlags = ulStore;
+        r.ulRecallFlags = ulRecall;
     }
     // The values that reached the device with the method.
     std::vector<CParamValue> vecExecuted(int32_t nMethod) const
