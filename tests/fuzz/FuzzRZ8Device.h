@@ -10,8 +10,8 @@
 inline std::unique_ptr<CRZ8Device> pcFreshRZ8Device(const CRZ8Device& d)
 {
     auto pc = std::make_unique<CRZ8Device>(nullptr, d.m_ulModelId, 1, CXPString("fresh"));
-    pc->m_cCurrentNameRecord.ulMemVersion = d.m_cCurrentNameRecord.ulMemVersion;
+    pc->m_sCurrentPresetInfo.ulMemVersion = d.m_sCurrentPresetInfo.ulMemVersion;
     for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
-        pc->m_acPresetNameRecords[p].ulMemVersion = d.m_acPresetNameRecords[p].ulMemVersion;
+        pc->m_sPresetInfo[p].ulMemVersion = d.m_sPresetInfo[p].ulMemVersion;
     return pc;
 }

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto pcDevice =
         std::make_unique<CFuzzRZ8Device>(nullptr, s_alRZ8Models[data[0] & 7], 1, CXPString("fuzz"));
     for (uint32_t p = 0; p < 8; ++p)
-        pcDevice->m_abPresetUsed[p] = (data[1] >> p) & 1;
+        pcDevice->m_ucPresetInUse[p] = (data[1] >> p) & 1;
     pcDevice->m_ulLoadExpected = 1000000;
     pcDevice->m_ulLoadReceived = 0;
 

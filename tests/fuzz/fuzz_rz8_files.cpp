@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     for (uint32_t k = 0; k < RZ8_PRESET_SLOTS; ++k)
-        if (d.m_abPresetUsed[k] > 1)
+        if (d.m_ucPresetInUse[k] > 1)
             __builtin_trap();
     if (!CRZ8Device::ulAppendErrorCodes(d.m_cCurrentSettings))
         __builtin_trap();

@@ -54,7 +54,7 @@ const uint32_t s_aulRZ8Firmware[8] = {0, 100609, 100611, 10100850, 10200949, 102
 
 void vCheckRZ8(CRZ8Device& d)
 {
-    for (uint8_t ucUsed : d.m_abPresetUsed)
+    for (uint8_t ucUsed : d.m_ucPresetInUse)
         if (ucUsed > 1)
             std::abort();
     if (d.m_cDeviceInfo.ulGetActivePreset() > RZ8_PRESET_SLOTS)

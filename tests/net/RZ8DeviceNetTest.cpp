@@ -64,7 +64,7 @@ void vRunRZ8DeviceNet(double dLoss)
         {
             std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
             d->m_strName = CXPString("Main Left");
-            RZ8PresetInfo& r = d->m_acPresetNameRecords[6];
+            RZ8PresetInfo& r = d->m_sPresetInfo[6];
             r.vSetName("Matinee");
             r.ulStoreFlags = 0x40;
             for (uint32_t i = 0; i < 8; ++i)
@@ -93,7 +93,7 @@ void vRunRZ8DeviceNet(double dLoss)
             l.vSetName("Inputs");
             l.cGuid.m_UUID[1] = 0x52;
             l.ulKind = 1;
-            std::memcpy(d->m_aszIONames[0].data(), "Lectern Mic", 11);
+            std::memcpy(d->m_szIONames[0].data(), "Lectern Mic", 11);
             d->m_cSecuritySettings.m_sUserProfile[1].ulPIN = 2468;
             std::memcpy(d->m_aszNetworkInputNames[3].data(), "Dante 4", 7);
             d->m_cCurrentSettings.m_acOutputs[5].m_cFIR.m_ulFlags = 1;
@@ -111,7 +111,7 @@ void vRunRZ8DeviceNet(double dLoss)
             e.link = vecRZ8PayloadFrom(d->pcBuildLinkGroupMessage(1, 0, 6), 16);
             e.ioNames = RZ8NetBytes(512);
             for (size_t n = 0; n < 32; ++n)
-                std::memcpy(e.ioNames.data() + 16 * n, d->m_aszIONames[n].data(), 16);
+                std::memcpy(e.ioNames.data() + 16 * n, d->m_szIONames[n].data(), 16);
             e.security = vecRZ8PayloadFrom(d->pcBuildIOConfigMessage(), 4);
             e.names = vecRZ8PayloadFrom(d->pcBuildInputNameTableMessage(0), 4);
 

@@ -40,15 +40,15 @@ TEST(RZ8LibraryEndToEnd, EveryStoredPresetOfTheFileReachesTheUnit)
                                                ("rz8_library_" + std::to_string(::getpid()) + ".RZ8lib");
             {
                 std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                p->m_abPresetUsed[6] = 1;
-                p->m_acPresetNameRecords[6].vSetName("Library Show");
-                p->m_acPresetNameRecords[6].ulStoreFlags = 0x00F;
+                p->m_ucPresetInUse[6] = 1;
+                p->m_sPresetInfo[6].vSetName("Library Show");
+                p->m_sPresetInfo[6].ulStoreFlags = 0x00F;
                 p->pcGetImage(7)->m_cChannels.m_acInputs[1].m_cGain.m_lGain = -1500;
             }
             ASSERT_TRUE(p->bSaveLibraryFile(path.wstring()));
             {
                 std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                p->m_abPresetUsed[6] = 0;
+                p->m_ucPresetInUse[6] = 0;
             }
             ASSERT_TRUE(p->bLoadLibraryFile(path.wstring()));
             EXPECT_TRUE(p->bIsPresetUsed(6));

@@ -119,7 +119,7 @@ TEST(RZ8ModuleLoadEndToEnd, ALoadedModuleEndsWithTheUnitHoldingIt)
             // The module order of the name record (bytes 72-79) lists each used slot once.
             std::vector<uint8_t> vecOrder(s.m_avecNameRecords[0].begin() + 72,
                                           s.m_avecNameRecords[0].begin() + 80);
-            const auto& aucMine = p->m_cCurrentNameRecord.ucModuleOrder;
+            const auto& aucMine = p->m_sCurrentPresetInfo.ucModuleOrder;
             EXPECT_EQ(vecOrder, std::vector<uint8_t>(aucMine.begin(), aucMine.end()));
         });
 }

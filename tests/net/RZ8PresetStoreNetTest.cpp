@@ -71,7 +71,7 @@ std::vector<std::string> vecStoreDifferences(CRZ8Device& d, const CRZ8DeviceStat
         v.push_back("network input names");
     if (vecStorePayload(d.pcBuildPresetNameMessage(n), 8) != s.m_avecNameRecords[n])
         v.push_back("name record");
-    if (n > 0 && d.m_abPresetUsed[n - 1] != s.m_cPresets.m_vecUsed[n - 1])
+    if (n > 0 && d.m_ucPresetInUse[n - 1] != s.m_cPresets.m_vecUsed[n - 1])
         v.push_back("in use");
     return v;
 }
@@ -159,8 +159,8 @@ TEST(RZ8PresetStoreNet, EachStoreFlagIsStoredAndRecalledAlikeByTheUnitAndTheProg
                     EXPECT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
                     EXPECT_EQ(vecStoreDifferences(*d, s, k + 1), std::vector<std::string>{});
                     std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
-                    EXPECT_EQ(d->m_acPresetNameRecords[k].ulStoreFlags, F);
-                    EXPECT_EQ(d->m_acPresetNameRecords[k].strGetName(), "Preset " + std::to_string(k + 1));
+                    EXPECT_EQ(d->m_sPresetInfo[k].ulStoreFlags, F);
+                    EXPECT_EQ(d->m_sPresetInfo[k].strGetName(), "Preset " + std::to_string(k + 1));
                 }
 
                 // Other settings, then the preset back by its flag.
@@ -172,7 +172,7 @@ TEST(RZ8PresetStoreNet, EachStoreFlagIsStoredAndRecalledAlikeByTheUnitAndTheProg
                 EXPECT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
                 EXPECT_EQ(vecStoreDifferences(*d, s, 0), std::vector<std::string>{});
                 std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
-                EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset, k + 1);
+                EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePresetFlags, k + 1);
                 // What the flag names came back; the input gains only with input processing.
                 const int32_t lInputGain = d->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain;
                 EXPECT_EQ(lInputGain, F == RZ8_PRESET_INPUT_PROCESSING ? -10 * int32_t(k + 1) - 1
@@ -185,10 +185,10 @@ TEST(RZ8PresetStoreNet, EachStoreFlagIsStoredAndRecalledAlikeByTheUnitAndTheProg
             const CRZ8DeviceState s = rig.cUnitState();
             EXPECT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
             std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
-            EXPECT_EQ(d->m_abPresetUsed[8], 0);
+            EXPECT_EQ(d->m_ucPresetInUse[8], 0);
             EXPECT_EQ(s.m_cPresets.m_vecUsed[8], 0);
             EXPECT_EQ(RZ8StoreBytes(s.m_avecNameRecords[9].begin(), s.m_avecNameRecords[9].begin() + 9),
                       (RZ8StoreBytes{'P', 'r', 'e', 's', 'e', 't', ' ', '9', 0}));
-            EXPECT_EQ(d->m_acPresetNameRecords[8].strGetName(), "Preset 9");
+            EXPECT_EQ(d->m_sPresetInfo[8].strGetName(), "Preset 9");
         });
 }

@@ -74,7 +74,7 @@ void vFillRecallNetPreset(CRZ8Device& d, uint32_t k)
     // The other slots as the unit has them now (empty), so that every module has the same shape.
     for (uint32_t m = 1; m < RZ8_MODULE_SLOTS; ++m)
         p.m_acModules[m] = d.m_acCurrentModules[m];
-    RZ8PresetInfo& r = d.m_acPresetNameRecords[k];
+    RZ8PresetInfo& r = d.m_sPresetInfo[k];
     r.vSetName("Scene " + std::to_string(v));
     r.ulStoreFlags = 0x7F;
     r.ulRecallFlags = 1u << k;
@@ -83,7 +83,7 @@ void vFillRecallNetPreset(CRZ8Device& d, uint32_t k)
     r.ulDanteNameMask = 1u << 3;
     r.ulFailoverMask = 1u << 4;
     r.ulRoutingMask = 1u << 5;
-    d.m_abPresetUsed[k] = 1;
+    d.m_ucPresetInUse[k] = 1;
 }
 
 // Everything of preset k + 1 to the unit.
@@ -177,7 +177,7 @@ TEST(RZ8RecallNet, EachRecallFlagLeavesTheUnitAndTheProgramWithTheSameCurrentSet
                 {
                     std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
                     d->vRecallPreset(k);
-                    EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset & 0x7F, k + 1);
+                    EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePresetFlags & 0x7F, k + 1);
                 }
                 ASSERT_TRUE(bWaitUntil(idle, 8s)) << "the recall did not finish";
                 const CRZ8DeviceState s = rig.cUnitState();

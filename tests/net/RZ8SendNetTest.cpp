@@ -169,24 +169,24 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
                 for (auto [p, F, pszName] : {std::tuple{2u, kRZ8SendPreset3Flags, "Matinee"},
                                              std::tuple{8u, kRZ8SendPreset9Flags, "Service"}})
                 {
-                    d->m_abPresetUsed[p] = 1;
-                    d->m_acPresetNameRecords[p].vSetName(pszName);
-                    d->m_acPresetNameRecords[p].ulStoreFlags = F;
+                    d->m_ucPresetInUse[p] = 1;
+                    d->m_sPresetInfo[p].vSetName(pszName);
+                    d->m_sPresetInfo[p].ulStoreFlags = F;
                     vMakeRZ8SendImageDistinct(*d, p + 1);
                 }
-                std::memcpy(d->m_aszIONames[0].data(), "Lectern Mic", 11);
-                std::memcpy(d->m_aszIONames[31].data(), "Foyer", 5);
+                std::memcpy(d->m_szIONames[0].data(), "Lectern Mic", 11);
+                std::memcpy(d->m_szIONames[31].data(), "Foyer", 5);
                 std::memcpy(d->m_aszNetworkInputNames[3].data(), "Dante 4", 7);
                 d->m_cSecuritySettings.m_sUserProfile[1].ulPIN = 2468;
 
                 // System group slot 2 and link slot 1 in use; the link is one the core knows.
-                d->m_cCurrentNameRecord.ucSystemGroupInUse[2] = 1;
+                d->m_sCurrentPresetInfo.ucSystemGroupInUse[2] = 1;
                 CRZ8SystemGroupSlot& g = d->m_acSystemGroups[2];
                 g.vSetName("Mains");
                 g.cGuid.m_UUID[0] = 0x51;
                 g.ulMessageCounter = 5;
                 g.sMember[0] = {d->m_ulDeviceId, {}, 3};
-                d->m_cCurrentNameRecord.ucLinkGroupInUse[1] = 1;
+                d->m_sCurrentPresetInfo.ucLinkGroupInUse[1] = 1;
                 auto* pcLink = new CLinkGroup(rig.m_pCore.get(), 41);
                 rig.m_pCore->m_vecLinkGroups.push_back(pcLink);
                 ulLinkCounter = pcLink->m_ulMessageCounter;
@@ -219,7 +219,7 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
             vExpectRZ8SendImage(*d, s, 3, kRZ8SendPreset3Flags);
             vExpectRZ8SendImage(*d, s, 9, kRZ8SendPreset9Flags);
             for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
-                EXPECT_EQ(s.m_cPresets.m_vecUsed[p], d->m_abPresetUsed[p]) << "preset " << p + 1 << " in use";
+                EXPECT_EQ(s.m_cPresets.m_vecUsed[p], d->m_ucPresetInUse[p]) << "preset " << p + 1 << " in use";
 
             std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
             const CRZ8EmulatedImage& img = s.cGetImage(0);
@@ -242,7 +242,7 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
             EXPECT_EQ(img.m_aulLinkGroupCounters[1], ulLinkCounter);
             RZ8SendBytes ioNames(RZ8_IO_NAMES * RZ8_IO_NAME_SIZE);
             for (size_t i = 0; i < RZ8_IO_NAMES; ++i)
-                std::memcpy(ioNames.data() + RZ8_IO_NAME_SIZE * i, d->m_aszIONames[i].data(),
+                std::memcpy(ioNames.data() + RZ8_IO_NAME_SIZE * i, d->m_szIONames[i].data(),
                             RZ8_IO_NAME_SIZE);
             EXPECT_EQ(s.m_vecIONames, ioNames);
             EXPECT_EQ(s.m_vecSecurity, vecRZ8SendPayload(d->pcBuildIOConfigMessage(), 4));

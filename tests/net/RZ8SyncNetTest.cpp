@@ -47,7 +47,7 @@ struct CRZ8SyncCompare
     {
         std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
         RZ8SyncBytes v(RZ8PresetInfo::PACKED_SIZE);
-        (n == 0 ? d.m_cCurrentNameRecord : d.m_acPresetNameRecords[n - 1]).vPack(v.data());
+        (n == 0 ? d.m_sCurrentPresetInfo : d.m_sPresetInfo[n - 1]).vPack(v.data());
         return v;
     }
 
@@ -144,7 +144,7 @@ TEST_P(RZ8SyncEndToEnd, AUnitsPresetsAreReadWholeAndHoldTheUnitsValues)
                 [&]
                 {
                     std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                    return p->m_ulLoadExpected > 0 && CRZ8NetRig::bIsIdle(*p) && p->m_abPresetUsed[8] == 1;
+                    return p->m_ulLoadExpected > 0 && CRZ8NetRig::bIsIdle(*p) && p->m_ucPresetInUse[8] == 1;
                 },
                 dLoss > 0.2 ? 120s
                 : dLoss > 0 ? 60s
@@ -156,8 +156,8 @@ TEST_P(RZ8SyncEndToEnd, AUnitsPresetsAreReadWholeAndHoldTheUnitsValues)
                 EXPECT_EQ(p->m_ulLoadReceived, p->m_ulLoadExpected);
             }
             const CRZ8DeviceState s = rig.cUnitState();
-            EXPECT_EQ(p->m_abPresetUsed[2], 1);
-            EXPECT_EQ(p->m_abPresetUsed[0], 0);
+            EXPECT_EQ(p->m_ucPresetInUse[2], 1);
+            EXPECT_EQ(p->m_ucPresetInUse[0], 0);
             for (uint32_t n : {0u, 3u, 9u})
             {
                 const RZ8SyncBytes program = CRZ8SyncCompare::vecProgramNameRecord(*p, n);

@@ -133,17 +133,17 @@ CRZ8Device::CRZ8Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
     }
 
     vInitIONames();
-    vInitNameRecord(m_cCurrentNameRecord, CXPString("Current Settings"));
+    vInitNameRecord(m_sCurrentPresetInfo, CXPString("Current Settings"));
     m_cSecuritySettings.vSetDefaults();
-    m_abPresetUsed.fill(0);
+    m_ucPresetInUse.fill(0);
     for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
     {
         char chName[16];
         std::snprintf(chName, sizeof chName, "Preset %u", p + 1);
-        vInitNameRecord(m_acPresetNameRecords[p], CXPString(chName));
+        vInitNameRecord(m_sPresetInfo[p], CXPString(chName));
     }
-    m_cCurrentNameRecord.ucSystemGroupInUse.fill(0);
-    m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
+    m_sCurrentPresetInfo.ucSystemGroupInUse.fill(0);
+    m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
     vApplyChannelLimits();
 
     // Every RZ8 type code is a QVL unit: the brand tests of the DSP devices end in the QVL logo.
@@ -457,8 +457,8 @@ std::array<CRZ8LinkGroupSlot, RZ8_LINK_GROUP_SLOTS>* CRZ8Device::pcGetLinkGroups
 RZ8PresetInfo* CRZ8Device::pcGetNameRecord(uint32_t ulImage)
 {
     if (ulImage == 0)
-        return &m_cCurrentNameRecord;
-    return ulImage <= RZ8_PRESET_SLOTS ? &m_acPresetNameRecords[ulImage - 1] : nullptr;
+        return &m_sCurrentPresetInfo;
+    return ulImage <= RZ8_PRESET_SLOTS ? &m_sPresetInfo[ulImage - 1] : nullptr;
 }
 
 // ---- Defaults -------------------------------------------------------------------------------------------
@@ -499,7 +499,7 @@ void CRZ8Device::vInitIONames()
 {
     // Every entry is cleared first: the entries past the model's names go to files and to the unit
     // (method 122) and must not carry stray bytes.
-    for (auto& a : m_aszIONames)
+    for (auto& a : m_szIONames)
         a.fill('\0');
     const struct
     {
@@ -512,7 +512,7 @@ void CRZ8Device::vInitIONames()
     uint32_t ulPos = 0;
     for (const auto& g : acGroups)
         for (uint32_t n = 1; n <= g.ulCount && ulPos < RZ8_IO_NAMES; ++n)
-            vWriteName(m_aszIONames[ulPos++], g.pszFormat, n);
+            vWriteName(m_szIONames[ulPos++], g.pszFormat, n);
 }
 
 void CRZ8Device::vInitChannelDefaults(CRZ8ChannelSet& cSet) const
@@ -678,7 +678,7 @@ CXPString CRZ8Device::strGetInputName(uint32_t n, bool bProcessing)
     {
         if (n >= ulGetNumAnalogueInputs() + ulGetNumAESInputs() || n >= RZ8_IO_NAMES)
             return CXPString();
-        const auto& a = m_aszIONames[n];
+        const auto& a = m_szIONames[n];
         return CXPString(std::string(a.begin(), std::find(a.begin(), a.end(), '\0')));
     }
     if (n < RZ8_NUM_INPUTS)
@@ -753,7 +753,7 @@ CXPString CRZ8Device::strGetLinkMemberText(uint32_t ulKey, int32_t nKind)
         return CXPString();
     for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
     {
-        if (!m_cCurrentNameRecord.bIsLinkGroupInUse(s))
+        if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(s))
             continue;
         for (const CRZ8GroupMember& m : m_acLinkGroups[s].sMember)
             if (static_cast<uint32_t>(m.ulMember) == ulKey && bIsThisDevice(m))

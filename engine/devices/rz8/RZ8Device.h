@@ -203,7 +203,7 @@ public:
     // Preset p (0-63) holds settings.
     bool bIsPresetUsed(uint32_t ulPreset) const
     {
-        return ulPreset < RZ8_PRESET_SLOTS && m_abPresetUsed[ulPreset];
+        return ulPreset < RZ8_PRESET_SLOTS && m_ucPresetInUse[ulPreset];
     }
 
     // The default module of slot n (0-7): "Module n+1", "Default 1-Way Module", one way on output n.
@@ -548,12 +548,12 @@ private:
 public:
     // ---- Members, in order ---------------------------------------------------------------------------
     CSecuritySettings m_cSecuritySettings;
-    std::array<std::array<char, RZ8_IO_NAME_SIZE>, RZ8_IO_NAMES> m_aszIONames{};
+    std::array<std::array<char, RZ8_IO_NAME_SIZE>, RZ8_IO_NAMES> m_szIONames{};
     CRZ8DeviceInfo m_cDeviceInfo;
     CRZ8DeviceInfo m_cDeviceInfoCopy; // the network settings while the user edits them
-    RZ8PresetInfo m_cCurrentNameRecord;
-    std::array<RZ8PresetInfo, RZ8_PRESET_SLOTS> m_acPresetNameRecords;
-    std::array<uint8_t, RZ8_PRESET_SLOTS> m_abPresetUsed{}; // 1: preset p + 1 holds settings
+    RZ8PresetInfo m_sCurrentPresetInfo;
+    std::array<RZ8PresetInfo, RZ8_PRESET_SLOTS> m_sPresetInfo;
+    std::array<uint8_t, RZ8_PRESET_SLOTS> m_ucPresetInUse{}; // 1: preset p + 1 holds settings
     std::array<std::string, RZ8_NETWORK_INPUTS> m_astrNetworkInLabels;
     std::array<std::string, RZ8_NETWORK_OUTPUTS> m_astrNetworkOutLabels;
     CModuleInfo m_cModuleBuffer;
@@ -584,7 +584,7 @@ public:
     // State of the reply, command and panel topics that starts other than zero, and the counters
     // they share.
     std::atomic<bool> m_bApplyingDeviceValues{false}; // read-back being applied: no modified mark
-    uint32_t m_ulSelectedPreset = 0;                  // 0-63, the panel's preset list selection
+    uint32_t m_ulActivePreset = 0;                  // 0-63, the panel's preset list selection
     uint32_t m_ulSerialNumber = 0;
     uint32_t m_ulMessageErrorCount = 0;
     uint32_t m_ulFireAlarmMute = 0;
@@ -918,9 +918,11 @@ public:
     // The record (null: false) holds this device's key: by a non-zero MAC equal to ours, or by our id.
     bool bIsSelfInGroup(uint32_t ulKey, const CRZ8SystemGroupSlot* pcRecord) const;
     bool bIsSelfInLink(uint32_t ulKey, const CRZ8LinkGroupSlot* pcRecord) const;
-    // A link's used members differ from its first in id or MAC; a group's in both.
-    static bool bIsMultiDeviceLink(const CRZ8LinkGroupSlot& cRecord);
-    static bool bIsMultiDeviceGroup(const CRZ8SystemGroupSlot& cRecord);
+    // True when the record spans several devices (the names say the opposite, but the answer is
+    // what every caller asks): a link's used members differ from its first in id or MAC; a group's
+    // in both.
+    static bool bIsLinkTableValid(const CRZ8LinkGroupSlot& cRecord);
+    static bool bIsGroupTableValid(const CRZ8SystemGroupSlot& cRecord);
 
 private:
     // The member is this device: by MAC while connected, by device id while not.

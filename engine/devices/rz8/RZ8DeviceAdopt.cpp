@@ -80,7 +80,7 @@ void CRZ8Device::vApplyModulePositions()
     // 4: system groups the current settings use.
     for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS; ++g)
     {
-        if (!m_cCurrentNameRecord.bIsSystemGroupInUse(g))
+        if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(g))
             continue;
         const CRZ8SystemGroupSlot& s = m_acSystemGroups[g];
         if (CSystemGroup* pcKnown = pcCore->pcGetSystemGroupFromGUID(s.cGuid))
@@ -164,7 +164,7 @@ void CRZ8Device::vApplyModulePositions()
     // 5: link groups the current settings use.
     for (uint32_t l = 0; l < RZ8_LINK_GROUP_SLOTS; ++l)
     {
-        if (!m_cCurrentNameRecord.bIsLinkGroupInUse(l))
+        if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(l))
             continue;
         const CRZ8LinkGroupSlot& s = m_acLinkGroups[l];
         if (CLinkGroup* pcKnown = pcCore->pcGetLinkGroupFromGUID(s.cGuid))

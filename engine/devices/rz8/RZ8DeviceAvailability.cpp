@@ -197,8 +197,8 @@ bool CRZ8Device::bIsDeviceParameterEnabled(const ParamRef& cRef)
     };
     const ParamRef cPlain{m_ulDeviceId, -1, 0, 0, 0, 0};
     const bool bConnected = m_bConnected;
-    const uint32_t ulSelected = m_ulSelectedPreset;
-    const bool bSelectedUsed = ulSelected < RZ8_PRESET_SLOTS && m_abPresetUsed[ulSelected] == 1;
+    const uint32_t ulSelected = m_ulActivePreset;
+    const bool bSelectedUsed = ulSelected < RZ8_PRESET_SLOTS && m_ucPresetInUse[ulSelected] == 1;
 
     switch (lMethod)
     {
@@ -255,7 +255,7 @@ bool CRZ8Device::bIsDeviceParameterEnabled(const ParamRef& cRef)
     case 83:
     case 84:
         return bSelectedUsed &&
-               ((m_acPresetNameRecords[ulSelected].ulRecallFlags >> uint32_t(lMethod - 78)) & 1u) != 0;
+               ((m_sPresetInfo[ulSelected].ulRecallFlags >> uint32_t(lMethod - 78)) & 1u) != 0;
     case 87:
         return bSelectedUsed;
     case 92:
@@ -270,7 +270,7 @@ bool CRZ8Device::bIsDeviceParameterEnabled(const ParamRef& cRef)
     case 97:
         return bSecurity && m_nActiveSecurityUser != -1 && !bBulk;
     case 103:
-        return std::any_of(std::begin(m_abPresetUsed), std::end(m_abPresetUsed),
+        return std::any_of(std::begin(m_ucPresetInUse), std::end(m_ucPresetInUse),
                            [](uint8_t b) { return (b & 1) != 0; });
     case 114:
         return (m_cDeviceInfo.m_ulFlags & 0x4u) != 0;

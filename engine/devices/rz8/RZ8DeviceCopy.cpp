@@ -176,7 +176,7 @@ void CRZ8Device::vCopyIntoBuffer(bool bDevice, uint32_t ulInput)
         std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
         // Values only: the buffer must not point at this device's limit records, which may go.
         vCopyPresetSlots(pcBuffer->cSettings, m_cCurrentSettings);
-        pcBuffer->cNameRecord = m_cCurrentNameRecord;
+        pcBuffer->cNameRecord = m_sCurrentPresetInfo;
         if (bDevice)
         {
             pcBuffer->cRouting.m_acEntries = m_cCurrentRouting.m_acEntries;
@@ -345,8 +345,8 @@ void CRZ8Device::vPasteDevice()
     CSystemView* pcView = pcCore ? pcCore->m_pSystemView : nullptr;
     if (pcBuffer)
     {
-        const auto& aucLinks = m_cCurrentNameRecord.ucLinkGroupInUse;
-        const auto& aucGroups = m_cCurrentNameRecord.ucSystemGroupInUse;
+        const auto& aucLinks = m_sCurrentPresetInfo.ucLinkGroupInUse;
+        const auto& aucGroups = m_sCurrentPresetInfo.ucSystemGroupInUse;
         const auto fnInUse = [](uint8_t uc) { return (uc & 1u) != 0; };
         if (pcCore && bIsDeviceInLink(*pcCore, this))
         {
@@ -367,7 +367,7 @@ void CRZ8Device::vPasteDevice()
             pcFactory->vRemoveDeviceObjects(pcView, this);
         {
             std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
-            m_cCurrentNameRecord = pcBuffer->cNameRecord;
+            m_sCurrentPresetInfo = pcBuffer->cNameRecord;
             vCopyPresetSlots(m_cCurrentSettings, pcBuffer->cSettings);
             if (pcPanel)
             {
@@ -396,8 +396,8 @@ void CRZ8Device::vPasteDevice()
             }
             m_cCurrentRouting.m_acEntries = pcBuffer->cRouting.m_acEntries;
             // The pasted device belongs to no group and no link.
-            m_cCurrentNameRecord.ucSystemGroupInUse.fill(0);
-            m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
+            m_sCurrentPresetInfo.ucSystemGroupInUse.fill(0);
+            m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
             vSendCurrentSettings();
         }
         vApplyChannelLimits();
@@ -427,7 +427,7 @@ void CRZ8Device::vPasteDevice()
     }
 
     // Whatever was pasted, the device runs no preset now and the panel shows what it holds.
-    m_cDeviceInfo.m_ucActivePreset = 0;
+    m_cDeviceInfo.m_ucActivePresetFlags = 0;
     if (pcPanel)
     {
         vRefreshControlPanel();
@@ -476,7 +476,7 @@ void CRZ8Device::vExportModule(uint32_t ulSlot)
 
 void CRZ8Device::vSetPresetModified(bool bModified)
 {
-    uint8_t& ucActive = m_cDeviceInfo.m_ucActivePreset;
+    uint8_t& ucActive = m_cDeviceInfo.m_ucActivePresetFlags;
     if (!bModified)
     {
         ucActive &= static_cast<uint8_t>(~RZ8_PRESET_MODIFIED);

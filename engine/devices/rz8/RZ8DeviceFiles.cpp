@@ -78,13 +78,13 @@ bool CRZ8Device::bReadFileImage(CXPArchive& ar, RZ8PresetInfo& cRecord, CRZ8Sett
         if (cRecord.bIsSystemGroupInUse(g))
         {
             vSerializeSystemGroup(cImage.m_acSystemGroups[g], ar);
-            bMulti = bMulti || bIsMultiDeviceGroup(cImage.m_acSystemGroups[g]);
+            bMulti = bMulti || bIsGroupTableValid(cImage.m_acSystemGroups[g]);
         }
     for (uint32_t l = 0; l < RZ8_LINK_GROUP_SLOTS && ar.bIsGood(); ++l)
         if (cRecord.bIsLinkGroupInUse(l))
         {
             vSerializeLinkGroup(cImage.m_acLinkGroups[l], ar);
-            bMulti = bMulti || bIsMultiDeviceLink(cImage.m_acLinkGroups[l]);
+            bMulti = bMulti || bIsLinkTableValid(cImage.m_acLinkGroups[l]);
         }
     if (bNetworkNames)
         vSerializeNetworkNames(cImage, ar);
@@ -140,7 +140,7 @@ void CRZ8Device::vAdoptFileGroupsAndLinks(RZ8PresetInfo& cRecord, CRZ8SettingsIm
         if (!cRecord.bIsSystemGroupInUse(g))
             continue;
         CRZ8SystemGroupSlot& s = cImage.m_acSystemGroups[g];
-        if (bIsMultiDeviceGroup(s))
+        if (bIsGroupTableValid(s))
         {
             s.vInit();
             cRecord.ucSystemGroupInUse[g] &= uint8_t(~1u);
@@ -159,7 +159,7 @@ void CRZ8Device::vAdoptFileGroupsAndLinks(RZ8PresetInfo& cRecord, CRZ8SettingsIm
         if (!cRecord.bIsLinkGroupInUse(l))
             continue;
         CRZ8LinkGroupSlot& s = cImage.m_acLinkGroups[l];
-        if (bIsMultiDeviceLink(s))
+        if (bIsLinkTableValid(s))
         {
             s.vInit();
             cRecord.ucLinkGroupInUse[l] &= uint8_t(~1u);
@@ -183,16 +183,16 @@ bool CRZ8Device::bSaveLibraryFile(const std::wstring& strPath)
             ar.vWriteInt32(RZ8_LIBRARY_FILE_VERSION);
             std::array<uint8_t, RZ8_PRESET_SLOTS> aucUsed{};
             for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
-                aucUsed[p] = m_abPresetUsed[p] ? 1 : 0;
+                aucUsed[p] = m_ucPresetInUse[p] ? 1 : 0;
             ar.vWriteBytes(aucUsed.data(), aucUsed.size());
             for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
             {
                 if (!aucUsed[p])
                     continue;
                 CRZ8SettingsImage& cImage = *m_cImages.pcGetPreset(p);
-                vSerializePresetInfo(m_acPresetNameRecords[p], ar);
+                vSerializePresetInfo(m_sPresetInfo[p], ar);
                 vSerializeImage(cImage, ar);
-                vSerializeGroupSlots(cImage, m_acPresetNameRecords[p], ar);
+                vSerializeGroupSlots(cImage, m_sPresetInfo[p], ar);
                 vSerializeNetworkNames(cImage, ar);
             }
         },
@@ -243,7 +243,7 @@ bool CRZ8Device::bLoadLibraryFile(const std::wstring& strPath)
         if (aucUsed[p] != 1)
             continue;
         CRZ8FileImage c;
-        c.cRecord = m_acPresetNameRecords[p];
+        c.cRecord = m_sPresetInfo[p];
         c.pcImage = std::make_unique<CRZ8SettingsImage>(*m_cImages.pcGetPreset(p));
         if (!bReadFileImage(ar, c.cRecord, *c.pcImage, lVersion == 2, false, nullptr, bMulti) ||
             !bIsFileImageValid(c.cRecord, *c.pcImage, int32_t(p), "RZ8 library file"))
@@ -276,11 +276,11 @@ bool CRZ8Device::bLoadLibraryFile(const std::wstring& strPath)
         vAdoptFileGroupsAndLinks(c.cRecord, *c.pcImage);
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        m_abPresetUsed.fill(0);
+        m_ucPresetInUse.fill(0);
         for (auto& [p, c] : vecPresets)
         {
-            m_abPresetUsed[p] = 1;
-            m_acPresetNameRecords[p] = c.cRecord;
+            m_ucPresetInUse[p] = 1;
+            m_sPresetInfo[p] = c.cRecord;
             *m_cImages.pcGetPreset(p) = *c.pcImage;
         }
         // The transfer's total grows with each message queued, so that the progress ends at the last.
@@ -325,9 +325,9 @@ bool CRZ8Device::bSavePresetFile(const std::wstring& strPath)
             std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
             ar.vWriteInt32(RZ8_SETTINGS_FILE_VERSION);
             CRZ8SettingsImage& cImage = m_cImages.cGetCurrent();
-            vSerializePresetInfo(m_cCurrentNameRecord, ar);
+            vSerializePresetInfo(m_sCurrentPresetInfo, ar);
             vSerializeImage(cImage, ar);
-            vSerializeGroupSlots(cImage, m_cCurrentNameRecord, ar);
+            vSerializeGroupSlots(cImage, m_sCurrentPresetInfo, ar);
             vSerializeNetworkNames(cImage, ar);
         },
         "RZ8");
@@ -365,9 +365,9 @@ bool CRZ8Device::bLoadPresetFile(const std::wstring& strPath)
         ar.bReadInt32(lFirst);
 
     CRZ8FileImage c;
-    c.cRecord = m_cCurrentNameRecord;
+    c.cRecord = m_sCurrentPresetInfo;
     c.pcImage = std::make_unique<CRZ8SettingsImage>(m_cImages.cGetCurrent());
-    IONameTable aszIONames = m_aszIONames;
+    IONameTable aszIONames = m_szIONames;
     bool bMulti = false;
     if (!bReadFileImage(ar, c.cRecord, *c.pcImage, bVersion2, !bVersion2, &aszIONames, bMulti) ||
         ar.ullGetRemaining() != 0 || !bIsFileImageValid(c.cRecord, *c.pcImage, -1, "RZ8 settings file"))
@@ -383,23 +383,23 @@ bool CRZ8Device::bLoadPresetFile(const std::wstring& strPath)
     vAdoptFileGroupsAndLinks(c.cRecord, *c.pcImage);
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        m_cCurrentNameRecord = c.cRecord;
+        m_sCurrentPresetInfo = c.cRecord;
         m_cImages.cGetCurrent() = *c.pcImage;
         if (!bVersion2)
-            m_aszIONames = aszIONames;
+            m_szIONames = aszIONames;
         // Groups and links not in use in the file are empty.
         for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS; ++g)
-            if (!m_cCurrentNameRecord.bIsSystemGroupInUse(g))
+            if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(g))
                 m_acSystemGroups[g].vInit();
         for (uint32_t l = 0; l < RZ8_LINK_GROUP_SLOTS; ++l)
-            if (!m_cCurrentNameRecord.bIsLinkGroupInUse(l))
+            if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(l))
                 m_acLinkGroups[l].vInit();
         m_abEQBypassToggle.fill(0);
         m_aullBypassedBands.fill(0);
         cGetSettingsSync().vBeginSend(0);
         vSendCurrentSettings();
     }
-    m_cDeviceInfo.m_ucActivePreset = 0;
+    m_cDeviceInfo.m_ucActivePresetFlags = 0;
     vApplyChannelLimits();
     vRefreshAfterSettingsLoad();
     vApplyModulePositions();
@@ -474,7 +474,7 @@ void CRZ8Device::vApplyLockedPreset(const RZ8PresetInfo& cRecord, const CRZ8Chan
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        m_cCurrentNameRecord = cRecord;
+        m_sCurrentPresetInfo = cRecord;
         m_cCurrentSettings = cChannels;
         if (bUnlock)
             m_cCurrentSettings.vClearLockFlags();
@@ -488,7 +488,7 @@ void CRZ8Device::vApplyLockedPreset(const RZ8PresetInfo& cRecord, const CRZ8Chan
         for (uint32_t s = 0; s < RZ8_MODULE_SLOTS; ++s)
             vAddCommsMessage(pcBuildModuleInfoMessage(s, 0));
     }
-    m_cDeviceInfo.m_ucActivePreset = 0;
+    m_cDeviceInfo.m_ucActivePresetFlags = 0;
     // The channel set came from the file: its outputs point at this device's limit records again.
     vApplyChannelLimits();
     if (IRZ8Panel* pcPanel = m_pControlPanel.get())
@@ -503,7 +503,7 @@ void CRZ8Device::vApplyLockedPreset(const RZ8PresetInfo& cRecord, const CRZ8Chan
 bool CRZ8Device::bLoadLockedPresetFileNoPassword(const std::wstring& strPath)
 {
     CXPString strPassword;
-    RZ8PresetInfo cRecord = m_cCurrentNameRecord;
+    RZ8PresetInfo cRecord = m_sCurrentPresetInfo;
     auto pcChannels = std::make_unique<CRZ8ChannelSet>(m_cCurrentSettings);
     switch (nReadLockedPresetFile(strPath, strPassword, cRecord, *pcChannels))
     {
@@ -531,7 +531,7 @@ void CRZ8Device::vLoadLockedPresetFileNoPassword(const std::wstring& strPath)
 bool CRZ8Device::bLoadLockedPresetFile(const std::wstring& strPath)
 {
     CXPString strPassword;
-    RZ8PresetInfo cRecord = m_cCurrentNameRecord;
+    RZ8PresetInfo cRecord = m_sCurrentPresetInfo;
     auto pcChannels = std::make_unique<CRZ8ChannelSet>(m_cCurrentSettings);
     const auto fail = [](const char* pszText)
     {

@@ -194,7 +194,7 @@ void CRZ8Device::vClearSystemGroupSlot(uint32_t ulSlot, std::unique_ptr<CCommsMe
     if (ulSlot >= RZ8_SYSTEM_GROUP_SLOTS)
         return;
     m_acSystemGroups[ulSlot].vInit();
-    m_cCurrentNameRecord.ucSystemGroupInUse[ulSlot] &= uint8_t(~1u);
+    m_sCurrentPresetInfo.ucSystemGroupInUse[ulSlot] &= uint8_t(~1u);
     CCommsMessage* pcCleared = pcBuildRequest(RZ8_GROUP_METHOD_CLEARED, int32_t(ulSlot));
     if (ppcMessage)
         ppcMessage->reset(pcCleared);
@@ -406,7 +406,7 @@ void CRZ8Device::vJoinSystemGroup(CSystemGroup& cGroup, int32_t lModule, int32_t
         vWriteSystemGroupSlot(cGroup, uint32_t(s));
         if (m_acSystemGroups[size_t(s)].cGuid.bIsNil())
             return;
-        m_cCurrentNameRecord.ucSystemGroupInUse[size_t(s)] |= 1u;
+        m_sCurrentPresetInfo.ucSystemGroupInUse[size_t(s)] |= 1u;
         for (int i = 0; i < int(CRZ8SystemGroupSlot::MEMBERS); ++i)
             if (const CGroupMember* m = cGroup.pcGetMember(i); m && bIsOwnGroupMember(*m))
             {
@@ -633,7 +633,7 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
             vWriteSystemGroupSlot(*pcGroup, uint32_t(lFree));
             if (!m_acSystemGroups[size_t(lFree)].cGuid.bIsNil())
             {
-                m_cCurrentNameRecord.ucSystemGroupInUse[size_t(lFree)] |= 1u;
+                m_sCurrentPresetInfo.ucSystemGroupInUse[size_t(lFree)] |= 1u;
                 const CRZ8GroupMember& t = m_acSystemGroups[size_t(lFree)].sMember[k];
                 if (!t.bIsEmpty() && bIsThisDevice(t))
                     vApplyGroupPEQToModule(*pcGroup, t.ulMember);
@@ -688,7 +688,7 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
         vWriteSystemGroupSlot(*pcGroup, uint32_t(lFree));
         if (m_acSystemGroups[size_t(lFree)].cGuid.bIsNil())
             return;
-        m_cCurrentNameRecord.ucSystemGroupInUse[size_t(lFree)] |= 1u;
+        m_sCurrentPresetInfo.ucSystemGroupInUse[size_t(lFree)] |= 1u;
         for (const CRZ8GroupMember& t : m_acSystemGroups[size_t(lFree)].sMember)
             if (!t.bIsEmpty() && t.ulDeviceId == m_ulDeviceId)
                 vApplyGroupPEQToModule(*pcGroup, t.ulMember);
@@ -703,7 +703,7 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
             lTarget = nFindFreeSystemGroupSlot();
             if (lTarget < 0)
                 return;
-            m_cCurrentNameRecord.ucSystemGroupInUse[size_t(lTarget)] = 1;
+            m_sCurrentPresetInfo.ucSystemGroupInUse[size_t(lTarget)] = 1;
         }
         vWriteSystemGroupSlot(*pcGroup, uint32_t(lTarget));
         vApplyGroupPEQToModule(*pcGroup, int32_t(k));

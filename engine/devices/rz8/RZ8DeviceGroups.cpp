@@ -192,8 +192,8 @@ void CRZ8Device::vHandleGroupsInUse(bool bLinks, uint32_t ulLength, const uint8_
         return;
     }
     const uint32_t ulSlots = bLinks ? RZ8_LINK_GROUP_SLOTS : RZ8_SYSTEM_GROUP_SLOTS;
-    uint8_t* pucInUse = bLinks ? m_cCurrentNameRecord.ucLinkGroupInUse.data()
-                               : m_cCurrentNameRecord.ucSystemGroupInUse.data();
+    uint8_t* pucInUse = bLinks ? m_sCurrentPresetInfo.ucLinkGroupInUse.data()
+                               : m_sCurrentPresetInfo.ucSystemGroupInUse.data();
     // The flags the unit announced, as far as the slots and the bytes that arrived go.
     const uint32_t ulCount = std::min({static_cast<uint32_t>(lGroupWord(p)), ulSlots, ulLength - 4});
     if (ulCount != static_cast<uint32_t>(lGroupWord(p)))
@@ -240,8 +240,8 @@ void CRZ8Device::vHandleGroupCleared(bool bLinks, uint32_t ulLength, const uint8
         vRefuseReply(ulMethod, "no such slot", ulLength);
         return;
     }
-    uint8_t* pucInUse = bLinks ? m_cCurrentNameRecord.ucLinkGroupInUse.data()
-                               : m_cCurrentNameRecord.ucSystemGroupInUse.data();
+    uint8_t* pucInUse = bLinks ? m_sCurrentPresetInfo.ucLinkGroupInUse.data()
+                               : m_sCurrentPresetInfo.ucSystemGroupInUse.data();
     pucInUse[lSlot] &= static_cast<uint8_t>(~1u);
     vSendPanelAndRemoteRedraws();
 }
@@ -266,7 +266,7 @@ void CRZ8Device::vHandleGroupRecord(bool bLink, uint32_t ulLength, const uint8_t
 
     // The slot is in use exactly when the record names a group.
     RZ8PresetInfo& cNames =
-        r.lPreset > 0 ? m_acPresetNameRecords[static_cast<uint32_t>(r.lPreset - 1)] : m_cCurrentNameRecord;
+        r.lPreset > 0 ? m_sPresetInfo[static_cast<uint32_t>(r.lPreset - 1)] : m_sCurrentPresetInfo;
     uint8_t& ucInUse = bLink ? cNames.ucLinkGroupInUse[static_cast<uint32_t>(r.lSlot)]
                              : cNames.ucSystemGroupInUse[static_cast<uint32_t>(r.lSlot)];
     ucInUse = r.cGuid.bIsNil() ? static_cast<uint8_t>(ucInUse & ~1u) : static_cast<uint8_t>(ucInUse | 1u);
@@ -633,7 +633,7 @@ bool CRZ8Device::bIsSystemGroupInSync(int32_t lGroupId)
 {
     CCore* pcCore = pcGetCore();
     const CSystemGroup* pcGroup = pcCore ? pcCore->pcGetSystemGroup(lGroupId) : nullptr;
-    return pcGroup && bRecordMatches(m_acSystemGroups, m_cCurrentNameRecord.ucSystemGroupInUse.data(),
+    return pcGroup && bRecordMatches(m_acSystemGroups, m_sCurrentPresetInfo.ucSystemGroupInUse.data(),
                                      *pcGroup, RZ8_SYSTEM_GROUP_MEMBER_COUNT);
 }
 
@@ -641,6 +641,6 @@ bool CRZ8Device::bIsLinkGroupInSync(int32_t lGroupId)
 {
     CCore* pcCore = pcGetCore();
     const CLinkGroup* pcLink = pcCore ? pcCore->pcGetLinkGroup(lGroupId) : nullptr;
-    return pcLink && bRecordMatches(m_acLinkGroups, m_cCurrentNameRecord.ucLinkGroupInUse.data(), *pcLink,
+    return pcLink && bRecordMatches(m_acLinkGroups, m_sCurrentPresetInfo.ucLinkGroupInUse.data(), *pcLink,
                                     RZ8_LINK_GROUP_MEMBER_COUNT);
 }

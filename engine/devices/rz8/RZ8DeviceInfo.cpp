@@ -24,7 +24,7 @@ void CRZ8DeviceInfo::vPack(uint8_t* pchOut) const
     w.vUInt32(m_ulSampleRate);
     w.vUInt32(m_ulFlags);
     w.vUInt8(m_ucStatus);
-    w.vUInt8(m_ucActivePreset);
+    w.vUInt8(m_ucActivePresetFlags);
     w.vUInt8(m_ucAddressMode);
     w.vBytes(m_aucIPAddress.data(), m_aucIPAddress.size());
     w.vUInt8(m_ucPrefixLength);
@@ -48,7 +48,7 @@ void CRZ8DeviceInfo::vUnpack(const uint8_t* pchIn)
     m_ulSampleRate = r.ulUInt32();
     m_ulFlags = r.ulUInt32();
     m_ucStatus = r.ucUInt8();
-    m_ucActivePreset = r.ucUInt8();
+    m_ucActivePresetFlags = r.ucUInt8();
     m_ucAddressMode = r.ucUInt8();
     r.vBytes(m_aucIPAddress.data(), m_aucIPAddress.size());
     m_ucPrefixLength = r.ucUInt8();

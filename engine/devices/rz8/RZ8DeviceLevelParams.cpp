@@ -78,18 +78,18 @@ const std::array<CModuleInfo, RZ8_MODULE_SLOTS>* CRZ8Device::pcGetPresetModules(
 
 bool CRZ8Device::bIsPresetRecallFlagSet(uint32_t ulPreset, uint32_t ulBit) const
 {
-    if (ulPreset >= RZ8_PRESET_SLOTS || m_abPresetUsed[ulPreset] != 1 || ulBit > 8)
+    if (ulPreset >= RZ8_PRESET_SLOTS || m_ucPresetInUse[ulPreset] != 1 || ulBit > 8)
         return false;
-    return ((m_acPresetNameRecords[ulPreset].ulRecallFlags >> ulBit) & 1u) != 0;
+    return ((m_sPresetInfo[ulPreset].ulRecallFlags >> ulBit) & 1u) != 0;
 }
 
 bool CRZ8Device::bGetPresetStoreFlag(uint32_t ulPreset, uint32_t ulPart)
 {
     // A preset that holds nothing, or a part that does not exist, answers true (the store dialog's
     // default), unlike the other preset tests.
-    if (ulPreset >= RZ8_PRESET_SLOTS || m_abPresetUsed[ulPreset] != 1 || ulPart > 8)
+    if (ulPreset >= RZ8_PRESET_SLOTS || m_ucPresetInUse[ulPreset] != 1 || ulPart > 8)
         return true;
-    const auto& cRecord = m_acPresetNameRecords[ulPreset];
+    const auto& cRecord = m_sPresetInfo[ulPreset];
     const uint32_t R = cRecord.ulStoreFlags;
     const uint32_t S = cRecord.ulRecallFlags;
     if (ulPart <= 6)
@@ -111,10 +111,10 @@ bool CRZ8Device::bGetPresetStoreFlag(uint32_t ulPreset, uint32_t ulPart)
 
 bool CRZ8Device::bIsPresetItemIncluded(uint32_t ulItem, uint32_t ulPart)
 {
-    const uint32_t p = m_ulSelectedPreset;
-    if (p >= RZ8_PRESET_SLOTS || m_abPresetUsed[p] != 1)
+    const uint32_t p = m_ulActivePreset;
+    if (p >= RZ8_PRESET_SLOTS || m_ucPresetInUse[p] != 1)
         return false;
-    const auto& r = m_acPresetNameRecords[p];
+    const auto& r = m_sPresetInfo[p];
     const auto ulUsedModuleSlot = [&]() -> uint32_t
     {
         // The item-th used module slot of the preset; slot 0 when there is none.
@@ -182,11 +182,11 @@ std::string CRZ8Device::strGetTemperatureText() const
 
 std::string CRZ8Device::strGetActivePresetName() const
 {
-    const uint8_t ucActive = m_cDeviceInfo.m_ucActivePreset;
+    const uint8_t ucActive = m_cDeviceInfo.m_ucActivePresetFlags;
     const uint32_t ulPreset = ucActive & 0x7Fu;
     if (ulPreset == 0 || ulPreset > RZ8_PRESET_SLOTS)
         return std::string();
-    std::string str = strDevField(m_acPresetNameRecords[ulPreset - 1].szName);
+    std::string str = strDevField(m_sPresetInfo[ulPreset - 1].szName);
     if (ucActive & 0x80u)
         str.insert(str.begin(), '*');
     return str;
@@ -199,7 +199,7 @@ CParamValue CRZ8Device::cGetChannelNameParameter(const ParamRef& cRef)
     {
         if (c < 0 || c >= int32_t(RZ8_IO_NAMES))
             return CParamValue();
-        return cDevFixedText(cRef, m_aszIONames[size_t(c)].data(), RZ8_IO_NAME_SIZE);
+        return cDevFixedText(cRef, m_szIONames[size_t(c)].data(), RZ8_IO_NAME_SIZE);
     }
     if (c >= 0 && c < int32_t(RZ8_NUM_INPUTS))
         return cDevText(cRef, m_cCurrentSettings.m_acInputs[size_t(c)].m_cInputInfo.strGetName());
@@ -298,13 +298,13 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
         return cDevOnOff(cRef, false);
     case 19:
         if (lExData2 == 0 && lExData1 >= 0 && lExData1 < int32_t(RZ8_PRESET_SLOTS))
-            return cDevText(cRef, m_abPresetUsed[size_t(lExData1)] != 0
-                                      ? strDevField(m_acPresetNameRecords[uint32_t(lExData1)].szName)
+            return cDevText(cRef, m_ucPresetInUse[size_t(lExData1)] != 0
+                                      ? strDevField(m_sPresetInfo[uint32_t(lExData1)].szName)
                                       : std::string("--"));
         if (lExData2 == 0 && lExData1 == int32_t(RZ8_PRESET_SLOTS))
-            return cDevValue(cRef, PVT_INTEGER, m_ulSelectedPreset);
+            return cDevValue(cRef, PVT_INTEGER, m_ulActivePreset);
         if (lExData2 != 0 && lExData1 >= 0 && lExData1 < int32_t(RZ8_PRESET_SLOTS))
-            return cDevOnOff(cRef, m_abPresetUsed[size_t(lExData1)] != 0);
+            return cDevOnOff(cRef, m_ucPresetInUse[size_t(lExData1)] != 0);
         return cGetDeviceParameter(ParamRef{cRef.ulDeviceId, -1, cRef.ulObj, 87, lExData1, lExData2});
     case 22:
         return cGetChannelNameParameter(cRef);
@@ -396,9 +396,9 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
         return cDevOnOff(cRef, bIsPresetRecallFlagSet(uint32_t(lExData1), uint32_t(lExData2)));
     case 87:
     {
-        if (m_ulSelectedPreset >= RZ8_PRESET_SLOTS)
+        if (m_ulActivePreset >= RZ8_PRESET_SLOTS)
             return cDevText(cRef, std::string());
-        const auto& cNotes = m_acPresetNameRecords[m_ulSelectedPreset].szStoreText;
+        const auto& cNotes = m_sPresetInfo[m_ulActivePreset].szStoreText;
         return cDevFixedText(cRef, cNotes.data(), cNotes.size());
     }
     case 89:
@@ -454,10 +454,10 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
     case 120:
         return cDevOnOff(cRef, bGetPresetStoreFlag(uint32_t(lExData1), uint32_t(lExData2)));
     case 121:
-        if (lExData1 < 0 || lExData1 >= int32_t(RZ8_PRESET_SLOTS) || m_abPresetUsed[size_t(lExData1)] != 1)
+        if (lExData1 < 0 || lExData1 >= int32_t(RZ8_PRESET_SLOTS) || m_ucPresetInUse[size_t(lExData1)] != 1)
             return cDevOnOff(cRef, false);
         return cDevOnOff(cRef,
-                         (m_acPresetNameRecords[uint32_t(lExData1)].ulRecallFlags & 0x80000000u) != 0);
+                         (m_sPresetInfo[uint32_t(lExData1)].ulRecallFlags & 0x80000000u) != 0);
     case 122:
         return cDevValue(cRef, PVT_PLAIN, uint32_t(m_ulMethod122Value));
     case 124:
@@ -467,7 +467,7 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
         if (lExData1 < 0 || lExData1 >= int32_t(RZ8_PRESET_SLOTS))
             return CParamValue();
         const uint32_t ulModuleChannels = std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS);
-        const uint32_t ulStore = m_acPresetNameRecords[uint32_t(lExData1)].ulStoreFlags;
+        const uint32_t ulStore = m_sPresetInfo[uint32_t(lExData1)].ulStoreFlags;
         if ((ulStore & (RZ8_PARTS_MODULE_SOURCES | RZ8_PARTS_MODULE_PROCESSING)) == 0 ||
             ulModuleChannels == 0)
             return cDevValue(cRef, PVT_INTEGER, 0);

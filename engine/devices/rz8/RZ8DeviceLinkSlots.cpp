@@ -78,7 +78,7 @@ void CRZ8Device::vClearLinkSlot(uint32_t ulSlot, std::unique_ptr<CCommsMessage>*
     if (ulSlot >= RZ8_LINK_GROUP_SLOTS)
         return;
     m_acLinkGroups[ulSlot].vInit();
-    m_cCurrentNameRecord.ucLinkGroupInUse[ulSlot] &= uint8_t(~1u);
+    m_sCurrentPresetInfo.ucLinkGroupInUse[ulSlot] &= uint8_t(~1u);
     CCommsMessage* pcCleared = pcBuildRequest(RZ8_LINK_METHOD_CLEARED, int32_t(ulSlot));
     if (ppcMessage)
         ppcMessage->reset(pcCleared);
@@ -182,7 +182,7 @@ void CRZ8Device::vJoinLinkGroup(CLinkGroup& cLink, uint32_t ulKey, uint32_t ulSo
         lSlot = nFindFreeLinkSlot();
         if (lSlot < 0)
             return;
-        m_cCurrentNameRecord.ucLinkGroupInUse[size_t(lSlot)] |= 1u;
+        m_sCurrentPresetInfo.ucLinkGroupInUse[size_t(lSlot)] |= 1u;
     }
     CRZ8LinkGroupSlot& s = m_acLinkGroups[size_t(lSlot)];
     if (!m_bConnected && s.ulMessageCounter > cLink.m_ulMessageCounter)
@@ -286,7 +286,7 @@ void CRZ8Device::vExecuteLinkGroupCommand(const CParamValue& cValue, CExecuteFla
         const int32_t lFree = nFindFreeLinkSlot();
         if (lFree >= 0)
         {
-            m_cCurrentNameRecord.ucLinkGroupInUse[size_t(lFree)] |= 1u;
+            m_sCurrentPresetInfo.ucLinkGroupInUse[size_t(lFree)] |= 1u;
             vWriteLinkGroupSlot(*pcLink, uint32_t(lFree));
             // Only a member of this device takes the link's values.
             const CRZ8GroupMember& t = m_acLinkGroups[size_t(lFree)].sMember[k];
@@ -313,7 +313,7 @@ void CRZ8Device::vExecuteLinkGroupCommand(const CParamValue& cValue, CExecuteFla
         const int32_t lFree = nFindFreeLinkSlot();
         if (lFree < 0)
             break;
-        m_cCurrentNameRecord.ucLinkGroupInUse[size_t(lFree)] |= 1u;
+        m_sCurrentPresetInfo.ucLinkGroupInUse[size_t(lFree)] |= 1u;
         vWriteLinkGroupSlot(*pcLink, uint32_t(lFree));
         // The members of this device take the link's values.
         for (const CRZ8GroupMember& t : m_acLinkGroups[size_t(lFree)].sMember)
@@ -329,7 +329,7 @@ void CRZ8Device::vExecuteLinkGroupCommand(const CParamValue& cValue, CExecuteFla
             lTarget = nFindFreeLinkSlot();
             if (lTarget < 0)
                 return;
-            m_cCurrentNameRecord.ucLinkGroupInUse[size_t(lTarget)] |= 1u;
+            m_sCurrentPresetInfo.ucLinkGroupInUse[size_t(lTarget)] |= 1u;
             bObjectStep = false;
         }
         vWriteLinkGroupSlot(*pcLink, uint32_t(lTarget));

@@ -411,7 +411,7 @@ void CRZ8Device::vSendMatrixBlock()
     std::vector<uint8_t> vec(4 + RZ8_IO_NAMES * RZ8_IO_NAME_SIZE, 0);
     CByteWriter w(vec.data(), vec.size());
     w.vInt32(static_cast<int32_t>(RZ8_IO_NAMES * RZ8_IO_NAME_SIZE));
-    for (const auto& a : m_aszIONames)
+    for (const auto& a : m_szIONames)
         w.vBytes(a.data(), a.size());
     vAddCommsMessage(pcRZ8DeviceMessage(122, vec, 50, false));
 }

@@ -49,7 +49,7 @@ bool bRZ8MemberIsSlot(const CRZ8GroupMember& m, const uint8_t* ucMAC, uint32_t u
 
 void CRZ8Device::vRemoveModuleFromOrder(uint32_t ulSlot)
 {
-    auto& aucOrder = m_cCurrentNameRecord.ucModuleOrder;
+    auto& aucOrder = m_sCurrentPresetInfo.ucModuleOrder;
     const size_t nPlaces = std::min<size_t>(ulGetNumModuleChannels(), aucOrder.size());
     const auto itEnd = aucOrder.begin() + std::ptrdiff_t(nPlaces);
     const auto it = std::find(aucOrder.begin(), itEnd, uint8_t(ulSlot));
@@ -63,7 +63,7 @@ void CRZ8Device::vRemoveModuleFromOrder(uint32_t ulSlot)
 
 void CRZ8Device::vAddModuleToOrder(uint32_t ulSlot)
 {
-    auto& aucOrder = m_cCurrentNameRecord.ucModuleOrder;
+    auto& aucOrder = m_sCurrentPresetInfo.ucModuleOrder;
     const size_t nPlaces = std::min<size_t>(ulGetNumModuleChannels(), aucOrder.size());
     const auto itEnd = aucOrder.begin() + std::ptrdiff_t(nPlaces);
     if (const auto it = std::find(aucOrder.begin(), itEnd, RZ8_LOAD_NO_OUTPUT); it != itEnd)
@@ -81,7 +81,7 @@ void CRZ8Device::vRemoveModuleMembers(uint32_t ulSlot)
     for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS; ++g)
     {
         const CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[g];
-        if (!m_cCurrentNameRecord.bIsSystemGroupInUse(g))
+        if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(g))
             continue;
         const bool bHolds =
             std::any_of(cSlot.sMember.begin(), cSlot.sMember.end(),
@@ -95,7 +95,7 @@ void CRZ8Device::vRemoveModuleMembers(uint32_t ulSlot)
     for (uint32_t l = 0; l < RZ8_LINK_GROUP_SLOTS; ++l)
     {
         const CRZ8LinkGroupSlot& cSlot = m_acLinkGroups[l];
-        if (!m_cCurrentNameRecord.bIsLinkGroupInUse(l))
+        if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(l))
             continue;
         const bool bHolds =
             std::any_of(cSlot.sMember.begin(), cSlot.sMember.end(),

@@ -184,7 +184,7 @@ void CRZ8Device::vMatchModuleLink(int32_t lSlot, const char* pszGuid)
 
 int32_t CRZ8Device::ulGetChannelModuleSlot(int32_t lChannel)
 {
-    const auto& acMap = m_cCurrentNameRecord.ucModuleOrder;
+    const auto& acMap = m_sCurrentPresetInfo.ucModuleOrder;
     if (lChannel < 0 || size_t(lChannel) >= acMap.size())
         return -1;
     return static_cast<int8_t>(acMap[size_t(lChannel)]);
@@ -192,7 +192,7 @@ int32_t CRZ8Device::ulGetChannelModuleSlot(int32_t lChannel)
 
 int32_t CRZ8Device::nFindChannelOfModuleSlot(int32_t lSlot)
 {
-    const auto& acMap = m_cCurrentNameRecord.ucModuleOrder;
+    const auto& acMap = m_sCurrentPresetInfo.ucModuleOrder;
     const size_t nChannels = std::min<size_t>(ulGetNumModuleChannels(), acMap.size());
     for (size_t c = 0; c < nChannels; ++c)
         if (static_cast<int8_t>(acMap[c]) == lSlot)
@@ -202,7 +202,7 @@ int32_t CRZ8Device::nFindChannelOfModuleSlot(int32_t lSlot)
 
 void CRZ8Device::vSetModuleSlotOfChannel(int32_t lChannelA, int32_t lChannelB)
 {
-    auto& acMap = m_cCurrentNameRecord.ucModuleOrder;
+    auto& acMap = m_sCurrentPresetInfo.ucModuleOrder;
     if (lChannelA < 0 || lChannelB < 0 || size_t(lChannelA) >= acMap.size() ||
         size_t(lChannelB) >= acMap.size())
         return;

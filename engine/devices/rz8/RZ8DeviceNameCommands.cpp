@@ -132,7 +132,7 @@ void CRZ8Device::vRenameChannelOrIO(const CParamValue& cValue, CExecuteFlags cFl
         if (r.ulObj < 0 || r.ulObj >= int32_t(RZ8_IO_NAMES))
             return;
         const uint32_t e = uint32_t(r.ulObj);
-        vRZ8PutName(m_aszIONames[e].data(), RZ8_IO_NAME_SIZE, str);
+        vRZ8PutName(m_szIONames[e].data(), RZ8_IO_NAME_SIZE, str);
         if (cFlags.bSend)
             vSendMatrixBlock();
         else if (pcPanel && pcPanel->bIsShown() && (pcPanel->nGetView() == 4 || pcPanel->nGetView() == 0))

@@ -158,7 +158,7 @@ void CRZ8Device::vHandleIONames(uint32_t ulLength, const uint8_t* p)
     const uint32_t ulCount =
         std::min({static_cast<uint32_t>(lCount), RZ8_IO_NAMES, (ulLength - 4) / RZ8_IO_NAME_SIZE});
     for (uint32_t i = 0; i < ulCount; ++i)
-        vStoreRZ8FieldText(m_aszIONames[i].data(), p + 4 + i * RZ8_IO_NAME_SIZE, RZ8_IO_NAME_SIZE);
+        vStoreRZ8FieldText(m_szIONames[i].data(), p + 4 + i * RZ8_IO_NAME_SIZE, RZ8_IO_NAME_SIZE);
     // Sources shown by their physical names.
     ulRefillSourceCombos([](uint32_t ulKind)
                          { return ulKind == RZ8_SOURCE_ANALOGUE || ulKind == RZ8_SOURCE_AES; });

@@ -167,12 +167,12 @@ CRZ8OutputFIRObj* CRZ8Device::pcGetOutputFIRObject(uint32_t ulChannel)
 
 uint32_t CRZ8Device::ulGetSelectedPreset() const
 {
-    return m_ulSelectedPreset;
+    return m_ulActivePreset;
 }
 
 bool CRZ8Device::bIsSelectedPresetUsed() const
 {
-    return m_ulSelectedPreset < RZ8_PRESET_SLOTS && m_abPresetUsed[m_ulSelectedPreset] == 1;
+    return m_ulActivePreset < RZ8_PRESET_SLOTS && m_ucPresetInUse[m_ulActivePreset] == 1;
 }
 
 // The PEQ band, input filter, high-pass or low-pass that a channel reference's band number names
@@ -259,12 +259,12 @@ int32_t CRZ8Device::nFindSystemSlotForGroup(int32_t lSystemGroupId)
 
 bool CRZ8Device::bIsSystemSlotInUse(uint32_t ulSlot) const
 {
-    return ulSlot < RZ8_SYSTEM_GROUP_SLOTS && m_cCurrentNameRecord.bIsSystemGroupInUse(ulSlot);
+    return ulSlot < RZ8_SYSTEM_GROUP_SLOTS && m_sCurrentPresetInfo.bIsSystemGroupInUse(ulSlot);
 }
 
 bool CRZ8Device::bIsLinkSlotInUse(uint32_t ulSlot) const
 {
-    return ulSlot < RZ8_LINK_GROUP_SLOTS && m_cCurrentNameRecord.bIsLinkGroupInUse(ulSlot);
+    return ulSlot < RZ8_LINK_GROUP_SLOTS && m_sCurrentPresetInfo.bIsLinkGroupInUse(ulSlot);
 }
 
 CParamValue CRZ8Device::cGetLinkGroupParameter(const ParamRef& cRef)

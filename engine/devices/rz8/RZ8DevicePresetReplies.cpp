@@ -272,10 +272,10 @@ void CRZ8Device::vHandlePresetsInUse(uint32_t ulLength, const uint8_t* p)
         m_cCurrentSettings.vClearLockFlags();
     uint32_t ulQueued = 0;
     for (uint32_t k = 0; k < RZ8_PRESET_SLOTS; ++k)
-        m_abPresetUsed[k] = p[4 + k] == 1 ? 1 : 0;
+        m_ucPresetInUse[k] = p[4 + k] == 1 ? 1 : 0;
     for (uint32_t k = 0; k < RZ8_PRESET_SLOTS; ++k)
     {
-        if (!m_abPresetUsed[k])
+        if (!m_ucPresetInUse[k])
             continue;
         vQueueLoadRequest(
             pcBuildDeviceRequest(RZ8_REPLY_GET_NAME_RECORD, {static_cast<int32_t>(k + 1)}, true, 30));
@@ -307,15 +307,15 @@ void CRZ8Device::vHandleNameRecord(uint32_t ulLength, const uint8_t* p)
     CBaseControlPanel* pcPanel = m_pControlPanel ? m_pControlPanel->pcGetBasePanel() : nullptr;
     if (n == 0)
     {
-        m_cCurrentNameRecord.vUnpack(p + 8);
-        vHoldGroupFlagsUntilRecords(m_cCurrentNameRecord, &m_cImages.cGetCurrent());
+        m_sCurrentPresetInfo.vUnpack(p + 8);
+        vHoldGroupFlagsUntilRecords(m_sCurrentPresetInfo, &m_cImages.cGetCurrent());
         if (m_pControlPanel && m_pControlPanel->nGetView() == 5)
             PostUIMessage(pcGetCore(), UIMSG_RESET_ACTIVE_PAGE, reinterpret_cast<uintptr_t>(pcPanel), 0);
         vCountLoadReply();
         return;
     }
 
-    RZ8PresetInfo& cRecord = m_acPresetNameRecords[static_cast<uint32_t>(n - 1)];
+    RZ8PresetInfo& cRecord = m_sPresetInfo[static_cast<uint32_t>(n - 1)];
     cRecord.vUnpack(p + 8);
     std::printf("Preset %d, recall flags = %x, MemVersion=%d\n", n, cRecord.ulRecallFlags,
                 static_cast<int32_t>(cRecord.ulMemVersion));
@@ -493,15 +493,15 @@ void CRZ8Device::vHandlePresetStored(uint32_t ulLength, const uint8_t* p)
     CRZ8SettingsImage* pcPreset = pcGetImage(ulPreset + 1);
     if (!pcPreset)
         return;
-    m_abPresetUsed[ulPreset] = 1;
+    m_ucPresetInUse[ulPreset] = 1;
     // The preset holds the whole current image now: channels with their limits, modules,
     // routing, group and link records and network names.
     *pcPreset = m_cImages.cGetCurrent();
-    RZ8PresetInfo& cRecord = m_acPresetNameRecords[ulPreset];
-    cRecord = m_cCurrentNameRecord;
+    RZ8PresetInfo& cRecord = m_sPresetInfo[ulPreset];
+    cRecord = m_sCurrentPresetInfo;
     cRecord.ulRecallFlags = static_cast<uint32_t>(lPresetWord(p + 4));
     vSetNameField(cRecord.szName, p + 12, lPresetWord(p + 8), ulLength - 12);
-    m_cDeviceInfo.m_ucActivePreset = static_cast<uint8_t>(ulPreset + 1);
+    m_cDeviceInfo.m_ucActivePresetFlags = static_cast<uint8_t>(ulPreset + 1);
     if (m_pControlPanel)
         m_pControlPanel->vFillPresetCombos();
     vSendPanelAndRemoteRedraws();
@@ -542,12 +542,12 @@ void CRZ8Device::vHandlePresetDeleted(uint32_t ulLength, const uint8_t* p)
         return;
     }
     const uint32_t ulPreset = static_cast<uint32_t>(lPreset);
-    m_abPresetUsed[ulPreset] = 0;
-    RZ8PresetInfo& cRecord = m_acPresetNameRecords[ulPreset];
+    m_ucPresetInUse[ulPreset] = 0;
+    RZ8PresetInfo& cRecord = m_sPresetInfo[ulPreset];
     cRecord.vSetName("Preset " + std::to_string(ulPreset + 1));
     cRecord.ulRecallFlags = 0;
-    if ((m_cDeviceInfo.m_ucActivePreset & 0x7Fu) == ulPreset + 1)
-        m_cDeviceInfo.m_ucActivePreset = 0;
+    if ((m_cDeviceInfo.m_ucActivePresetFlags & 0x7Fu) == ulPreset + 1)
+        m_cDeviceInfo.m_ucActivePresetFlags = 0;
     vRefreshActivePresetName();
     vSendPanelAndRemoteRedraws();
 }
@@ -565,9 +565,9 @@ void CRZ8Device::vHandlePresetRenamed(uint32_t ulLength, const uint8_t* p)
         vRefuseReply(117, "no such preset", ulLength);
         return;
     }
-    vSetNameField(m_acPresetNameRecords[static_cast<uint32_t>(lPreset)].szName, p + 8, lPresetWord(p + 4),
+    vSetNameField(m_sPresetInfo[static_cast<uint32_t>(lPreset)].szName, p + 8, lPresetWord(p + 4),
                   ulLength - 8);
-    if (m_pControlPanel && (m_cDeviceInfo.m_ucActivePreset & 0x7Fu) == m_ulSelectedPreset + 1)
+    if (m_pControlPanel && (m_cDeviceInfo.m_ucActivePresetFlags & 0x7Fu) == m_ulActivePreset + 1)
         vRefreshActivePresetName();
     vSendPanelAndRemoteRedraws();
 }

@@ -108,7 +108,7 @@ std::string CRZ8Device::strGetPresetStoreText(uint32_t ulPreset) const
 {
     if (ulPreset >= RZ8_PRESET_SLOTS)
         return std::string();
-    const uint32_t ulFlags = m_acPresetNameRecords[ulPreset].ulStoreFlags;
+    const uint32_t ulFlags = m_sPresetInfo[ulPreset].ulStoreFlags;
     std::string strText = "Storing: ";
     bool bFirst = true;
     for (uint32_t k = 0; k < std::size(s_apszRZ8StoreItems); ++k)
@@ -140,13 +140,13 @@ int32_t CRZ8Device::nGetUsedModuleSlot(uint32_t ulPreset, int32_t lIndex)
 
 void CRZ8Device::vStorePresetWithFlags(uint32_t ulFlags)
 {
-    const uint32_t a = m_ulSelectedPreset;
+    const uint32_t a = m_ulActivePreset;
     CRZ8SettingsImage* pcPreset = pcGetImage(a + 1);
     if (a >= RZ8_PRESET_SLOTS || !pcPreset)
         return;
     CRZ8SettingsImage& cCurrent = m_cImages.cGetCurrent();
-    RZ8PresetInfo& P = m_acPresetNameRecords[a];
-    RZ8PresetInfo& C = m_cCurrentNameRecord;
+    RZ8PresetInfo& P = m_sPresetInfo[a];
+    RZ8PresetInfo& C = m_sCurrentPresetInfo;
     const uint32_t ulModules = std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS);
 
     // 114 carries the preset's own name: the record copied below brings the current one with it.
@@ -160,7 +160,7 @@ void CRZ8Device::vStorePresetWithFlags(uint32_t ulFlags)
     pcPreset->m_cChannels = cCurrent.m_cChannels;
     pcPreset->m_acModules = cCurrent.m_acModules;
 
-    if (m_abPresetUsed[a] == 1 && ulFlags == P.ulStoreFlags)
+    if (m_ucPresetInUse[a] == 1 && ulFlags == P.ulStoreFlags)
     {
         // Stored again as it was: the user's recall choices stay.
         C.ulStoreFlags = ulFlags;
@@ -176,7 +176,7 @@ void CRZ8Device::vStorePresetWithFlags(uint32_t ulFlags)
     }
     else
     {
-        m_abPresetUsed[a] = 1;
+        m_ucPresetInUse[a] = 1;
         C.ulRecallFlags = ulFlags;
         C.ulStoreFlags = ulFlags;
         P = C;
@@ -191,7 +191,7 @@ void CRZ8Device::vStorePresetWithFlags(uint32_t ulFlags)
     P.szName = achName;
 
     vAddCommsMessage(pcRZ8PresetMessage(RZ8_METHOD_STORE_PRESET, vecStore, RZ8_STORE_WAIT_MS));
-    m_cDeviceInfo.m_ucActivePreset = uint8_t(a + 1);
+    m_cDeviceInfo.m_ucActivePresetFlags = uint8_t(a + 1);
     pcPreset->m_cOutputRouting = cCurrent.m_cOutputRouting;
     vSetPresetText(P.szStoreText, strGetPresetStoreText(a).substr(0, RZ8_STORE_TEXT_MAX));
     if (CCommsMessage* pcRecord = pcBuildPresetNameMessage(a + 1))
@@ -224,20 +224,20 @@ void CRZ8Device::vStorePresetWithFlags(uint32_t ulFlags)
 
 void CRZ8Device::vDeletePreset()
 {
-    const uint32_t a = m_ulSelectedPreset;
+    const uint32_t a = m_ulActivePreset;
     if (a >= RZ8_PRESET_SLOTS)
         return;
     std::vector<uint8_t> vecDelete;
     vPutPresetLE(vecDelete, a);
     vAddCommsMessage(pcRZ8PresetMessage(RZ8_METHOD_DELETE_PRESET, vecDelete, RZ8_DELETE_WAIT_MS));
 
-    m_abPresetUsed[a] = 0;
-    RZ8PresetInfo& P = m_acPresetNameRecords[a];
+    m_ucPresetInUse[a] = 0;
+    RZ8PresetInfo& P = m_sPresetInfo[a];
     P.vSetName("Preset " + std::to_string(a + 1));
     P.ulRecallFlags = 0;
     P.szStoreText[0] = 0;
-    if ((m_cDeviceInfo.m_ucActivePreset & 0x7Fu) == a + 1)
-        m_cDeviceInfo.m_ucActivePreset = 0;
+    if ((m_cDeviceInfo.m_ucActivePresetFlags & 0x7Fu) == a + 1)
+        m_cDeviceInfo.m_ucActivePresetFlags = 0;
 
     if (m_pControlPanel)
     {
@@ -261,7 +261,7 @@ void CRZ8Device::vSendRedrawWithPanel()
 
 void CRZ8Device::vQueuePresetRecord(uint32_t ulPreset)
 {
-    if (bIsPresetUsed(ulPreset) && m_abPresetUsed[ulPreset] == 1)
+    if (bIsPresetUsed(ulPreset) && m_ucPresetInUse[ulPreset] == 1)
         vAddCommsMessage(pcBuildPresetNameMessage(ulPreset + 1));
 }
 
@@ -276,9 +276,9 @@ uint32_t CRZ8Device::nRunPresetStoringDialog(uint32_t ulOldFlags)
 
 void CRZ8Device::vSetPresetRecallFlag(uint32_t p, uint32_t k, bool b, bool bSend)
 {
-    if (p >= RZ8_PRESET_SLOTS || m_abPresetUsed[p] != 1 || k >= RZ8_RECALL_FLAG_COUNT)
+    if (p >= RZ8_PRESET_SLOTS || m_ucPresetInUse[p] != 1 || k >= RZ8_RECALL_FLAG_COUNT)
         return;
-    uint32_t& F = m_acPresetNameRecords[p].ulRecallFlags;
+    uint32_t& F = m_sPresetInfo[p].ulRecallFlags;
     const uint32_t ulBefore = F;
     F = b ? (F | (1u << k)) : (F & ~(1u << k));
     const uint32_t ulModules = std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS);
@@ -313,10 +313,10 @@ void CRZ8Device::vSetPresetRecallFlag(uint32_t p, uint32_t k, bool b, bool bSend
 
 void CRZ8Device::vSetPresetRecallExclusion(int32_t i, int32_t k, bool bRecalled, bool bSend)
 {
-    const uint32_t a = m_ulSelectedPreset;
-    if (a >= RZ8_PRESET_SLOTS || m_abPresetUsed[a] != 1 || !m_pControlPanel)
+    const uint32_t a = m_ulActivePreset;
+    if (a >= RZ8_PRESET_SLOTS || m_ucPresetInUse[a] != 1 || !m_pControlPanel)
         return;
-    RZ8PresetInfo& R = m_acPresetNameRecords[a];
+    RZ8PresetInfo& R = m_sPresetInfo[a];
     const uint8_t x = bRecalled ? 0 : 1;
     const auto setByte = [x](uint8_t& uc, uint32_t ulBit)
     { uc = x ? uint8_t(uc | ulBit) : uint8_t(uc & ~ulBit); };
@@ -376,22 +376,22 @@ void CRZ8Device::vRenamePreset(int32_t lPreset, const std::string& strName, bool
 {
     if (lPreset < 0 || lPreset >= int32_t(RZ8_PRESET_SLOTS))
         return;
-    m_acPresetNameRecords[size_t(lPreset)].vSetName(strName);
-    const uint32_t a = m_ulSelectedPreset;
+    m_sPresetInfo[size_t(lPreset)].vSetName(strName);
+    const uint32_t a = m_ulActivePreset;
     if (bSend && a < RZ8_PRESET_SLOTS)
     {
         // The unit is told the selected preset's name, which is the one the panel renames.
         std::vector<uint8_t> vecRename;
         vPutPresetLE(vecRename, a);
         vPutPresetLE(vecRename, RZ8PresetInfo::NAME_SIZE);
-        const auto& achName = m_acPresetNameRecords[a].szName;
+        const auto& achName = m_sPresetInfo[a].szName;
         vecRename.insert(vecRename.end(), achName.begin(), achName.end());
         vAddCommsMessage(pcRZ8PresetMessage(RZ8_METHOD_RENAME_PRESET, vecRename, RZ8_RENAME_WAIT_MS));
     }
     if (m_pControlPanel)
     {
         CCore* pcCore = pcGetCore();
-        if (pcCore && (m_cDeviceInfo.m_ucActivePreset & 0x7Fu) == a + 1)
+        if (pcCore && (m_cDeviceInfo.m_ucActivePresetFlags & 0x7Fu) == a + 1)
         {
             std::vector<CXPRect> vecRects;
             pcCore->vUpdatePanelsForParameter(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, 31, 0, 0}),
@@ -406,10 +406,10 @@ void CRZ8Device::vRenamePreset(int32_t lPreset, const std::string& strName, bool
 
 void CRZ8Device::vSetPresetNotes(const std::string& strText, bool bSend)
 {
-    const uint32_t a = m_ulSelectedPreset;
+    const uint32_t a = m_ulActivePreset;
     if (a >= RZ8_PRESET_SLOTS)
         return;
-    vSetPresetText(m_acPresetNameRecords[a].szStoreText, strText.substr(0, RZ8_STORE_TEXT_MAX));
+    vSetPresetText(m_sPresetInfo[a].szStoreText, strText.substr(0, RZ8_STORE_TEXT_MAX));
     if (bSend)
         vQueuePresetRecord(a);
 }
@@ -418,7 +418,7 @@ void CRZ8Device::vSetPresetNotes(const std::string& strText, bool bSend)
 
 bool CRZ8Device::bPresetModulesMatch(uint32_t a)
 {
-    const RZ8PresetInfo& R = m_acPresetNameRecords[a];
+    const RZ8PresetInfo& R = m_sPresetInfo[a];
     const uint32_t F = R.ulRecallFlags;
     const auto* pcPreset = pcGetModules(a + 1);
     if (!(F & RZ8_PRESET_MODULES))
@@ -453,9 +453,9 @@ bool CRZ8Device::bPresetModulesMatch(uint32_t a)
 
 void CRZ8Device::vRecallSelectedPreset()
 {
-    const uint32_t a = m_ulSelectedPreset;
+    const uint32_t a = m_ulActivePreset;
     CCore* pcCore = pcGetCore();
-    if (a < RZ8_PRESET_SLOTS && m_abPresetUsed[a] == 1)
+    if (a < RZ8_PRESET_SLOTS && m_ucPresetInUse[a] == 1)
     {
         if (!bPresetModulesMatch(a))
         {
@@ -484,8 +484,8 @@ void CRZ8Device::vRecallSelectedPreset()
 bool CRZ8Device::bExecutePresetCommand(const CParamValue& cValue, CExecuteFlags cFlags)
 {
     const ParamRef& r = cValue.m_cParamRef;
-    const uint32_t a = m_ulSelectedPreset;
-    const bool bSelectedUsed = a < RZ8_PRESET_SLOTS && m_abPresetUsed[a] == 1;
+    const uint32_t a = m_ulActivePreset;
+    const bool bSelectedUsed = a < RZ8_PRESET_SLOTS && m_ucPresetInUse[a] == 1;
     switch (r.ulMthd)
     {
     case 14:
@@ -494,7 +494,7 @@ bool CRZ8Device::bExecutePresetCommand(const CParamValue& cValue, CExecuteFlags 
             return true;
         if (bSelectedUsed && !bShowMessageBox(CXPString(s_szRZ8OverwritePreset), 1))
             return true;
-        const uint32_t ulOld = bSelectedUsed ? m_acPresetNameRecords[a].ulStoreFlags : 0;
+        const uint32_t ulOld = bSelectedUsed ? m_sPresetInfo[a].ulStoreFlags : 0;
         if (const uint32_t ulFlags = nRunPresetStoringDialog(ulOld); ulFlags != 0)
             vStorePresetWithFlags(ulFlags);
         PostUIMessage(pcGetCore(), UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
@@ -520,7 +520,7 @@ bool CRZ8Device::bExecutePresetCommand(const CParamValue& cValue, CExecuteFlags 
     case 19:
         // The panel's list sends 0-63; anything else would let store and delete write past the presets.
         if (r.ulExData1 == RZ8_SELECT_PRESET_TAG && cValue.ulValue < RZ8_PRESET_SLOTS)
-            m_ulSelectedPreset = cValue.ulValue;
+            m_ulActivePreset = cValue.ulValue;
         vSendPanelMessage(UIMSG_REDRAW_PANEL_ALL);
         return true;
     case 77:

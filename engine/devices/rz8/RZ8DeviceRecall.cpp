@@ -212,7 +212,7 @@ bool CRZ8Device::bIsSelfInLink(uint32_t ulKey, const CRZ8LinkGroupSlot* pcRecord
     return pcRecord && bRecordHoldsSelf(*pcRecord, ulKey, m_ulDeviceId, m_ucMAC);
 }
 
-bool CRZ8Device::bIsMultiDeviceLink(const CRZ8LinkGroupSlot& cRecord)
+bool CRZ8Device::bIsLinkTableValid(const CRZ8LinkGroupSlot& cRecord)
 {
     const CRZ8GroupMember* pcFirst = nullptr;
     for (const CRZ8GroupMember& m : cRecord.sMember)
@@ -227,7 +227,7 @@ bool CRZ8Device::bIsMultiDeviceLink(const CRZ8LinkGroupSlot& cRecord)
     return false;
 }
 
-bool CRZ8Device::bIsMultiDeviceGroup(const CRZ8SystemGroupSlot& cRecord)
+bool CRZ8Device::bIsGroupTableValid(const CRZ8SystemGroupSlot& cRecord)
 {
     const CRZ8GroupMember* pcFirst = nullptr;
     for (const CRZ8GroupMember& m : cRecord.sMember)
@@ -342,7 +342,7 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
 {
     if (ulPreset >= RZ8_PRESET_SLOTS)
         return -1;
-    const RZ8PresetInfo& R = m_acPresetNameRecords[ulPreset];
+    const RZ8PresetInfo& R = m_sPresetInfo[ulPreset];
     const CRZ8SettingsImage* pcPreset = pcGetImage(ulPreset + 1);
     if (!pcPreset)
         return -1;
@@ -388,9 +388,9 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
             int32_t lCurrent = -1;
             if (!P.cGuid.bIsNil())
                 for (uint32_t cl = 0; cl < RZ8_LINK_GROUP_SLOTS && lCurrent < 0; ++cl)
-                    if (m_cCurrentNameRecord.bIsLinkGroupInUse(cl) && m_acLinkGroups[cl].cGuid == P.cGuid)
+                    if (m_sCurrentPresetInfo.bIsLinkGroupInUse(cl) && m_acLinkGroups[cl].cGuid == P.cGuid)
                         lCurrent = int32_t(cl);
-            const bool bMulti = bIsMultiDeviceLink(P);
+            const bool bMulti = bIsLinkTableValid(P);
 
             if (lCurrent >= 0 && bOwn)
             {
@@ -431,7 +431,7 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
             {
                 bool bKindInUse = false;
                 for (uint32_t cl = 0; cl < RZ8_LINK_GROUP_SLOTS; ++cl)
-                    bKindInUse = bKindInUse || (m_cCurrentNameRecord.bIsLinkGroupInUse(cl) &&
+                    bKindInUse = bKindInUse || (m_sCurrentPresetInfo.bIsLinkGroupInUse(cl) &&
                                                 m_acLinkGroups[cl].ulKind == P.ulKind);
                 if (bKindInUse)
                 {
@@ -450,14 +450,14 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
 
     int32_t lCount = 0;
     for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS; ++g)
-        lCount += m_cCurrentNameRecord.bIsSystemGroupInUse(g) ? 1 : 0;
+        lCount += m_sCurrentPresetInfo.bIsSystemGroupInUse(g) ? 1 : 0;
 
     if (F & RZ8_PRESET_GROUPS)
     {
         // A current group all of whose modules here are recalled gives its slot up.
         for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS; ++g)
         {
-            if (!m_cCurrentNameRecord.bIsSystemGroupInUse(g))
+            if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(g))
                 continue;
             bool bAny = false;
             bool bAllRecalled = true;
@@ -491,9 +491,9 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
             int32_t lCurrent = -1;
             if (!P.cGuid.bIsNil())
                 for (uint32_t cg = 0; cg < RZ8_SYSTEM_GROUP_SLOTS && lCurrent < 0; ++cg)
-                    if (m_cCurrentNameRecord.bIsSystemGroupInUse(cg) && m_acSystemGroups[cg].cGuid == P.cGuid)
+                    if (m_sCurrentPresetInfo.bIsSystemGroupInUse(cg) && m_acSystemGroups[cg].cGuid == P.cGuid)
                         lCurrent = int32_t(cg);
-            const bool bMulti = bIsMultiDeviceGroup(P);
+            const bool bMulti = bIsGroupTableValid(P);
             if (lCurrent >= 0)
             {
                 const CRZ8SystemGroupSlot& C = m_acSystemGroups[size_t(lCurrent)];
@@ -518,7 +518,7 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
                 {
                     bool bAnyInUse = false;
                     for (uint32_t cg = 0; cg < RZ8_SYSTEM_GROUP_SLOTS; ++cg)
-                        bAnyInUse = bAnyInUse || m_cCurrentNameRecord.bIsSystemGroupInUse(cg);
+                        bAnyInUse = bAnyInUse || m_sCurrentPresetInfo.bIsSystemGroupInUse(cg);
                     bShowGroups = !bAnyInUse;
                 }
             }
@@ -542,7 +542,7 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
 
 void CRZ8Device::vRecallPreset(uint32_t ulPreset)
 {
-    if (!bIsPresetUsed(ulPreset) || m_abPresetUsed[ulPreset] != 1)
+    if (!bIsPresetUsed(ulPreset) || m_ucPresetInUse[ulPreset] != 1)
         return;
     // Checked before the unit is asked: a refused preset would otherwise run on the unit while the
     // mirror kept the old settings.
@@ -555,13 +555,13 @@ void CRZ8Device::vRecallPreset(uint32_t ulPreset)
 
 void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
 {
-    if (ulPreset >= RZ8_PRESET_SLOTS || m_abPresetUsed[ulPreset] != 1)
+    if (ulPreset >= RZ8_PRESET_SLOTS || m_ucPresetInUse[ulPreset] != 1)
         return;
     CRZ8SettingsImage* pcPresetImage = pcGetImage(ulPreset + 1);
     if (!pcPresetImage)
         return;
     const CRZ8SettingsImage& cPreset = *pcPresetImage;
-    const RZ8PresetInfo R = m_acPresetNameRecords[ulPreset];
+    const RZ8PresetInfo R = m_sPresetInfo[ulPreset];
     const uint32_t F = R.ulRecallFlags;
     const uint32_t ulInputs = std::min(ulGetNumInputs(), RZ8_NUM_INPUTS);
     const uint32_t ulOutputs = std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS);
@@ -773,12 +773,12 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
     {
         RZ8PresetInfo cNew = R;
         if (!(bFullModuleRecall && (F & RZ8_PRESET_MODULE_PROCESSING)))
-            cNew.ucModuleOrder = m_cCurrentNameRecord.ucModuleOrder;
-        cNew.ucSystemGroupInUse = m_cCurrentNameRecord.ucSystemGroupInUse;
-        cNew.ucLinkGroupInUse = m_cCurrentNameRecord.ucLinkGroupInUse;
-        m_cCurrentNameRecord = cNew;
+            cNew.ucModuleOrder = m_sCurrentPresetInfo.ucModuleOrder;
+        cNew.ucSystemGroupInUse = m_sCurrentPresetInfo.ucSystemGroupInUse;
+        cNew.ucLinkGroupInUse = m_sCurrentPresetInfo.ucLinkGroupInUse;
+        m_sCurrentPresetInfo = cNew;
     }
-    m_cDeviceInfo.m_ucActivePreset = uint8_t(ulPreset + 1);
+    m_cDeviceInfo.m_ucActivePresetFlags = uint8_t(ulPreset + 1);
     m_abEQBypassToggle.fill(0);
     m_aullBypassedBands.fill(0);
 
@@ -860,7 +860,7 @@ void CRZ8Device::vRecallRemoveFromLinks(const RZ8PresetInfo& R)
     {
         for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
         {
-            if (!m_cCurrentNameRecord.bIsLinkGroupInUse(s) || m_acLinkGroups[s].ulKind != lKind)
+            if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(s) || m_acLinkGroups[s].ulKind != lKind)
                 continue;
             CLinkGroup* pcLink = pcCore->pcGetLinkGroupFromGUID(m_acLinkGroups[s].cGuid);
             if (!pcLink)
@@ -921,7 +921,7 @@ void CRZ8Device::vRecallTakeLinks(const RZ8PresetInfo& R, const CRZ8SettingsImag
             if (!bOtherKey)
             {
                 cRecord.vInit();
-                m_cCurrentNameRecord.ucLinkGroupInUse[size_t(L)] = 0;
+                m_sCurrentPresetInfo.ucLinkGroupInUse[size_t(L)] = 0;
             }
             pcLink->vRemoveMember(m_ulDeviceId, m_ucMAC, int32_t(k), false);
         }
@@ -939,7 +939,7 @@ void CRZ8Device::vRecallTakeLinks(const RZ8PresetInfo& R, const CRZ8SettingsImag
         CRZ8LinkGroupSlot T = cPreset.m_acLinkGroups[pl];
         // A link of several devices is placed only when the user chose to implement it; it keeps the
         // other devices' members and counts on from the link's counter.
-        const bool bMulti = bIsMultiDeviceLink(T);
+        const bool bMulti = bIsLinkTableValid(T);
         if (bMulti && !(lOptions & RZ8_RECALL_IMPLEMENT_LINKS))
             continue;
         for (CRZ8GroupMember& m : T.sMember)
@@ -959,11 +959,11 @@ void CRZ8Device::vRecallTakeLinks(const RZ8PresetInfo& R, const CRZ8SettingsImag
         }
         if (!bIsKeyInLink(T, m_ulDeviceId, m_ucMAC))
             continue;
-        const int32_t lSlot = nRecallTargetSlot(m_acLinkGroups, m_cCurrentNameRecord.ucLinkGroupInUse, T.cGuid);
+        const int32_t lSlot = nRecallTargetSlot(m_acLinkGroups, m_sCurrentPresetInfo.ucLinkGroupInUse, T.cGuid);
         if (lSlot < 0)
             continue; // no room: the link is dropped
         m_acLinkGroups[size_t(lSlot)] = T;
-        m_cCurrentNameRecord.ucLinkGroupInUse[size_t(lSlot)] = 1;
+        m_sCurrentPresetInfo.ucLinkGroupInUse[size_t(lSlot)] = 1;
     }
 }
 
@@ -977,7 +977,7 @@ void CRZ8Device::vRecallRemoveFromGroups(const RZ8PresetInfo& R)
     const uint32_t ulModules = std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS);
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
     {
-        if (!m_cCurrentNameRecord.bIsSystemGroupInUse(s))
+        if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(s))
             continue;
         CSystemGroup* pcGroup = pcCore->pcGetSystemGroupFromGUID(m_acSystemGroups[s].cGuid);
         if (!pcGroup)
@@ -1012,7 +1012,7 @@ void CRZ8Device::vRecallTakeGroups(const RZ8PresetInfo& R, const CRZ8SettingsIma
                 continue;
             for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
             {
-                if (!m_cCurrentNameRecord.bIsSystemGroupInUse(s))
+                if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(s))
                     continue;
                 CSystemGroup* pcGroup =
                     pcCore ? pcCore->pcGetSystemGroupFromGUID(m_acSystemGroups[s].cGuid) : nullptr;
@@ -1032,7 +1032,7 @@ void CRZ8Device::vRecallTakeGroups(const RZ8PresetInfo& R, const CRZ8SettingsIma
                 if (!bOtherKey)
                 {
                     cRecord.vInit();
-                    m_cCurrentNameRecord.ucSystemGroupInUse[s] = 0;
+                    m_sCurrentPresetInfo.ucSystemGroupInUse[s] = 0;
                 }
                 pcGroup->bRemoveMember(m_ulDeviceId, m_ucMAC, int32_t(m), false, false);
             }
@@ -1044,7 +1044,7 @@ void CRZ8Device::vRecallTakeGroups(const RZ8PresetInfo& R, const CRZ8SettingsIma
         if (R.ucSystemGroupInUse[pg] == 0)
             continue;
         CRZ8SystemGroupSlot T = cPreset.m_acSystemGroups[pg];
-        const bool bMulti = bIsMultiDeviceGroup(T);
+        const bool bMulti = bIsGroupTableValid(T);
         if (bMulti && !(lOptions & RZ8_RECALL_IMPLEMENT_GROUPS))
             continue;
         for (CRZ8GroupMember& m : T.sMember)
@@ -1063,11 +1063,11 @@ void CRZ8Device::vRecallTakeGroups(const RZ8PresetInfo& R, const CRZ8SettingsIma
         if (!bIsKeyInGroup(T, m_ulDeviceId, m_ucMAC))
             continue;
         const int32_t lSlot =
-            nRecallTargetSlot(m_acSystemGroups, m_cCurrentNameRecord.ucSystemGroupInUse, T.cGuid);
+            nRecallTargetSlot(m_acSystemGroups, m_sCurrentPresetInfo.ucSystemGroupInUse, T.cGuid);
         if (lSlot < 0)
             continue;
         m_acSystemGroups[size_t(lSlot)] = T;
-        m_cCurrentNameRecord.ucSystemGroupInUse[size_t(lSlot)] = 1;
+        m_sCurrentPresetInfo.ucSystemGroupInUse[size_t(lSlot)] = 1;
     }
 
     vRecallSetBandOwners(R, cPreset);
@@ -1109,14 +1109,14 @@ void CRZ8Device::vRecallSetBandOwners(const RZ8PresetInfo& R, const CRZ8Settings
                 for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS && lSlot < 0; ++s)
                     if (m_acSystemGroups[s].cGuid == cGuid)
                         lSlot = int32_t(s);
-                if (lSlot >= 0 && m_cCurrentNameRecord.bIsSystemGroupInUse(uint32_t(lSlot)))
+                if (lSlot >= 0 && m_sCurrentPresetInfo.bIsSystemGroupInUse(uint32_t(lSlot)))
                     b.vSetGroupId(lSlot);
                 else
                     vRecallResetBand(b);
                 continue;
             }
             const int32_t lModule = nGetModuleOfChannel(int32_t(o) + 8);
-            if (!m_cCurrentNameRecord.bIsSystemGroupInUse(uint32_t(lOwner)) ||
+            if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(uint32_t(lOwner)) ||
                 (lModule != -1 && !bIsSelfInGroup(uint32_t(lModule), &m_acSystemGroups[size_t(lOwner)])))
                 vRecallResetBand(b);
         }
@@ -1144,7 +1144,7 @@ std::vector<std::array<uint8_t, 6>> CRZ8Device::vecRecallDevicesToRefresh()
     const bool bHasMAC = !bRecallMacIsZero(m_ucMAC);
     for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
     {
-        if (!m_cCurrentNameRecord.bIsLinkGroupInUse(s))
+        if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(s))
             continue;
         const CRZ8LinkGroupSlot& r = m_acLinkGroups[s];
         if (bHasMAC)
@@ -1157,7 +1157,7 @@ std::vector<std::array<uint8_t, 6>> CRZ8Device::vecRecallDevicesToRefresh()
     }
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
     {
-        if (!m_cCurrentNameRecord.bIsSystemGroupInUse(s))
+        if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(s))
             continue;
         const CRZ8SystemGroupSlot& r = m_acSystemGroups[s];
         if (bHasMAC)
@@ -1179,7 +1179,7 @@ void CRZ8Device::vRecallSyncLinks(int32_t lOptions)
     ISystemViewGroupHooks* pcHooks = pcGetSystemViewGroupHooks();
     for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
     {
-        if (!m_cCurrentNameRecord.bIsLinkGroupInUse(s))
+        if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(s))
             continue;
         CRZ8LinkGroupSlot& r = m_acLinkGroups[s];
         const int64_t llPosition = int64_t((uint64_t(uint32_t(r.lPosY)) << 32) | uint32_t(r.lPosX));
@@ -1237,7 +1237,7 @@ void CRZ8Device::vRecallSyncLinks(int32_t lOptions)
                         strGuidToString(m_acCurrentModules[size_t(m.m_ulIndex)].m_cGUID));
         if (CCommsMessage* pcMessage = pcBuildLinkGroupMessage(s, 0, r.ulMessageCounter))
             vAddCommsMessage(pcMessage);
-        if ((lOptions & RZ8_RECALL_IMPLEMENT_LINKS) && bIsMultiDeviceLink(r))
+        if ((lOptions & RZ8_RECALL_IMPLEMENT_LINKS) && bIsLinkTableValid(r))
             pcLink->vSendMemberSlot(m_ulDeviceId);
     }
 }
@@ -1250,7 +1250,7 @@ void CRZ8Device::vRecallSyncGroups(int32_t lOptions)
     ISystemViewGroupHooks* pcHooks = pcGetSystemViewGroupHooks();
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
     {
-        if (!m_cCurrentNameRecord.bIsSystemGroupInUse(s))
+        if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(s))
             continue;
         const CRZ8SystemGroupSlot& r = m_acSystemGroups[s];
         const int64_t llPosition = int64_t((uint64_t(uint32_t(r.lPosY)) << 32) | uint32_t(r.lPosX));

@@ -150,7 +150,7 @@ void CRZ8Device::vSerializeDeviceInfo(CRZ8DeviceInfo& c, CXPArchive& ar)
     ar.bXfer(c.m_ulSampleRate);
     ar.bXfer(c.m_ulFlags);
     ar.bXfer(c.m_ucStatus);
-    ar.bXfer(c.m_ucActivePreset);
+    ar.bXfer(c.m_ucActivePresetFlags);
     ar.bXfer(c.m_lDeviceValue80);
     ar.bXferBytes(c.m_aucDeviceValues84.data(), 3);
     for (int32_t& l : c.m_alDeviceValues88)
@@ -313,27 +313,27 @@ void CRZ8Device::vStoreRecord(CXPArchive& ar)
     ar.vWriteInt32(RZ8_RECORD_VERSION);
     vSerializeDeviceInfo(m_cDeviceInfo, ar);
     vSerializeSecuritySettings(m_cSecuritySettings, ar);
-    vSerializePresetInfo(m_cCurrentNameRecord, ar);
+    vSerializePresetInfo(m_sCurrentPresetInfo, ar);
     CRZ8SettingsImage& cCurrent = m_cImages.cGetCurrent();
     vSerializeImage(cCurrent, ar);
-    for (auto& a : m_aszIONames)
+    for (auto& a : m_szIONames)
         ar.vWriteBytes(a.data(), a.size());
-    vSerializeGroupSlots(cCurrent, m_cCurrentNameRecord, ar);
+    vSerializeGroupSlots(cCurrent, m_sCurrentPresetInfo, ar);
     vSerializeNetworkNames(cCurrent, ar);
 
     int32_t lCount = 0;
-    for (uint8_t b : m_abPresetUsed)
+    for (uint8_t b : m_ucPresetInUse)
         lCount += b ? 1 : 0;
     ar.vWriteInt32(lCount);
     for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
     {
-        if (!m_abPresetUsed[p])
+        if (!m_ucPresetInUse[p])
             continue;
         ar.vWriteInt32(static_cast<int32_t>(p));
-        vSerializePresetInfo(m_acPresetNameRecords[p], ar);
+        vSerializePresetInfo(m_sPresetInfo[p], ar);
         CRZ8SettingsImage& cImage = *m_cImages.pcGetPreset(p);
         vSerializeImage(cImage, ar);
-        vSerializeGroupSlots(cImage, m_acPresetNameRecords[p], ar);
+        vSerializeGroupSlots(cImage, m_sPresetInfo[p], ar);
         vSerializeNetworkNames(cImage, ar);
     }
 }
@@ -357,11 +357,11 @@ void CRZ8Device::vLoadRecord(CXPArchive& ar)
     CSecuritySettings cSecurity = m_cSecuritySettings;
     if (bVersion2)
         vSerializeSecuritySettings(cSecurity, ar);
-    RZ8PresetInfo cCurrentRecord = m_cCurrentNameRecord;
+    RZ8PresetInfo cCurrentRecord = m_sCurrentPresetInfo;
     vSerializePresetInfo(cCurrentRecord, ar);
     auto pcCurrent = std::make_unique<CRZ8SettingsImage>(m_cImages.cGetCurrent());
     vSerializeImage(*pcCurrent, ar);
-    auto aszIONames = m_aszIONames;
+    auto aszIONames = m_szIONames;
     for (auto& a : aszIONames)
         ar.bReadBytes(a.data(), a.size());
     vSerializeGroupSlots(*pcCurrent, cCurrentRecord, ar);
@@ -390,7 +390,7 @@ void CRZ8Device::vLoadRecord(CXPArchive& ar)
         }
         const auto p = static_cast<uint32_t>(lIndex);
         CRZ8LoadedPreset& c = mapPresets[p];
-        c.cRecord = m_acPresetNameRecords[p];
+        c.cRecord = m_sPresetInfo[p];
         vSerializePresetInfo(c.cRecord, ar);
         // A preset starts from what the device holds for it (its defaults when never used).
         c.pcImage = std::make_unique<CRZ8SettingsImage>(*m_cImages.pcGetPreset(p));
@@ -406,13 +406,13 @@ void CRZ8Device::vLoadRecord(CXPArchive& ar)
     m_cDeviceInfo = cInfo;
     std::memcpy(m_ucMAC, m_cDeviceInfo.m_aucMAC.data(), 6);
     m_cSecuritySettings = cSecurity;
-    m_cCurrentNameRecord = cCurrentRecord;
+    m_sCurrentPresetInfo = cCurrentRecord;
     m_cImages.cGetCurrent() = *pcCurrent;
-    m_aszIONames = aszIONames;
+    m_szIONames = aszIONames;
     for (auto& [p, c] : mapPresets)
     {
-        m_abPresetUsed[p] = 1;
-        m_acPresetNameRecords[p] = c.cRecord;
+        m_ucPresetInUse[p] = 1;
+        m_sPresetInfo[p] = c.cRecord;
         *m_cImages.pcGetPreset(p) = *c.pcImage;
     }
     m_bLoadedFromFile = true;

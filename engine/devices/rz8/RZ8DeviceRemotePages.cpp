@@ -342,7 +342,7 @@ std::string CRZ8Device::strGetIONameText(uint32_t ulEntry) const
 {
     if (ulEntry >= RZ8_IO_NAMES)
         return std::string();
-    const auto& a = m_aszIONames[ulEntry];
+    const auto& a = m_szIONames[ulEntry];
     return std::string(a.begin(), std::find(a.begin(), a.end(), '\0'));
 }
 

@@ -90,7 +90,7 @@ void CRZ8Device::vReplaceByDevice(int32_t lDeviceId)
         }
         else
             R.vDeleteRemoteFile();
-        R.m_aszIONames = m_aszIONames;
+        R.m_szIONames = m_szIONames;
     }
 
     // The current settings, then each preset in use, one image at a time through the buffer.
@@ -121,7 +121,7 @@ void CRZ8Device::vReplaceByDevice(int32_t lDeviceId)
     R.vPasteDeviceSettings(0);
     for (uint32_t n = 1; n <= RZ8_PRESET_SLOTS; ++n)
     {
-        if (m_abPresetUsed[n - 1] != 1)
+        if (m_ucPresetInUse[n - 1] != 1)
             continue;
         fnFill(n);
         R.vPasteDeviceSettings(n);
@@ -187,11 +187,11 @@ void CRZ8Device::vPasteDeviceSettings(uint32_t ulTarget)
     std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
     if (ulTarget == 0)
     {
-        m_abPresetUsed.fill(0);
+        m_ucPresetInUse.fill(0);
         if (pcPanel)
             for (uint32_t c = 0; c < RZ8_NUM_CHANNELS; ++c)
                 pcPanel->vClearEQCurves(c);
-        m_cCurrentNameRecord = pcBuffer->cNameRecord;
+        m_sCurrentPresetInfo = pcBuffer->cNameRecord;
         vCopyPresetSlots(m_cCurrentSettings, pcBuffer->cSettings);
         if (pcPanel)
             for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
@@ -210,16 +210,16 @@ void CRZ8Device::vPasteDeviceSettings(uint32_t ulTarget)
         }
         m_cCurrentRouting.m_acEntries = pcBuffer->cRouting.m_acEntries;
         vTakeRZ8SlotsInUse(m_acSystemGroups, pcBuffer->acSystemGroups,
-                           [&](uint32_t s) { return m_cCurrentNameRecord.bIsSystemGroupInUse(s); });
+                           [&](uint32_t s) { return m_sCurrentPresetInfo.bIsSystemGroupInUse(s); });
         vTakeRZ8SlotsInUse(m_acLinkGroups, pcBuffer->acLinkGroups,
-                           [&](uint32_t s) { return m_cCurrentNameRecord.bIsLinkGroupInUse(s); });
+                           [&](uint32_t s) { return m_sCurrentPresetInfo.bIsLinkGroupInUse(s); });
         m_aszNetworkInputNames = pcBuffer->aszNetworkInputNames;
         return;
     }
 
     const uint32_t p = ulTarget - 1;
-    m_abPresetUsed[p] = 1;
-    RZ8PresetInfo& cRecord = m_acPresetNameRecords[p];
+    m_ucPresetInUse[p] = 1;
+    RZ8PresetInfo& cRecord = m_sPresetInfo[p];
     cRecord = pcBuffer->cNameRecord;
     CRZ8SettingsImage& cImage = *pcGetImage(ulTarget);
     vCopyPresetSlots(cImage.m_cChannels, pcBuffer->cSettings);
@@ -279,9 +279,9 @@ bool CRZ8Device::bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNew
     fnImage(0, true, true);
     for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
     {
-        if (m_abPresetUsed[p] != 1)
+        if (m_ucPresetInUse[p] != 1)
             continue;
-        const uint32_t ulFlags = m_acPresetNameRecords[p].ulStoreFlags;
+        const uint32_t ulFlags = m_sPresetInfo[p].ulStoreFlags;
         fnImage(p + 1, (ulFlags & RZ8_PRESET_GROUPS) != 0, (ulFlags & RZ8_PRESET_LINKS) != 0);
     }
     return bAnyChanged;

@@ -235,7 +235,7 @@ void CRZ8Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     {
         // No such preset: the unit runs none that we know of.
         std::printf("RZ8 device information: active preset %u dropped\n", cInfo.ulGetActivePreset());
-        cInfo.m_ucActivePreset = 0;
+        cInfo.m_ucActivePresetFlags = 0;
     }
 
     const uint32_t ulOldRate = m_cDeviceInfo.m_ulSampleRate;

@@ -55,7 +55,7 @@ void CRZ8Device::vResetCurrentSettings()
             m_acModuleCopies[j] = m_acCurrentModules[j];
             m_abModuleFlags[j] = 1;
         }
-        vInitChannelNames(m_cCurrentSettings, m_cCurrentNameRecord, CXPString("Current Settings"));
+        vInitChannelNames(m_cCurrentSettings, m_sCurrentPresetInfo, CXPString("Current Settings"));
         m_cCurrentRouting.vSetDefaults();
         m_abEQBypassToggle.fill(0);
         m_aullBypassedBands.fill(0);
@@ -71,7 +71,7 @@ void CRZ8Device::vResetCurrentSettings()
         pcMessage->m_ulTimeout = RZ8_RESET_WAIT_MS;
         vAddCommsMessage(pcMessage);
     }
-    m_cDeviceInfo.m_ucActivePreset = 0;
+    m_cDeviceInfo.m_ucActivePresetFlags = 0;
     vRefreshControlPanel();
     vApplyChannelLimits();
     if (!pcPanel)

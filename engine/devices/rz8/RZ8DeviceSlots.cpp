@@ -36,7 +36,7 @@ uint32_t CRZ8Device::ulGetPrefixLength()
 
 int32_t CRZ8Device::nGetActivePreset()
 {
-    return static_cast<int32_t>(m_cDeviceInfo.m_ucActivePreset & RZ8_ACTIVE_PRESET_MASK) - 1;
+    return static_cast<int32_t>(m_cDeviceInfo.m_ucActivePresetFlags & RZ8_ACTIVE_PRESET_MASK) - 1;
 }
 
 void CRZ8Device::vCopyChannelFromDevice(CDevice*, uint32_t, uint32_t, uint32_t) {}

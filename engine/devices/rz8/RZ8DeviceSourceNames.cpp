@@ -111,7 +111,7 @@ CXPString CRZ8Device::strGetIONameEntry(uint32_t ulEntry) const
 {
     if (ulEntry >= RZ8_IO_NAMES)
         return CXPString();
-    return CXPString(strRZ8FixedText(m_aszIONames[ulEntry].data(), RZ8_IO_NAME_SIZE));
+    return CXPString(strRZ8FixedText(m_szIONames[ulEntry].data(), RZ8_IO_NAME_SIZE));
 }
 
 CXPString CRZ8Device::strGetNetworkChannelName(uint32_t ulEntry) const

@@ -324,7 +324,7 @@ void CRZ8Device::vSendCurrentSettings()
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
     {
         CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[s];
-        if (!m_cCurrentNameRecord.bIsSystemGroupInUse(s))
+        if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(s))
         {
             cSlot.vInit();
             continue;
@@ -343,7 +343,7 @@ void CRZ8Device::vSendCurrentSettings()
     for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
     {
         CRZ8LinkGroupSlot& cSlot = m_acLinkGroups[s];
-        if (!m_cCurrentNameRecord.bIsLinkGroupInUse(s))
+        if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(s))
         {
             cSlot.vInit();
             continue;
@@ -369,10 +369,10 @@ void CRZ8Device::vSendAllPresets()
     const bool bAllFailovers = ulFirmware() > RZ8_FIRMWARE_PRESET_SINGLE_FAILOVER || !bIsGF73();
     for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
     {
-        if (!m_abPresetUsed[p])
+        if (!m_ucPresetInUse[p])
             continue;
         const uint32_t n = p + 1;
-        const uint32_t F = m_acPresetNameRecords[p].ulStoreFlags;
+        const uint32_t F = m_sPresetInfo[p].ulStoreFlags;
         vQueueSendMessage(pcBuildPresetNameMessage(n));
         if (F & RZ8_PRESET_INPUTS)
             for (uint32_t c = 0; c < RZ8_NUM_INPUTS; ++c)
@@ -404,7 +404,7 @@ void CRZ8Device::vSendAllPresets()
             vQueueSendMessage(pcBuildChannelMapMessage(n));
         if ((F & RZ8_PRESET_GROUPS) && pcImage)
             for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
-                if (m_acPresetNameRecords[p].bIsSystemGroupInUse(s))
+                if (m_sPresetInfo[p].bIsSystemGroupInUse(s))
                     if (CCommsMessage* pMessage =
                             pcBuildSystemGroupMessage(s, n, pcImage->m_acSystemGroups[s].ulMessageCounter))
                     {
@@ -413,7 +413,7 @@ void CRZ8Device::vSendAllPresets()
                     }
         if ((F & RZ8_PRESET_LINKS) && pcImage)
             for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
-                if (m_acPresetNameRecords[p].bIsLinkGroupInUse(s))
+                if (m_sPresetInfo[p].bIsLinkGroupInUse(s))
                     if (CCommsMessage* pMessage =
                             pcBuildLinkGroupMessage(s, n, pcImage->m_acLinkGroups[s].ulMessageCounter))
                     {

@@ -205,7 +205,7 @@ bool CRZ8Device::bExecuteSystemPageCommand(const CParamValue& cValue, CExecuteFl
         const bool bInUse = r.ulExData1 >= 0 && bIsPresetUsed(p);
         if (bInUse)
         {
-            uint32_t& ulFlags = m_acPresetNameRecords[p].ulRecallFlags;
+            uint32_t& ulFlags = m_sPresetInfo[p].ulRecallFlags;
             ulFlags =
                 cValue.ulValue == 1 ? (ulFlags | RZ8_PRESET_FLAG_BIT) : (ulFlags & ~RZ8_PRESET_FLAG_BIT);
         }

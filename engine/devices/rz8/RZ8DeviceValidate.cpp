@@ -179,7 +179,7 @@ void CRZ8Device::vCheckCurrentImage(const RZ8PresetInfo& cRecord, const CRZ8Sett
 
 void CRZ8Device::vCheckCurrentParts(std::string& strText, bool& bPassed)
 {
-    vCheckCurrentImage(m_cCurrentNameRecord, m_cImages.cGetCurrent(), strText, bPassed);
+    vCheckCurrentImage(m_sCurrentPresetInfo, m_cImages.cGetCurrent(), strText, bPassed);
 }
 
 bool CRZ8Device::bPresetHasCheckedParts(const RZ8PresetInfo& cRecord)
@@ -190,7 +190,7 @@ bool CRZ8Device::bPresetHasCheckedParts(const RZ8PresetInfo& cRecord)
 
 void CRZ8Device::vCheckPreset(uint32_t ulPreset, bool bWithCodes, std::string& strText, bool& bPassed)
 {
-    const RZ8PresetInfo& cRecord = m_acPresetNameRecords[ulPreset];
+    const RZ8PresetInfo& cRecord = m_sPresetInfo[ulPreset];
     if (!bPresetHasCheckedParts(cRecord))
         return; // nothing stored that these checks look at; the image need not be built
     vCheckPresetImage(ulPreset, cRecord, *m_cImages.pcGetPreset(ulPreset), bWithCodes, strText, bPassed);
@@ -269,7 +269,7 @@ bool CRZ8Device::bValidateLoadedSettings(CXPString& strError)
     }
     vCheckCurrentParts(strText, bPassed);
     for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
-        if (m_abPresetUsed[p] == 1)
+        if (m_ucPresetInUse[p] == 1)
             vCheckPreset(p, false, strText, bPassed);
     if (!strText.empty())
         strError += CXPString(strText);
@@ -304,7 +304,7 @@ bool CRZ8Device::bValidatePresets(bool bShowMessage, bool bFileWarning, std::str
         bFileWarning ? "Invalid Settings: the file will not be able to be loaded back in.\n" : "";
     bool bPassed = true;
     for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
-        if (m_abPresetUsed[p] == 1)
+        if (m_ucPresetInUse[p] == 1)
             vCheckPreset(p, true, strText, bPassed);
     if (!bPassed && bShowMessage)
         bShowMessageBox(CXPString(strText), 0);

@@ -99,7 +99,7 @@ TEST(RZ8PanelEndToEnd, ThePanelOpensOnTheUnitsValuesAndFollowsTheUnitWhenItIsRea
             // The unit in the system, its settings read.
             const auto bHolds = [](CRZ8Device& p, int32_t lGain) {
                 return p.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain == lGain &&
-                       p.m_abPresetUsed[2] == 1;
+                       p.m_ucPresetInUse[2] == 1;
             };
             CRZ8Device* pDevice =
                 rig.pcWaitForUnit<CRZ8Device>([&](CRZ8Device& p) { return bHolds(p, -1250); }, 20s);

@@ -101,8 +101,8 @@ TEST_F(AskingDeviceDeletion, TheDeviceOutlivesItsQuestionAndADeletionMeanwhileHa
          [](CDevice& d)
          {
              auto& r = dynamic_cast<CRZ8Device&>(d);
-             r.m_ulSelectedPreset = 2;
-             r.m_abPresetUsed[2] = 1;
+             r.m_ulActivePreset = 2;
+             r.m_ucPresetInUse[2] = 1;
          }},
         {"RZ8 reset the PEQ of a channel", 600, 1005, 3, [](CDevice&) {}},
         {"K37 reset the current settings", 201, 25, 0, [](CDevice&) {}},

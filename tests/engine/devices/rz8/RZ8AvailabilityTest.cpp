@@ -90,12 +90,12 @@ TEST_F(RZ8Availability, DeviceMethodsFollowPresetsPanelAndConnection)
     EXPECT_FALSE(bEnabled(-1, 0, 80));
     EXPECT_FALSE(bEnabled(-1, 0, 103));
     vUsePreset(0, "A");
-    dev().m_acPresetNameRecords[0].ulRecallFlags = 0x4;
+    dev().m_sPresetInfo[0].ulRecallFlags = 0x4;
     EXPECT_TRUE(bEnabled(-1, 0, 80));
     EXPECT_FALSE(bEnabled(-1, 0, 79));
     EXPECT_TRUE(bEnabled(-1, 0, 87));
     EXPECT_TRUE(bEnabled(-1, 0, 103));
-    dev().m_ulSelectedPreset = 64;
+    dev().m_ulActivePreset = 64;
     EXPECT_FALSE(bEnabled(-1, 0, 80));
 
     // Network settings: editing and connected; fixed addresses also the mode byte.
@@ -282,7 +282,7 @@ TEST_F(RZ8Availability, BandAddOnALinkedModuleAsksEveryMember)
     core().vAddDevice(pcOther, 0, false);
     // Our module 2 (its default way feeds output 2, channel 10) and the other's module 3 (output 3,
     // channel 11) share link slot 4 of ours, and the core's link with the slot's identity.
-    dev().m_cCurrentNameRecord.ucLinkGroupInUse[4] = 1;
+    dev().m_sCurrentPresetInfo.ucLinkGroupInUse[4] = 1;
     CRZ8LinkGroupSlot& s = dev().m_acLinkGroups[4];
     s.ulKind = 2; // a link of modules
     s.sMember[0].ulDeviceId = id();

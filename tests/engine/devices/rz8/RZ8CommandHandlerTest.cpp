@@ -135,19 +135,19 @@ TEST_F(RZ8CommandHandler, ThePresetMarkFollowsChannelChangesOnly)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(testing::Message() << row.r.ulChIdx << "/" << row.r.ulObj << "/" << row.r.ulMthd);
-        dev().m_cDeviceInfo.m_ucActivePreset = 5;
+        dev().m_cDeviceInfo.m_ucActivePresetFlags = 5;
         vRun(row.r, row.lKind, row.lValue);
-        EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePreset, row.bMarks ? 0x85 : 0x05);
+        EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePresetFlags, row.bMarks ? 0x85 : 0x05);
     }
     // No preset active, or the unit's own read-back being applied: no mark.
-    dev().m_cDeviceInfo.m_ucActivePreset = 0;
+    dev().m_cDeviceInfo.m_ucActivePresetFlags = 0;
     vRun({id(), 3, 0, 0, 0, 0}, PVT_LEVEL, -600);
-    EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePreset, 0);
-    dev().m_cDeviceInfo.m_ucActivePreset = 5;
+    EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePresetFlags, 0);
+    dev().m_cDeviceInfo.m_ucActivePresetFlags = 5;
     dev().m_bApplyingDeviceValues = true;
     vRun({id(), 3, 0, 0, 0, 0}, PVT_LEVEL, -700);
     dev().m_bApplyingDeviceValues = false;
-    EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePreset, 5);
+    EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePresetFlags, 5);
 }
 
 TEST_F(RZ8CommandHandler, WithoutSendOrOfflineNothingIsQueued)
@@ -328,7 +328,7 @@ TEST_F(RZ8CommandHandler, BypassAllTouchesOnlyTheBandsItBypassed)
                          .u8(1)
                          .i32(-2));
     };
-    dev().m_cDeviceInfo.m_ucActivePreset = 0;
+    dev().m_cDeviceInfo.m_ucActivePresetFlags = 0;
     for (uint8_t ucOn : {1, 0})
     {
         SCOPED_TRACE(int(ucOn));
@@ -346,12 +346,12 @@ TEST_F(RZ8CommandHandler, BypassAllTouchesOnlyTheBandsItBypassed)
 
 TEST_F(RZ8CommandHandler, FIRDisplayOptionsSetTheirBitAndMarkNothing)
 {
-    dev().m_cDeviceInfo.m_ucActivePreset = 2;
+    dev().m_cDeviceInfo.m_ucActivePresetFlags = 2;
     vRun({id(), 11, 18, 5, 0, 0}, PVT_ONOFF, 1);
     EXPECT_EQ(dev().m_aulEditFIRFlags[3], 0x4u);
     vRun({id(), 11, 18, 5, 0, 0}, PVT_ONOFF, 0);
     EXPECT_EQ(dev().m_aulEditFIRFlags[3], 0u);
-    EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePreset, 2);
+    EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePresetFlags, 2);
     EXPECT_TRUE(sent().empty());
 }
 

@@ -94,7 +94,7 @@ TEST_F(RZ8CopyPaste, PastesIntoLinkedOrGroupedSettingsAreRefusedAndChangeNothing
     m_pcA->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain = -900;
     m_pcA->vHandleDeviceMenuCommand(3, 1);
     // Input 4 of B is a member of B's input link in slot 2.
-    m_pcB->m_cCurrentNameRecord.ucLinkGroupInUse[2] = 1;
+    m_pcB->m_sCurrentPresetInfo.ucLinkGroupInUse[2] = 1;
     m_pcB->m_acLinkGroups[2].ulKind = 1;
     CRZ8GroupMember& m = m_pcB->m_acLinkGroups[2].sMember[0];
     m.ulDeviceId = m_pcB->m_ulDeviceId;
@@ -117,9 +117,9 @@ TEST_F(RZ8CopyPaste, PastesIntoLinkedOrGroupedSettingsAreRefusedAndChangeNothing
     for (const Row& r : {Row{false, true, "This paste operation will not paste to a device with a group."},
                          Row{true, true, "This paste operation will not paste to a device with a link."}})
     {
-        m_pcB->m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
-        m_pcB->m_cCurrentNameRecord.ucLinkGroupInUse[3] = r.bLink ? 1 : 0;
-        m_pcB->m_cCurrentNameRecord.ucSystemGroupInUse[0] = r.bGroup ? 1 : 0;
+        m_pcB->m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
+        m_pcB->m_sCurrentPresetInfo.ucLinkGroupInUse[3] = r.bLink ? 1 : 0;
+        m_pcB->m_sCurrentPresetInfo.ucSystemGroupInUse[0] = r.bGroup ? 1 : 0;
         m_pcB->vHandleDeviceMenuCommand(8, 0);
         EXPECT_EQ(vecAlertTexts().back(), r.pszText);
         EXPECT_NE(m_pcB->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain, -900);
@@ -140,7 +140,7 @@ TEST_F(RZ8CopyPaste, APastedDeviceBelongsToNoGroupRunsNoPresetAndKeepsNoGroupBan
     m_pcA->vHandleDeviceMenuCommand(5, 0);
     ASSERT_EQ(m_pcCore->m_cRZ8Copy.ulState, 1);
 
-    m_pcB->m_cDeviceInfo.m_ucActivePreset = 0x83;
+    m_pcB->m_cDeviceInfo.m_ucActivePresetFlags = 0x83;
     m_pcB->vClearQueue();
     m_pcB->vHandleDeviceMenuCommand(8, 0);
     const CRZ8OutputChannel& cTo = m_pcB->m_cCurrentSettings.m_acOutputs[3];
@@ -149,9 +149,9 @@ TEST_F(RZ8CopyPaste, APastedDeviceBelongsToNoGroupRunsNoPresetAndKeepsNoGroupBan
     EXPECT_EQ(cTo.m_acBands[1].m_ulFrequency, 4000u);
     EXPECT_EQ(m_pcB->m_cCurrentSettings.m_acInputs[7].m_cGain.m_lGain, -300);
     EXPECT_EQ(m_pcB->m_acCurrentLimits[3].m_cGainLimit.lMaximum, 400);
-    EXPECT_EQ(m_pcB->m_cDeviceInfo.m_ucActivePreset, 0);
-    EXPECT_TRUE(std::all_of(m_pcB->m_cCurrentNameRecord.ucSystemGroupInUse.begin(),
-                            m_pcB->m_cCurrentNameRecord.ucSystemGroupInUse.end(),
+    EXPECT_EQ(m_pcB->m_cDeviceInfo.m_ucActivePresetFlags, 0);
+    EXPECT_TRUE(std::all_of(m_pcB->m_sCurrentPresetInfo.ucSystemGroupInUse.begin(),
+                            m_pcB->m_sCurrentPresetInfo.ucSystemGroupInUse.end(),
                             [](uint8_t u) { return u == 0; }));
     // The pasted output's own bands are limited by the device's own records again.
     EXPECT_EQ(cTo.m_acBands[1].pcGetBandLimits(), &m_pcB->m_acCurrentLimits[3].m_acBandLimits[1]);
@@ -195,10 +195,10 @@ TEST_F(RZ8CopyPaste, PresetModifiedMarkOnlyForAnActivePresetAndNotWhileReading)
     };
     for (const Row& r : aRows)
     {
-        m_pcA->m_cDeviceInfo.m_ucActivePreset = r.ucBefore;
+        m_pcA->m_cDeviceInfo.m_ucActivePresetFlags = r.ucBefore;
         m_pcA->m_bApplyingDeviceValues = r.bUpdating;
         m_pcA->vSetPresetModified(r.bModified);
-        EXPECT_EQ(m_pcA->m_cDeviceInfo.m_ucActivePreset, r.ucAfter) << r.pszName;
+        EXPECT_EQ(m_pcA->m_cDeviceInfo.m_ucActivePresetFlags, r.ucAfter) << r.pszName;
     }
     m_pcA->m_bApplyingDeviceValues = false;
 }
@@ -209,19 +209,19 @@ TEST_F(RZ8CopyPaste, AReplacementTakesThePresetsInUseTheNameAndTheGroupMembers)
     CRZ8ReplyDevice& R = *m_pcB;
     D.m_strName = CXPString("Stage Left");
     D.m_cSecuritySettings.m_sUserProfile[2].ulPIN = 4321;
-    D.m_aszIONames[3] = {'M', 'i', 'c', 0};
+    D.m_szIONames[3] = {'M', 'i', 'c', 0};
     D.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain = -111;
     // Presets 1 and 3 in use; R has preset 2 in use, which the replacement clears.
-    D.m_abPresetUsed[0] = 1;
-    D.m_abPresetUsed[2] = 1;
+    D.m_ucPresetInUse[0] = 1;
+    D.m_ucPresetInUse[2] = 1;
     D.pcGetImage(3)->m_cChannels.m_acInputs[0].m_cGain.m_lGain = -333;
-    D.m_acPresetNameRecords[2].ulStoreFlags = RZ8_PRESET_INPUTS | RZ8_PRESET_GROUPS;
-    D.m_acPresetNameRecords[2].ucSystemGroupInUse[1] = 1;
+    D.m_sPresetInfo[2].ulStoreFlags = RZ8_PRESET_INPUTS | RZ8_PRESET_GROUPS;
+    D.m_sPresetInfo[2].ucSystemGroupInUse[1] = 1;
     D.pcGetImage(3)->m_acSystemGroups[1].sMember[0] = CRZ8GroupMember{D.m_ulDeviceId, {}, 2};
     std::memcpy(D.pcGetImage(3)->m_acSystemGroups[1].sMember[0].ucMAC.data(), s_aucRZ8CopyMacA, 6);
-    R.m_abPresetUsed[1] = 1;
+    R.m_ucPresetInUse[1] = 1;
     // The current settings' system group slot 0 holds module 1 of D and module 4 of another unit.
-    D.m_cCurrentNameRecord.ucSystemGroupInUse[0] = 1;
+    D.m_sCurrentPresetInfo.ucSystemGroupInUse[0] = 1;
     auto& acMembers = D.m_acSystemGroups[0].sMember;
     acMembers[0] = CRZ8GroupMember{D.m_ulDeviceId, {}, 1};
     std::memcpy(acMembers[0].ucMAC.data(), s_aucRZ8CopyMacA, 6);
@@ -232,11 +232,11 @@ TEST_F(RZ8CopyPaste, AReplacementTakesThePresetsInUseTheNameAndTheGroupMembers)
     D.vReplaceByDevice(R.m_ulDeviceId);
     EXPECT_EQ(R.m_strName.sGetString(), "Stage Left-2");
     EXPECT_EQ(R.m_cSecuritySettings.m_sUserProfile[2].ulPIN, 4321u);
-    EXPECT_STREQ(R.m_aszIONames[3].data(), "Mic");
+    EXPECT_STREQ(R.m_szIONames[3].data(), "Mic");
     EXPECT_EQ(R.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -111);
     std::vector<uint32_t> vecUsed;
     for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
-        if (R.m_abPresetUsed[p])
+        if (R.m_ucPresetInUse[p])
             vecUsed.push_back(p);
     EXPECT_EQ(vecUsed, (std::vector<uint32_t>{0, 2}));
     EXPECT_EQ(R.pcGetImage(3)->m_cChannels.m_acInputs[0].m_cGain.m_lGain, -333);

@@ -85,7 +85,7 @@ TEST_F(RZ8Adopt, ObjectsGroupsAndLinksFollowTheDevicesRecords)
     d.m_acCurrentModules[2].m_ulNumWays = 0;
 
     // System group slot 3: a group the core does not know, with a band on output 0 (module 0).
-    d.m_cCurrentNameRecord.ucSystemGroupInUse[3] = 1;
+    d.m_sCurrentPresetInfo.ucSystemGroupInUse[3] = 1;
     CRZ8SystemGroupSlot& g = d.m_acSystemGroups[3];
     g.vSetName("Mains");
     g.cGuid = cRZ8AdoptGuid(0x31);
@@ -105,7 +105,7 @@ TEST_F(RZ8Adopt, ObjectsGroupsAndLinksFollowTheDevicesRecords)
     // Link slots 0 and 1 carry the same link of modules.
     for (uint32_t l : {0u, 1u})
     {
-        d.m_cCurrentNameRecord.ucLinkGroupInUse[l] = 1;
+        d.m_sCurrentPresetInfo.ucLinkGroupInUse[l] = 1;
         CRZ8LinkGroupSlot& s = d.m_acLinkGroups[l];
         s.vSetName("Delays");
         s.cGuid = cRZ8AdoptGuid(0x42);
@@ -156,7 +156,7 @@ TEST_F(RZ8Adopt, AGroupTheCoreKnowsKeepsItsOwnValues)
     pcGroup->m_cGain.m_lGain = -100;
     const std::string strName = pcGroup->strGetName();
 
-    d.m_cCurrentNameRecord.ucSystemGroupInUse[0] = 1;
+    d.m_sCurrentPresetInfo.ucSystemGroupInUse[0] = 1;
     d.m_acSystemGroups[0].cGuid = cRZ8AdoptGuid(0x77);
     d.m_acSystemGroups[0].vSetName("Renamed");
     d.m_acSystemGroups[0].cGain.m_lGain = -900;
@@ -171,7 +171,7 @@ TEST_F(RZ8Adopt, AnOpenedSystemFileAdoptsItsDevicesRecords)
     CRZ8Device& d = *m_pcDevice;
     d.m_cCurrentSettings.m_acInputs[5].m_cInputInfo.m_lFlags = 1;
     d.m_cCurrentSettings.m_acInputs[5].m_cInputInfo.m_lX = 70;
-    d.m_cCurrentNameRecord.ucSystemGroupInUse[8] = 1;
+    d.m_sCurrentPresetInfo.ucSystemGroupInUse[8] = 1;
     d.m_acSystemGroups[8].cGuid = cRZ8AdoptGuid(0x58);
     d.m_acSystemGroups[8].vSetName("Fills");
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "rz8dev-adopt.qvs";

@@ -149,7 +149,7 @@ TEST(RZ8Messages, SecuritySettingsAndNameRecord)
     EXPECT_EQ(vecCheckRZ8Message(std::unique_ptr<CCommsMessage>(d->pcBuildIOConfigMessage()), 218, 60, true),
               Bytes(e));
 
-    d->m_acPresetNameRecords[2].ulStoreFlags = 0x1FF;
+    d->m_sPresetInfo[2].ulStoreFlags = 0x1FF;
     const Bytes expected = CLe()
                                .i32(3)
                                .i32(420)

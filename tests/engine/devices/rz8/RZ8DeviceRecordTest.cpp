@@ -253,7 +253,7 @@ TEST(RZ8Record, DeviceInfoSecurityAndNameRecordBytes)
     c.m_aucPad58 = {0xAA, 0xBB};
     c.m_ulFirmwareVersion = 3001000;
     c.m_ucStatus = 2;
-    c.m_ucActivePreset = 0x83;
+    c.m_ucActivePresetFlags = 0x83;
     c.m_alDeviceValues88 = {1, 2, 3, 4};
     c.m_ucDeviceValue104 = 9;
     c.m_ucAddressMode = 1;
@@ -370,24 +370,24 @@ protected:
         d.m_cSecuritySettings.m_sUserProfile[0].ulPIN = 1111;
         d.m_cCurrentSettings.m_acInputs[4].m_cGain.m_lGain = -900;
         d.m_acCurrentModules[2].m_strName = "Sub";
-        std::memcpy(d.m_aszIONames[3].data(), "Spare", 5);
+        std::memcpy(d.m_szIONames[3].data(), "Spare", 5);
         std::memcpy(d.m_aszNetworkInputNames[2].data(), "Dante A", 7);
-        d.m_cCurrentNameRecord.ucSystemGroupInUse[6] = 1;
+        d.m_sCurrentPresetInfo.ucSystemGroupInUse[6] = 1;
         d.m_acSystemGroups[6].vSetName("Flown");
         d.m_acSystemGroups[6].cGuid.m_UUID[0] = 0x42;
         d.m_acSystemGroups[6].sMember[1] = {2, {1, 2, 3, 4, 5, 6}, 2};
         d.m_acSystemGroups[7].vSetName("not in use");
-        d.m_cCurrentNameRecord.ucLinkGroupInUse[0] = 1;
+        d.m_sCurrentPresetInfo.ucLinkGroupInUse[0] = 1;
         d.m_acLinkGroups[0].cGuid.m_UUID[3] = 0x99;
         d.m_acLinkGroups[0].ulKind = 1;
         // Presets 3 and 60.
         for (uint32_t p : {2u, 59u})
         {
-            d.m_abPresetUsed[p] = 1;
-            d.m_acPresetNameRecords[p].ulStoreFlags = 0x1FF;
+            d.m_ucPresetInUse[p] = 1;
+            d.m_sPresetInfo[p].ulStoreFlags = 0x1FF;
             d.pcGetChannelSet(p + 1)->m_acOutputs[1].m_cDelay.m_ulDelay = 1000 + p;
         }
-        d.m_acPresetNameRecords[59].ucLinkGroupInUse[4] = 1;
+        d.m_sPresetInfo[59].ucLinkGroupInUse[4] = 1;
         (*d.pcGetLinkGroups(60))[4].cGuid.m_UUID[15] = 0x17;
         std::memcpy((*d.pcGetImage(60)).m_aszDanteInputNames[0].data(), "P60", 3);
     }
@@ -411,15 +411,15 @@ TEST_F(RZ8RecordRoundTrip, StoredAndOpenedWhole)
     EXPECT_EQ(d->m_cCurrentSettings.m_acOutputs[0].m_cLimiter.m_lBand1Threshold, 2200);
     EXPECT_EQ(d->pcGetChannelSet(3)->m_acOutputs[7].m_cLimiter.m_lBand2Threshold, 2200);
     EXPECT_EQ(d->m_acCurrentModules[2].m_strName, "Sub");
-    EXPECT_EQ(d->m_aszIONames, m_pcFrom->m_aszIONames);
+    EXPECT_EQ(d->m_szIONames, m_pcFrom->m_szIONames);
     EXPECT_EQ(d->m_aszNetworkInputNames, m_pcFrom->m_aszNetworkInputNames);
     EXPECT_EQ(d->m_acSystemGroups[6].strGetName(), "Flown");
     EXPECT_EQ(d->m_acSystemGroups[6].sMember[1], m_pcFrom->m_acSystemGroups[6].sMember[1]);
     EXPECT_EQ(d->m_acSystemGroups[7].strGetName(), ""); // a slot not in use is neither written nor read
     EXPECT_EQ(d->m_acLinkGroups[0].cGuid, m_pcFrom->m_acLinkGroups[0].cGuid);
-    EXPECT_EQ(d->m_cCurrentNameRecord, m_pcFrom->m_cCurrentNameRecord);
+    EXPECT_EQ(d->m_sCurrentPresetInfo, m_pcFrom->m_sCurrentPresetInfo);
     for (uint32_t p = 0; p < 64; ++p)
-        EXPECT_EQ(d->m_abPresetUsed[p], (p == 2 || p == 59) ? 1 : 0) << p;
+        EXPECT_EQ(d->m_ucPresetInUse[p], (p == 2 || p == 59) ? 1 : 0) << p;
     EXPECT_EQ(d->pcGetChannelSet(3)->m_acOutputs[1].m_cDelay.m_ulDelay, 1002u);
     EXPECT_EQ(d->pcGetChannelSet(60)->m_acOutputs[1].m_cDelay.m_ulDelay, 1059u);
     EXPECT_EQ((*d->pcGetLinkGroups(60))[4].cGuid.m_UUID[15], 0x17);
@@ -441,7 +441,7 @@ TEST_F(RZ8RecordRoundTrip, PresetsInAscendingOrderAndNoneWhenUnused)
     EXPECT_EQ(Bytes(empty.end() - 4, empty.end()), Bytes(CLe().i32(0))); // N = 0, no blocks
     auto e = pcNewRecordRZ8();
     ASSERT_TRUE(bLoadRZ8(*e, empty));
-    for (uint8_t b : e->m_abPresetUsed)
+    for (uint8_t b : e->m_ucPresetInUse)
         EXPECT_EQ(b, 0);
 
     // The preset count sits right behind the current image's network input names; the blocks follow.
@@ -450,7 +450,7 @@ TEST_F(RZ8RecordRoundTrip, PresetsInAscendingOrderAndNoneWhenUnused)
     {
         auto c = pcNewRecordRZ8();
         EXPECT_TRUE(bLoadRZ8(*c, record));
-        c->m_abPresetUsed.fill(0);
+        c->m_ucPresetInUse.fill(0);
         return vecRZ8Record(*c);
     }();
     const size_t nCount = currentOnly.size() - 4;
@@ -464,7 +464,7 @@ TEST_F(RZ8RecordRoundTrip, HostileRecordsChangeNothing)
     {
         auto c = pcNewRecordRZ8();
         EXPECT_TRUE(bLoadRZ8(*c, record));
-        c->m_abPresetUsed.fill(0);
+        c->m_ucPresetInUse.fill(0);
         return vecRZ8Record(*c);
     }();
     const size_t nCount = currentOnly.size() - 4;
@@ -481,7 +481,7 @@ TEST_F(RZ8RecordRoundTrip, HostileRecordsChangeNothing)
     // Preset 3 alone, its block given twice.
     auto one = pcNewRecordRZ8();
     ASSERT_TRUE(bLoadRZ8(*one, record));
-    one->m_abPresetUsed[59] = 0;
+    one->m_ucPresetInUse[59] = 0;
     const Bytes single = vecRZ8Record(*one);
     const Bytes block(single.begin() + static_cast<std::ptrdiff_t>(nCount) + 4, single.end());
     Bytes repeated = CLe().raw(head).i32(2).raw(block).raw(block);
@@ -502,7 +502,7 @@ TEST_F(RZ8RecordRoundTrip, HostileRecordsChangeNothing)
     {
         auto d = pcNewRecordRZ8();
         d->m_cCurrentSettings.m_acInputs[4].m_cGain.m_lGain = 55;
-        d->m_abPresetUsed[10] = 1;
+        d->m_ucPresetInUse[10] = 1;
         const Bytes before = vecRZ8Record(*d);
         EXPECT_FALSE(bLoadRZ8(*d, r.bytes)) << r.pszWhat;
         EXPECT_EQ(vecRZ8Record(*d), before) << r.pszWhat;
@@ -514,8 +514,8 @@ TEST(RZ8Record, VersionOneLacksSecurityAndNetworkNames)
     auto from = pcNewRecordRZ8();
     from->m_cSecuritySettings.m_sUserProfile[2].ulPIN = 7;
     std::memcpy(from->m_aszNetworkInputNames[0].data(), "X", 1);
-    from->m_abPresetUsed[0] = 1;
-    from->m_acPresetNameRecords[0].vSetName("Old");
+    from->m_ucPresetInUse[0] = 1;
+    from->m_sPresetInfo[0].vSetName("Old");
     const Bytes v2 = vecRZ8Record(*from);
     // Version 2: version, information (106), security (220), the current image up to its I/O names
     // and slots, its network names (1024), the count, then the block ending in its network names.
@@ -531,9 +531,9 @@ TEST(RZ8Record, VersionOneLacksSecurityAndNetworkNames)
     ASSERT_TRUE(bLoadRZ8(*d, v1));
     EXPECT_EQ(d->m_cSecuritySettings.m_sUserProfile[2].ulPIN, 0xFFFFFFFFu);
     EXPECT_EQ(d->m_aszNetworkInputNames[0][0], '\0');
-    EXPECT_EQ(d->m_abPresetUsed[0], 1);
-    EXPECT_EQ(d->m_acPresetNameRecords[0].strGetName(), "Old");
-    EXPECT_EQ(d->m_acPresetNameRecords[0].ulMemVersion, 1);
+    EXPECT_EQ(d->m_ucPresetInUse[0], 1);
+    EXPECT_EQ(d->m_sPresetInfo[0].strGetName(), "Old");
+    EXPECT_EQ(d->m_sPresetInfo[0].ulMemVersion, 1);
 }
 
 TEST(RZ8SystemFile, AnRZ8EntryOpensAsAnRZ8Device)
@@ -551,7 +551,7 @@ TEST(RZ8SystemFile, AnRZ8EntryOpensAsAnRZ8Device)
             auto* d = static_cast<CRZ8Device*>(p);
             d->m_strName = CXPString("Balcony");
             d->m_cCurrentSettings.m_acInputs[0].m_cDelay.m_ulDelay = 4321;
-            d->m_abPresetUsed[5] = 1;
+            d->m_ucPresetInUse[5] = 1;
             core.vAddDevice(p, 0, false);
             ASSERT_TRUE(core.bSaveSystemFile(path.wstring()));
         }
@@ -563,7 +563,7 @@ TEST(RZ8SystemFile, AnRZ8EntryOpensAsAnRZ8Device)
         EXPECT_EQ(d->m_ulModelId, 601);
         EXPECT_EQ(d->m_strName.sGetString(), "Balcony");
         EXPECT_EQ(d->m_cCurrentSettings.m_acInputs[0].m_cDelay.m_ulDelay, 4321u);
-        EXPECT_EQ(d->m_abPresetUsed[5], 1);
+        EXPECT_EQ(d->m_ucPresetInUse[5], 1);
         std::filesystem::remove(path);
     }
     pcSetCoreObjectFactory(pcPrevious);

@@ -106,7 +106,7 @@ TEST_F(RZ8ReplyFixture, DeviceInformationIsTakenWithItsAddressAndAFortyEightKilo
     EXPECT_EQ(d->m_strName.m_strString, std::string(50, 'N').substr(0, d->m_strName.m_strString.size()));
     EXPECT_LE(d->m_strName.m_strString.size(), 50u);
     EXPECT_EQ(d->m_cDeviceInfo.m_ulSampleRate, 48000u);
-    EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset, 0x85);
+    EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePresetFlags, 0x85);
     EXPECT_EQ(pPanel->m_vecRates, std::vector<uint32_t>{48000});
     // The address the link reached it at, with the class B prefix while the unit gives none.
     EXPECT_EQ(d->m_cDeviceInfoCopy.m_aucIPAddress, (std::array<uint8_t, 4>{10, 77, 0, 10}));
@@ -153,7 +153,7 @@ TEST_F(RZ8ReplyFixture, DeviceInformationOutOfBoundsIsRefusedOrBounded)
         CRZ8ReplyDevice* d = pcAddDevice(600);
         d->vReply(104, r.payload);
         EXPECT_EQ(d->m_cDeviceInfo.m_ulFirmwareVersion, r.bTaken ? 1u : 0u) << r.pszName;
-        EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset, r.ucActivePreset) << r.pszName;
+        EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePresetFlags, r.ucActivePreset) << r.pszName;
         EXPECT_EQ(d->m_cDeviceInfo.m_ulSampleRate, 96000u) << r.pszName;
     }
 }

@@ -21,7 +21,7 @@ std::unique_ptr<CRZ8Device> pcNewRZ8(int32_t lModel)
 
 std::string strIOName(const CRZ8Device& d, size_t n)
 {
-    const auto& a = d.m_aszIONames[n];
+    const auto& a = d.m_szIONames[n];
     return std::string(a.begin(), std::find(a.begin(), a.end(), '\0'));
 }
 
@@ -109,9 +109,9 @@ TEST(RZ8Device, RegisteredCreatorMakesRZ8Devices)
 TEST(RZ8Device, NewDeviceRecords)
 {
     auto d = pcNewRZ8(600);
-    EXPECT_EQ(d->m_cCurrentNameRecord.strGetName(), "Current Settings");
-    EXPECT_EQ(d->m_acPresetNameRecords[0].strGetName(), "Preset 1");
-    EXPECT_EQ(d->m_acPresetNameRecords[63].strGetName(), "Preset 64");
+    EXPECT_EQ(d->m_sCurrentPresetInfo.strGetName(), "Current Settings");
+    EXPECT_EQ(d->m_sPresetInfo[0].strGetName(), "Preset 1");
+    EXPECT_EQ(d->m_sPresetInfo[63].strGetName(), "Preset 64");
     for (uint32_t i = 0; i <= RZ8_PRESET_SLOTS; ++i)
     {
         const RZ8PresetInfo& r = *d->pcGetNameRecord(i);
@@ -122,7 +122,7 @@ TEST(RZ8Device, NewDeviceRecords)
             EXPECT_EQ(r.ucModuleOrder[m], m);
     }
     EXPECT_EQ(d->pcGetNameRecord(65), nullptr);
-    for (uint8_t b : d->m_abPresetUsed)
+    for (uint8_t b : d->m_ucPresetInUse)
         EXPECT_EQ(b, 0);
 
     for (const SecurityUserProfile& s : d->m_cSecuritySettings.m_sUserProfile)
@@ -172,7 +172,7 @@ TEST(RZ8Device, IONamesOfTheModels)
     EXPECT_EQ(strIOName(*d601, 8), "Analogue Out 1");
     EXPECT_EQ(strIOName(*d601, 23), "AES Out 8");
     for (size_t n = 24; n < 32; ++n)
-        for (char ch : d601->m_aszIONames[n])
+        for (char ch : d601->m_szIONames[n])
             EXPECT_EQ(ch, '\0') << n;
 
     EXPECT_EQ(d600->strGetInputName(9, false).sGetString(), "AES In 2");

@@ -82,19 +82,19 @@ TEST(RZ8Validate, LoadedSettingsLines)
         c.m_lSource = 4;
     }
     d->m_acCurrentLimits[0].m_cGainLimit.lMaximum = 1501;
-    d->m_cCurrentNameRecord.ucSystemGroupInUse[4] = 1; // nil identity
-    d->m_cCurrentNameRecord.ucLinkGroupInUse[2] = 1;        // nil identity
-    d->m_cCurrentNameRecord.ucLinkGroupInUse[3] = 0;        // not in use: not looked at
+    d->m_sCurrentPresetInfo.ucSystemGroupInUse[4] = 1; // nil identity
+    d->m_sCurrentPresetInfo.ucLinkGroupInUse[2] = 1;        // nil identity
+    d->m_sCurrentPresetInfo.ucLinkGroupInUse[3] = 0;        // not in use: not looked at
     d->m_acLinkGroups[3].cGuid = CGUID(1);
 
     // Preset 3 holds inputs (with a failing band), preset 9 is in use with nothing stored.
-    d->m_abPresetUsed[2] = 1;
-    d->m_acPresetNameRecords[2].ulStoreFlags = RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_LINKS;
-    d->m_acPresetNameRecords[2].ucLinkGroupInUse[15] = 1;
+    d->m_ucPresetInUse[2] = 1;
+    d->m_sPresetInfo[2].ulStoreFlags = RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_LINKS;
+    d->m_sPresetInfo[2].ucLinkGroupInUse[15] = 1;
     CFilterDynObj& b = d->pcGetChannelSet(3)->m_acInputs[0].m_acBands[0];
     b.vSetGroupId(-2);
     b.m_lGain = 100000;
-    d->m_abPresetUsed[8] = 1;
+    d->m_ucPresetInUse[8] = 1;
 
     CXPString str("before\n");
     EXPECT_FALSE(d->bValidateLoadedSettings(str));
@@ -117,8 +117,8 @@ TEST(RZ8Validate, WarningsBeforeASave)
     CHeadlessPlatformServices cPlatform;
     auto d = pcNewValidateRZ8();
     d->m_cCurrentSettings.m_acInputs[2].m_cDelay.m_ulDelay = 1300001;
-    d->m_abPresetUsed[0] = 1;
-    d->m_acPresetNameRecords[0].ulStoreFlags = RZ8_PRESET_MODULE_PROCESSING;
+    d->m_ucPresetInUse[0] = 1;
+    d->m_sPresetInfo[0].ulStoreFlags = RZ8_PRESET_MODULE_PROCESSING;
     vBreakLowPass(d->pcGetChannelSet(1)->m_acOutputs[3]);
 
     std::string strText;

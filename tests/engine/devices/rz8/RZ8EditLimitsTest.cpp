@@ -116,7 +116,7 @@ TEST_F(RZ8LimitEditor, TheEditorChangesThePanelsOutputOnly)
     // The panel shows output 2 (channel 10); its own band 1 sits at pool place 7.
     panel().m_nEdited = 10;
     vOwnBand(dev().m_cCurrentSettings.m_acOutputs[2].m_acBands[7], 1, 100000);
-    dev().m_cDeviceInfo.m_ucActivePreset = 3;
+    dev().m_cDeviceInfo.m_ucActivePresetFlags = 3;
     const CRZ8ChannelLimitsSet before = dev().m_acEditLimits;
 
     // The reference names channel 0: the panel's output is edited all the same.
@@ -137,7 +137,7 @@ TEST_F(RZ8LimitEditor, TheEditorChangesThePanelsOutputOnly)
     }
     // The working copy only: the current limits and the preset mark stay.
     EXPECT_EQ(dev().m_acCurrentLimits[2].m_acBandLimits[7], FilterLimits{});
-    EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePreset, 3);
+    EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePresetFlags, 3);
 }
 
 TEST_F(RZ8LimitEditor, ClearingTheMuteOrPolarityLockGivesUpItsViewBitFirst)

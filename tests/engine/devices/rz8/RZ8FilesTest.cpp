@@ -93,9 +93,9 @@ protected:
     }
     CRZ8SettingsImage& cUsePreset(uint32_t p, uint32_t ulStoreFlags)
     {
-        dev().m_abPresetUsed[p] = 1;
-        dev().m_acPresetNameRecords[p].ulStoreFlags = ulStoreFlags;
-        dev().m_acPresetNameRecords[p].vSetName("Show " + std::to_string(p + 1));
+        dev().m_ucPresetInUse[p] = 1;
+        dev().m_sPresetInfo[p].ulStoreFlags = ulStoreFlags;
+        dev().m_sPresetInfo[p].vSetName("Show " + std::to_string(p + 1));
         return *dev().pcGetImage(p + 1);
     }
     static CRZ8GroupMember cMember(int32_t lId, const uint8_t* ucMAC, int32_t lKey)
@@ -170,7 +170,7 @@ Bytes vecLockedPresetFile(const Bytes& vecInfo, CRZ8ChannelSet& cSet)
 TEST_F(RZ8Files, LibraryFileFramingAndPresetRecordAreTheTablesBytes)
 {
     CRZ8SettingsImage& p = cUsePreset(3, 0x1FF);
-    RZ8PresetInfo& r = dev().m_acPresetNameRecords[3];
+    RZ8PresetInfo& r = dev().m_sPresetInfo[3];
     r.vSetName("Hall");
     r.ulRecallFlags = 0x12;
     r.ulMemVersion = 7;
@@ -212,7 +212,7 @@ TEST_F(RZ8Files, LibraryRoundTripReplacesEveryPresetAndCountsWhatItQueues)
     EXPECT_TRUE(dev().bIsPresetUsed(9));
     EXPECT_FALSE(dev().bIsPresetUsed(20));
     EXPECT_EQ(dev().pcGetImage(1)->m_cChannels.m_acInputs[2].m_cGain.m_lGain, -1234);
-    EXPECT_EQ(dev().m_acPresetNameRecords[9].strGetName(), "Show 10");
+    EXPECT_EQ(dev().m_sPresetInfo[9].strGetName(), "Show 10");
 
     // The transfer's total is what was queued, so that its progress reaches 100 per cent.
     uint32_t ulCounted = 0;
@@ -314,12 +314,12 @@ TEST_F(RZ8Files, LibraryPresetChecksFollowTheStoreFlagsAndTheFirmware)
 {
     // A used group slot without an identity: corrupt only when the preset stores groups.
     CRZ8SettingsImage& p = cUsePreset(0, 0x1FF);
-    dev().m_acPresetNameRecords[0].ucSystemGroupInUse[4] = 1;
+    dev().m_sPresetInfo[0].ucSystemGroupInUse[4] = 1;
     p.m_acSystemGroups[4].vInit();
     ASSERT_TRUE(dev().bSaveLibraryFile(strPath("g.RZ8lib")));
     EXPECT_FALSE(dev().bLoadLibraryFile(strPath("g.RZ8lib")));
     EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Library file corrupt");
-    dev().m_acPresetNameRecords[0].ulStoreFlags = 0x07F;
+    dev().m_sPresetInfo[0].ulStoreFlags = 0x07F;
     ASSERT_TRUE(dev().bSaveLibraryFile(strPath("g.RZ8lib")));
     EXPECT_TRUE(dev().bLoadLibraryFile(strPath("g.RZ8lib")));
 
@@ -337,7 +337,7 @@ TEST_F(RZ8Files, LibraryPresetChecksFollowTheStoreFlagsAndTheFirmware)
 TEST_F(RZ8Files, GroupsAndLinksOfOtherDevicesAreRemovedOrMadeThisDevicesOwn)
 {
     CRZ8SettingsImage& p = cUsePreset(0, 0x1FF);
-    RZ8PresetInfo& r = dev().m_acPresetNameRecords[0];
+    RZ8PresetInfo& r = dev().m_sPresetInfo[0];
     // Slot 2 spans two devices and owns band 10 of output 0; slot 3 is of one other device.
     r.ucSystemGroupInUse[2] = 1;
     p.m_acSystemGroups[2].cGuid = cGuidOf(0x22);
@@ -397,8 +397,8 @@ TEST_F(RZ8Files, VersionOneLibraryKeepsThePresetsNetworkInputNames)
 
 TEST_F(RZ8Files, SettingsFileRoundTripKeepsTheMemoryVersionAndLeavesNoPresetActive)
 {
-    dev().m_cCurrentNameRecord.vSetName("Stage");
-    dev().m_cCurrentNameRecord.ulMemVersion = 77;
+    dev().m_sCurrentPresetInfo.vSetName("Stage");
+    dev().m_sCurrentPresetInfo.ulMemVersion = 77;
     dev().m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay = 2500;
     std::strcpy(dev().m_aszNetworkInputNames[3].data(), "Desk");
     ASSERT_TRUE(dev().bSavePresetFile(strPath("s.RZ8pre")));
@@ -411,18 +411,18 @@ TEST_F(RZ8Files, SettingsFileRoundTripKeepsTheMemoryVersionAndLeavesNoPresetActi
     ASSERT_GT(v.size(), head.size());
     EXPECT_EQ(Bytes(v.begin(), v.begin() + long(head.size())), head);
 
-    dev().m_cCurrentNameRecord.vSetName("Other");
-    dev().m_cCurrentNameRecord.ulMemVersion = 55;
+    dev().m_sCurrentPresetInfo.vSetName("Other");
+    dev().m_sCurrentPresetInfo.ulMemVersion = 55;
     dev().m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay = 0;
     std::strcpy(dev().m_aszNetworkInputNames[3].data(), "X");
-    dev().m_cDeviceInfo.m_ucActivePreset = 4;
+    dev().m_cDeviceInfo.m_ucActivePresetFlags = 4;
     dev().m_abEQBypassToggle[1] = 1;
     ASSERT_TRUE(dev().bLoadPresetFile(strPath("s.RZ8pre")));
-    EXPECT_EQ(dev().m_cCurrentNameRecord.strGetName(), "Stage");
-    EXPECT_EQ(dev().m_cCurrentNameRecord.ulMemVersion, 55);
+    EXPECT_EQ(dev().m_sCurrentPresetInfo.strGetName(), "Stage");
+    EXPECT_EQ(dev().m_sCurrentPresetInfo.ulMemVersion, 55);
     EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay, 2500u);
     EXPECT_STREQ(dev().m_aszNetworkInputNames[3].data(), "Desk");
-    EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePreset, 0);
+    EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePresetFlags, 0);
     EXPECT_EQ(dev().m_abEQBypassToggle[1], 0);
     const std::vector<int32_t> vecMethods = vecRZ8Methods(vecRZ8Queued(dev()));
     EXPECT_NE(std::find(vecMethods.begin(), vecMethods.end(), 125), vecMethods.end());
@@ -442,7 +442,7 @@ TEST_F(RZ8Files, VersionOneSettingsFileRestoresTheIONamesAndKeepsTheNetworkNames
     vWrite(strPath("s1.RZ8pre"), v1);
     std::strcpy(dev().m_aszNetworkInputNames[0].data(), "Now");
     ASSERT_TRUE(dev().bLoadPresetFile(strPath("s1.RZ8pre")));
-    EXPECT_STREQ(dev().m_aszIONames[31].data(), "IO 31");
+    EXPECT_STREQ(dev().m_szIONames[31].data(), "IO 31");
     EXPECT_STREQ(dev().m_aszNetworkInputNames[0].data(), "Now");
 
     // Damaged: cut, or a first word neither 1 nor 2 (refused with the file and its version).
@@ -473,7 +473,7 @@ TEST_F(RZ8Files, LockedPresetFileKeepsItsLocksUnlessThePasswordIsGiven)
     vWrite(strPath("k.RZ8lpre"), v);
 
     ASSERT_TRUE(dev().bLoadLockedPresetFileNoPassword(strPath("k.RZ8lpre")));
-    EXPECT_EQ(dev().m_cCurrentNameRecord.strGetName(), "Locked");
+    EXPECT_EQ(dev().m_sCurrentPresetInfo.strGetName(), "Locked");
     EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -600);
     EXPECT_TRUE(dev().m_cCurrentSettings.bHasLockedObjects());
     std::vector<int32_t> vecMethods = vecRZ8Methods(vecRZ8Queued(dev()));
@@ -551,7 +551,7 @@ TEST_F(RZ8Files, FilesHoldingWhatTheSystemFileRefusesAreRefusedAndTheSystemStill
     {
         SCOPED_TRACE(c.pszName);
         RZ8PresetInfo& cRecord =
-            c.bLibrary ? dev().m_acPresetNameRecords[0] : dev().m_cCurrentNameRecord;
+            c.bLibrary ? dev().m_sPresetInfo[0] : dev().m_sCurrentPresetInfo;
         CRZ8SettingsImage& cImage = *dev().pcGetImage(c.bLibrary ? 1 : 0);
         const RZ8PresetInfo cRecordBefore = cRecord;
         auto pcImageBefore = std::make_unique<CRZ8SettingsImage>(cImage);
@@ -788,7 +788,7 @@ TEST_F(RZ8Files, FullResetMutesEmptiesTheFIRsAndTellsTheUnit)
     d.m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_ulFlags = 1;
     d.m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_ulSampleRate = 48000;
     d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain = -900;
-    d.m_cDeviceInfo.m_ucActivePreset = 0x85; // preset 5, modified
+    d.m_cDeviceInfo.m_ucActivePresetFlags = 0x85; // preset 5, modified
     d.m_ucActiveFailoverSource[2] = 1;
     d.m_aullBypassedBands[9] = 3;
     d.vResetCurrentSettings();
@@ -799,10 +799,10 @@ TEST_F(RZ8Files, FullResetMutesEmptiesTheFIRsAndTellsTheUnit)
     EXPECT_EQ(f.m_ulFlags, 0u);
     EXPECT_EQ(f.m_ulSampleRate, 96000u);
     EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, 0);
-    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 0);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 0);
     EXPECT_EQ(d.m_ucActiveFailoverSource[2], 255);
     EXPECT_EQ(d.m_aullBypassedBands[9], 0u);
-    EXPECT_EQ(d.m_cCurrentNameRecord.strGetName(), "Current Settings");
+    EXPECT_EQ(d.m_sCurrentPresetInfo.strGetName(), "Current Settings");
     const std::vector<CRZ8Queued> q = vecRZ8Queued(d);
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].lChannel, -1);
@@ -908,5 +908,5 @@ TEST_F(RZ8Files, FileLoadsAndResetsKeepTheCoreLockBeforeTheDevices)
     d.vResetCurrentSettings();
     d.vResetChannelPEQ(RZ8_NUM_INPUTS + 1);
     d.vClearOutputFIR(1);
-    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 0);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 0);
 }

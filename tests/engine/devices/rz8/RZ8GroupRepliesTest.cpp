@@ -258,7 +258,7 @@ TEST_F(RZ8GroupFixture, ClearedSlotsAndWhetherTheUnitsRecordIsInStep)
 {
     CRZ8ReplyDevice* d = pcAddDevice(600, kGroupTestMac);
     const CGUID cGuid = cTestGuid(0xA0);
-    d->m_cCurrentNameRecord.ucSystemGroupInUse[4] = 1;
+    d->m_sCurrentPresetInfo.ucSystemGroupInUse[4] = 1;
     d->vReply(197, vecSystemGroupRecord(4, 0, 3, "Bar", cGuid, 0, 0, {{kGroupTestMac, 2}}));
     CSystemGroup* pcGroup = m_pcCore->pcGetSystemGroupFromGUID(cGuid);
     ASSERT_NE(pcGroup, nullptr);
@@ -270,13 +270,13 @@ TEST_F(RZ8GroupFixture, ClearedSlotsAndWhetherTheUnitsRecordIsInStep)
 
     // The unit cleared the slot: no longer in use, and no longer in step.
     d->vReply(199, vecRZ8Words({4}));
-    EXPECT_EQ(d->m_cCurrentNameRecord.ucSystemGroupInUse[4] & 1, 0);
+    EXPECT_EQ(d->m_sCurrentPresetInfo.ucSystemGroupInUse[4] & 1, 0);
     EXPECT_FALSE(d->bIsSystemGroupInSync(pcGroup->ulGetGroupId()));
     EXPECT_GE(m_cPlatform.nCount(UIMSG_UPDATE_REMOTE_PANELS), 1u);
     for (int32_t lSlot : {20, -1})
         d->vReply(199, vecRZ8Words({lSlot}));
     d->vReply(203, vecRZ8Words({16}));
-    EXPECT_EQ(d->m_cCurrentNameRecord.ucLinkGroupInUse[0], 0);
+    EXPECT_EQ(d->m_sCurrentPresetInfo.ucLinkGroupInUse[0], 0);
 }
 
 TEST_F(RZ8GroupFixture, ZombieMembersAreRemovedAndTheCleanedRecordGoesBack)

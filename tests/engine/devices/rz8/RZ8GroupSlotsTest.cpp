@@ -136,7 +136,7 @@ TEST_F(RZ8GroupSlots, GroupBandsSitBesideTheOwnBandsUnderTheSlotAndLeaveWithTheG
 
     // Slot 0 holds the group; its bands sit in the first free places, owned by slot 0.
     ASSERT_EQ(d.m_acSystemGroups[0].cGuid, m_pcGroup->cGetGuid());
-    EXPECT_TRUE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+    EXPECT_TRUE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
     for (uint32_t b = 0; b < 2; ++b)
     {
         EXPECT_EQ(output0()[b].lGetGroupId(), FILTER_GROUP_CHANNEL) << b;
@@ -187,7 +187,7 @@ TEST_F(RZ8GroupSlots, GroupBandsSitBesideTheOwnBandsUnderTheSlotAndLeaveWithTheG
     EXPECT_EQ(output0()[0].lGetGroupId(), FILTER_GROUP_CHANNEL);
     EXPECT_EQ(output0()[1].m_lGain, 101);
     EXPECT_TRUE(d.m_acSystemGroups[0].cGuid.bIsNil());
-    EXPECT_FALSE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+    EXPECT_FALSE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
     q = vecRZ8Queued(d);
     ASSERT_EQ(vecRZ8Methods(q), (std::vector<int32_t>{208, 199}));
     EXPECT_EQ(q[1].payload, vecRZ8Words({0, 0}));
@@ -205,8 +205,8 @@ TEST_F(RZ8GroupSlots, AGroupOrLinkDeletedInTheSystemLeavesNoRecordOnTheDevice)
     cJoin.ulValueType = PVT_ONOFF;
     cJoin.ulValue = 1;
     m_pcCore->ulExecuteCommand(cJoin, nullptr, nullptr, EXECUTE_USER_CHANGE);
-    ASSERT_TRUE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
-    ASSERT_TRUE(d.m_cCurrentNameRecord.bIsLinkGroupInUse(0));
+    ASSERT_TRUE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
+    ASSERT_TRUE(d.m_sCurrentPresetInfo.bIsLinkGroupInUse(0));
 
     // Each deleted as the system view deletes it: the device frees the slot and tells its unit.
     struct SDeleteRow
@@ -231,13 +231,13 @@ TEST_F(RZ8GroupSlots, AGroupOrLinkDeletedInTheSystemLeavesNoRecordOnTheDevice)
         if (row.bGroup)
         {
             EXPECT_EQ(m_pcCore->pcGetSystemGroup(row.lId), nullptr);
-            EXPECT_FALSE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+            EXPECT_FALSE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
             EXPECT_TRUE(d.m_acSystemGroups[0].cGuid.bIsNil());
         }
         else
         {
             EXPECT_EQ(m_pcCore->pcGetLinkGroup(row.lId), nullptr);
-            EXPECT_FALSE(d.m_cCurrentNameRecord.bIsLinkGroupInUse(0));
+            EXPECT_FALSE(d.m_sCurrentPresetInfo.bIsLinkGroupInUse(0));
             EXPECT_TRUE(d.m_acLinkGroups[0].cGuid.bIsNil());
         }
         const std::vector<CRZ8Queued> q = vecRZ8Queued(d);

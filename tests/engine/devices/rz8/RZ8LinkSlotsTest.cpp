@@ -171,7 +171,7 @@ TEST_F(RZ8LinkSlots, AJoiningInputTakesASlotAndTheLinkedValuesWithItsBandsReconc
         EXPECT_EQ(s.ulKind, 1);
         EXPECT_EQ(s.sMember[0].ulDeviceId, A.m_ulDeviceId);
         EXPECT_EQ(s.sMember[1].ulMember, 1);
-        EXPECT_TRUE(B.m_cCurrentNameRecord.bIsLinkGroupInUse(0));
+        EXPECT_TRUE(B.m_sCurrentPresetInfo.bIsLinkGroupInUse(0));
         const auto q = vecRZ8Queued(B);
         ASSERT_FALSE(q.empty());
         EXPECT_EQ(q.front().lMethod, 202);
@@ -206,7 +206,7 @@ TEST_F(RZ8LinkSlots, AJoiningInputTakesASlotAndTheLinkedValuesWithItsBandsReconc
         {
             for (CRZ8LinkGroupSlot& l : d->m_acLinkGroups)
                 l.vInit();
-            d->m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
+            d->m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
             vClear(*d);
         }
     }
@@ -233,7 +233,7 @@ TEST_F(RZ8LinkSlots, TheLastMemberRemovedOrTheLinkDeletedFreesTheSlotWith203)
     vClear(A);
     L->vRemoveMember(A.m_ulDeviceId, A.m_ucMAC, 2, true);
     EXPECT_TRUE(A.m_acLinkGroups[0].cGuid.bIsNil());
-    EXPECT_FALSE(A.m_cCurrentNameRecord.bIsLinkGroupInUse(0));
+    EXPECT_FALSE(A.m_sCurrentPresetInfo.bIsLinkGroupInUse(0));
     auto q = vecRZ8Queued(A);
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].lMethod, 203);

@@ -86,7 +86,7 @@ protected:
             M[s].m_cGUID = CGUID(1);
         }
         dev().m_cEditModules[2] = M[2];
-        dev().m_cCurrentNameRecord.ucModuleOrder = {0, 1, 2, 5, 6, 7, 255, 255};
+        dev().m_sCurrentPresetInfo.ucModuleOrder = {0, 1, 2, 5, 6, 7, 255, 255};
     }
     void TearDown() override
     {
@@ -213,7 +213,7 @@ TEST_F(RZ8ModuleLoad, LoadReplacesTheModulesOfItsOutputsAndEveryOutputKeepsOneMo
     EXPECT_EQ(dev().m_acEditLimits[3].m_cGainLimit.lMaximum, 1200);
     EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cGain.m_lGain, 0); // unloaded to defaults
 
-    const auto& order = dev().m_cCurrentNameRecord.ucModuleOrder;
+    const auto& order = dev().m_sCurrentPresetInfo.ucModuleOrder;
     EXPECT_EQ(order, (std::array<uint8_t, 8>{0, 1, 5, 6, 7, 2, 3, 255}));
 
     std::vector<std::pair<int32_t, int32_t>> vecSent; // method, first payload word
@@ -327,7 +327,7 @@ TEST_F(RZ8ModuleLoad, LocksOfALoadedModuleRefuseChanges)
 
 TEST_F(RZ8ModuleLoad, ModuleOrderPacksFromTheFront)
 {
-    auto& order = dev().m_cCurrentNameRecord.ucModuleOrder;
+    auto& order = dev().m_sCurrentPresetInfo.ucModuleOrder;
     order = {2, 0, 5, 255, 255, 255, 255, 255};
     vClearQueue();
     dev().vRemoveModuleFromOrder(2);

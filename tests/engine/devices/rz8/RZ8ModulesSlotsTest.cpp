@@ -108,7 +108,7 @@ TEST(RZ8Modules, RecordsThisSideCannotHoldAreRefusedButCounted)
 TEST(RZ8Modules, ChannelToSlotMap)
 {
     CRZ8ReplyProbe d;
-    auto& acMap = d.m_cCurrentNameRecord.ucModuleOrder;
+    auto& acMap = d.m_sCurrentPresetInfo.ucModuleOrder;
     acMap = {3, 0xFF, 5, 3, 1, 2, 6, 7};
     struct Row
     {
@@ -124,7 +124,7 @@ TEST(RZ8Modules, ChannelToSlotMap)
     // A model with four module channels looks at four.
     CRZ8ReplyProbe s(611);
     ASSERT_EQ(s.ulGetNumModuleChannels(), 4u);
-    s.m_cCurrentNameRecord.ucModuleOrder = {0, 1, 2, 3, 4, 5, 6, 7};
+    s.m_sCurrentPresetInfo.ucModuleOrder = {0, 1, 2, 3, 4, 5, 6, 7};
     EXPECT_EQ(s.nFindChannelOfModuleSlot(3), 3);
     EXPECT_EQ(s.nFindChannelOfModuleSlot(5), -1);
     EXPECT_TRUE(d.bCanAssignModuleChannels(nullptr));
@@ -159,7 +159,7 @@ TEST(RZ8Slots, LockActivePresetAndConstants)
                                           std::pair{uint8_t(0x80), -1}, std::pair{uint8_t(64), 63}})
     {
         CRZ8ReplyProbe d;
-        d.m_cDeviceInfo.m_ucActivePreset = ucByte;
+        d.m_cDeviceInfo.m_ucActivePresetFlags = ucByte;
         EXPECT_EQ(d.nGetActivePreset(), nPreset) << int(ucByte);
     }
     for (int32_t lModel : {319, 600, 601, 602, 611, 612})

@@ -79,9 +79,9 @@ TEST_F(RZ8NameReplies, IONamesFillTheTableBoundedByItsEntriesAndTheFrame)
     vText(b, std::string(16, 'X'), 16); // fills its field: 15 characters are kept
     vText(b, "Snare", 16);
     d.vReply(216, b);
-    EXPECT_STREQ(d.m_aszIONames[0].data(), "Kick");
-    EXPECT_EQ(std::string(d.m_aszIONames[1].data()), std::string(15, 'X'));
-    EXPECT_STREQ(d.m_aszIONames[2].data(), "Snare");
+    EXPECT_STREQ(d.m_szIONames[0].data(), "Kick");
+    EXPECT_EQ(std::string(d.m_szIONames[1].data()), std::string(15, 'X'));
+    EXPECT_STREQ(d.m_szIONames[2].data(), "Snare");
     using Fill = std::tuple<int32_t, uint32_t, uint32_t, uint32_t>;
     EXPECT_EQ(m_pcPanel->m_vecFills, (std::vector<Fill>{Fill{5, 1, 2, 2}, Fill{6, 0, 0, 1}}));
     EXPECT_EQ(nRedraws(), 0u); // view 0
@@ -92,18 +92,18 @@ TEST_F(RZ8NameReplies, IONamesFillTheTableBoundedByItsEntriesAndTheFrame)
         vText(big, "N" + std::to_string(i), 16);
     m_pcPanel->m_nView = 4;
     d.vReply(216, big);
-    EXPECT_STREQ(d.m_aszIONames[31].data(), "N31");
+    EXPECT_STREQ(d.m_szIONames[31].data(), "N31");
     EXPECT_EQ(nRedraws(), 1u);
     Bytes cut = vecRZ8Words({5});
     vText(cut, "Only", 16);
     d.vReply(216, cut);
-    EXPECT_STREQ(d.m_aszIONames[0].data(), "Only");
-    EXPECT_STREQ(d.m_aszIONames[1].data(), "N1");
+    EXPECT_STREQ(d.m_szIONames[0].data(), "Only");
+    EXPECT_STREQ(d.m_szIONames[1].data(), "N1");
     // A negative count changes nothing.
     Bytes neg = vecRZ8Words({-1});
     vText(neg, "Bad", 16);
     d.vReply(216, neg);
-    EXPECT_STREQ(d.m_aszIONames[0].data(), "Only");
+    EXPECT_STREQ(d.m_szIONames[0].data(), "Only");
 }
 
 TEST_F(RZ8NameReplies, SecuritySettingsAreStoredAndOnlyEverSetTheSecuredBit)

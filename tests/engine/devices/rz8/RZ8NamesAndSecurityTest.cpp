@@ -156,7 +156,7 @@ TEST_F(RZ8NamesAndSecurity, NamesAreCutToWhatTheirFieldsHold)
 
     // I/O entry 3: 15 characters, the table sent whole.
     vRun(22, 0, 3, 1, 0, "Analogue In Four Long");
-    EXPECT_STREQ(dev().m_aszIONames[3].data(), "Analogue In Fou");
+    EXPECT_STREQ(dev().m_szIONames[3].data(), "Analogue In Fou");
     q = vecTake();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].lMethod, 122);

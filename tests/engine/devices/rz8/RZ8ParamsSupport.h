@@ -172,7 +172,7 @@ protected:
     // System group slot s in use, holding module m of this device (id and MAC).
     void vUseSystemSlot(uint32_t s, int32_t m)
     {
-        dev().m_cCurrentNameRecord.ucSystemGroupInUse[s] = 1;
+        dev().m_sCurrentPresetInfo.ucSystemGroupInUse[s] = 1;
         CRZ8GroupMember& member = dev().m_acSystemGroups[s].sMember[0];
         member.ulDeviceId = id();
         std::copy(pucRZ8TestMAC(), pucRZ8TestMAC() + 6, member.ucMAC.begin());
@@ -180,8 +180,8 @@ protected:
     }
     void vUsePreset(uint32_t p, const std::string& strName)
     {
-        dev().m_abPresetUsed[p] = 1;
-        dev().m_acPresetNameRecords[p].vSetName(strName);
+        dev().m_ucPresetInUse[p] = 1;
+        dev().m_sPresetInfo[p].vSetName(strName);
     }
 
     std::unique_ptr<CScopedDevice> m_pcScoped;

@@ -321,7 +321,7 @@ TEST_F(RZ8Params, ModuleMuteAndPolarityFollowTheSystemGroupsHoldingIt)
     EXPECT_EQ(ask(117).ulValue, 1u);
     EXPECT_EQ(ask(122).ulValue, 0u);
     // A slot not in use does not count, nor a member with another MAC.
-    dev().m_cCurrentNameRecord.ucSystemGroupInUse[5] = 0;
+    dev().m_sCurrentPresetInfo.ucSystemGroupInUse[5] = 0;
     EXPECT_EQ(ask(117).ulValue, 0u);
     dev().m_acSystemGroups[0].sMember[0].ucMAC[5] ^= 1;
     EXPECT_EQ(ask(122).ulValue, 0u);
@@ -374,8 +374,8 @@ TEST_F(RZ8Params, GroupAndLinkLevelsFindTheirSlotThroughTheCoresGroup)
         EXPECT_EQ(c.ulValueType, row.lKind);
         vExpectValue(c, row.lKind, row.llValue, row.pszText);
     }
-    dev().m_cCurrentNameRecord.ucSystemGroupInUse[6] = 1;
-    dev().m_cCurrentNameRecord.ucLinkGroupInUse[9] = 1;
+    dev().m_sCurrentPresetInfo.ucSystemGroupInUse[6] = 1;
+    dev().m_sCurrentPresetInfo.ucLinkGroupInUse[9] = 1;
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -3, 100, 107, 31, 0}).ulValue, 1u);
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -4, 100, 110, 41, 0}).ulValue, 1u);
 }
@@ -385,13 +385,13 @@ TEST_F(RZ8Params, GroupAndLinkLevelsFindTheirSlotThroughTheCoresGroup)
 TEST_F(RZ8Params, DeviceLevelTextsPresetsAndProgress)
 {
     vUsePreset(2, "Evening");
-    dev().m_cDeviceInfo.m_ucActivePreset = 0x83;
-    dev().m_ulSelectedPreset = 2;
-    dev().m_acPresetNameRecords[2].szStoreText[0] = 'N';
+    dev().m_cDeviceInfo.m_ucActivePresetFlags = 0x83;
+    dev().m_ulActivePreset = 2;
+    dev().m_sPresetInfo[2].szStoreText[0] = 'N';
     dev().m_ulLoadReceived = 1;
     dev().m_ulLoadExpected = 3;
     dev().m_alTemperatures = {2500, 4600};
-    dev().m_aszIONames[5] = {'A', 'E', 'S', ' ', 'I', 'n', ' ', '2'};
+    dev().m_szIONames[5] = {'A', 'E', 'S', ' ', 'I', 'n', ' ', '2'};
 
     const RZ8ReadRow rows[] = {
         {-1, 0, 19, 2, 0, PVT_TEXT, 0, "Evening"},
@@ -447,7 +447,7 @@ TEST_F(RZ8Params, DeviceLevelTextsPresetsAndProgress)
               "Temperature: 45.0\xC2\xB0"
               "C : 113.0\xC2\xB0"
               "F");
-    dev().m_cDeviceInfo.m_ucActivePreset = 0;
+    dev().m_cDeviceInfo.m_ucActivePresetFlags = 0;
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -1, 0, 31, 0, 0}).strValue.m_strString, "");
 }
 
@@ -489,7 +489,7 @@ TEST_F(RZ8Params, NetworkSettingsAndPanelViews)
 TEST_F(RZ8Params, PresetFlagTests)
 {
     vUsePreset(4, "Show");
-    RZ8PresetInfo& r = dev().m_acPresetNameRecords[4];
+    RZ8PresetInfo& r = dev().m_sPresetInfo[4];
     r.ulRecallFlags = 0x80000000u | RZ8_PRESET_MODULE_PROCESSING | 0x20;
     r.ulStoreFlags = 0x1C1; // bits 0, 6, 7, 8
     r.ucInputMask[3] = 0x20 | 0x2;
@@ -511,7 +511,7 @@ TEST_F(RZ8Params, PresetFlagTests)
     EXPECT_EQ(ask(120, 64, 1), 1u);
     EXPECT_EQ(ask(120, 4, 9), 1u);
 
-    dev().m_ulSelectedPreset = 4;
+    dev().m_ulActivePreset = 4;
     panel().m_nPresetPage = 1;
     EXPECT_EQ(ask(77, 3, 0), 0u); // part 0 tests 0x20
     EXPECT_EQ(ask(77, 3, 2), 0u); // part 2 tests bit 1
@@ -521,7 +521,7 @@ TEST_F(RZ8Params, PresetFlagTests)
     panel().m_nPresetPage = 6;
     EXPECT_EQ(ask(77, 9, 0), 0u);
     EXPECT_EQ(ask(77, 8, 0), 1u);
-    dev().m_ulSelectedPreset = 5;
+    dev().m_ulActivePreset = 5;
     EXPECT_EQ(ask(77, 8, 0), 0u);
 }
 

@@ -154,14 +154,14 @@ TEST_F(RZ8ReplyFixture, PresetsInUseAskForEveryUsedPresetsNameRecord)
     EXPECT_EQ(q[0].payload, vecRZ8Words({1}));
     EXPECT_EQ(q[1].payload, vecRZ8Words({10}));
     EXPECT_TRUE(q[0].bNoRepeatCheck);
-    EXPECT_EQ(d->m_abPresetUsed[10], 0);
+    EXPECT_EQ(d->m_ucPresetInUse[10], 0);
     EXPECT_EQ(pPanel->m_nPresetFills, 1);
 
     // Cut short: refused, nothing changes.
     d->vClearQueue();
     d->vReply(118, Bytes(reply.begin(), reply.end() - 1));
     EXPECT_TRUE(vecRZ8Queued(*d).empty());
-    EXPECT_EQ(d->m_abPresetUsed[9], 1);
+    EXPECT_EQ(d->m_ucPresetInUse[9], 1);
 }
 
 TEST_F(RZ8ReplyFixture, NameRecordOfAPresetAsksForTheSectionsItsStoreFlagsName)
@@ -194,7 +194,7 @@ TEST_F(RZ8ReplyFixture, NameRecordOfAPresetAsksForTheSectionsItsStoreFlagsName)
         const std::string strOut = testing::internal::GetCapturedStdout();
         EXPECT_NE(strOut.find("Preset 3, recall flags = 1ff, MemVersion=7\n"), std::string::npos)
             << r.pszName;
-        EXPECT_EQ(d->m_acPresetNameRecords[2].strGetName(), "Evening") << r.pszName;
+        EXPECT_EQ(d->m_sPresetInfo[2].strGetName(), "Evening") << r.pszName;
         // Where each request sits in the queue is the queue's business: compare what was asked.
         std::vector<std::pair<int32_t, Bytes>> asked;
         for (const CRZ8Queued& m : vecRZ8Queued(*d))
@@ -218,23 +218,23 @@ TEST_F(RZ8ReplyFixture, NameRecordOfTheCurrentSettingsAndRecordsOutOfRange)
 {
     CRZ8ReplyDevice* d = pcAddDevice();
     d->vReply(119, vecNameRecordReply(0, vecNameRecord("Now", 0, 12, 0x1FF, {4})));
-    EXPECT_EQ(d->m_cCurrentNameRecord.strGetName(), "Now");
-    EXPECT_EQ(d->m_cCurrentNameRecord.ulMemVersion, 12);
+    EXPECT_EQ(d->m_sCurrentPresetInfo.strGetName(), "Now");
+    EXPECT_EQ(d->m_sCurrentPresetInfo.ulMemVersion, 12);
     // Slot 4 is marked in use once its record names a group.
-    EXPECT_FALSE(d->m_cCurrentNameRecord.bIsSystemGroupInUse(4));
+    EXPECT_FALSE(d->m_sCurrentPresetInfo.bIsSystemGroupInUse(4));
     Bytes group = vecRZ8Words({4, 0, 1, 508});
     group.resize(524, 0);
     group[80] = 0x42; // a GUID that is not nil
     d->vReply(197, group);
-    EXPECT_TRUE(d->m_cCurrentNameRecord.bIsSystemGroupInUse(4));
+    EXPECT_TRUE(d->m_sCurrentPresetInfo.bIsSystemGroupInUse(4));
     EXPECT_TRUE(vecRZ8Queued(*d).empty());
 
-    const RZ8PresetInfo cBefore = d->m_acPresetNameRecords[63];
+    const RZ8PresetInfo cBefore = d->m_sPresetInfo[63];
     for (int32_t n : {65, -1, 2222})
         d->vReply(119, vecNameRecordReply(n, vecNameRecord("Bad", 0, 0, 0x1FF)));
     const Bytes cut = vecNameRecordReply(64, vecNameRecord("Cut", 0, 0, 0x1FF));
     d->vReply(119, Bytes(cut.begin(), cut.end() - 1));
-    EXPECT_TRUE(d->m_acPresetNameRecords[63] == cBefore);
+    EXPECT_TRUE(d->m_sPresetInfo[63] == cBefore);
     EXPECT_TRUE(vecRZ8Queued(*d).empty());
 }
 
@@ -309,7 +309,7 @@ TEST_F(RZ8ReplyFixture, SectionRepliesCountForTheLoadEvenWhenRefused)
 TEST_F(RZ8ReplyFixture, PresetsStoredDeletedAndRenamedOnTheUnit)
 {
     CRZ8ReplyDevice* d = pcAddDevice();
-    d->m_cCurrentNameRecord.vSetName("Current Settings");
+    d->m_sCurrentPresetInfo.vSetName("Current Settings");
     d->m_cCurrentSettings.m_acOutputs[1].m_cDelay.m_ulDelay = 777;
     d->m_acSystemGroups[3].lPosX = 55;
 
@@ -317,32 +317,32 @@ TEST_F(RZ8ReplyFixture, PresetsStoredDeletedAndRenamedOnTheUnit)
     Bytes stored = vecRZ8Words({5, 0x41, 3});
     stored.insert(stored.end(), {'M', 'i', 'x'});
     d->vReply(114, stored);
-    EXPECT_EQ(d->m_abPresetUsed[5], 1);
-    EXPECT_EQ(d->m_acPresetNameRecords[5].strGetName(), "Mix");
-    EXPECT_EQ(d->m_acPresetNameRecords[5].ulRecallFlags, 0x41u);
+    EXPECT_EQ(d->m_ucPresetInUse[5], 1);
+    EXPECT_EQ(d->m_sPresetInfo[5].strGetName(), "Mix");
+    EXPECT_EQ(d->m_sPresetInfo[5].ulRecallFlags, 0x41u);
     EXPECT_EQ(d->pcGetImage(6)->m_cChannels.m_acOutputs[1].m_cDelay.m_ulDelay, 777u);
     EXPECT_EQ(d->pcGetImage(6)->m_acSystemGroups[3].lPosX, 55);
-    EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset, 6);
+    EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePresetFlags, 6);
     EXPECT_GE(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_ALL), 1u);
     EXPECT_GE(m_cPlatform.nCount(UIMSG_UPDATE_REMOTE_PANELS), 1u);
 
     // A name length of 0 keeps the copied name; a length past the field keeps 63 characters.
     d->vReply(114, vecRZ8Words({7, 0, 0}));
-    EXPECT_EQ(d->m_acPresetNameRecords[7].strGetName(), "Current Settings");
+    EXPECT_EQ(d->m_sPresetInfo[7].strGetName(), "Current Settings");
     Bytes renamed = vecRZ8Words({7, 200});
     vText(renamed, std::string(70, 'R'), 70);
     d->vReply(117, renamed);
-    EXPECT_EQ(d->m_acPresetNameRecords[7].strGetName(), std::string(63, 'R'));
+    EXPECT_EQ(d->m_sPresetInfo[7].strGetName(), std::string(63, 'R'));
 
     // Deleting the active preset clears the number and the modified mark.
-    d->m_cDeviceInfo.m_ucActivePreset = 0x88;
+    d->m_cDeviceInfo.m_ucActivePresetFlags = 0x88;
     d->vReply(116, vecRZ8Words({7}));
-    EXPECT_EQ(d->m_abPresetUsed[7], 0);
-    EXPECT_EQ(d->m_acPresetNameRecords[7].strGetName(), "Preset 8");
-    EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePreset, 0);
+    EXPECT_EQ(d->m_ucPresetInUse[7], 0);
+    EXPECT_EQ(d->m_sPresetInfo[7].strGetName(), "Preset 8");
+    EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePresetFlags, 0);
 
     // Indexes outside the presets change nothing.
     for (int32_t lMethod : {114, 116, 117})
         d->vReply(lMethod, vecRZ8Words({64, 0, 0}));
-    EXPECT_EQ(d->m_abPresetUsed[5], 1);
+    EXPECT_EQ(d->m_ucPresetInUse[5], 1);
 }

@@ -142,18 +142,18 @@ protected:
 TEST_F(RZ8Presets, StoreSendsItsFramesAndCopiesTheWholeImageUnderThePresetsOwnName)
 {
     CRZ8Device& d = dev();
-    d.m_ulSelectedPreset = 2;
-    d.m_acPresetNameRecords[2].vSetName("Evening");
-    d.m_cCurrentNameRecord.vSetName("Current Settings");
+    d.m_ulActivePreset = 2;
+    d.m_sPresetInfo[2].vSetName("Evening");
+    d.m_sCurrentPresetInfo.vSetName("Current Settings");
     d.m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain = -345;
     d.m_cCurrentRouting.m_acEntries[3].m_ulSource = 6;
     d.m_acCurrentLimits[2].m_cGainLimit.lMinimum = -2000;
     d.m_acCurrentModules[1].m_strLabel = "Sub";
     // Group slot 0 in use travels; slot 1 not in use is emptied in the preset.
-    d.m_cCurrentNameRecord.ucSystemGroupInUse[0] = 1;
+    d.m_sCurrentPresetInfo.ucSystemGroupInUse[0] = 1;
     d.m_acSystemGroups[0].cGuid = cPresetsGuid(0x10);
     d.pcGetImage(3)->m_acSystemGroups[1].cGuid = cPresetsGuid(0x11);
-    d.m_cDeviceInfo.m_ucActivePreset = 0x85;
+    d.m_cDeviceInfo.m_ucActivePresetFlags = 0x85;
 
     d.vStorePresetWithFlags(0x11);
 
@@ -180,13 +180,13 @@ TEST_F(RZ8Presets, StoreSendsItsFramesAndCopiesTheWholeImageUnderThePresetsOwnNa
     // The preset's output objects point at its own limits, not the current settings'.
     EXPECT_EQ(p.m_cChannels.m_acOutputs[2].m_cGain.pcGetLimits(), &p.m_acLimits[2].m_cGainLimit);
 
-    const RZ8PresetInfo& R = d.m_acPresetNameRecords[2];
-    EXPECT_EQ(d.m_abPresetUsed[2], 1);
+    const RZ8PresetInfo& R = d.m_sPresetInfo[2];
+    EXPECT_EQ(d.m_ucPresetInUse[2], 1);
     EXPECT_EQ(R.strGetName(), "Evening");
     EXPECT_EQ(R.ulStoreFlags, 0x11u);
     EXPECT_EQ(R.ulRecallFlags, 0x11u);
     EXPECT_EQ(R.strGetNotes(), "Storing: Input processing sources + Failovers.");
-    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 3); // active and not modified
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 3); // active and not modified
 }
 
 TEST_F(RZ8Presets, AReStoreWithTheSameFlagsKeepsTheRecallChoicesAnyOtherStoreResetsThem)
@@ -208,9 +208,9 @@ TEST_F(RZ8Presets, AReStoreWithTheSameFlagsKeepsTheRecallChoicesAnyOtherStoreRes
     {
         SCOPED_TRACE(row.pszCase);
         CRZ8Device& d = dev();
-        d.m_ulSelectedPreset = 7;
-        RZ8PresetInfo& R = d.m_acPresetNameRecords[7];
-        d.m_abPresetUsed[7] = row.bInUse ? 1 : 0;
+        d.m_ulActivePreset = 7;
+        RZ8PresetInfo& R = d.m_sPresetInfo[7];
+        d.m_ucPresetInUse[7] = row.bInUse ? 1 : 0;
         R.ulStoreFlags = row.ulOldFlags;
         R.ulRecallFlags = 0x03;
         R.ucInputSourceMask.fill(0x01);
@@ -220,11 +220,11 @@ TEST_F(RZ8Presets, AReStoreWithTheSameFlagsKeepsTheRecallChoicesAnyOtherStoreRes
         R.ulFailoverMask = 0x81;
         R.ulDanteNameMask = 0x8001;
         R.ulRoutingMask = 0x80000001;
-        d.m_cCurrentNameRecord.ucInputMask.fill(0);
+        d.m_sCurrentPresetInfo.ucInputMask.fill(0);
 
         d.vStorePresetWithFlags(row.ulNewFlags);
 
-        EXPECT_EQ(d.m_abPresetUsed[7], 1);
+        EXPECT_EQ(d.m_ucPresetInUse[7], 1);
         EXPECT_EQ(R.ulStoreFlags, row.ulNewFlags);
         EXPECT_EQ(R.ulRecallFlags, row.bKept ? 0x03u : row.ulNewFlags);
         EXPECT_EQ(R.ucInputSourceMask[5], row.bKept ? 0x01 : 0);
@@ -250,7 +250,7 @@ TEST_F(RZ8Presets, StoreTextListsThePartsOfTheStoreFlags)
     };
     for (const auto& [ulFlags, pszText] : rows)
     {
-        dev().m_acPresetNameRecords[40].ulStoreFlags = ulFlags;
+        dev().m_sPresetInfo[40].ulStoreFlags = ulFlags;
         EXPECT_EQ(dev().strGetPresetStoreText(40), pszText) << std::hex << ulFlags;
     }
     EXPECT_EQ(dev().strGetPresetStoreText(64), "");
@@ -269,16 +269,16 @@ TEST_F(RZ8Presets, DeleteFreesThePresetKeepsItsImageAndClearsOnlyItsOwnActiveMar
     {
         SCOPED_TRACE(int(row.ucActiveBefore));
         CRZ8Device& d = dev();
-        d.m_ulSelectedPreset = 4;
-        d.m_abPresetUsed[4] = 1;
-        RZ8PresetInfo& R = d.m_acPresetNameRecords[4];
+        d.m_ulActivePreset = 4;
+        d.m_ucPresetInUse[4] = 1;
+        RZ8PresetInfo& R = d.m_sPresetInfo[4];
         R.vSetName("Matinee");
         R.ulRecallFlags = 0x1FF;
         R.ulStoreFlags = 0x1FF;
         R.ulRoutingMask = 0x4;
         std::strcpy(R.szStoreText.data(), "Storing: Failovers.");
         d.pcGetImage(5)->m_cChannels.m_acInputs[0].m_cGain.m_lGain = -999;
-        d.m_cDeviceInfo.m_ucActivePreset = row.ucActiveBefore;
+        d.m_cDeviceInfo.m_ucActivePresetFlags = row.ucActiveBefore;
 
         d.vDeletePreset();
 
@@ -287,14 +287,14 @@ TEST_F(RZ8Presets, DeleteFreesThePresetKeepsItsImageAndClearsOnlyItsOwnActiveMar
         EXPECT_EQ(q[0].lMethod, 116);
         EXPECT_EQ(q[0].payload, vecRZ8Words({4}));
         EXPECT_EQ(q[0].lTimeout, 100);
-        EXPECT_EQ(d.m_abPresetUsed[4], 0);
+        EXPECT_EQ(d.m_ucPresetInUse[4], 0);
         EXPECT_EQ(R.strGetName(), "Preset 5");
         EXPECT_EQ(R.ulRecallFlags, 0u);
         EXPECT_EQ(R.strGetNotes(), "");
         EXPECT_EQ(R.ulStoreFlags, 0x1FFu);
         EXPECT_EQ(R.ulRoutingMask, 0x4u);
         EXPECT_EQ(d.pcGetImage(5)->m_cChannels.m_acInputs[0].m_cGain.m_lGain, -999);
-        EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, row.ucActiveAfter);
+        EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, row.ucActiveAfter);
         vClearQueue();
     }
 }
@@ -305,16 +305,16 @@ TEST_F(RZ8Presets, StoreCommandAsksBeforeOverwritingAndPassesTheOldFlagsToTheWin
 {
     CRZ8Device& d = dev();
     // A free preset: the window opens at once with flags 0; its answer 0 stores nothing.
-    d.m_ulSelectedPreset = 10;
+    d.m_ulActivePreset = 10;
     vCommand(14);
     EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
     EXPECT_EQ(m_cUI.m_vecOldFlags, (std::vector<uint32_t>{0}));
-    EXPECT_EQ(d.m_abPresetUsed[10], 0);
+    EXPECT_EQ(d.m_ucPresetInUse[10], 0);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_UPDATE_REMOTE_PANELS), 1u);
 
     // In use: Cancel on the question stops before the window.
-    d.m_abPresetUsed[10] = 1;
-    d.m_acPresetNameRecords[10].ulStoreFlags = 0x42;
+    d.m_ucPresetInUse[10] = 1;
+    d.m_sPresetInfo[10].ulStoreFlags = 0x42;
     m_cPlatform.vQueueAlertAnswers({1});
     vCommand(14);
     ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
@@ -326,26 +326,26 @@ TEST_F(RZ8Presets, StoreCommandAsksBeforeOverwritingAndPassesTheOldFlagsToTheWin
     m_cUI.m_ulStoreAnswer = 0x48;
     vCommand(14);
     EXPECT_EQ(m_cUI.m_vecOldFlags, (std::vector<uint32_t>{0, 0x42}));
-    EXPECT_EQ(d.m_acPresetNameRecords[10].ulStoreFlags, 0x48u);
+    EXPECT_EQ(d.m_sPresetInfo[10].ulStoreFlags, 0x48u);
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{114, 125}));
 }
 
 TEST_F(RZ8Presets, DeleteCommandDeletesOnlyAPresetInUseAfterOK)
 {
     CRZ8Device& d = dev();
-    d.m_ulSelectedPreset = 1;
+    d.m_ulActivePreset = 1;
     vCommand(16); // free: no question
     EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
-    d.m_abPresetUsed[1] = 1;
+    d.m_ucPresetInUse[1] = 1;
     m_cPlatform.vQueueAlertAnswers({1, 0});
     vCommand(16);
-    EXPECT_EQ(d.m_abPresetUsed[1], 1);
+    EXPECT_EQ(d.m_ucPresetInUse[1], 1);
     EXPECT_TRUE(vecRZ8Queued(d).empty());
     vCommand(16);
     ASSERT_EQ(m_cPlatform.vecAlerts().size(), 2u);
     EXPECT_EQ(m_cPlatform.vecAlerts()[1].strText,
               "This will permanently delete the currently selected preset. Continue?");
-    EXPECT_EQ(d.m_abPresetUsed[1], 0);
+    EXPECT_EQ(d.m_ucPresetInUse[1], 0);
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{116}));
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_UPDATE_REMOTE_PANELS), 1u);
 }
@@ -354,10 +354,10 @@ TEST_F(RZ8Presets, RenameKeepsSixtyThreeCharactersAndTellsTheUnitTheSelectedPres
 {
     CRZ8Device& d = dev();
     CRZ8PresetsPanel* pcPanel = pcAttachPanel();
-    d.m_ulSelectedPreset = 6;
+    d.m_ulActivePreset = 6;
     const std::string str70(70, 'x');
     vCommand(18, 6, 0, 0, str70);
-    EXPECT_EQ(d.m_acPresetNameRecords[6].strGetName(), std::string(63, 'x'));
+    EXPECT_EQ(d.m_sPresetInfo[6].strGetName(), std::string(63, 'x'));
     const auto q = vecRZ8Queued(d);
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].lMethod, 117);
@@ -375,7 +375,7 @@ TEST_F(RZ8Presets, RenameKeepsSixtyThreeCharactersAndTellsTheUnitTheSelectedPres
     // 17 begins a rename on the panel for a preset in use only.
     vCommand(17);
     EXPECT_EQ(pcPanel->m_nRenames, 0);
-    d.m_abPresetUsed[6] = 1;
+    d.m_ucPresetInUse[6] = 1;
     vCommand(17);
     EXPECT_EQ(pcPanel->m_nRenames, 1);
 }
@@ -384,17 +384,17 @@ TEST_F(RZ8Presets, SelectTakesOnlyAPresetOfTheListAndDescriptionKeeps255Characte
 {
     CRZ8Device& d = dev();
     vCommand(19, 64, 0, 12);
-    EXPECT_EQ(d.m_ulSelectedPreset, 12u);
+    EXPECT_EQ(d.m_ulActivePreset, 12u);
     vCommand(19, 63, 0, 20); // not the list's tag
     vCommand(19, 64, 0, 64); // past the presets
-    EXPECT_EQ(d.m_ulSelectedPreset, 12u);
+    EXPECT_EQ(d.m_ulActivePreset, 12u);
 
     vCommand(87, 0, 0, 0, std::string(300, 'n'));
-    const RZ8PresetInfo& R = d.m_acPresetNameRecords[12];
+    const RZ8PresetInfo& R = d.m_sPresetInfo[12];
     EXPECT_EQ(R.strGetNotes(), std::string(255, 'n'));
     EXPECT_EQ(R.szStoreText[255], 0);
     EXPECT_TRUE(vecRZ8Queued(d).empty()); // a free preset's record is not sent
-    d.m_abPresetUsed[12] = 1;
+    d.m_ucPresetInUse[12] = 1;
     vCommand(87, 0, 0, 0, "Band call");
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{125}));
 }
@@ -425,8 +425,8 @@ TEST_F(RZ8Presets, ClearingARecallFlagDecidesWhetherLinksStay)
     {
         SCOPED_TRACE(row.pszCase);
         CRZ8Device& d = dev();
-        d.m_abPresetUsed[3] = 1;
-        RZ8PresetInfo& R = d.m_acPresetNameRecords[3];
+        d.m_ucPresetInUse[3] = 1;
+        RZ8PresetInfo& R = d.m_sPresetInfo[3];
         R.ulRecallFlags = row.ulFlags;
         CRZ8SettingsImage& p = *d.pcGetImage(4);
         R.ucLinkGroupInUse.fill(0);
@@ -445,22 +445,22 @@ TEST_F(RZ8Presets, ClearingARecallFlagDecidesWhetherLinksStay)
     vCommand(86, 3, 0, 1);
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(dev())), (std::vector<int32_t>{125}));
     vCommand(86, 9, 0, 1);
-    EXPECT_EQ(dev().m_acPresetNameRecords[9].ulRecallFlags, 0u);
+    EXPECT_EQ(dev().m_sPresetInfo[9].ulRecallFlags, 0u);
 }
 
 TEST_F(RZ8Presets, RecallExclusionsFollowTheOptionsPage)
 {
     CRZ8Device& d = dev();
     CRZ8PresetsPanel* pcPanel = pcAttachPanel();
-    d.m_ulSelectedPreset = 8;
-    d.m_abPresetUsed[8] = 1;
+    d.m_ulActivePreset = 8;
+    d.m_ucPresetInUse[8] = 1;
     // Preset 8 uses modules in slots 1 and 4: the page's item 1 is slot 4.
     CRZ8SettingsImage& p = *d.pcGetImage(9);
     for (CModuleInfo& m : p.m_acModules)
         m.m_cGUID = CGUID(1);
     p.m_acModules[1].m_cGUID = cPresetsGuid(0x21);
     p.m_acModules[4].m_cGUID = cPresetsGuid(0x24);
-    const RZ8PresetInfo& R = d.m_acPresetNameRecords[8];
+    const RZ8PresetInfo& R = d.m_sPresetInfo[8];
 
     struct Row
     {
@@ -509,7 +509,7 @@ TEST_F(RZ8Presets, RecallExclusionsFollowTheOptionsPage)
 TEST_F(RZ8Presets, RecallCommandChecksModulesThenSendsThePresetWithTheOptionsWord)
 {
     CRZ8Device& d = dev();
-    d.m_ulSelectedPreset = 0;
+    d.m_ulActivePreset = 0;
     const size_t nToolbar = m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR);
     // Not in use: nothing recalled, the history cleared all the same.
     vCommand(15);
@@ -517,8 +517,8 @@ TEST_F(RZ8Presets, RecallCommandChecksModulesThenSendsThePresetWithTheOptionsWor
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), nToolbar + 1);
 
     // Module processing of a module whose ways differ: refused with its text, nothing sent.
-    d.m_abPresetUsed[0] = 1;
-    d.m_acPresetNameRecords[0].ulRecallFlags = RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_INPUT_PROCESSING;
+    d.m_ucPresetInUse[0] = 1;
+    d.m_sPresetInfo[0].ulRecallFlags = RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_INPUT_PROCESSING;
     CRZ8SettingsImage& p = *d.pcGetImage(1);
     p.m_acModules[0].m_ulNumWays = 2;
     p.m_acModules[0].m_ucWayOutputs[1] = 5;
@@ -532,7 +532,7 @@ TEST_F(RZ8Presets, RecallCommandChecksModulesThenSendsThePresetWithTheOptionsWor
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), nToolbar + 1);
 
     // The module excluded from the recall takes no part in the check.
-    d.m_acPresetNameRecords[0].ucModuleMask[0] = 0x10;
+    d.m_sPresetInfo[0].ucModuleMask[0] = 0x10;
     vCommand(15);
     const auto q = vecRZ8Queued(d);
     ASSERT_FALSE(q.empty());
@@ -550,12 +550,12 @@ TEST_F(RZ8Presets, AMultiDeviceLinkIsPlacedOnlyWhenTheUserChoseToImplementIt)
     {
         SCOPED_TRACE(lAnswer);
         CRZ8Device& d = dev();
-        d.m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
+        d.m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
         for (CRZ8LinkGroupSlot& s : d.m_acLinkGroups)
             s.vInit();
-        d.m_ulSelectedPreset = 1;
-        d.m_abPresetUsed[1] = 1;
-        RZ8PresetInfo& R = d.m_acPresetNameRecords[1];
+        d.m_ulActivePreset = 1;
+        d.m_ucPresetInUse[1] = 1;
+        RZ8PresetInfo& R = d.m_sPresetInfo[1];
         R.ulRecallFlags = RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_LINKS;
         R.ucLinkGroupInUse[0] = 1;
         CRZ8LinkGroupSlot& L = d.pcGetImage(2)->m_acLinkGroups[0];
@@ -574,7 +574,7 @@ TEST_F(RZ8Presets, AMultiDeviceLinkIsPlacedOnlyWhenTheUserChoseToImplementIt)
         const auto q = vecRZ8Queued(d);
         ASSERT_FALSE(q.empty());
         EXPECT_EQ(q[0].payload, vecRZ8Words({1, lAnswer}));
-        EXPECT_EQ(d.m_cCurrentNameRecord.bIsLinkGroupInUse(0), lAnswer == 2);
+        EXPECT_EQ(d.m_sCurrentPresetInfo.bIsLinkGroupInUse(0), lAnswer == 2);
         if (lAnswer == 2)
         {
             // The other unit's member stays; the counter counts on from the preset's by 10.
@@ -588,8 +588,8 @@ TEST_F(RZ8Presets, AMultiDeviceLinkIsPlacedOnlyWhenTheUserChoseToImplementIt)
 TEST_F(RZ8Presets, LinkMembershipLooksAtTheLinksOfTheAskedKindOnly)
 {
     CRZ8Device& d = dev();
-    d.m_abPresetUsed[2] = 1;
-    RZ8PresetInfo& R = d.m_acPresetNameRecords[2];
+    d.m_ucPresetInUse[2] = 1;
+    RZ8PresetInfo& R = d.m_sPresetInfo[2];
     CRZ8SettingsImage& p = *d.pcGetImage(3);
     R.ucLinkGroupInUse[0] = 1;
     p.m_acLinkGroups[0].ulKind = 1; // inputs
@@ -611,9 +611,9 @@ TEST_F(RZ8Presets, LinkMembershipLooksAtTheLinksOfTheAskedKindOnly)
 TEST_F(RZ8Presets, ARecallBringsThePresetsGroupWithItsBandIntoTheCurrentSettingsAndTheCore)
 {
     CRZ8Device& d = dev();
-    d.m_ulSelectedPreset = 3;
-    d.m_abPresetUsed[3] = 1;
-    RZ8PresetInfo& R = d.m_acPresetNameRecords[3];
+    d.m_ulActivePreset = 3;
+    d.m_ucPresetInUse[3] = 1;
+    RZ8PresetInfo& R = d.m_sPresetInfo[3];
     R.ulRecallFlags = RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_GROUPS;
     // Preset group slot 5: this device's module 0 alone, with one band on output 0 (module 0's way).
     R.ucSystemGroupInUse[5] = 1;
@@ -632,7 +632,7 @@ TEST_F(RZ8Presets, ARecallBringsThePresetsGroupWithItsBandIntoTheCurrentSettings
     vCommand(15);
 
     // The group takes the first free current slot; the band follows it there.
-    EXPECT_TRUE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+    EXPECT_TRUE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
     EXPECT_EQ(d.m_acSystemGroups[0].cGuid, cPresetsGuid(0x55));
     const CFilterDynObj& c = d.m_cCurrentSettings.m_acOutputs[0].m_acBands[4];
     EXPECT_EQ(c.lGetGroupId(), 0);

@@ -213,10 +213,10 @@ protected:
                 {"delete the preset", 16, 0,
                  [&d]
                  {
-                     d.m_ulSelectedPreset = 2;
-                     d.m_abPresetUsed[2] = 1;
+                     d.m_ulActivePreset = 2;
+                     d.m_ucPresetInUse[2] = 1;
                  },
-                 [&d] { return d.m_abPresetUsed[2] == 0; }},
+                 [&d] { return d.m_ucPresetInUse[2] == 0; }},
                 {"reset the current settings", 27, 0,
                  [&d] { d.m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain = -1000; },
                  [&d] { return d.m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain != -1000; }},

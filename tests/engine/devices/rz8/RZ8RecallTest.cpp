@@ -54,9 +54,9 @@ protected:
     // Preset p (0-63) in use with the recall flags; its image, built here.
     CRZ8SettingsImage& cUsePreset(uint32_t p, uint32_t ulFlags)
     {
-        m_pcDevice->m_abPresetUsed[p] = 1;
-        m_pcDevice->m_acPresetNameRecords[p].ulRecallFlags = ulFlags;
-        m_pcDevice->m_acPresetNameRecords[p].vSetName("Show " + std::to_string(p + 1));
+        m_pcDevice->m_ucPresetInUse[p] = 1;
+        m_pcDevice->m_sPresetInfo[p].ulRecallFlags = ulFlags;
+        m_pcDevice->m_sPresetInfo[p].vSetName("Show " + std::to_string(p + 1));
         return *m_pcDevice->pcGetImage(p + 1);
     }
     CRZ8GroupMember cSelf(int32_t lKey) const
@@ -97,7 +97,7 @@ TEST_F(RZ8Recall, InputProcessingWithAnExcludedInputAsksTheUnitAndTakesOnlyThatP
 {
     CRZ8Device& d = *m_pcDevice;
     CRZ8SettingsImage& p = cUsePreset(5, RZ8_PRESET_INPUT_PROCESSING);
-    d.m_acPresetNameRecords[5].ucInputMask[3] = 0x20;
+    d.m_sPresetInfo[5].ucInputMask[3] = 0x20;
     for (uint32_t i = 0; i < 8; ++i)
     {
         p.m_cChannels.m_acInputs[i].m_cGain.m_lGain = -100 * int32_t(i + 1);
@@ -109,7 +109,7 @@ TEST_F(RZ8Recall, InputProcessingWithAnExcludedInputAsksTheUnitAndTakesOnlyThatP
     const int32_t lSourceBefore = d.m_cCurrentSettings.m_acInputs[0].m_acSourceGains[0].m_lGain;
     d.m_abEQBypassToggle[2] = 1;
     d.m_aullBypassedBands[2] = 0x5;
-    d.m_cCurrentNameRecord.ucModuleOrder[0] = 7;
+    d.m_sCurrentPresetInfo.ucModuleOrder[0] = 7;
 
     d.vRecallPreset(5);
 
@@ -128,12 +128,12 @@ TEST_F(RZ8Recall, InputProcessingWithAnExcludedInputAsksTheUnitAndTakesOnlyThatP
             << "input " << i;
     EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[0].m_acSourceGains[0].m_lGain, lSourceBefore);
     EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[0].m_ulSource, lRoutingBefore);
-    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 6);
-    EXPECT_EQ(d.m_cCurrentNameRecord.strGetName(), "Show 6");
-    EXPECT_EQ(d.m_cCurrentNameRecord.ucModuleOrder[0], 7); // not a full module recall
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 6);
+    EXPECT_EQ(d.m_sCurrentPresetInfo.strGetName(), "Show 6");
+    EXPECT_EQ(d.m_sCurrentPresetInfo.ucModuleOrder[0], 7); // not a full module recall
     EXPECT_EQ(d.m_abEQBypassToggle[2], 0);
     EXPECT_EQ(d.m_aullBypassedBands[2], 0u);
-    EXPECT_EQ(d.m_acPresetNameRecords[5].strGetName(), "Show 6"); // the preset itself is untouched
+    EXPECT_EQ(d.m_sPresetInfo[5].strGetName(), "Show 6"); // the preset itself is untouched
 }
 
 TEST_F(RZ8Recall, APresetNotInUseIsNeitherSentNorApplied)
@@ -141,13 +141,13 @@ TEST_F(RZ8Recall, APresetNotInUseIsNeitherSentNorApplied)
     CRZ8Device& d = *m_pcDevice;
     CRZ8SettingsImage& p = cUsePreset(9, RZ8_PRESET_INPUT_PROCESSING);
     p.m_cChannels.m_acInputs[0].m_cGain.m_lGain = -1234;
-    d.m_abPresetUsed[9] = 2; // only exactly 1 counts
+    d.m_ucPresetInUse[9] = 2; // only exactly 1 counts
     d.vRecallPreset(9);
     d.vApplyRecalledPreset(9);
     d.vRecallPreset(64);
     EXPECT_TRUE(vecRZ8Queued(d).empty());
     EXPECT_NE(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -1234);
-    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 0);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 0);
 }
 
 TEST_F(RZ8Recall, RecalledModuleOutputBandsFollowTheirOwner)
@@ -180,7 +180,7 @@ TEST_F(RZ8Recall, RecalledModuleOutputBandsFollowTheirOwner)
         pb[2].vSetBandIndex(0);
         pb[2].m_lGain = -250;
         // Preset group slot 4: this device's module 0 alone.
-        d.m_acPresetNameRecords[0].ucSystemGroupInUse[4] = 1;
+        d.m_sPresetInfo[0].ucSystemGroupInUse[4] = 1;
         p.m_acSystemGroups[4].cGuid = cRecallGuid(0x44);
         p.m_acSystemGroups[4].vSetName("Fills");
         p.m_acSystemGroups[4].sMember[0] = cSelf(0);
@@ -209,7 +209,7 @@ TEST_F(RZ8Recall, RecalledModuleOutputBandsFollowTheirOwner)
             EXPECT_EQ(cb[2].m_lGain, -250);
             EXPECT_EQ(cb[2].lGetGroupId(), 0);
             EXPECT_EQ(d.m_acSystemGroups[0].cGuid, cRecallGuid(0x44));
-            EXPECT_TRUE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+            EXPECT_TRUE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
             CSystemGroup* pcGroup = m_pcCore->pcGetSystemGroupFromGUID(cRecallGuid(0x44));
             ASSERT_NE(pcGroup, nullptr);
             EXPECT_EQ(pcGroup->strGetName(), "Fills");
@@ -218,7 +218,7 @@ TEST_F(RZ8Recall, RecalledModuleOutputBandsFollowTheirOwner)
         else
         {
             EXPECT_EQ(cb[2].lGetGroupId(), FILTER_GROUP_FREE);
-            EXPECT_FALSE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0));
+            EXPECT_FALSE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
             EXPECT_TRUE(vecRZ8Queued(d).empty());
         }
         // Every output object points at its limit record again.
@@ -243,7 +243,7 @@ TEST_F(RZ8Recall, ModulesOfAnotherShapeAreLeftOutAndTheRestIsRecalled)
     EXPECT_EQ(d.m_cCurrentSettings.m_acOutputs[5].m_cGain.m_lGain, lGainBefore); // no module is recalled
     EXPECT_EQ(d.m_acCurrentModules[1].m_ulNumWays, 1);
     EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[3].m_ulSource, 44u);
-    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 3);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 3);
 }
 
 TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirrorAlone)
@@ -263,11 +263,11 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
         // Current groups of another device only, and one new group of this device in the preset.
         for (uint32_t g = 0; g < ulCurrent; ++g)
         {
-            dev.m_cCurrentNameRecord.ucSystemGroupInUse[g] = 1;
+            dev.m_sCurrentPresetInfo.ucSystemGroupInUse[g] = 1;
             dev.m_acSystemGroups[g].cGuid = cRecallGuid(uint8_t(0x80 + g));
             dev.m_acSystemGroups[g].sMember[0] = cOther(0);
         }
-        dev.m_acPresetNameRecords[0].ucSystemGroupInUse[0] = 1;
+        dev.m_sPresetInfo[0].ucSystemGroupInUse[0] = 1;
         p.m_acSystemGroups[0].cGuid = cRecallGuid(0x11);
         p.m_acSystemGroups[0].sMember[0] = cSelf(1);
     };
@@ -282,11 +282,11 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
         {"link of other members",
          [&](CRZ8Device& dev, CRZ8SettingsImage& p)
          {
-             dev.m_cCurrentNameRecord.ucLinkGroupInUse[3] = 1;
+             dev.m_sCurrentPresetInfo.ucLinkGroupInUse[3] = 1;
              dev.m_acLinkGroups[3].cGuid = cRecallGuid(0x21);
              dev.m_acLinkGroups[3].ulKind = 1;
              dev.m_acLinkGroups[3].sMember[0] = cSelf(0);
-             dev.m_acPresetNameRecords[0].ucLinkGroupInUse[0] = 1;
+             dev.m_sPresetInfo[0].ucLinkGroupInUse[0] = 1;
              p.m_acLinkGroups[0].cGuid = cRecallGuid(0x21);
              p.m_acLinkGroups[0].ulKind = 1;
              p.m_acLinkGroups[0].sMember[0] = cSelf(1);
@@ -296,10 +296,10 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
         {"link with an all-zero identity is never an existing one",
          [&](CRZ8Device& dev, CRZ8SettingsImage& p)
          {
-             dev.m_cCurrentNameRecord.ucLinkGroupInUse[3] = 1;
+             dev.m_sCurrentPresetInfo.ucLinkGroupInUse[3] = 1;
              dev.m_acLinkGroups[3].ulKind = 1;
              dev.m_acLinkGroups[3].sMember[0] = cSelf(0);
-             dev.m_acPresetNameRecords[0].ucLinkGroupInUse[0] = 1;
+             dev.m_sPresetInfo[0].ucLinkGroupInUse[0] = 1;
              p.m_acLinkGroups[0].ulKind = 1;
              p.m_acLinkGroups[0].sMember[0] = cSelf(1);
          },
@@ -307,10 +307,10 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
         {"group of other members",
          [&](CRZ8Device& dev, CRZ8SettingsImage& p)
          {
-             dev.m_cCurrentNameRecord.ucSystemGroupInUse[7] = 1;
+             dev.m_sCurrentPresetInfo.ucSystemGroupInUse[7] = 1;
              dev.m_acSystemGroups[7].cGuid = cRecallGuid(0x31);
              dev.m_acSystemGroups[7].sMember[0] = cSelf(2);
-             dev.m_acPresetNameRecords[0].ucSystemGroupInUse[0] = 1;
+             dev.m_sPresetInfo[0].ucSystemGroupInUse[0] = 1;
              p.m_acSystemGroups[0].cGuid = cRecallGuid(0x31);
              p.m_acSystemGroups[0].sMember[0] = cSelf(2);
              p.m_acSystemGroups[0].sMember[1] = cSelf(3);
@@ -325,9 +325,9 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
             g.vInit();
         for (CRZ8LinkGroupSlot& l : d.m_acLinkGroups)
             l.vInit();
-        d.m_cCurrentNameRecord.ucSystemGroupInUse.fill(0);
-        d.m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
-        d.m_acPresetNameRecords[0] = RZ8PresetInfo();
+        d.m_sCurrentPresetInfo.ucSystemGroupInUse.fill(0);
+        d.m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
+        d.m_sPresetInfo[0] = RZ8PresetInfo();
         CRZ8SettingsImage& p = cUsePreset(0, row.ulFlags);
         for (CRZ8SystemGroupSlot& g : p.m_acSystemGroups)
             g.vInit();
@@ -355,17 +355,17 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
     d.vRecallPreset(0);
     EXPECT_TRUE(vecRZ8Queued(d).empty());
     EXPECT_NE(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -4321);
-    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 0);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 0);
 }
 
 TEST_F(RZ8Recall, SingleDeviceLinksTakeFreeSlotsAndLinksOfSeveralDevicesStayOut)
 {
     CRZ8Device& d = *m_pcDevice;
     CRZ8SettingsImage& p = cUsePreset(7, RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_LINKS);
-    RZ8PresetInfo& R = d.m_acPresetNameRecords[7];
+    RZ8PresetInfo& R = d.m_sPresetInfo[7];
     R.ucInputMask[5] = 0x20;
     // Current slot 0: a link of excluded input 5, which stays.
-    d.m_cCurrentNameRecord.ucLinkGroupInUse[0] = 1;
+    d.m_sCurrentPresetInfo.ucLinkGroupInUse[0] = 1;
     d.m_acLinkGroups[0].cGuid = cRecallGuid(0xC0);
     d.m_acLinkGroups[0].ulKind = 1;
     d.m_acLinkGroups[0].sMember[0] = cSelf(5);
@@ -387,14 +387,14 @@ TEST_F(RZ8Recall, SingleDeviceLinksTakeFreeSlotsAndLinksOfSeveralDevicesStayOut)
     d.vApplyRecalledPreset(7);
 
     EXPECT_EQ(d.m_acLinkGroups[0].cGuid, cRecallGuid(0xC0));
-    ASSERT_TRUE(d.m_cCurrentNameRecord.bIsLinkGroupInUse(1));
+    ASSERT_TRUE(d.m_sCurrentPresetInfo.bIsLinkGroupInUse(1));
     const CRZ8LinkGroupSlot& L = d.m_acLinkGroups[1];
     EXPECT_EQ(L.cGuid, cRecallGuid(0xA0));
     EXPECT_EQ(L.sMember[0], cSelf(0));
     EXPECT_EQ(L.sMember[1], cSelf(1));
     EXPECT_TRUE(L.sMember[2].bIsEmpty());
     for (uint32_t s = 2; s < 16; ++s)
-        EXPECT_FALSE(d.m_cCurrentNameRecord.bIsLinkGroupInUse(s)) << s;
+        EXPECT_FALSE(d.m_sCurrentPresetInfo.bIsLinkGroupInUse(s)) << s;
     EXPECT_EQ(m_pcCore->pcGetLinkGroupFromGUID(cRecallGuid(0xB0)), nullptr);
 
     // The engine knows both links of the slots in use, and the unit is sent each record.
@@ -412,10 +412,10 @@ TEST_F(RZ8Recall, AGroupPresetWithAnExcludedModuleLeavesThatModuleInItsGroups)
     CRZ8Device& d = *m_pcDevice;
     CRZ8SettingsImage& p =
         cUsePreset(1, RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_MODULE_SOURCES | RZ8_PRESET_GROUPS);
-    d.m_acPresetNameRecords[1].ucModuleMask[2] = 0x10;
+    d.m_sPresetInfo[1].ucModuleMask[2] = 0x10;
     (void)p;
     // Current group slot 5 holds modules 2 and 3 of this device, in the engine too.
-    d.m_cCurrentNameRecord.ucSystemGroupInUse[5] = 1;
+    d.m_sCurrentPresetInfo.ucSystemGroupInUse[5] = 1;
     d.m_acSystemGroups[5].cGuid = cRecallGuid(0x55);
     d.m_acSystemGroups[5].sMember[0] = cSelf(2);
     d.m_acSystemGroups[5].sMember[1] = cSelf(3);
@@ -430,7 +430,7 @@ TEST_F(RZ8Recall, AGroupPresetWithAnExcludedModuleLeavesThatModuleInItsGroups)
 
     d.vApplyRecalledPreset(1);
 
-    ASSERT_TRUE(d.m_cCurrentNameRecord.bIsSystemGroupInUse(5));
+    ASSERT_TRUE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(5));
     EXPECT_EQ(d.m_acSystemGroups[5].sMember[0], cSelf(2));
     EXPECT_TRUE(d.m_acSystemGroups[5].sMember[1].bIsEmpty());
     CSystemGroup* pcGroup = m_pcCore->pcGetSystemGroupFromGUID(cRecallGuid(0x55));
@@ -474,7 +474,7 @@ TEST_F(RZ8Recall, GroupsAndLinksOfSeveralDevicesReachTheOtherDeviceOnlyWhenTheUs
         CRZ8Device& d = *m_pcDevice;
         CRZ8SettingsImage& p = cUsePreset(1, RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_MODULE_PROCESSING |
                                                  RZ8_PRESET_GROUPS | RZ8_PRESET_LINKS);
-        RZ8PresetInfo& R = d.m_acPresetNameRecords[1];
+        RZ8PresetInfo& R = d.m_sPresetInfo[1];
         R.ucSystemGroupInUse[0] = 1;
         p.m_acSystemGroups[0].cGuid = cRecallGuid(0x71);
         p.m_acSystemGroups[0].sMember[0] = cSelf(0);
@@ -489,11 +489,11 @@ TEST_F(RZ8Recall, GroupsAndLinksOfSeveralDevicesReachTheOtherDeviceOnlyWhenTheUs
 
         // This device takes what the user chose to implement; so does the other one, which sends
         // it to its unit.
-        EXPECT_EQ(d.m_cCurrentNameRecord.bIsSystemGroupInUse(0), row.bGroup);
-        EXPECT_EQ(d.m_cCurrentNameRecord.bIsLinkGroupInUse(0), row.bLink);
-        EXPECT_EQ(pcOther->m_cCurrentNameRecord.bIsSystemGroupInUse(0), row.bGroup);
+        EXPECT_EQ(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0), row.bGroup);
+        EXPECT_EQ(d.m_sCurrentPresetInfo.bIsLinkGroupInUse(0), row.bLink);
+        EXPECT_EQ(pcOther->m_sCurrentPresetInfo.bIsSystemGroupInUse(0), row.bGroup);
         EXPECT_EQ(pcOther->m_acSystemGroups[0].cGuid == cRecallGuid(0x71), row.bGroup);
-        EXPECT_EQ(pcOther->m_cCurrentNameRecord.bIsLinkGroupInUse(0), row.bLink);
+        EXPECT_EQ(pcOther->m_sCurrentPresetInfo.bIsLinkGroupInUse(0), row.bLink);
         EXPECT_EQ(pcOther->m_acLinkGroups[0].cGuid == cRecallGuid(0x72), row.bLink);
         const std::vector<int32_t> vecSent = vecRZ8Methods(vecRZ8Queued(*pcOther));
         EXPECT_EQ(std::count(vecSent.begin(), vecSent.end(), 198), row.bGroup ? 1 : 0);
@@ -515,11 +515,11 @@ TEST_F(RZ8Recall, ARecallTheUnitReportsIsAppliedAndNothingIsSentBack)
     const Bytes frame{0x04, 0x00, 0x00, 0x00};
     d.vHandleDeviceMessage(115, uint32_t(frame.size()), frame.data());
     EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[6].m_cGain.m_lGain, -555);
-    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 5);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 5);
     EXPECT_TRUE(vecRZ8Queued(d).empty());
 
     // A preset number outside 0-63 changes nothing.
     const Bytes bad{0x40, 0x00, 0x00, 0x00};
     d.vHandleDeviceMessage(115, uint32_t(bad.size()), bad.data());
-    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePreset, 5);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 5);
 }

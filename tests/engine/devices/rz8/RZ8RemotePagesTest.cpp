@@ -270,7 +270,7 @@ TEST_F(RZ8RemotePagesTest, PageChangesPrintWhatTheyApply)
 TEST_F(RZ8RemotePagesTest, PresetRecallItemsApplyThePresetToTheMirrorOnly)
 {
     CRZ8PageDevice* d = pcPageDevice();
-    d->m_abPresetUsed[6] = 1;
+    d->m_ucPresetInUse[6] = 1;
     d->pcGetNameRecord(7)->vSetName("Late");
     Bytes v = vecPage(1);
     vI32(v, 3);
@@ -353,12 +353,12 @@ TEST_F(RZ8RemotePagesTest, GainAndSourceTargetsFollowTheFilterAndTheModules)
 TEST_F(RZ8RemotePagesTest, ItemTexts)
 {
     CRZ8PageDevice* d = pcPageDevice(600);
-    d->m_abPresetUsed[4] = 1;
+    d->m_ucPresetInUse[4] = 1;
     d->pcGetNameRecord(5)->vSetName("Evening");
     d->m_astrNetworkInLabels[2] = "Stage L";
     d->m_astrNetworkOutLabels[15] = "Foyer";
     // The current map puts output channel 11 (module channel 3) in slot 2.
-    d->m_cCurrentNameRecord.ucModuleOrder[3] = 2;
+    d->m_sCurrentPresetInfo.ucModuleOrder[3] = 2;
     std::vector<CRemotePresetTarget> presets;
     d->vGetPresetList(presets);
     ASSERT_EQ(presets.size(), 1u);

@@ -167,10 +167,10 @@ TEST_F(RZ8ReplyFixture, SendQueuesTheNameSecurityCurrentSettingsThenThePresetsAn
     {
         CRZ8ReplyDevice* d = pcAddDevice(r.lModel);
         d->m_cDeviceInfo.m_ulFirmwareVersion = r.ulFirmware;
-        d->m_abPresetUsed[2] = 1;
-        d->m_acPresetNameRecords[2].ulStoreFlags = 0x1FF;
-        d->m_abPresetUsed[8] = 1;
-        d->m_acPresetNameRecords[8].ulStoreFlags = 0;
+        d->m_ucPresetInUse[2] = 1;
+        d->m_sPresetInfo[2].ulStoreFlags = 0x1FF;
+        d->m_ucPresetInUse[8] = 1;
+        d->m_sPresetInfo[8].ulStoreFlags = 0;
         d->vSyncSettings(1);
         const auto q = vecRZ8Queued(*d);
         const auto methods = vecRZ8Methods(q);

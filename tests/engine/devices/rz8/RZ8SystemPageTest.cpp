@@ -263,22 +263,22 @@ TEST_F(RZ8SystemPage, ClockFrequencyIsStoredClampedAndSentOnlyBySetRTCFreq)
 TEST_F(RZ8SystemPage, PresetFlagChangesOnlyPresetsInUse)
 {
     pcAttachPanel();
-    dev().m_abPresetUsed[5] = 1;
+    dev().m_ucPresetInUse[5] = 1;
     vRun(121, 1, 5);
-    EXPECT_EQ(dev().m_acPresetNameRecords[5].ulRecallFlags & 0x80000000u, 0x80000000u);
+    EXPECT_EQ(dev().m_sPresetInfo[5].ulRecallFlags & 0x80000000u, 0x80000000u);
     std::vector<CRZ8Queued> q = vecTake();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].lMethod, 125);
     ASSERT_GE(q[0].payload.size(), 4u);
     EXPECT_EQ(q[0].payload[0], 6); // the record of preset 5 + 1
     vRun(121, 0, 5, 0, false);
-    EXPECT_EQ(dev().m_acPresetNameRecords[5].ulRecallFlags & 0x80000000u, 0u);
+    EXPECT_EQ(dev().m_sPresetInfo[5].ulRecallFlags & 0x80000000u, 0u);
     // A free preset and an index past the 64 change nothing and send nothing, but still redraw.
     m_cPlatform.vClearMessages();
     vRun(121, 1, 6);
     vRun(121, 1, 64);
     vRun(121, 1, -1);
-    EXPECT_EQ(dev().m_acPresetNameRecords[6].ulRecallFlags & 0x80000000u, 0u);
+    EXPECT_EQ(dev().m_sPresetInfo[6].ulRecallFlags & 0x80000000u, 0u);
     EXPECT_TRUE(vecTake().empty());
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_ALL), 3u);
 }

@@ -35,7 +35,7 @@ void vBuildModuleInTwoGroups(CRZ8ReplyProbe& d)
     d.m_acSystemGroups[4].cGain.m_lGain = -200;
     d.m_acSystemGroups[7].cDelay.m_ulDelay = 20;
     d.m_acSystemGroups[7].cGain.m_lGain = -50;
-    d.m_cCurrentNameRecord.ucSystemGroupInUse[4] = 1;
+    d.m_sCurrentPresetInfo.ucSystemGroupInUse[4] = 1;
 }
 
 } // namespace

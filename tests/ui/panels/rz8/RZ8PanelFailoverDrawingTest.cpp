@@ -27,7 +27,7 @@ protected:
         for (uint32_t i = 0; i < 32; ++i)
         {
             const std::string strName = "IO" + std::to_string(i);
-            auto& a = m_pcDevice->m_aszIONames[i];
+            auto& a = m_pcDevice->m_szIONames[i];
             a.fill(0);
             std::memcpy(a.data(), strName.data(), std::min(strName.size(), a.size()));
         }

@@ -39,7 +39,7 @@ protected:
             c.m_cGUID = CGUID(1);
             c.m_ulNumWays = 0;
         }
-        auto& aucOrder = d.m_cCurrentNameRecord.ucModuleOrder;
+        auto& aucOrder = d.m_sCurrentPresetInfo.ucModuleOrder;
         std::fill(aucOrder.begin(), aucOrder.end(), uint8_t(0xFF));
         size_t p = 0;
         for (const SModuleSetup& s : lst)

@@ -341,7 +341,7 @@ TEST_F(RZ8PanelPresetsTest, ClickingTheListAndButtonsStoresRecallsAndRenamesOnTh
     vCommand(3);
     ASSERT_EQ(panel().nGetCurrentView(), CRZ8ControlPanel::VIEW_PRESETS);
     vSelectRow(5);
-    ASSERT_EQ(m_pcDevice->m_ulSelectedPreset, 5u);
+    ASSERT_EQ(m_pcDevice->m_ulActivePreset, 5u);
 
     // Store: the storing window's OK stores what it offers, and the preset's records are sent.
     const auto fnPrevious = CDialogRunner::fnSetDialogDriver(
@@ -352,7 +352,7 @@ TEST_F(RZ8PanelPresetsTest, ClickingTheListAndButtonsStoresRecallsAndRenamesOnTh
         });
     vClearQueue();
     vClick(panel().m_pcStorePresetButton);
-    EXPECT_EQ(m_pcDevice->m_abPresetUsed[5], 1);
+    EXPECT_EQ(m_pcDevice->m_ucPresetInUse[5], 1);
     EXPECT_EQ(vecQueuedMethods(), (std::vector<int32_t>{114, 125}));
 
     // Recall: the recall request for preset 5 with no links or groups to implement.
@@ -392,10 +392,10 @@ TEST_F(RZ8PanelPresetsTest, DrawsTheCaptionsAndTheRecallColumnsOnlyForAStoredPre
 
     // A stored preset that recalls its modules: "Module" over the list on the "Modules" category;
     // on "Module Sources" the four source columns when the preset recalls them, none when not.
-    m_pcDevice->m_abPresetUsed[0] = 1;
-    m_pcDevice->m_acPresetNameRecords[0].ulRecallFlags = 1u << 3;
+    m_pcDevice->m_ucPresetInUse[0] = 1;
+    m_pcDevice->m_sPresetInfo[0].ulRecallFlags = 1u << 3;
     const std::string strNotes = "Doors at 8";
-    std::copy(strNotes.begin(), strNotes.end(), m_pcDevice->m_acPresetNameRecords[0].szStoreText.begin());
+    std::copy(strNotes.begin(), strNotes.end(), m_pcDevice->m_sPresetInfo[0].szStoreText.begin());
     pc = pcRender(cImage);
     EXPECT_TRUE(pc->bDrew("Module"));
     // The notes box shows the notes, not the zeros of the rest of their field.
@@ -403,13 +403,13 @@ TEST_F(RZ8PanelPresetsTest, DrawsTheCaptionsAndTheRecallColumnsOnlyForAStoredPre
     vCommand(80);
     pc = pcRender(cImage);
     EXPECT_FALSE(pc->bDrew("Source 1"));
-    m_pcDevice->m_acPresetNameRecords[0].ulRecallFlags = (1u << 3) | (1u << 2);
+    m_pcDevice->m_sPresetInfo[0].ulRecallFlags = (1u << 3) | (1u << 2);
     pc = pcRender(cImage);
     for (const char* pch : {"Source 1", "Source 2", "Source 3", "Source 4"})
         EXPECT_TRUE(pc->bDrew(pch)) << pch;
     // Categories 4 and above have no column captions.
     vCommand(82);
-    m_pcDevice->m_acPresetNameRecords[0].ulRecallFlags = 0x7F;
+    m_pcDevice->m_sPresetInfo[0].ulRecallFlags = 0x7F;
     pc = pcRender(cImage);
     EXPECT_FALSE(pc->bDrew("Source 1"));
     EXPECT_FALSE(pc->bDrew("Module"));

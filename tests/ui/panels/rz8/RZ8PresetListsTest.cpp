@@ -66,7 +66,7 @@ TEST_F(RZ8PresetListTest, RowsAndBoxesAtTwoScales)
 TEST_F(RZ8PresetListTest, DrawsNamesSelectionAndOptionBoxes)
 {
     vStorePreset(2, "Stage", 0x1FF & ~0x20u, 0x008); // network input sources not stored; modules recalled
-    dev().m_ulSelectedPreset = 2;
+    dev().m_ulActivePreset = 2;
     CRZ8PresetControl* p = pcList();
     auto c = pcRecord(*p);
     const auto vecTexts = c->vecGetTexts();
@@ -122,7 +122,7 @@ TEST_F(RZ8PresetListTest, PressSelectsAndTogglesABoxInOneStep)
     };
     for (const Row& r : rows)
     {
-        dev().m_ulSelectedPreset = 0;
+        dev().m_ulActivePreset = 0;
         vForget();
         const CXPRect rTarget = r.nBox >= 0 ? p->cGetOptionBoxRect(r.ulRow, r.nBox) : p->cGetRowRect(r.ulRow);
         vClick(cMiddle(rTarget).x, cMiddle(rTarget).y);
@@ -154,11 +154,11 @@ TEST_F(RZ8PresetListTest, DoubleClickRenamesAStoredPresetInPlace)
     // On an empty slot the double click only selects.
     vecMouse(MOUSE_LEFT_DOWN, rName.left + 20, p->cGetRowRect(3).top + 5);
     vecMouse(MOUSE_LEFT_UP, rName.left + 20, p->cGetRowRect(3).top + 5);
-    dev().m_ulSelectedPreset = 3;
+    dev().m_ulActivePreset = 3;
     vecMouse(MOUSE_DOUBLE_CLICK, rName.left + 20, p->cGetRowRect(3).top + 5);
     EXPECT_EQ(pcField(), nullptr);
     // On a stored preset's name it opens the field over the row, the name selected.
-    dev().m_ulSelectedPreset = 1;
+    dev().m_ulActivePreset = 1;
     vecMouse(MOUSE_DOUBLE_CLICK, rName.left + 20, rName.top + 5);
     CInPlaceTextField* f = pcField();
     ASSERT_NE(f, nullptr);
@@ -168,7 +168,7 @@ TEST_F(RZ8PresetListTest, DoubleClickRenamesAStoredPresetInPlace)
     EXPECT_EQ(f->text(), QStringLiteral("Band"));
     EXPECT_EQ(f->selectedText(), QStringLiteral("Band"));
     // The selection moves on meanwhile: the name still goes to the preset edited.
-    dev().m_ulSelectedPreset = 0;
+    dev().m_ulActivePreset = 0;
     vForget();
     QTest::keyClicks(f, "Choir");
     QTest::keyClick(f, Qt::Key_Return);
@@ -179,7 +179,7 @@ TEST_F(RZ8PresetListTest, DoubleClickRenamesAStoredPresetInPlace)
     EXPECT_EQ(vecRenames[0].m_cParamRef.ulExData1, 1);
     EXPECT_EQ(vecRenames[0].strValue.sGetString(), "Choir");
     // Escape commits nothing.
-    dev().m_ulSelectedPreset = 1;
+    dev().m_ulActivePreset = 1;
     p->vStartRenameEditor();
     ASSERT_NE(pcField(), nullptr);
     QTest::keyClicks(pcField(), "Gone");
@@ -191,7 +191,7 @@ TEST_F(RZ8PresetListTest, DoubleClickRenamesAStoredPresetInPlace)
 TEST_F(RZ8PresetListTest, NamesAreCutToTheRecordAtACharacterBoundary)
 {
     CRZ8PresetControl* p = pcList();
-    dev().m_ulSelectedPreset = 5;
+    dev().m_ulActivePreset = 5;
     vStorePreset(5, "x", 0x7F, 0);
     p->vStartRenameEditor(); // no hosting view: no field, the commit still works
     struct Row
@@ -227,7 +227,7 @@ TEST_F(RZ8PresetListTest, EditorShowsANameCutAtItsFirstInvalidByte)
                  "Ab\xFF"
                  "cd",
                  0x7F, 0);
-    dev().m_ulSelectedPreset = 0;
+    dev().m_ulActivePreset = 0;
     CRZ8PresetControl* p = pcList();
     p->vStartRenameEditor();
     ASSERT_NE(pcField(), nullptr);
@@ -238,7 +238,7 @@ TEST_F(RZ8PresetListTest, RefusedEditingIgnoresPressesAndDoubleClicks)
 {
     vHost();
     vStorePreset(1, "Band", 0x7F, 0);
-    dev().m_ulSelectedPreset = 1;
+    dev().m_ulActivePreset = 1;
     CRZ8PresetControl* p = pcList();
     dev().m_bRefuseEdits = true;
     const CXPRect rBox = p->cGetOptionBoxRect(1, 2);
@@ -264,7 +264,7 @@ protected:
 TEST_F(RZ8RecallOptionsListTest, RowsAndTextsPerCategory)
 {
     vStorePreset(3, "Show", 0x7F, 0x7F);
-    dev().m_ulSelectedPreset = 3;
+    dev().m_ulActivePreset = 3;
     CPresetRecallOptionsListControl* p = pcOptions();
     struct Row
     {
@@ -312,8 +312,8 @@ TEST_F(RZ8RecallOptionsListTest, WithoutTheDeviceRowsFallBackAndTextsAreEmpty)
 TEST_F(RZ8RecallOptionsListTest, DrawsBoxesPerCategoryAndNothingForAnEmptySlot)
 {
     vStorePreset(3, "Show", 0x7F, 0x7F);
-    dev().m_ulSelectedPreset = 3;
-    dev().m_acPresetNameRecords[3].ucInputSourceMask[1] = 0x4; // input 2 leaves its source 3 out
+    dev().m_ulActivePreset = 3;
+    dev().m_sPresetInfo[3].ucInputSourceMask[1] = 0x4; // input 2 leaves its source 3 out
     CPresetRecallOptionsListControl* p = pcOptions();
     m_pcFakePanel->m_nPresetPage = 0;
     auto c = pcRecord(*p);
@@ -337,7 +337,7 @@ TEST_F(RZ8RecallOptionsListTest, DrawsBoxesPerCategoryAndNothingForAnEmptySlot)
     EXPECT_TRUE(bHasShape(vecOne, CXPRect{rOne.left, rOne.top, rOne.right - 1, rOne.bottom - 1}, 0xFFFFFFFF));
     EXPECT_FALSE(bHasShape(vecOne, p->cGetOptionBoxRect(0, 0, 4), 0xFFFFFFFF));
     // An empty slot selected: the frame only, no rows.
-    dev().m_ulSelectedPreset = 10;
+    dev().m_ulActivePreset = 10;
     c = pcRecord(*p);
     EXPECT_TRUE(c->vecGetTexts().empty());
     EXPECT_EQ(c->vecGetCalls(EDrawOp::StrokePath).size(), 1u);
@@ -346,7 +346,7 @@ TEST_F(RZ8RecallOptionsListTest, DrawsBoxesPerCategoryAndNothingForAnEmptySlot)
 TEST_F(RZ8RecallOptionsListTest, PressTogglesTheBoxOfAPresetHoldingTheCategory)
 {
     vStorePreset(3, "Show", 0x7F, 0x7D); // input processing (bit 1) not held
-    dev().m_ulSelectedPreset = 3;
+    dev().m_ulActivePreset = 3;
     CPresetRecallOptionsListControl* p = pcOptions();
     struct Row
     {
@@ -411,8 +411,8 @@ TEST_F(RZ8RecallOptionsListTest, Gallery)
     vStorePreset(0, "Speech", 0x7F, 0x7F);
     vStorePreset(1, "Band", 0x1FF, 0x0F);
     vStorePreset(4, "Cinema", 0x03, 0x01);
-    dev().m_ulSelectedPreset = 1;
-    dev().m_acPresetNameRecords[1].ucInputSourceMask[2] = 0x5;
+    dev().m_ulActivePreset = 1;
+    dev().m_sPresetInfo[1].ucInputSourceMask[2] = 0x5;
     pcList(CXPRect{10, 10, 330, 290});
     pcOptions(CXPRect{340, 10, 540, 290});
     m_pcFakePanel->m_nPresetPage = 0;

@@ -31,12 +31,12 @@ protected:
     {
         dev().m_acLinkGroups[s].ulKind = lSlotKind;
         dev().m_acLinkGroups[s].sMember[0] = CRZ8GroupMember{id(), {}, nKey};
-        dev().m_cCurrentNameRecord.ucLinkGroupInUse[s] = 1;
+        dev().m_sCurrentPresetInfo.ucLinkGroupInUse[s] = 1;
     }
     void vGroup(uint32_t s, int32_t nModule)
     {
         dev().m_acSystemGroups[s].sMember[0] = CRZ8GroupMember{id(), {}, nModule};
-        dev().m_cCurrentNameRecord.ucSystemGroupInUse[s] = 1;
+        dev().m_sCurrentPresetInfo.ucSystemGroupInUse[s] = 1;
     }
     static uint32_t ulTicked(const Storing& w)
     {
@@ -75,8 +75,8 @@ TEST_F(RZ8PresetWindowsTest, StoringWindowStartsFromTheOverwrittenPreset)
     {
         dev().m_acLinkGroups = {};
         dev().m_acSystemGroups = {};
-        dev().m_cCurrentNameRecord.ucLinkGroupInUse.fill(0);
-        dev().m_cCurrentNameRecord.ucSystemGroupInUse.fill(0);
+        dev().m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
+        dev().m_sCurrentPresetInfo.ucSystemGroupInUse.fill(0);
         if (r.bLinkedInput)
             vLink(2, 5, 1);
         if (r.bLinkedModule)

@@ -230,8 +230,8 @@ protected:
     // Preset p (0-63) stored under the name, with its store and recall flags.
     void vStorePreset(uint32_t p, const char* pchName, uint32_t ulStore, uint32_t ulRecall)
     {
-        dev().m_abPresetUsed[p] = 1;
-        auto& r = dev().m_acPresetNameRecords[p];
+        dev().m_ucPresetInUse[p] = 1;
+        auto& r = dev().m_sPresetInfo[p];
         r.szName.fill(0);
         std::copy_n(pchName, std::min<size_t>(std::strlen(pchName), r.szName.size() - 1),
                     r.szName.begin());
