@@ -29,7 +29,7 @@ public:
     using CRZ8Device::CRZ8Device;
     void vExecuteReportedValue(const CParamValue& cValue, CExecuteFlags) override
     {
-        if (CProcObj* pcObject = pcResolveReportedObject(m_cCurrentSettings, cValue.m_cParamRef))
+        if (CProcObj* pcObject = pcResolveReportedObject(m_cCurrentChannels, cValue.m_cParamRef))
             pcObject->pcSetParameter(cValue, false);
     }
     void vAddCommsMessage(CCommsMessage* pMessage) override { delete pMessage; }
@@ -43,7 +43,7 @@ void vCheckRZ8(CRZ8Device& d, const CFrameView& f)
     if (!d.m_bApplyingDeviceValues && d.bValidateLoadedSettings(strError))
         return;
     std::string strCodes;
-    CRZ8Device::ulAppendErrorCodes(d.m_cCurrentSettings, &strCodes);
+    CRZ8Device::ulAppendErrorCodes(d.m_cCurrentChannels, &strCodes);
     std::fprintf(stderr, "after frame channel %d object %d method %d, %u bytes: %s %s\n", f.lChannel,
                  f.lObject, f.lMethod, f.ulLength, strError.m_strString.c_str(), strCodes.c_str());
     std::abort();

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t k = 0; k < RZ8_PRESET_SLOTS; ++k)
         if (d.m_ucPresetInUse[k] > 1)
             __builtin_trap();
-    if (!CRZ8Device::ulAppendErrorCodes(d.m_cCurrentSettings))
+    if (!CRZ8Device::ulAppendErrorCodes(d.m_cCurrentChannels))
         __builtin_trap();
     // Whatever a file brought in is saved with the system and opens again.
     fuzzroundtrip::vCheckSavesAndReopens(d, [&] { return pcFreshRZ8Device(d); });

@@ -78,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s_pcPanel->m_nView = data[1];
     d.m_ulActivePreset = data[2];
     CFilterDynObj& cBand =
-        d.m_cCurrentSettings.m_acOutputs[data[5] % RZ8_NUM_OUTPUTS].m_acBands[data[4] % RZ8_PEQ_BANDS];
+        d.m_cCurrentChannels.m_acOutputs[data[5] % RZ8_NUM_OUTPUTS].m_acBands[data[4] % RZ8_PEQ_BANDS];
     cBand.vSetGroupId(int32_t(int8_t(data[3])));
     cBand.vSetBandIndex(data[3]);
-    d.m_acCurrentModules[data[7] % RZ8_MODULE_SLOTS].m_ucWayOutputs[data[6] % MODULE_WAY_COUNT] = data[8];
-    d.m_acCurrentModules[data[7] % RZ8_MODULE_SLOTS].m_ulNumWays = int32_t(int8_t(data[6]));
+    d.m_cCurrentModules[data[7] % RZ8_MODULE_SLOTS].m_ucWayOutputs[data[6] % MODULE_WAY_COUNT] = data[8];
+    d.m_cCurrentModules[data[7] % RZ8_MODULE_SLOTS].m_ulNumWays = int32_t(int8_t(data[6]));
     d.m_ucPresetInUse[data[9] % RZ8_PRESET_SLOTS] = data[9] >> 6;
 
     for (size_t i = 10; i + 20 <= size; i += 20)

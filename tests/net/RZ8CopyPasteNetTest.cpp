@@ -79,7 +79,7 @@ TEST(RZ8CopyPasteEndToEnd, AnInputCopiedFromOneUnitArrivesInAnotherUnitsInput)
                 << "the units' settings were not read";
             {
                 std::lock_guard<std::recursive_mutex> lock(apcUnits[0]->m_cCommsMutex);
-                ASSERT_EQ(apcUnits[0]->m_cCurrentSettings.m_acInputs[2].m_cGain.m_lGain, -750);
+                ASSERT_EQ(apcUnits[0]->m_cCurrentChannels.m_acInputs[2].m_cGain.m_lGain, -750);
                 EXPECT_EQ(apcUnits[0]->m_cSecuritySettings.m_sUserProfile[0].ulPIN, 4321u);
                 EXPECT_STREQ(apcUnits[0]->m_szIONames[1].data(), "Podium");
                 EXPECT_EQ(apcUnits[0]->strGetNetworkOutputLabel(15), "Dante Out 16");

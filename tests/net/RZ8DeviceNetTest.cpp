@@ -69,9 +69,9 @@ void vRunRZ8DeviceNet(double dLoss)
             r.ulStoreFlags = 0x40;
             for (uint32_t i = 0; i < 8; ++i)
             {
-                d->m_cCurrentRouting.m_acEntries[i].m_ulSource = 7 - i;
-                d->m_cCurrentRouting.m_acEntries[16 + 8 + i].m_ulSource = i;
-                d->m_cCurrentRouting.m_acEntries[16 + 8 + i].m_ucEnable = RZ8_SOURCE_INPUT_CHANNEL;
+                d->m_cCurrentOutputRouting.m_acEntries[i].m_ulSource = 7 - i;
+                d->m_cCurrentOutputRouting.m_acEntries[16 + 8 + i].m_ulSource = i;
+                d->m_cCurrentOutputRouting.m_acEntries[16 + 8 + i].m_ucEnable = RZ8_SOURCE_INPUT_CHANNEL;
             }
             CRZ8ChannelSet& cSet = *d->pcGetChannelSet(3);
             cSet.m_acInputs[2].m_cGain.m_lGain = -450;
@@ -85,20 +85,20 @@ void vRunRZ8DeviceNet(double dLoss)
             (*d->pcGetLimits(3))[1].m_acBandLimits[0].lGainMax = 600;
             cSet.m_acFailovers[1].m_acSources[0].m_ucFlag = 1;
             (*d->pcGetModules(3))[3].m_strName = "Delay Fill";
-            CRZ8SystemGroupSlot& g = d->m_acSystemGroups[2];
+            CRZ8SystemGroupSlot& g = d->m_cCurrentSystemGroups[2];
             g.vSetName("Mains");
             g.cGuid.m_UUID[0] = 0x51;
             g.sMember[0] = {d->m_ulDeviceId, {0x00, 0x1D, 0xC1, 0x60, 0x00, 0x21}, 3};
-            CRZ8LinkGroupSlot& l = d->m_acLinkGroups[1];
+            CRZ8LinkGroupSlot& l = d->m_cCurrentLinkGroups[1];
             l.vSetName("Inputs");
             l.cGuid.m_UUID[1] = 0x52;
             l.ulKind = 1;
             std::memcpy(d->m_szIONames[0].data(), "Lectern Mic", 11);
             d->m_cSecuritySettings.m_sUserProfile[1].ulPIN = 2468;
-            std::memcpy(d->m_aszNetworkInputNames[3].data(), "Dante 4", 7);
-            d->m_cCurrentSettings.m_acOutputs[5].m_cFIR.m_ulFlags = 1;
-            d->m_cCurrentSettings.m_acOutputs[5].m_cFIR.m_lTaps = 1024;
-            d->m_cCurrentSettings.m_acOutputs[5].m_cFIR.m_afCoefficients[700] = 0.25f;
+            std::memcpy(d->m_szCurrentDanteInputNames[3].data(), "Dante 4", 7);
+            d->m_cCurrentChannels.m_acOutputs[5].m_cFIR.m_ulFlags = 1;
+            d->m_cCurrentChannels.m_acOutputs[5].m_cFIR.m_lTaps = 1024;
+            d->m_cCurrentChannels.m_acOutputs[5].m_cFIR.m_afCoefficients[700] = 0.25f;
 
             e.record = vecRZ8PayloadFrom(d->pcBuildPresetNameMessage(7), 8);
             e.routing = vecRZ8PayloadFrom(d->pcBuildChannelMapMessage(0), 8);

@@ -111,10 +111,10 @@ TEST_P(RZ8EndToEnd, GainDelayPEQSourceAndModuleChangesThroughTheCoreReachTheUnit
             // Output 4's own band 1 sits at place 7 of its pool.
             {
                 std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                CFilterDynObj& b0 = p->m_cCurrentSettings.m_acOutputs[4].m_acBands[2];
+                CFilterDynObj& b0 = p->m_cCurrentChannels.m_acOutputs[4].m_acBands[2];
                 b0.vSetGroupId(FILTER_GROUP_CHANNEL);
                 b0.vSetBandIndex(0);
-                CFilterDynObj& b1 = p->m_cCurrentSettings.m_acOutputs[4].m_acBands[7];
+                CFilterDynObj& b1 = p->m_cCurrentChannels.m_acOutputs[4].m_acBands[7];
                 b1.m_ulFrequency = 250000;
                 b1.m_ulQ = 140;
                 b1.m_ulType = 0;

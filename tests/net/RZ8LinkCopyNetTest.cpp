@@ -105,9 +105,9 @@ TEST(RZ8LinkCopyNet, AnInputJoiningALinkTakesTheOtherUnitsValuesOnItsOwnUnit)
 
                 {
                     std::lock_guard<std::recursive_mutex> lock(B.m_cCommsMutex);
-                    EXPECT_EQ(B.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -600);
-                    EXPECT_EQ(B.m_cCurrentSettings.m_acInputs[0].m_cDelay.m_ulDelay, 2500u);
-                    EXPECT_EQ(B.m_acLinkGroups[0].cGuid, L->cGetGuid());
+                    EXPECT_EQ(B.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, -600);
+                    EXPECT_EQ(B.m_cCurrentChannels.m_acInputs[0].m_cDelay.m_ulDelay, 2500u);
+                    EXPECT_EQ(B.m_cCurrentLinkGroups[0].cGuid, L->cGetGuid());
                 }
                 const CRZ8DeviceState sA = rig.cUnitState(0);
                 const CRZ8DeviceState sB = rig.cUnitState(1);

@@ -157,8 +157,8 @@ TEST(RZ8ModuleCommandsEndToEnd, LibraryAndCustomModulesEndInTheUnit)
             ASSERT_GE(lPair, 0);
             ASSERT_GE(lOne, 0);
             EXPECT_EQ(p->nGetModuleOfChannel(3), lPair);
-            EXPECT_EQ(p->m_acCurrentModules[size_t(lPair)].m_strName, "Library 2-way");
-            EXPECT_EQ(p->m_acCurrentModules[size_t(lOne)].m_strName, "Custom Sub");
+            EXPECT_EQ(p->m_cCurrentModules[size_t(lPair)].m_strName, "Library 2-way");
+            EXPECT_EQ(p->m_cCurrentModules[size_t(lOne)].m_strName, "Custom Sub");
 
             // The unit holds what the program holds, and the module's own words.
             const CRZ8DeviceState s = rig.cUnitState();

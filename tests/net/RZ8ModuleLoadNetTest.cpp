@@ -93,8 +93,8 @@ TEST(RZ8ModuleLoadEndToEnd, ALoadedModuleEndsWithTheUnitHoldingIt)
             ASSERT_GE(lPair, 0);
             ASSERT_GE(lOne, 0);
             EXPECT_EQ(p->nGetModuleOfChannel(5), lPair);
-            EXPECT_EQ(p->m_acCurrentModules[size_t(lPair)].m_strName, "Top 2-way");
-            EXPECT_EQ(p->m_acCurrentModules[size_t(lOne)].m_strName, "Sub");
+            EXPECT_EQ(p->m_cCurrentModules[size_t(lPair)].m_strName, "Top 2-way");
+            EXPECT_EQ(p->m_cCurrentModules[size_t(lOne)].m_strName, "Sub");
 
             const CRZ8DeviceState s = rig.cUnitState();
             const CRZ8EmulatedImage& img = s.cGetImage(0);

@@ -68,7 +68,7 @@ TEST(RZ8OfflineGroupsEndToEnd, GroupsAndLinksPreparedOfflineReachTheMatchedUnits
                 auto* d = dynamic_cast<CRZ8Device*>(core.pcCreateDeviceOfModel(RZ8_MODEL_GF73, 0, {}, {}));
                 ASSERT_NE(d, nullptr);
                 core.vAddDevice(d, 0, false);
-                CModuleInfo& m = d->m_acCurrentModules[size_t(i)];
+                CModuleInfo& m = d->m_cCurrentModules[size_t(i)];
                 m.m_ulNumWays = 1;
                 m.m_ucWayOutputs[0] = uint8_t(i);
                 m.m_cGUID.m_UUID.fill(0x3C);

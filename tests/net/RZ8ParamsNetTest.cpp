@@ -91,7 +91,7 @@ TEST_P(RZ8ParamsEndToEnd, ChangesThroughTheCoreReachTheUnitsImage)
             // Output 2's own band 0 at place 3 of its pool, with values of its own.
             {
                 std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                CFilterDynObj& b = p->m_cCurrentSettings.m_acOutputs[2].m_acBands[3];
+                CFilterDynObj& b = p->m_cCurrentChannels.m_acOutputs[2].m_acBands[3];
                 b.m_ulFrequency = 100000;
                 b.m_ulQ = 200;
                 b.m_ulType = 0;
@@ -100,7 +100,7 @@ TEST_P(RZ8ParamsEndToEnd, ChangesThroughTheCoreReachTheUnitsImage)
                 b.vSetBandIndex(0);
                 // A fresh unit holds no modules; an output's sources follow the ways of its module,
                 // so output 3 gets one of one way.
-                CModuleInfo& m = p->m_acCurrentModules[3];
+                CModuleInfo& m = p->m_cCurrentModules[3];
                 m.m_ulNumWays = 1;
                 m.m_ucWayOutputs[0] = 3;
             }

@@ -81,7 +81,7 @@ std::vector<std::string> vecStoreDifferences(CRZ8Device& d, const CRZ8DeviceStat
 void vChangeCurrentSettings(CRZ8Device& d, int32_t r)
 {
     std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
-    CRZ8ChannelSet& c = d.m_cCurrentSettings;
+    CRZ8ChannelSet& c = d.m_cCurrentChannels;
     for (uint32_t i = 0; i < 8; ++i)
     {
         c.m_acInputs[i].m_cGain.m_lGain = -10 * r - int32_t(i);
@@ -93,14 +93,14 @@ void vChangeCurrentSettings(CRZ8Device& d, int32_t r)
     }
     c.m_acFailovers[3].m_acSources[0].m_ucFlag = uint8_t(r & 1);
     for (uint32_t e = 0; e < 8; ++e)
-        d.m_cCurrentRouting.m_acEntries[e].m_ulSource = uint32_t(r + int32_t(e)) % 8;
+        d.m_cCurrentOutputRouting.m_acEntries[e].m_ulSource = uint32_t(r + int32_t(e)) % 8;
     for (uint32_t n = 0; n < RZ8_NETWORK_INPUTS; ++n)
     {
         const std::string str = "Net " + std::to_string(r) + "-" + std::to_string(n);
-        d.m_aszNetworkInputNames[n].fill(0);
-        std::memcpy(d.m_aszNetworkInputNames[n].data(), str.data(), str.size());
+        d.m_szCurrentDanteInputNames[n].fill(0);
+        std::memcpy(d.m_szCurrentDanteInputNames[n].data(), str.data(), str.size());
     }
-    d.m_acCurrentModules[0].m_strLabel = "Main " + std::to_string(r);
+    d.m_cCurrentModules[0].m_strLabel = "Main " + std::to_string(r);
     for (uint32_t ch = 0; ch < 16; ++ch)
         d.vAddCommsMessage(d.pcBuildChannelSettingsMessage(ch, 0));
     d.vAddCommsMessage(d.pcBuildChannelMapMessage(0));
@@ -174,7 +174,7 @@ TEST(RZ8PresetStoreNet, EachStoreFlagIsStoredAndRecalledAlikeByTheUnitAndTheProg
                 std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
                 EXPECT_EQ(d->m_cDeviceInfo.m_ucActivePresetFlags, k + 1);
                 // What the flag names came back; the input gains only with input processing.
-                const int32_t lInputGain = d->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain;
+                const int32_t lInputGain = d->m_cCurrentChannels.m_acInputs[1].m_cGain.m_lGain;
                 EXPECT_EQ(lInputGain, F == RZ8_PRESET_INPUT_PROCESSING ? -10 * int32_t(k + 1) - 1
                                                                        : -10 * int32_t(k + 20) - 1);
             }

@@ -73,7 +73,7 @@ void vFillRecallNetPreset(CRZ8Device& d, uint32_t k)
     vRecallNetModule(p.m_acModules[0], v);
     // The other slots as the unit has them now (empty), so that every module has the same shape.
     for (uint32_t m = 1; m < RZ8_MODULE_SLOTS; ++m)
-        p.m_acModules[m] = d.m_acCurrentModules[m];
+        p.m_acModules[m] = d.m_cCurrentModules[m];
     RZ8PresetInfo& r = d.m_sPresetInfo[k];
     r.vSetName("Scene " + std::to_string(v));
     r.ulStoreFlags = 0x7F;
@@ -156,7 +156,7 @@ TEST(RZ8RecallNet, EachRecallFlagLeavesTheUnitAndTheProgramWithTheSameCurrentSet
 
             {
                 std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
-                vRecallNetModule(d->m_acCurrentModules[0], 0);
+                vRecallNetModule(d->m_cCurrentModules[0], 0);
                 d->vAddCommsMessage(d->pcBuildModuleInfoMessage(0, 0));
                 for (uint32_t k = 0; k < 9; ++k)
                 {
@@ -187,8 +187,8 @@ TEST(RZ8RecallNet, EachRecallFlagLeavesTheUnitAndTheProgramWithTheSameCurrentSet
             // The last recalls changed what their flags name: the routing of preset 7, the
             // input processing of preset 2 but not the excluded input 2.
             std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
-            EXPECT_EQ(d->m_cCurrentRouting.m_acEntries[0].m_ulSource, 7u);
-            EXPECT_EQ(d->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain, -201);
-            EXPECT_NE(d->m_cCurrentSettings.m_acInputs[2].m_cGain.m_lGain, -202);
+            EXPECT_EQ(d->m_cCurrentOutputRouting.m_acEntries[0].m_ulSource, 7u);
+            EXPECT_EQ(d->m_cCurrentChannels.m_acInputs[1].m_cGain.m_lGain, -201);
+            EXPECT_NE(d->m_cCurrentChannels.m_acInputs[2].m_cGain.m_lGain, -202);
         });
 }

@@ -162,7 +162,7 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
                 std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
                 d->m_strName = CXPString("Balcony Left");
                 vMakeRZ8SendImageDistinct(*d, 0);
-                CRZ8OutputFIRObj& cFIR = d->m_cCurrentSettings.m_acOutputs[5].m_cFIR;
+                CRZ8OutputFIRObj& cFIR = d->m_cCurrentChannels.m_acOutputs[5].m_cFIR;
                 cFIR.m_ulFlags = 1;
                 cFIR.m_lTaps = 1024;
                 cFIR.m_afCoefficients[700] = 0.25f;
@@ -176,12 +176,12 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
                 }
                 std::memcpy(d->m_szIONames[0].data(), "Lectern Mic", 11);
                 std::memcpy(d->m_szIONames[31].data(), "Foyer", 5);
-                std::memcpy(d->m_aszNetworkInputNames[3].data(), "Dante 4", 7);
+                std::memcpy(d->m_szCurrentDanteInputNames[3].data(), "Dante 4", 7);
                 d->m_cSecuritySettings.m_sUserProfile[1].ulPIN = 2468;
 
                 // System group slot 2 and link slot 1 in use; the link is one the core knows.
                 d->m_sCurrentPresetInfo.ucSystemGroupInUse[2] = 1;
-                CRZ8SystemGroupSlot& g = d->m_acSystemGroups[2];
+                CRZ8SystemGroupSlot& g = d->m_cCurrentSystemGroups[2];
                 g.vSetName("Mains");
                 g.cGuid.m_UUID[0] = 0x51;
                 g.ulMessageCounter = 5;
@@ -190,7 +190,7 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
                 auto* pcLink = new CLinkGroup(rig.m_pCore.get(), 41);
                 rig.m_pCore->m_vecLinkGroups.push_back(pcLink);
                 ulLinkCounter = pcLink->m_ulMessageCounter;
-                CRZ8LinkGroupSlot& l = d->m_acLinkGroups[1];
+                CRZ8LinkGroupSlot& l = d->m_cCurrentLinkGroups[1];
                 l.vSetName("Inputs");
                 l.cGuid = pcLink->cGetGuid();
                 l.ulKind = 1;

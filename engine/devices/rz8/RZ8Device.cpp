@@ -114,21 +114,21 @@ CRZ8Device::CRZ8Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
                        const uint8_t* ucMAC)
     : CDSPDevice(pCore, ulModelId, ulDeviceId, strName, ucMAC),
       m_cImages([this](CRZ8SettingsImage& cImage, uint32_t ulImage) { vInitImage(cImage, ulImage); }),
-      m_cCurrentSettings(m_cImages.cGetCurrent().m_cChannels),
-      m_acCurrentLimits(m_cImages.cGetCurrent().m_acLimits), m_acEditLimits(m_cImages.m_cEditLimits),
-      m_acCurrentModules(m_cImages.cGetCurrent().m_acModules),
-      m_cCurrentRouting(m_cImages.cGetCurrent().m_cOutputRouting),
-      m_acSystemGroups(m_cImages.cGetCurrent().m_acSystemGroups),
-      m_acLinkGroups(m_cImages.cGetCurrent().m_acLinkGroups),
-      m_aszNetworkInputNames(m_cImages.cGetCurrent().m_aszDanteInputNames)
+      m_cCurrentChannels(m_cImages.cGetCurrent().m_cChannels),
+      m_cCurrentLimits(m_cImages.cGetCurrent().m_acLimits), m_cEditLimits(m_cImages.m_cEditLimits),
+      m_cCurrentModules(m_cImages.cGetCurrent().m_acModules),
+      m_cCurrentOutputRouting(m_cImages.cGetCurrent().m_cOutputRouting),
+      m_cCurrentSystemGroups(m_cImages.cGetCurrent().m_acSystemGroups),
+      m_cCurrentLinkGroups(m_cImages.cGetCurrent().m_acLinkGroups),
+      m_szCurrentDanteInputNames(m_cImages.cGetCurrent().m_aszDanteInputNames)
 {
     // The current image took its defaults when m_cImages was built (vInitImage); presets take
     // theirs when first used.
-    for (CRZ8ChannelLimits& c : m_acEditLimits)
+    for (CRZ8ChannelLimits& c : m_cEditLimits)
         c.vSetDefaults();
     for (uint32_t i = 0; i < RZ8_MODULE_SLOTS; ++i)
     {
-        m_acModuleCopies[i] = m_acCurrentModules[i];
+        m_acModuleCopies[i] = m_cCurrentModules[i];
         m_abModuleFlags[i] = 1;
     }
 
@@ -256,7 +256,7 @@ void CRZ8Device::vRefreshControlPanel()
     for (int32_t g = 0; g < 3; ++g)
         for (uint32_t i = 0; i < aulGroupCounts[g]; ++i)
         {
-            const CSourceSelectObj& c = m_cCurrentRouting.m_acEntries[aulGroupStarts[g] + i];
+            const CSourceSelectObj& c = m_cCurrentOutputRouting.m_acEntries[aulGroupStarts[g] + i];
             pcPanel->vSetSourceIndicatorColour(IRZ8Panel::INDICATOR_ANALOGUE_OUTPUT + g, i, 0, c.ucGetType());
             pcPanel->vSetRoutingSource(IRZ8Panel::INDICATOR_ANALOGUE_OUTPUT + g, i, c.ucGetType(),
                                        c.m_ulSource);
@@ -265,16 +265,16 @@ void CRZ8Device::vRefreshControlPanel()
         for (uint32_t k = 0; k < RZ8_SOURCES; ++k)
             pcPanel->vSetSourceIndicatorColour(
                 IRZ8Panel::INDICATOR_INPUT_SOURCE, i, k,
-                m_cCurrentSettings.m_acInputs[i].m_acSourceSelects[k].ucGetType());
+                m_cCurrentChannels.m_acInputs[i].m_acSourceSelects[k].ucGetType());
     for (uint32_t o = 0; o < std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS); ++o)
         for (uint32_t k = 0; k < RZ8_SOURCES; ++k)
             pcPanel->vSetSourceIndicatorColour(
                 IRZ8Panel::INDICATOR_OUTPUT_SOURCE, o, k,
-                m_cCurrentSettings.m_acOutputs[o].m_acSourceSelects[k].ucGetType());
+                m_cCurrentChannels.m_acOutputs[o].m_acSourceSelects[k].ucGetType());
     for (uint32_t f = 0; f < std::min(ulGetNumFailoverSources(), RZ8_NUM_INPUTS); ++f)
         for (uint32_t k = 0; k < RZ8_FAILOVER_SOURCES; ++k)
             pcPanel->vSetSourceIndicatorColour(IRZ8Panel::INDICATOR_FAILOVER, f, k,
-                                               m_cCurrentSettings.m_acFailovers[f].m_acSources[k].m_ucFlag);
+                                               m_cCurrentChannels.m_acFailovers[f].m_acSources[k].m_ucFlag);
     if (pcPanel->nGetView() == RZ8_ROUTING_VIEW)
         vRedrawPanel();
 }
@@ -666,7 +666,7 @@ bool CRZ8Device::bIsActiveOutputLimiterLocked()
     const uint32_t ulChannel = m_pControlPanel->ulGetSelectedChannel();
     if (ulChannel < RZ8_NUM_INPUTS || ulChannel >= RZ8_NUM_CHANNELS)
         return false;
-    const CDBLimiterObj& cLimiter = m_cCurrentSettings.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cLimiter;
+    const CDBLimiterObj& cLimiter = m_cCurrentChannels.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cLimiter;
     return cLimiter.pcGetLimits() && cLimiter.pcGetLimits()->ulLockMask != 0;
 }
 
@@ -682,9 +682,9 @@ CXPString CRZ8Device::strGetInputName(uint32_t n, bool bProcessing)
         return CXPString(std::string(a.begin(), std::find(a.begin(), a.end(), '\0')));
     }
     if (n < RZ8_NUM_INPUTS)
-        return CXPString(m_cCurrentSettings.m_acInputs[n].m_cInputInfo.strGetName());
+        return CXPString(m_cCurrentChannels.m_acInputs[n].m_cInputInfo.strGetName());
     if (n < RZ8_NUM_INPUTS + RZ8_MODULE_SLOTS)
-        return CXPString(m_acCurrentModules[n - RZ8_NUM_INPUTS].m_strLabel);
+        return CXPString(m_cCurrentModules[n - RZ8_NUM_INPUTS].m_strLabel);
     return CXPString();
 }
 
@@ -699,7 +699,7 @@ bool CRZ8Device::bIsModuleSlotUsed(int32_t nSlot)
 {
     if (nSlot < 0 || nSlot >= static_cast<int32_t>(RZ8_MODULE_SLOTS))
         return false;
-    return !m_acCurrentModules[static_cast<size_t>(nSlot)].m_cGUID.bIsNil();
+    return !m_cCurrentModules[static_cast<size_t>(nSlot)].m_cGUID.bIsNil();
 }
 
 int32_t CRZ8Device::nGetModuleChannelOutput(int32_t nSlot, int32_t nWay)
@@ -717,7 +717,7 @@ int32_t CRZ8Device::nGetModuleChannelOutput(int32_t nSlot, int32_t nWay)
         return static_cast<int32_t>(pcCore->cGetParameter(cRef).ulValue);
     if (nSlot < 0 || nSlot >= static_cast<int32_t>(RZ8_MODULE_SLOTS) || nWay < 0 || nWay >= MODULE_WAY_COUNT)
         return 255;
-    return m_acCurrentModules[static_cast<size_t>(nSlot)].m_ucWayOutputs[static_cast<size_t>(nWay)];
+    return m_cCurrentModules[static_cast<size_t>(nSlot)].m_ucWayOutputs[static_cast<size_t>(nWay)];
 }
 
 bool CRZ8Device::bIsObjectInLinkGroup(uint32_t ulKey, int32_t nKind, int32_t nPreset)
@@ -755,9 +755,9 @@ CXPString CRZ8Device::strGetLinkMemberText(uint32_t ulKey, int32_t nKind)
     {
         if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(s))
             continue;
-        for (const CRZ8GroupMember& m : m_acLinkGroups[s].sMember)
+        for (const CRZ8GroupMember& m : m_cCurrentLinkGroups[s].sMember)
             if (static_cast<uint32_t>(m.ulMember) == ulKey && bIsThisDevice(m))
-                return CXPString(m_acLinkGroups[s].strGetName());
+                return CXPString(m_cCurrentLinkGroups[s].strGetName());
     }
     return CXPString();
 }
@@ -767,7 +767,7 @@ uint32_t CRZ8Device::ulGetOutputObjectKey(uint32_t ulOutput)
     // Links of kind 1 hold module slots: an output's key is the slot of the module that feeds it.
     for (uint32_t m = 0; m < RZ8_MODULE_SLOTS; ++m)
     {
-        const CModuleInfo& c = m_acCurrentModules[m];
+        const CModuleInfo& c = m_cCurrentModules[m];
         for (int w = 0; w < std::min(c.m_ulNumWays, MODULE_WAY_COUNT); ++w)
             if (c.m_ucWayOutputs[static_cast<size_t>(w)] == ulOutput)
                 return m;

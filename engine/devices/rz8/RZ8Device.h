@@ -562,15 +562,15 @@ public:
     // The 65 settings images: the current one built with the device, each preset's when first used.
     CRZ8SettingsImages m_cImages;
     // The current image's records under their own names.
-    CRZ8ChannelSet& m_cCurrentSettings;
-    CRZ8ChannelLimitsSet& m_acCurrentLimits;
-    CRZ8ChannelLimitsSet& m_acEditLimits;
+    CRZ8ChannelSet& m_cCurrentChannels;
+    CRZ8ChannelLimitsSet& m_cCurrentLimits;
+    CRZ8ChannelLimitsSet& m_cEditLimits;
     std::array<CModuleInfo, RZ8_MODULE_SLOTS> m_acModuleCopies;
-    std::array<CModuleInfo, RZ8_MODULE_SLOTS>& m_acCurrentModules;
-    CRZ8OutputRouting& m_cCurrentRouting;
-    std::array<CRZ8SystemGroupSlot, RZ8_SYSTEM_GROUP_SLOTS>& m_acSystemGroups;
-    std::array<CRZ8LinkGroupSlot, RZ8_LINK_GROUP_SLOTS>& m_acLinkGroups;
-    std::array<std::array<char, RZ8_NETWORK_INPUT_NAME_SIZE>, RZ8_NETWORK_INPUTS>& m_aszNetworkInputNames;
+    std::array<CModuleInfo, RZ8_MODULE_SLOTS>& m_cCurrentModules;
+    CRZ8OutputRouting& m_cCurrentOutputRouting;
+    std::array<CRZ8SystemGroupSlot, RZ8_SYSTEM_GROUP_SLOTS>& m_cCurrentSystemGroups;
+    std::array<CRZ8LinkGroupSlot, RZ8_LINK_GROUP_SLOTS>& m_cCurrentLinkGroups;
+    std::array<std::array<char, RZ8_NETWORK_INPUT_NAME_SIZE>, RZ8_NETWORK_INPUTS>& m_szCurrentDanteInputNames;
 
     std::array<CAVLProcObj, RZ8_AVL_BLOCKS> m_acAVL;
     std::array<CMeterObj, 12> m_acDeviceMeters;

@@ -58,14 +58,14 @@ void CRZ8Device::vApplyModulePositions()
         pcFactory->vRemoveDeviceObjects(pcView, this);
         for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
         {
-            const CInputInfo& c = m_cCurrentSettings.m_acInputs[i].m_cInputInfo;
+            const CInputInfo& c = m_cCurrentChannels.m_acInputs[i].m_cInputInfo;
             if (c.m_lFlags & CInputInfo::FLAG_SHOWN)
                 pcFactory->vAddDeviceObject(pcView, m_ulDeviceId, m_ucMAC, SYSTEM_OBJECT_INPUT,
                                             static_cast<int32_t>(i), llRZ8Point(c.m_lX, c.m_lY));
         }
         for (uint32_t m = 0; m < std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS); ++m)
         {
-            CModuleInfo& c = m_acCurrentModules[m];
+            CModuleInfo& c = m_cCurrentModules[m];
             const int32_t lSlot = static_cast<int32_t>(m);
             const CParamValue cWays = c.cGetParameter(ParamRef{m_ulDeviceId, -2, 100, 111, lSlot, 0});
             const CParamValue cPlaced = c.cGetParameter(ParamRef{m_ulDeviceId, -2, 100, 107, lSlot, 0});
@@ -82,7 +82,7 @@ void CRZ8Device::vApplyModulePositions()
     {
         if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(g))
             continue;
-        const CRZ8SystemGroupSlot& s = m_acSystemGroups[g];
+        const CRZ8SystemGroupSlot& s = m_cCurrentSystemGroups[g];
         if (CSystemGroup* pcKnown = pcCore->pcGetSystemGroupFromGUID(s.cGuid))
         {
             pcKnown->vResolveDeviceIds();
@@ -134,15 +134,15 @@ void CRZ8Device::vApplyModulePositions()
         // The bands this group owns on the output of this device's member module.
         if (lOwnKey >= 0 && lOwnKey < static_cast<int32_t>(RZ8_MODULE_SLOTS))
         {
-            const uint32_t ulOutput = m_acCurrentModules[static_cast<size_t>(lOwnKey)]
+            const uint32_t ulOutput = m_cCurrentModules[static_cast<size_t>(lOwnKey)]
                                           .cGetParameter(ParamRef{m_ulDeviceId, -2, 100, 112, lOwnKey, 0})
                                           .ulValue;
             if (ulOutput < RZ8_NUM_OUTPUTS)
-                for (const CFilterDynObj& b : m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands)
+                for (const CFilterDynObj& b : m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands)
                 {
                     const int32_t lOwner = b.lGetGroupId();
                     if (lOwner < 0 || lOwner >= static_cast<int32_t>(RZ8_SYSTEM_GROUP_SLOTS) ||
-                        m_acSystemGroups[static_cast<size_t>(lOwner)].cGuid != s.cGuid)
+                        m_cCurrentSystemGroups[static_cast<size_t>(lOwner)].cGuid != s.cGuid)
                         continue;
                     CParamValue cType =
                         cRZ8Request(PARAMREF_SYSTEM_GROUP, lGid, -3, 8, b.ucGetBandIndex(), 0);
@@ -166,7 +166,7 @@ void CRZ8Device::vApplyModulePositions()
     {
         if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(l))
             continue;
-        const CRZ8LinkGroupSlot& s = m_acLinkGroups[l];
+        const CRZ8LinkGroupSlot& s = m_cCurrentLinkGroups[l];
         if (CLinkGroup* pcKnown = pcCore->pcGetLinkGroupFromGUID(s.cGuid))
         {
             pcKnown->vResolveDeviceIds();
@@ -197,14 +197,14 @@ void CRZ8Device::vApplyModulePositions()
         }
         if (s.ulKind == 2 && lOwnKey >= 0 && lOwnKey < static_cast<int32_t>(RZ8_MODULE_SLOTS))
             pcLink->vSetModuleGuidFromString(
-                strGuidToString(m_acCurrentModules[static_cast<size_t>(lOwnKey)].m_cGUID));
+                strGuidToString(m_cCurrentModules[static_cast<size_t>(lOwnKey)].m_cGUID));
         pcLink->vResolveDeviceIds();
     }
 
     // 6: the panel draws the group-owned bands of each output as owner curves.
     if (IRZ8Panel* pcPanel = m_pControlPanel.get())
         for (uint32_t o = 0; o < std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS); ++o)
-            for (const CFilterDynObj& b : m_cCurrentSettings.m_acOutputs[o].m_acBands)
+            for (const CFilterDynObj& b : m_cCurrentChannels.m_acOutputs[o].m_acBands)
                 if (b.lGetGroupId() >= 0)
                     pcPanel->vAddOwnerCurve(o, b.ucGetBandIndex(), b.lGetGroupId());
 }

@@ -59,14 +59,14 @@ bool CRZ8Device::bIsModuleFlagSet(int32_t lSlot)
 {
     if (lSlot < 0 || lSlot >= int32_t(RZ8_MODULE_SLOTS))
         return false;
-    return (m_acCurrentModules[size_t(lSlot)]
+    return (m_cCurrentModules[size_t(lSlot)]
                 .cGetParameter(ParamRef{m_ulDeviceId, -2, 100, 118, lSlot, 0})
                 .ulValue) != 0;
 }
 
 bool CRZ8Device::bMayAddBand(int32_t lChannel)
 {
-    CRZ8ChannelSet& s = m_cCurrentSettings;
+    CRZ8ChannelSet& s = m_cCurrentChannels;
     if (lChannel >= 0 && lChannel < int32_t(RZ8_NUM_INPUTS))
         return ulCountUsedBands(s.m_acInputs[size_t(lChannel)].m_acBands) < RZ8_MAX_USED_BANDS;
     if (lChannel < int32_t(RZ8_NUM_INPUTS) || lChannel >= int32_t(RZ8_NUM_CHANNELS))
@@ -84,7 +84,7 @@ bool CRZ8Device::bMayAddBand(int32_t lChannel)
         return false;
 
     // A linked module takes a band on every member: each member's output of the same way needs room.
-    CModuleInfo& cModule = m_acCurrentModules[size_t(m)];
+    CModuleInfo& cModule = m_cCurrentModules[size_t(m)];
     ParamRef r{m_ulDeviceId, -2, 100, 111, m, 0};
     const int32_t lWays = std::min<int32_t>(int32_t(cModule.cGetParameter(r).ulValue), MODULE_WAY_COUNT);
     int32_t w = 0;
@@ -100,7 +100,7 @@ bool CRZ8Device::bMayAddBand(int32_t lChannel)
     if (nSlot < 0 || nSlot >= int32_t(RZ8_LINK_GROUP_SLOTS) || !pcCore)
         return true;
     // A link the core does not know has no members to ask.
-    const CLinkGroup* pcLink = pcCore->pcGetLinkGroupFromGUID(m_acLinkGroups[size_t(nSlot)].cGuid);
+    const CLinkGroup* pcLink = pcCore->pcGetLinkGroupFromGUID(m_cCurrentLinkGroups[size_t(nSlot)].cGuid);
     if (!pcLink)
         return true;
     for (int i = 0; i < LINK_GROUP_SLOTS; ++i)
@@ -129,7 +129,7 @@ bool CRZ8Device::bMayRemoveBand(int32_t lChannel, int32_t lBandIndex)
     if (lChannel < int32_t(RZ8_NUM_INPUTS) || lChannel >= int32_t(RZ8_NUM_CHANNELS))
         return true;
     const uint32_t o = uint32_t(lChannel) - RZ8_NUM_INPUTS;
-    RZ8BandPool& acBands = m_cCurrentSettings.m_acOutputs[o].m_acBands;
+    RZ8BandPool& acBands = m_cCurrentChannels.m_acOutputs[o].m_acBands;
     if (bIsModuleFlagSet(nGetModuleOfChannel(int32_t(o))) || ulCountOwnBands(acBands) == 0 ||
         lBandIndex == -1)
         return false;
@@ -188,7 +188,7 @@ bool CRZ8Device::bIsDeviceParameterEnabled(const ParamRef& cRef)
     const RZ8PanelState p = cGetPanelState();
     const auto bHasOwnBands = [this](int32_t c)
     {
-        CRZ8ChannelSet& s = m_cCurrentSettings;
+        CRZ8ChannelSet& s = m_cCurrentChannels;
         if (c >= 0 && c < int32_t(RZ8_NUM_INPUTS))
             return ulCountOwnBands(s.m_acInputs[size_t(c)].m_acBands) > 0;
         if (c >= int32_t(RZ8_NUM_INPUTS) && c < int32_t(RZ8_NUM_CHANNELS))
@@ -209,7 +209,7 @@ bool CRZ8Device::bIsDeviceParameterEnabled(const ParamRef& cRef)
     case 37:
         if (cRef.ulExData1 < 0 || cRef.ulExData1 >= int32_t(RZ8_NUM_OUTPUTS))
             return false;
-        return (m_cCurrentSettings.m_acOutputs[size_t(cRef.ulExData1)].m_cFIR.m_ulFlags &
+        return (m_cCurrentChannels.m_acOutputs[size_t(cRef.ulExData1)].m_cFIR.m_ulFlags &
                 RZ8_FIR_FLAG_NO_OPTIONS) == 0;
     case 46:
     case 47:
@@ -300,7 +300,7 @@ CFilterObj* CRZ8Device::pcAvailabilityBand(int32_t lChannel, int32_t lBand)
     if (lBand < 0)
         return nullptr;
     const uint32_t b = uint32_t(lBand);
-    CRZ8ChannelSet& s = m_cCurrentSettings;
+    CRZ8ChannelSet& s = m_cCurrentChannels;
     if (lChannel >= 0 && lChannel < int32_t(RZ8_NUM_INPUTS))
     {
         CRZ8InputChannel& in = s.m_acInputs[size_t(lChannel)];
@@ -355,7 +355,7 @@ bool CRZ8Device::bChannelAvailability(const ParamRef& cRef, int eQuestion)
         return bNothingToTest(eWhat);
 
     const bool bInput = c < int32_t(RZ8_NUM_INPUTS);
-    CRZ8ChannelSet& s = m_cCurrentSettings;
+    CRZ8ChannelSet& s = m_cCurrentChannels;
     CRZ8InputChannel* pcIn = bInput ? &s.m_acInputs[size_t(c)] : nullptr;
     CRZ8OutputChannel* pcOut = bInput ? nullptr : &s.m_acOutputs[size_t(c) - RZ8_NUM_INPUTS];
     const auto pcSourceGain = [&](int32_t k) -> CProcObj*
@@ -477,6 +477,6 @@ bool CRZ8Device::bModuleAvailability(const ParamRef& cRef, int eQuestion)
     const int32_t m = cRef.ulExData1;
     if (m < 0 || m >= int32_t(RZ8_MODULE_SLOTS) || (cRef.ulObj != 0 && cRef.ulObj != 2))
         return eWhat == ERZ8Availability::Enabled;
-    CModuleInfo& cModule = m_acCurrentModules[size_t(m)];
+    CModuleInfo& cModule = m_cCurrentModules[size_t(m)];
     return cRef.ulObj == 0 ? bAsk(&cModule.m_cGain, eWhat, cRef) : bAsk(&cModule.m_cDelay, eWhat, cRef);
 }

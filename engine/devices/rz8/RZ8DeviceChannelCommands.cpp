@@ -58,7 +58,7 @@ std::vector<uint32_t> CRZ8Device::vecGetModuleWayOutputs(int32_t lModule) const
     std::vector<uint32_t> vecOutputs;
     if (lModule < 0 || lModule >= int32_t(RZ8_MODULE_SLOTS))
         return vecOutputs;
-    const CModuleInfo& c = m_acCurrentModules[size_t(lModule)];
+    const CModuleInfo& c = m_cCurrentModules[size_t(lModule)];
     const int32_t lWays = std::clamp<int32_t>(c.m_ulNumWays, 0, MODULE_WAY_COUNT);
     for (int32_t w = 0; w < lWays; ++w)
         if (c.m_ucWayOutputs[size_t(w)] < RZ8_NUM_OUTPUTS)
@@ -102,7 +102,7 @@ bool CRZ8Device::bExecuteChannelCommand(const CParamValue& cValue, CExecuteFlags
             if (m_pControlPanel && uint32_t(r.ulExData2) < RZ8_SOURCES)
                 m_pControlPanel->vSetSourceSelectorState(
                     IRZ8Panel::INDICATOR_INPUT_SOURCE, c, uint32_t(r.ulExData2),
-                    (m_cCurrentSettings.m_acInputs[c].m_acSourceGains[size_t(r.ulExData2)].m_ucFlags & 1) !=
+                    (m_cCurrentChannels.m_acInputs[c].m_acSourceGains[size_t(r.ulExData2)].m_ucFlags & 1) !=
                         0);
         }
         else if (r.ulMthd == 0 || r.ulMthd == 1)
@@ -123,7 +123,7 @@ bool CRZ8Device::bExecuteChannelCommand(const CParamValue& cValue, CExecuteFlags
         // The limiter's attack follows the high-pass it is tied to.
         ParamRef cPool = r;
         const bool bHighPass = !bInput && pcResolveBandChange(r, cPool) ==
-                                              &m_cCurrentSettings.m_acOutputs[c - RZ8_NUM_INPUTS].m_cHighPass;
+                                              &m_cCurrentChannels.m_acOutputs[c - RZ8_NUM_INPUTS].m_cHighPass;
         if (bHighPass && (r.ulMthd == 2 || r.ulMthd == 5))
             vFollowHighPassInLimiter(c, cValue, bSend);
         return true;
@@ -168,7 +168,7 @@ bool CRZ8Device::bExecuteChannelCommand(const CParamValue& cValue, CExecuteFlags
             const uint32_t k = uint32_t(r.ulExData1);
             if (r.ulMthd == 1 && m_pControlPanel && k < RZ8_SOURCES)
             {
-                const uint32_t ulType = m_cCurrentSettings.m_acInputs[c].m_acSourceSelects[k].ucGetType();
+                const uint32_t ulType = m_cCurrentChannels.m_acInputs[c].m_acSourceSelects[k].ucGetType();
                 m_pControlPanel->vFillSourceCombo(IRZ8Panel::INDICATOR_INPUT_SOURCE, c, k, ulType);
                 m_pControlPanel->vSetSourceIndicatorColour(IRZ8Panel::INDICATOR_INPUT_SOURCE, c, k, ulType);
                 vSendPanelMessage(UIMSG_REDRAW_PANEL_ALL);
@@ -215,7 +215,7 @@ void CRZ8Device::vAfterGainChange(const CParamValue& cValue, bool bSend)
 {
     const ParamRef& r = cValue.m_cParamRef;
     const uint32_t c = uint32_t(r.ulChIdx);
-    if (c < RZ8_NUM_INPUTS && r.ulMthd == 1 && (m_cCurrentSettings.m_acInputs[c].m_cInputInfo.m_lFlags & 1) &&
+    if (c < RZ8_NUM_INPUTS && r.ulMthd == 1 && (m_cCurrentChannels.m_acInputs[c].m_cInputInfo.m_lFlags & 1) &&
         m_pCore)
         PostUIMessage(m_pCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
     if (bSend && r.ulMthd == 0)
@@ -251,7 +251,7 @@ void CRZ8Device::vApplyToModuleWays(const CParamValue& cValue, bool bSend,
         }
         else if (r.ulMthd == 0)
             cWay.ulValueType = PVT_LEVEL;
-        CRZ8OutputChannel& out = m_cCurrentSettings.m_acOutputs[w];
+        CRZ8OutputChannel& out = m_cCurrentChannels.m_acOutputs[w];
         std::unique_ptr<CCommsMessage> pcWay;
         if (!bApplyChannelValue(cWay, bSend, pcWay))
             continue;
@@ -294,7 +294,7 @@ CParamValue CRZ8Device::cLimitOutputDelay(const CParamValue& cValue, bool bLinks
         const int32_t lWay = it == vecWays.end() ? 0 : int32_t(it - vecWays.begin());
         const int32_t lSlot = nFindObjectInLinkGroups(uint32_t(lModule), 1);
         if (lSlot >= 0)
-            for (const CRZ8GroupMember& m : m_acLinkGroups[size_t(lSlot)].sMember)
+            for (const CRZ8GroupMember& m : m_cCurrentLinkGroups[size_t(lSlot)].sMember)
             {
                 if (m.ulDeviceId == 0 || (m.ulDeviceId == m_ulDeviceId && m.ulMember == lModule))
                     continue;
@@ -311,7 +311,7 @@ CParamValue CRZ8Device::cLimitOutputDelay(const CParamValue& cValue, bool bLinks
     }
     const int64_t llOwn = ulGetTotalDelay(c, false);
     const int64_t llWorst = std::max(llOwn, llLinked);
-    const int64_t llCurrent = m_cCurrentSettings.m_acOutputs[c - RZ8_NUM_INPUTS].m_cDelay.m_ulDelay;
+    const int64_t llCurrent = m_cCurrentChannels.m_acOutputs[c - RZ8_NUM_INPUTS].m_cDelay.m_ulDelay;
     const int64_t llNew = cValue.ulValue;
     // Signed arithmetic: a decrease is never limited, and a total already past the limit allows no
     // increase at all.
@@ -337,10 +337,10 @@ void CRZ8Device::vExecuteLimiterAttack(uint32_t ulChannel, int32_t lMethod, int3
 
 void CRZ8Device::vFollowHighPassInLimiter(uint32_t ulChannel, const CParamValue& cValue, bool bSend)
 {
-    const CDBLimiterObj& cLimiter = m_cCurrentSettings.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cLimiter;
+    const CDBLimiterObj& cLimiter = m_cCurrentChannels.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cLimiter;
     if (cLimiter.m_ucAutomatic != 1)
         return;
-    const CFilterObj& cHighPass = m_cCurrentSettings.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cHighPass;
+    const CFilterObj& cHighPass = m_cCurrentChannels.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cHighPass;
     const bool bBypassed = cValue.m_cParamRef.ulMthd == 5 && cValue.ulValue == 1;
     const uint32_t ulFrequency = bBypassed ? 0 : cHighPass.m_ulFrequency;
     vExecuteLimiterAttack(ulChannel,
@@ -351,7 +351,7 @@ void CRZ8Device::vFollowHighPassInLimiter(uint32_t ulChannel, const CParamValue&
 
 void CRZ8Device::vFollowLimiterChange(uint32_t ulChannel, const CParamValue& cValue, bool bSend)
 {
-    CRZ8OutputChannel& out = m_cCurrentSettings.m_acOutputs[ulChannel - RZ8_NUM_INPUTS];
+    CRZ8OutputChannel& out = m_cCurrentChannels.m_acOutputs[ulChannel - RZ8_NUM_INPUTS];
     const ParamRef& r = cValue.m_cParamRef;
     const CExecuteFlags cDerived{.bLinks = true, .bPeers = true};
     const uint32_t ulHighPass = out.m_cHighPass.m_ucBypass == 1 ? 0 : out.m_cHighPass.m_ulFrequency;
@@ -390,8 +390,8 @@ void CRZ8Device::vToggleChannelBypassAll(uint32_t ulChannel)
     m_abEQBypassToggle[ulChannel] ^= 1;
     const bool bOn = m_abEQBypassToggle[ulChannel] == 1;
     uint64_t& ullMask = m_aullBypassedBands[ulChannel];
-    auto& acBands = bInput ? m_cCurrentSettings.m_acInputs[ulChannel].m_acBands
-                           : m_cCurrentSettings.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_acBands;
+    auto& acBands = bInput ? m_cCurrentChannels.m_acInputs[ulChannel].m_acBands
+                           : m_cCurrentChannels.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_acBands;
     for (uint32_t b = 0; b < RZ8_PEQ_BANDS; ++b)
     {
         CFilterDynObj& cBand = acBands[b];
@@ -399,7 +399,7 @@ void CRZ8Device::vToggleChannelBypassAll(uint32_t ulChannel)
         if (bInput)
             bEditable = (cBand.m_ucLockByte & 0x90) == 0;
         else
-            bEditable = (m_acCurrentLimits[ulChannel - RZ8_NUM_INPUTS].m_acBandLimits[b].ulLockMask &
+            bEditable = (m_cCurrentLimits[ulChannel - RZ8_NUM_INPUTS].m_acBandLimits[b].ulLockMask &
                          0x80001080u) == 0 &&
                         cBand.lGetGroupId() == FILTER_GROUP_CHANNEL;
         const uint64_t ullBit = uint64_t(1) << b;
@@ -435,7 +435,7 @@ void CRZ8Device::vToggleChannelBypassAll(uint32_t ulChannel)
 void CRZ8Device::vApplyInputMeter(const CParamValue& cValue, std::unique_ptr<CCommsMessage>& pcMessage)
 {
     const int32_t c = cValue.m_cParamRef.ulChIdx;
-    CRZ8ChannelSet& s = m_cCurrentSettings;
+    CRZ8ChannelSet& s = m_cCurrentChannels;
     CMeterObj* pcMeter = nullptr;
     if (c >= 0 && c < 8)
         pcMeter = &s.m_acAnalogueInputMeters[size_t(c)];

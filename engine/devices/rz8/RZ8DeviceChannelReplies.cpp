@@ -173,10 +173,10 @@ bool CRZ8Device::bCheckReportedChannelValues(int32_t lChannel, std::vector<CPara
     std::unique_ptr<CRZ8InputChannel> pcInput;
     std::unique_ptr<CRZ8OutputChannel> pcOutput;
     if (bInput)
-        pcInput = std::make_unique<CRZ8InputChannel>(m_cCurrentSettings.m_acInputs[size_t(lChannel)]);
+        pcInput = std::make_unique<CRZ8InputChannel>(m_cCurrentChannels.m_acInputs[size_t(lChannel)]);
     else
         pcOutput = std::make_unique<CRZ8OutputChannel>(
-            m_cCurrentSettings.m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS]);
+            m_cCurrentChannels.m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS]);
     if (fnPrepare)
         fnPrepare(bInput ? pcInput->m_acBands : pcOutput->m_acBands);
     auto fnResolve = [&](const ParamRef& r) -> CProcObj*
@@ -251,8 +251,8 @@ bool CRZ8Device::bApplyReportedChannelValues(int32_t lChannel, CReportedValueBat
     }
     if (fnPrepare)
         fnPrepare(lChannel < int32_t(RZ8_NUM_INPUTS)
-                      ? m_cCurrentSettings.m_acInputs[size_t(lChannel)].m_acBands
-                      : m_cCurrentSettings.m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS].m_acBands);
+                      ? m_cCurrentChannels.m_acInputs[size_t(lChannel)].m_acBands
+                      : m_cCurrentChannels.m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS].m_acBands);
     if (bReadBack)
         m_bApplyingDeviceValues = true;
     cBatch.bApplyIfValidWithFlags({}, [&](const CParamValue& v, CExecuteFlags f)
@@ -323,7 +323,7 @@ bool CRZ8Device::bHandleFIRInfo(int32_t lChannel, uint32_t ulLength, const uint8
     CByteReader r(p, ulLength);
     if (r.lInt32() != 0)
         return true; // only the current settings' description is kept
-    CRZ8OutputFIRObj& cFIR = m_cCurrentSettings.m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS].m_cFIR;
+    CRZ8OutputFIRObj& cFIR = m_cCurrentChannels.m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS].m_cFIR;
     char achName[CRZ8OutputFIRObj::NAME_FIELD + 1] = {};
     r.vBytes(achName, CRZ8OutputFIRObj::NAME_FIELD);
     const int32_t lSampleRate = r.lInt32();

@@ -186,7 +186,7 @@ void CRZ8Device::vRunCommandTail(const ParamRef& r, std::unique_ptr<CCommsMessag
         pcLink->m_bDelivered = m_bConnected ? 1 : 0;
         for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
         {
-            if (m_acLinkGroups[s].cGuid != pcLink->cGetGuid())
+            if (m_cCurrentLinkGroups[s].cGuid != pcLink->cGetGuid())
                 continue;
             ++pcLink->m_ulMessageCounter;
             std::unique_ptr<CCommsMessage> pcWrapped(
@@ -232,7 +232,7 @@ bool CRZ8Device::bExecuteRoutingCommand(const CParamValue& cValue, bool bSend)
         const int32_t lGroup = (r.ulMthd - 56) / 2 + 1;
         if (r.ulExData1 < 0 || r.ulExData1 >= 8)
             return true;
-        CSourceSelectObj* pcEntry = m_cCurrentRouting.pcGetEntry(uint32_t((lGroup - 1) * 8 + r.ulExData1));
+        CSourceSelectObj* pcEntry = m_cCurrentOutputRouting.pcGetEntry(uint32_t((lGroup - 1) * 8 + r.ulExData1));
         if (!pcEntry)
             return true;
         const bool bType = (r.ulMthd % 2) == 0;
@@ -261,7 +261,7 @@ bool CRZ8Device::bExecuteRoutingCommand(const CParamValue& cValue, bool bSend)
             r.ulExData1 >= int32_t(RZ8_FAILOVER_SOURCES))
             return true;
         CFailoverSourceSelectObj& cSource =
-            m_cCurrentSettings.m_acFailovers[size_t(r.ulObj)].m_acSources[size_t(r.ulExData1)];
+            m_cCurrentChannels.m_acFailovers[size_t(r.ulObj)].m_acSources[size_t(r.ulExData1)];
         CParamValue cSet(ParamRef{m_ulDeviceId, -1, 0,
                                   r.ulMthd == 66 ? CFailoverSourceSelectObj::SOURCE_TYPE
                                                  : CFailoverSourceSelectObj::SOURCE,
@@ -316,7 +316,7 @@ CFilterObj* CRZ8Device::pcResolveBandChange(const ParamRef& r, ParamRef& cPoolRe
     };
     if (c < RZ8_NUM_INPUTS)
     {
-        CRZ8InputChannel& in = m_cCurrentSettings.m_acInputs[c];
+        CRZ8InputChannel& in = m_cCurrentChannels.m_acInputs[c];
         const uint32_t n = ulCountOwnBands(in.m_acBands);
         if (b < n)
             return pcAt(in.m_acBands, pcFindBand(in.m_acBands, FILTER_GROUP_CHANNEL, b));
@@ -328,7 +328,7 @@ CFilterObj* CRZ8Device::pcResolveBandChange(const ParamRef& r, ParamRef& cPoolRe
     }
     if (c >= RZ8_NUM_CHANNELS)
         return nullptr;
-    CRZ8OutputChannel& out = m_cCurrentSettings.m_acOutputs[c - RZ8_NUM_INPUTS];
+    CRZ8OutputChannel& out = m_cCurrentChannels.m_acOutputs[c - RZ8_NUM_INPUTS];
     const uint32_t n = ulCountOwnBands(out.m_acBands);
     const bool bCrossover = r.ulExData2 == FILTER_GROUP_CHANNEL;
     if (b == RZ8_HIGH_PASS_BAND || (bCrossover && b == n))
@@ -386,8 +386,8 @@ bool CRZ8Device::bApplyChannelValue(const CParamValue& cValue, bool bSend,
     const ParamRef& r = cValue.m_cParamRef;
     const uint32_t c = uint32_t(r.ulChIdx);
     const bool bInput = c < RZ8_NUM_INPUTS;
-    CRZ8InputChannel* pcIn = bInput ? &m_cCurrentSettings.m_acInputs[c] : nullptr;
-    CRZ8OutputChannel* pcOut = bInput ? nullptr : &m_cCurrentSettings.m_acOutputs[c - RZ8_NUM_INPUTS];
+    CRZ8InputChannel* pcIn = bInput ? &m_cCurrentChannels.m_acInputs[c] : nullptr;
+    CRZ8OutputChannel* pcOut = bInput ? nullptr : &m_cCurrentChannels.m_acOutputs[c - RZ8_NUM_INPUTS];
     const uint32_t ulExData1 = uint32_t(r.ulExData1);
     const uint32_t ulExData2 = uint32_t(r.ulExData2);
 

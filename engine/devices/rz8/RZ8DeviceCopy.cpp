@@ -175,14 +175,14 @@ void CRZ8Device::vCopyIntoBuffer(bool bDevice, uint32_t ulInput)
     {
         std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
         // Values only: the buffer must not point at this device's limit records, which may go.
-        vCopyPresetSlots(pcBuffer->cSettings, m_cCurrentSettings);
+        vCopyPresetSlots(pcBuffer->cSettings, m_cCurrentChannels);
         pcBuffer->cNameRecord = m_sCurrentPresetInfo;
         if (bDevice)
         {
-            pcBuffer->cRouting.m_acEntries = m_cCurrentRouting.m_acEntries;
+            pcBuffer->cRouting.m_acEntries = m_cCurrentOutputRouting.m_acEntries;
             for (uint32_t m = 0; m < std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS); ++m)
-                pcBuffer->acModules[m] = m_acCurrentModules[m];
-            pcBuffer->acLimits = m_acCurrentLimits;
+                pcBuffer->acModules[m] = m_cCurrentModules[m];
+            pcBuffer->acLimits = m_cCurrentLimits;
         }
     }
     pcBuffer->ulChannel = static_cast<int32_t>(ulInput);
@@ -222,7 +222,7 @@ void CRZ8Device::vPasteInputChannel(uint32_t ulInput)
     if (bRefusesChannelPaste(ulInput))
         return;
     const CRZ8InputChannel& cFrom = pcBuffer->cSettings.m_acInputs[static_cast<size_t>(pcBuffer->ulChannel)];
-    CRZ8InputChannel& cTo = m_cCurrentSettings.m_acInputs[ulInput];
+    CRZ8InputChannel& cTo = m_cCurrentChannels.m_acInputs[ulInput];
     IRZ8Panel* pcPanel = m_pControlPanel.get();
     ISidePanelFactory* pcFactory = pcGetSidePanelFactory();
 
@@ -284,7 +284,7 @@ void CRZ8Device::vPasteInputChannel(uint32_t ulInput)
         for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
             for (uint32_t k = 0; k < RZ8_SOURCES; ++k)
                 pcPanel->vFillSourceCombo(IRZ8Panel::INDICATOR_INPUT_SOURCE, i, k,
-                                          m_cCurrentSettings.m_acInputs[i].m_acSourceSelects[k].m_ucEnable);
+                                          m_cCurrentChannels.m_acInputs[i].m_acSourceSelects[k].m_ucEnable);
         vRedrawPanel();
     }
     vApplyMenuCommand(ParamRef{m_ulDeviceId, -1, 0, RZ8_CMD_SETTINGS_CHANGED, 0, 0}, PVT_INTEGER, 0, false,
@@ -301,7 +301,7 @@ void CRZ8Device::vPasteInputBands(uint32_t ulInput, bool bDynamicEQ)
             return;
         const CRZ8InputChannel& cFrom =
             pcBuffer->cSettings.m_acInputs[static_cast<size_t>(pcBuffer->ulChannel)];
-        CRZ8InputChannel& cTo = m_cCurrentSettings.m_acInputs[ulInput];
+        CRZ8InputChannel& cTo = m_cCurrentChannels.m_acInputs[ulInput];
         if (!bDynamicEQ && pcPanel)
             pcPanel->vClearEQCurves(ulInput);
         {
@@ -368,7 +368,7 @@ void CRZ8Device::vPasteDevice()
         {
             std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
             m_sCurrentPresetInfo = pcBuffer->cNameRecord;
-            vCopyPresetSlots(m_cCurrentSettings, pcBuffer->cSettings);
+            vCopyPresetSlots(m_cCurrentChannels, pcBuffer->cSettings);
             if (pcPanel)
             {
                 for (uint32_t c = 0; c < RZ8_NUM_CHANNELS; ++c)
@@ -376,13 +376,13 @@ void CRZ8Device::vPasteDevice()
                 for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
                     pcPanel->vRebuildEQCurves(i);
             }
-            m_acCurrentLimits = pcBuffer->acLimits;
+            m_cCurrentLimits = pcBuffer->acLimits;
             // A band that belonged to a group of the copied device belongs to nothing here.
             for (uint32_t o = 0; o < std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS); ++o)
             {
                 for (uint32_t b = 0; b < RZ8_PEQ_BANDS; ++b)
                     if (pcBuffer->cSettings.m_acOutputs[o].m_acBands[b].lGetGroupId() != FILTER_GROUP_CHANNEL)
-                        m_cCurrentSettings.m_acOutputs[o].m_acBands[b].vSetDefaults();
+                        m_cCurrentChannels.m_acOutputs[o].m_acBands[b].vSetDefaults();
                 if (pcPanel)
                 {
                     pcPanel->vRebuildEQCurves(RZ8_NUM_INPUTS + o);
@@ -391,10 +391,10 @@ void CRZ8Device::vPasteDevice()
             }
             for (uint32_t m = 0; m < std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS); ++m)
             {
-                m_acCurrentModules[m] = pcBuffer->acModules[m];
+                m_cCurrentModules[m] = pcBuffer->acModules[m];
                 m_acModuleCopies[m] = pcBuffer->acModules[m];
             }
-            m_cCurrentRouting.m_acEntries = pcBuffer->cRouting.m_acEntries;
+            m_cCurrentOutputRouting.m_acEntries = pcBuffer->cRouting.m_acEntries;
             // The pasted device belongs to no group and no link.
             m_sCurrentPresetInfo.ucSystemGroupInUse.fill(0);
             m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
@@ -405,7 +405,7 @@ void CRZ8Device::vPasteDevice()
         {
             for (uint32_t i = 0; i < std::min(ulGetNumInputs(), RZ8_NUM_INPUTS); ++i)
             {
-                const CInputInfo& c = m_cCurrentSettings.m_acInputs[i].m_cInputInfo;
+                const CInputInfo& c = m_cCurrentChannels.m_acInputs[i].m_cInputInfo;
                 if (c.m_lFlags & CInputInfo::FLAG_SHOWN)
                     pcFactory->vAddDeviceObject(
                         pcView, m_ulDeviceId, m_ucMAC, SYSTEM_OBJECT_INPUT, static_cast<int32_t>(i),
@@ -414,7 +414,7 @@ void CRZ8Device::vPasteDevice()
             }
             for (uint32_t m = 0; m < std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS); ++m)
             {
-                CModuleInfo& c = m_acCurrentModules[m];
+                CModuleInfo& c = m_cCurrentModules[m];
                 const int32_t lSlot = static_cast<int32_t>(m);
                 if (c.cGetParameter(ParamRef{m_ulDeviceId, -2, 100, 111, lSlot, 0}).ulValue == 0 ||
                     c.cGetParameter(ParamRef{m_ulDeviceId, -2, 100, 107, lSlot, 0}).ulValue != 1)
@@ -468,7 +468,7 @@ void CRZ8Device::vExportModule(uint32_t ulSlot)
         // The module's first way names the output the module views edit.
         const int32_t lSlot = static_cast<int32_t>(ulSlot);
         const CParamValue cOutput =
-            m_acCurrentModules[ulSlot].cGetParameter(ParamRef{m_ulDeviceId, -2, 100, 112, lSlot, 0});
+            m_cCurrentModules[ulSlot].cGetParameter(ParamRef{m_ulDeviceId, -2, 100, 112, lSlot, 0});
         pcPanel->vSelectChannel(cOutput.ulValue + ulGetNumInputSlots());
     }
     vApplyMenuCommand(ParamRef{m_ulDeviceId, -1, 0, RZ8_CMD_EXPORT_MODULE, 0, 0}, PVT_ONOFF, 0, true, true);

@@ -221,7 +221,7 @@ void CRZ8Device::vApplyLimitEditor(const CParamValue& cValue)
     if (lChannel < int32_t(RZ8_NUM_INPUTS) || lChannel >= int32_t(RZ8_NUM_CHANNELS))
         return;
     // The change is made on a copy and kept only when the record still passes the settings check.
-    CRZ8ChannelLimits& cEdited = m_acEditLimits[size_t(lChannel) - RZ8_NUM_INPUTS];
+    CRZ8ChannelLimits& cEdited = m_cEditLimits[size_t(lChannel) - RZ8_NUM_INPUTS];
     CRZ8ChannelLimits cLimits = cEdited;
     const ParamRef& r = cValue.m_cParamRef;
     switch (r.ulObj)

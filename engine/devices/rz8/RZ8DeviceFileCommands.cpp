@@ -93,7 +93,7 @@ bool CRZ8Device::bExecuteFileCommand(const CParamValue& cValue)
         }
         return true;
     case 26:
-        if (pcUI && pcUI->bIsShiftKeyDown() && m_cCurrentSettings.bHasLockedObjects())
+        if (pcUI && pcUI->bIsShiftKeyDown() && m_cCurrentChannels.bHasLockedObjects())
         {
             bShowMessageBox(CXPString(s_szRZ8CannotRelock), 0);
             return true;
@@ -228,7 +228,7 @@ bool CRZ8Device::bLoadFIRCoefficientFile(const std::wstring& strPath, uint32_t u
         return false;
     }
     std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-    CRZ8OutputFIRObj& cFIR = m_cCurrentSettings.m_acOutputs[ulOutput].m_cFIR;
+    CRZ8OutputFIRObj& cFIR = m_cCurrentChannels.m_acOutputs[ulOutput].m_cFIR;
     cFIR.m_afCoefficients.fill(0.0f);
     // The file's first value is the last entry.
     for (size_t i = 0; i < vecValues.size(); ++i)
@@ -250,14 +250,14 @@ void CRZ8Device::vRunFIRFileDialog(uint32_t ulOutput)
     const std::wstring strName = nSlash == std::wstring::npos ? strPath : strPath.substr(nSlash + 1);
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        m_cCurrentSettings.m_acOutputs[ulOutput].m_cFIR.m_strName = CXPString(sWideToUTF8(strName));
+        m_cCurrentChannels.m_acOutputs[ulOutput].m_cFIR.m_strName = CXPString(sWideToUTF8(strName));
         vQueueFIRCoefficients(ulOutput, 0);
     }
 }
 
 bool CRZ8Device::bIsOutputFlagSet(uint32_t ulOutput)
 {
-    return ulOutput < RZ8_NUM_OUTPUTS && (m_cCurrentSettings.m_acOutputs[ulOutput].m_cFIR.m_ulFlags &
+    return ulOutput < RZ8_NUM_OUTPUTS && (m_cCurrentChannels.m_acOutputs[ulOutput].m_cFIR.m_ulFlags &
                                           CRZ8OutputFIRObj::FLAG_COEFFICIENTS) != 0;
 }
 
@@ -266,14 +266,14 @@ bool CRZ8Device::bIsOutputFIRCurveHidden(uint32_t ulOutput)
     if (ulOutput >= ulGetNumInputSlots())
         ulOutput -= ulGetNumInputSlots();
     return ulOutput < RZ8_NUM_OUTPUTS &&
-           (m_cCurrentSettings.m_acOutputs[ulOutput].m_cFIR.m_ulFlags & CRZ8OutputFIRObj::FLAG_HIDDEN) != 0;
+           (m_cCurrentChannels.m_acOutputs[ulOutput].m_cFIR.m_ulFlags & CRZ8OutputFIRObj::FLAG_HIDDEN) != 0;
 }
 
 bool CRZ8Device::bIsOutputFIRInfoHidden(uint32_t ulOutput)
 {
     if (ulOutput >= ulGetNumInputSlots())
         ulOutput -= ulGetNumInputSlots();
-    return ulOutput < RZ8_NUM_OUTPUTS && (m_cCurrentSettings.m_acOutputs[ulOutput].m_cFIR.m_ulFlags &
+    return ulOutput < RZ8_NUM_OUTPUTS && (m_cCurrentChannels.m_acOutputs[ulOutput].m_cFIR.m_ulFlags &
                                           CRZ8OutputFIRObj::FLAG_NO_CAPTION) != 0;
 }
 
@@ -284,7 +284,7 @@ CXPString CRZ8Device::strGetOutputFIRName(uint32_t ulOutput)
     if (ulOutput >= RZ8_NUM_OUTPUTS)
         return CXPString();
     std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-    return m_cCurrentSettings.m_acOutputs[ulOutput].m_cFIR.m_strName;
+    return m_cCurrentChannels.m_acOutputs[ulOutput].m_cFIR.m_strName;
 }
 
 // ---- Display flash data file --------------------------------------------------------------------------

@@ -390,10 +390,10 @@ bool CRZ8Device::bLoadPresetFile(const std::wstring& strPath)
         // Groups and links not in use in the file are empty.
         for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS; ++g)
             if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(g))
-                m_acSystemGroups[g].vInit();
+                m_cCurrentSystemGroups[g].vInit();
         for (uint32_t l = 0; l < RZ8_LINK_GROUP_SLOTS; ++l)
             if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(l))
-                m_acLinkGroups[l].vInit();
+                m_cCurrentLinkGroups[l].vInit();
         m_abEQBypassToggle.fill(0);
         m_aullBypassedBands.fill(0);
         cGetSettingsSync().vBeginSend(0);
@@ -475,9 +475,9 @@ void CRZ8Device::vApplyLockedPreset(const RZ8PresetInfo& cRecord, const CRZ8Chan
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
         m_sCurrentPresetInfo = cRecord;
-        m_cCurrentSettings = cChannels;
+        m_cCurrentChannels = cChannels;
         if (bUnlock)
-            m_cCurrentSettings.vClearLockFlags();
+            m_cCurrentChannels.vClearLockFlags();
         m_abEQBypassToggle.fill(0);
         m_aullBypassedBands.fill(0);
         vAddCommsMessage(pcBuildPresetNameMessage(0));
@@ -504,7 +504,7 @@ bool CRZ8Device::bLoadLockedPresetFileNoPassword(const std::wstring& strPath)
 {
     CXPString strPassword;
     RZ8PresetInfo cRecord = m_sCurrentPresetInfo;
-    auto pcChannels = std::make_unique<CRZ8ChannelSet>(m_cCurrentSettings);
+    auto pcChannels = std::make_unique<CRZ8ChannelSet>(m_cCurrentChannels);
     switch (nReadLockedPresetFile(strPath, strPassword, cRecord, *pcChannels))
     {
     case 0:
@@ -532,7 +532,7 @@ bool CRZ8Device::bLoadLockedPresetFile(const std::wstring& strPath)
 {
     CXPString strPassword;
     RZ8PresetInfo cRecord = m_sCurrentPresetInfo;
-    auto pcChannels = std::make_unique<CRZ8ChannelSet>(m_cCurrentSettings);
+    auto pcChannels = std::make_unique<CRZ8ChannelSet>(m_cCurrentChannels);
     const auto fail = [](const char* pszText)
     {
         nShowAlert("Error", pszText, {"OK"});

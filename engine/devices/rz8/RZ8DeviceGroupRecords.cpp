@@ -15,7 +15,7 @@ int32_t CRZ8Device::nFindSystemGroupById(const CGUID& cGroupGuid)
     if (cGroupGuid.bIsNil())
         return -1;
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
-        if (m_acSystemGroups[s].cGuid == cGroupGuid)
+        if (m_cCurrentSystemGroups[s].cGuid == cGroupGuid)
             return int32_t(s);
     return -1;
 }
@@ -27,7 +27,7 @@ void CRZ8Device::vUpdateSystemGroup(const CGUID& cGroupGuid, int32_t lDeviceId, 
     if (!pcCore || lSlot < 0)
         return;
     bool bFilled = false;
-    for (CRZ8GroupMember& m : m_acSystemGroups[size_t(lSlot)].sMember)
+    for (CRZ8GroupMember& m : m_cCurrentSystemGroups[size_t(lSlot)].sMember)
     {
         if (m.ulDeviceId == 0 || m.bHasMAC() || (lDeviceId != 0 && m.ulDeviceId != lDeviceId))
             continue;

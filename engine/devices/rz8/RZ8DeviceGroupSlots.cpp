@@ -69,7 +69,7 @@ CCommsMessage* CRZ8Device::pcBuildSystemGroupGainMessage(uint32_t ulSlot, uint32
     auto* pacSlots = pcGetSystemGroups(ulImage);
     if (!pacSlots || ulSlot >= RZ8_SYSTEM_GROUP_SLOTS)
         return nullptr;
-    m_acSystemGroups[ulSlot].ulMessageCounter = ulCounter;
+    m_cCurrentSystemGroups[ulSlot].ulMessageCounter = ulCounter;
     uint8_t achGain[32] = {};
     const uint32_t n =
         std::min<uint32_t>((*pacSlots)[ulSlot].cGain.ulPack(achGain, sizeof achGain), sizeof achGain);
@@ -86,7 +86,7 @@ CCommsMessage* CRZ8Device::pcBuildSystemGroupDelayMessage(uint32_t ulSlot, uint3
     auto* pacSlots = pcGetSystemGroups(ulImage);
     if (!pacSlots || ulSlot >= RZ8_SYSTEM_GROUP_SLOTS)
         return nullptr;
-    m_acSystemGroups[ulSlot].ulMessageCounter = ulCounter;
+    m_cCurrentSystemGroups[ulSlot].ulMessageCounter = ulCounter;
     const CDelayObj& d = (*pacSlots)[ulSlot].cDelay;
     std::vector<uint8_t> v;
     for (uint32_t x : {ulSlot, ulImage, ulCounter, 12u, d.m_ulDelay, d.m_ulSecondDelay})
@@ -105,10 +105,10 @@ std::vector<uint32_t> CRZ8Device::vecGetGroupBandOutputs(const CParamValue& cReq
     else if (r.ulObj == RZ8_GROUP_LEVEL && r.ulMthd == 105)
     {
         if (cRequest.ulValue < CRZ8SystemGroupSlot::MEMBERS)
-            vecModules.push_back(m_acSystemGroups[ulSlot].sMember[cRequest.ulValue].ulMember);
+            vecModules.push_back(m_cCurrentSystemGroups[ulSlot].sMember[cRequest.ulValue].ulMember);
     }
     else
-        for (const CRZ8GroupMember& m : m_acSystemGroups[ulSlot].sMember)
+        for (const CRZ8GroupMember& m : m_cCurrentSystemGroups[ulSlot].sMember)
             if (!m.bIsEmpty() && m.ulDeviceId == m_ulDeviceId)
                 vecModules.push_back(m.ulMember);
     std::vector<uint32_t> vecOutputs;
@@ -141,11 +141,11 @@ CCommsMessage* CRZ8Device::pcBuildGroupBandMessage(const CParamValue& cRequest, 
     {
         CCore* pcCore = pcGetCore();
         CSystemGroup* pcGroup =
-            pcCore ? pcCore->pcGetSystemGroupFromGUID(m_acSystemGroups[ulSlot].cGuid) : nullptr;
+            pcCore ? pcCore->pcGetSystemGroupFromGUID(m_cCurrentSystemGroups[ulSlot].cGuid) : nullptr;
         if (const CFilterDynObj* pcBand = pcGroup ? pcGroup->pcGetBand(int32_t(ulBandIndex)) : nullptr)
             cValues = *pcBand;
     }
-    m_acSystemGroups[ulSlot].ulMessageCounter = ulCounter;
+    m_cCurrentSystemGroups[ulSlot].ulMessageCounter = ulCounter;
     const std::vector<uint32_t> vecOutputs = vecGetGroupBandOutputs(cRequest, ulSlot);
     std::vector<uint8_t> v;
     for (uint32_t x : {ulSlot, ulBandIndex, ulCounter, uint32_t(4 + 8 * vecOutputs.size() + 20),
@@ -178,7 +178,7 @@ void CRZ8Device::vQueueGroupMessage(CCommsMessage* pcMessage, bool bNoRepeat)
 int32_t CRZ8Device::nFindFreeSystemGroupSlot() const
 {
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
-        if (m_acSystemGroups[s].cGuid.bIsNil())
+        if (m_cCurrentSystemGroups[s].cGuid.bIsNil())
             return int32_t(s);
     return -1;
 }
@@ -193,7 +193,7 @@ void CRZ8Device::vClearSystemGroupSlot(uint32_t ulSlot, std::unique_ptr<CCommsMe
 {
     if (ulSlot >= RZ8_SYSTEM_GROUP_SLOTS)
         return;
-    m_acSystemGroups[ulSlot].vInit();
+    m_cCurrentSystemGroups[ulSlot].vInit();
     m_sCurrentPresetInfo.ucSystemGroupInUse[ulSlot] &= uint8_t(~1u);
     CCommsMessage* pcCleared = pcBuildRequest(RZ8_GROUP_METHOD_CLEARED, int32_t(ulSlot));
     if (ppcMessage)
@@ -208,7 +208,7 @@ void CRZ8Device::vWriteSystemGroupSlot(CSystemGroup& cGroup, uint32_t ulSlot)
     if (ulSlot >= RZ8_SYSTEM_GROUP_SLOTS || !pcCore)
         return;
     cGroup.vUpdateMemberMac(0);
-    CRZ8SystemGroupSlot& s = m_acSystemGroups[ulSlot];
+    CRZ8SystemGroupSlot& s = m_cCurrentSystemGroups[ulSlot];
     const int32_t g = cGroup.ulGetGroupId();
     vSetGroupSlotName(s, pcCore->cGetParameter(ParamRef{RZ8_GROUP_LEVEL, g, RZ8_GROUP_OBJECT, 101, 0, 0})
                              .strValue.sGetString());
@@ -269,7 +269,7 @@ void CRZ8Device::vApplyGroupPEQToModule(CSystemGroup& cGroup, int32_t lModule)
         const CFilterDynObj* pcGroupBand = cGroup.pcGetBand(int32_t(e));
         for (uint32_t o : vecOutputs)
         {
-            auto& acBands = m_cCurrentSettings.m_acOutputs[o].m_acBands;
+            auto& acBands = m_cCurrentChannels.m_acOutputs[o].m_acBands;
             if (e == 0 && pcPanel)
                 pcPanel->vClearOwnerFilterCurves(o);
             int32_t p = nGetOutputFilterIndexByKind(o, s, int32_t(e));
@@ -297,7 +297,7 @@ void CRZ8Device::vApplyGroupPEQToModule(CSystemGroup& cGroup, int32_t lModule)
     int32_t lMember = -1;
     for (uint32_t i = 0; i < CRZ8SystemGroupSlot::MEMBERS && lMember < 0; ++i)
     {
-        const CRZ8GroupMember& m = m_acSystemGroups[size_t(s)].sMember[i];
+        const CRZ8GroupMember& m = m_cCurrentSystemGroups[size_t(s)].sMember[i];
         if (!m.bIsEmpty() && m.ulMember == lModule && bIsThisDevice(m))
             lMember = int32_t(i);
     }
@@ -306,7 +306,7 @@ void CRZ8Device::vApplyGroupPEQToModule(CSystemGroup& cGroup, int32_t lModule)
         CParamValue cRemove(
             ParamRef{m_ulDeviceId, RZ8_GROUP_LEVEL, RZ8_GROUP_LEVEL, 105, cGroup.ulGetGroupId(), 0});
         cRemove.ulValue = uint32_t(lMember);
-        for (const CFilterDynObj& b : m_cCurrentSettings.m_acOutputs[vecOutputs[0]].m_acBands)
+        for (const CFilterDynObj& b : m_cCurrentChannels.m_acOutputs[vecOutputs[0]].m_acBands)
             if (b.lGetGroupId() == s && b.ucGetBandIndex() != FILTER_BAND_INDEX_NONE &&
                 b.ucGetBandIndex() >= B)
                 vQueueGroupMessage(pcBuildGroupBandMessage(cRemove, uint32_t(s), b.ucGetBandIndex(),
@@ -314,7 +314,7 @@ void CRZ8Device::vApplyGroupPEQToModule(CSystemGroup& cGroup, int32_t lModule)
                                    false);
     }
     for (uint32_t o : vecOutputs)
-        for (CFilterDynObj& b : m_cCurrentSettings.m_acOutputs[o].m_acBands)
+        for (CFilterDynObj& b : m_cCurrentChannels.m_acOutputs[o].m_acBands)
             if (b.lGetGroupId() == s && b.ucGetBandIndex() != FILTER_BAND_INDEX_NONE &&
                 b.ucGetBandIndex() >= B)
                 vFreeGroupBand(b);
@@ -338,22 +338,22 @@ void CRZ8Device::vRemoveGroupBandsFromModule(uint32_t ulSlot, int32_t lModule)
     int32_t lMember = -1;
     for (uint32_t i = 0; i < CRZ8SystemGroupSlot::MEMBERS && lMember < 0; ++i)
     {
-        const CRZ8GroupMember& m = m_acSystemGroups[ulSlot].sMember[i];
+        const CRZ8GroupMember& m = m_cCurrentSystemGroups[ulSlot].sMember[i];
         if (!m.bIsEmpty() && m.ulMember == lModule && bIsThisDevice(m))
             lMember = int32_t(i);
     }
     CParamValue cRemove(ParamRef{m_ulDeviceId, RZ8_GROUP_LEVEL, RZ8_GROUP_LEVEL, 105, 0, 0});
     cRemove.ulValue = uint32_t(std::max(lMember, 0));
     if (lMember >= 0)
-        for (const CFilterDynObj& b : m_cCurrentSettings.m_acOutputs[vecOutputs[0]].m_acBands)
+        for (const CFilterDynObj& b : m_cCurrentChannels.m_acOutputs[vecOutputs[0]].m_acBands)
             if (b.lGetGroupId() == s && b.ucGetBandIndex() != FILTER_BAND_INDEX_NONE)
                 vQueueGroupMessage(pcBuildGroupBandMessage(cRemove, ulSlot, b.ucGetBandIndex(),
-                                                           m_acSystemGroups[ulSlot].ulMessageCounter),
+                                                           m_cCurrentSystemGroups[ulSlot].ulMessageCounter),
                                    false);
     IRZ8Panel* pcPanel = m_pControlPanel.get();
     for (uint32_t o : vecOutputs)
     {
-        for (CFilterDynObj& b : m_cCurrentSettings.m_acOutputs[o].m_acBands)
+        for (CFilterDynObj& b : m_cCurrentChannels.m_acOutputs[o].m_acBands)
             if (b.lGetGroupId() == s)
                 vFreeGroupBand(b);
         if (pcPanel)
@@ -390,7 +390,7 @@ void CRZ8Device::vJoinSystemGroup(CSystemGroup& cGroup, int32_t lModule, int32_t
     int32_t s = nFindSystemGroupById(cGroup.cGetGuid());
     if (lMode == 2)
     {
-        if (s >= 0 && bIsSelfInGroup(uint32_t(lModule), &m_acSystemGroups[size_t(s)]) &&
+        if (s >= 0 && bIsSelfInGroup(uint32_t(lModule), &m_cCurrentSystemGroups[size_t(s)]) &&
             cGroup.bHasMember(m_ulDeviceId, ucMAC, lModule))
         {
             vUpdateSystemGroup(cGroup.cGetGuid(), 0, 1);
@@ -404,7 +404,7 @@ void CRZ8Device::vJoinSystemGroup(CSystemGroup& cGroup, int32_t lModule, int32_t
         if (s < 0)
             return;
         vWriteSystemGroupSlot(cGroup, uint32_t(s));
-        if (m_acSystemGroups[size_t(s)].cGuid.bIsNil())
+        if (m_cCurrentSystemGroups[size_t(s)].cGuid.bIsNil())
             return;
         m_sCurrentPresetInfo.ucSystemGroupInUse[size_t(s)] |= 1u;
         for (int i = 0; i < int(CRZ8SystemGroupSlot::MEMBERS); ++i)
@@ -416,7 +416,7 @@ void CRZ8Device::vJoinSystemGroup(CSystemGroup& cGroup, int32_t lModule, int32_t
         return;
     }
     // Modules of this device in the slot that the group no longer holds leave it with their bands.
-    CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[size_t(s)];
+    CRZ8SystemGroupSlot& cSlot = m_cCurrentSystemGroups[size_t(s)];
     for (const CRZ8GroupMember& m : cSlot.sMember)
     {
         if (m.bIsEmpty() || bGroupMacIsZero(m_ucMAC) || std::memcmp(m.ucMAC.data(), ucMAC, 6) != 0 ||
@@ -445,7 +445,7 @@ void CRZ8Device::vLeaveSystemGroup(CSystemGroup& cGroup, bool bRemoveOne, bool b
         // does not tell a device it removes at its own request).
         vRemoveGroupBandsFromModule(uint32_t(s), lModule);
         cGroup.bRemoveMember(m_ulDeviceId, m_ucMAC, lModule, false, false);
-        CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[size_t(s)];
+        CRZ8SystemGroupSlot& cSlot = m_cCurrentSystemGroups[size_t(s)];
         bool bOther = false;
         for (CRZ8GroupMember& m : cSlot.sMember)
         {
@@ -469,9 +469,9 @@ void CRZ8Device::vLeaveSystemGroup(CSystemGroup& cGroup, bool bRemoveOne, bool b
                 const CGroupMember cCopy = *m;
                 cGroup.bRemoveMember(cCopy.m_ulDeviceId, cCopy.m_ucMAC, cCopy.m_ulIndex, false, false);
             }
-    if (m_acSystemGroups[size_t(s)].cGuid.bIsNil())
+    if (m_cCurrentSystemGroups[size_t(s)].cGuid.bIsNil())
         return;
-    for (const CRZ8GroupMember& m : m_acSystemGroups[size_t(s)].sMember)
+    for (const CRZ8GroupMember& m : m_cCurrentSystemGroups[size_t(s)].sMember)
         if (!m.bIsEmpty() && bIsThisDevice(m))
             vRemoveGroupBandsFromModule(uint32_t(s), m.ulMember);
     vClearSystemGroupSlot(uint32_t(s), nullptr);
@@ -519,7 +519,7 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
     case 0:
         if (s < 0)
             return;
-        m_acSystemGroups[size_t(s)].cGain.pcSetParameter(cValue, false);
+        m_cCurrentSystemGroups[size_t(s)].cGain.pcSetParameter(cValue, false);
         if (cFlags.bSend)
             pcMessage.reset(pcBuildSystemGroupGainMessage(uint32_t(s), 0, ulCounter));
         if (r.ulMthd == 0 && pcPanel && pcPanel->nGetView() == RZ8_GROUP_OUTPUT_VIEW)
@@ -537,7 +537,7 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
     case 2:
         if (s < 0)
             return;
-        m_acSystemGroups[size_t(s)].cDelay.pcSetParameter(cValue, false);
+        m_cCurrentSystemGroups[size_t(s)].cDelay.pcSetParameter(cValue, false);
         if (cFlags.bSend)
             pcMessage.reset(pcBuildSystemGroupDelayMessage(uint32_t(s), 0, ulCounter));
         return;
@@ -545,7 +545,7 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
     {
         if (s < 0 || r.ulExData2 < 0)
             return;
-        for (const CRZ8GroupMember& m : m_acSystemGroups[size_t(s)].sMember)
+        for (const CRZ8GroupMember& m : m_cCurrentSystemGroups[size_t(s)].sMember)
         {
             if (m.bIsEmpty() || m.ulDeviceId != m_ulDeviceId)
                 continue;
@@ -554,7 +554,7 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
                 const int32_t p = nGetOutputFilterIndexByKind(o, s, r.ulExData2);
                 if (p < 0)
                     continue;
-                CFilterDynObj& cBand = m_cCurrentSettings.m_acOutputs[o].m_acBands[size_t(p)];
+                CFilterDynObj& cBand = m_cCurrentChannels.m_acOutputs[o].m_acBands[size_t(p)];
                 CParamValue v = cValue;
                 v.m_cParamRef.ulExData1 = p;
                 cBand.pcSetParameter(v, false);
@@ -573,15 +573,15 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
             return;
         if (r.ulMthd == 101)
         {
-            vSetGroupSlotName(m_acSystemGroups[size_t(s)], cValue.strValue.sGetString());
+            vSetGroupSlotName(m_cCurrentSystemGroups[size_t(s)], cValue.strValue.sGetString());
             pcMessage.reset(pcBuildSystemGroupMessage(uint32_t(s), 0, ulCounter));
             if (pcPanel)
                 pcPanel->vUpdateGroupSlotLabels();
         }
         else if (r.ulMthd == 109)
         {
-            m_acSystemGroups[size_t(s)].lPosX = int32_t(uint64_t(cValue.llValue) & 0xFFFFFFFFu);
-            m_acSystemGroups[size_t(s)].lPosY = int32_t(uint64_t(cValue.llValue) >> 32);
+            m_cCurrentSystemGroups[size_t(s)].lPosX = int32_t(uint64_t(cValue.llValue) & 0xFFFFFFFFu);
+            m_cCurrentSystemGroups[size_t(s)].lPosY = int32_t(uint64_t(cValue.llValue) >> 32);
             pcMessage.reset(pcBuildSystemGroupMessage(uint32_t(s), 0, ulCounter));
         }
         return;
@@ -598,7 +598,7 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
     {
         if (s < 0)
             return;
-        for (const CRZ8GroupMember& m : m_acSystemGroups[size_t(s)].sMember)
+        for (const CRZ8GroupMember& m : m_cCurrentSystemGroups[size_t(s)].sMember)
             if (!m.bIsEmpty() && m.ulDeviceId == m_ulDeviceId)
                 vRemoveGroupBandsFromModule(uint32_t(s), m.ulMember);
         if (r.ulMthd == 108)
@@ -631,17 +631,17 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
             if (lFree < 0)
                 return;
             vWriteSystemGroupSlot(*pcGroup, uint32_t(lFree));
-            if (!m_acSystemGroups[size_t(lFree)].cGuid.bIsNil())
+            if (!m_cCurrentSystemGroups[size_t(lFree)].cGuid.bIsNil())
             {
                 m_sCurrentPresetInfo.ucSystemGroupInUse[size_t(lFree)] |= 1u;
-                const CRZ8GroupMember& t = m_acSystemGroups[size_t(lFree)].sMember[k];
+                const CRZ8GroupMember& t = m_cCurrentSystemGroups[size_t(lFree)].sMember[k];
                 if (!t.bIsEmpty() && bIsThisDevice(t))
                     vApplyGroupPEQToModule(*pcGroup, t.ulMember);
             }
         }
         else if (const CGroupMember* m = pcGroup->pcGetMember(int(k)))
         {
-            CRZ8GroupMember& t = m_acSystemGroups[size_t(s)].sMember[k];
+            CRZ8GroupMember& t = m_cCurrentSystemGroups[size_t(s)].sMember[k];
             t.ulDeviceId = m->m_ulDeviceId;
             std::memcpy(t.ucMAC.data(), m->m_ucMAC, 6);
             t.ulMember = m->m_ulIndex;
@@ -665,7 +665,7 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
                 continue;
             bOther = m_bConnected ? m->bHasMac(m_ucMAC) : m->m_ulDeviceId == m_ulDeviceId;
         }
-        CRZ8GroupMember& t = m_acSystemGroups[size_t(s)].sMember[k];
+        CRZ8GroupMember& t = m_cCurrentSystemGroups[size_t(s)].sMember[k];
         if (!t.bIsEmpty() && bIsThisDevice(t))
             vRemoveGroupBandsFromModule(uint32_t(s), t.ulMember);
         if (bOther)
@@ -686,10 +686,10 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
         if (lFree < 0)
             return;
         vWriteSystemGroupSlot(*pcGroup, uint32_t(lFree));
-        if (m_acSystemGroups[size_t(lFree)].cGuid.bIsNil())
+        if (m_cCurrentSystemGroups[size_t(lFree)].cGuid.bIsNil())
             return;
         m_sCurrentPresetInfo.ucSystemGroupInUse[size_t(lFree)] |= 1u;
-        for (const CRZ8GroupMember& t : m_acSystemGroups[size_t(lFree)].sMember)
+        for (const CRZ8GroupMember& t : m_cCurrentSystemGroups[size_t(lFree)].sMember)
             if (!t.bIsEmpty() && t.ulDeviceId == m_ulDeviceId)
                 vApplyGroupPEQToModule(*pcGroup, t.ulMember);
         vRefreshGroupPanel();
@@ -724,13 +724,13 @@ void CRZ8Device::vAddGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const
     const bool bBypassAll = pcCore && pcCore->cGetParameter(ParamRef{RZ8_GROUP_LEVEL, cGroup.ulGetGroupId(),
                                                                      RZ8_GROUP_LEVEL, 1, 0, 0})
                                               .ulValue != 0;
-    for (const CRZ8GroupMember& m : m_acSystemGroups[size_t(s)].sMember)
+    for (const CRZ8GroupMember& m : m_cCurrentSystemGroups[size_t(s)].sMember)
     {
         if (m.bIsEmpty() || m.ulDeviceId != m_ulDeviceId)
             continue;
         for (uint32_t o : vecGetModuleWayOutputs(m.ulMember))
         {
-            auto& acBands = m_cCurrentSettings.m_acOutputs[o].m_acBands;
+            auto& acBands = m_cCurrentChannels.m_acOutputs[o].m_acBands;
             const auto it = std::find_if(acBands.begin(), acBands.end(),
                                          [](const CFilterDynObj& b) { return b.bIsFree(); });
             if (it == acBands.end())
@@ -775,7 +775,7 @@ void CRZ8Device::vRemoveGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, co
                        false);
     IRZ8Panel* pcPanel = m_pControlPanel.get();
     int32_t lFirstOutput = -1;
-    for (const CRZ8GroupMember& m : m_acSystemGroups[size_t(s)].sMember)
+    for (const CRZ8GroupMember& m : m_cCurrentSystemGroups[size_t(s)].sMember)
     {
         if (m.bIsEmpty() || m.ulDeviceId != m_ulDeviceId)
             continue;
@@ -784,7 +784,7 @@ void CRZ8Device::vRemoveGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, co
             lFirstOutput = int32_t(vecOutputs[0]);
         for (uint32_t o : vecOutputs)
         {
-            auto& acBands = m_cCurrentSettings.m_acOutputs[o].m_acBands;
+            auto& acBands = m_cCurrentChannels.m_acOutputs[o].m_acBands;
             const int32_t p = nGetOutputFilterIndexByKind(o, s, n);
             if (pcPanel)
                 pcPanel->vRemoveBandCurve(o + RZ8_NUM_INPUTS, n);
@@ -798,7 +798,7 @@ void CRZ8Device::vRemoveGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, co
     }
     // The bands that moved down are told their new place.
     if (lFirstOutput >= 0)
-        for (const CFilterDynObj& b : m_cCurrentSettings.m_acOutputs[size_t(lFirstOutput)].m_acBands)
+        for (const CFilterDynObj& b : m_cCurrentChannels.m_acOutputs[size_t(lFirstOutput)].m_acBands)
             if (b.lGetGroupId() == s && b.ucGetBandIndex() != FILTER_BAND_INDEX_NONE &&
                 b.ucGetBandIndex() >= n)
             {
@@ -840,7 +840,7 @@ void CRZ8Device::vCheckSystemGroupSync(CSystemGroup& cGroup, int32_t lModule, in
     }
     else
     {
-        const CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[size_t(s)];
+        const CRZ8SystemGroupSlot& cSlot = m_cCurrentSystemGroups[size_t(s)];
         std::vector<uint32_t> vecRemoved;
         for (uint32_t i = 0; i < CRZ8SystemGroupSlot::MEMBERS; ++i)
             if (bOwnMac && std::memcmp(cSlot.sMember[i].ucMAC.data(), m_ucMAC, 6) == 0)

@@ -210,17 +210,17 @@ void CRZ8Device::vHandleGroupsInUse(bool bLinks, uint32_t ulLength, const uint8_
             // A slot in use names a group: until its record has arrived an empty slot is not
             // marked, so that the settings stay ones a system file can hold.
             const bool bEmpty =
-                bLinks ? m_acLinkGroups[s].cGuid.bIsNil() : m_acSystemGroups[s].cGuid.bIsNil();
+                bLinks ? m_cCurrentLinkGroups[s].cGuid.bIsNil() : m_cCurrentSystemGroups[s].cGuid.bIsNil();
             if (bEmpty)
                 pucInUse[s] &= static_cast<uint8_t>(~1u);
         }
         else if (bLinks)
         {
-            m_acLinkGroups[s].vInit();
+            m_cCurrentLinkGroups[s].vInit();
         }
         else
         {
-            m_acSystemGroups[s].vInit();
+            m_cCurrentSystemGroups[s].vInit();
         }
     }
 }
@@ -357,7 +357,7 @@ void CRZ8Device::vTakeCurrentSystemGroup(int32_t lSlot, uint32_t ulCounter, cons
                                          const CGainObj& cGain, const CDelayObj& cDelay,
                                          std::vector<CRZ8GroupMember>& vecMembers)
 {
-    CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[static_cast<uint32_t>(lSlot)];
+    CRZ8SystemGroupSlot& cSlot = m_cCurrentSystemGroups[static_cast<uint32_t>(lSlot)];
     std::memset(cSlot.chName.data(), 0, cSlot.chName.size());
     std::strncpy(cSlot.chName.data(), pszName, cSlot.chName.size() - 1);
     cSlot.cGuid = cGuid;
@@ -478,7 +478,7 @@ void CRZ8Device::vTakeCurrentLinkGroup(int32_t lSlot, uint32_t ulCounter, int32_
                                        const char* pszName, const CGUID& cGuid, int32_t lPosX, int32_t lPosY,
                                        std::vector<CRZ8GroupMember>& vecMembers)
 {
-    CRZ8LinkGroupSlot& cSlot = m_acLinkGroups[static_cast<uint32_t>(lSlot)];
+    CRZ8LinkGroupSlot& cSlot = m_cCurrentLinkGroups[static_cast<uint32_t>(lSlot)];
     std::memset(cSlot.chName.data(), 0, cSlot.chName.size());
     std::strncpy(cSlot.chName.data(), pszName, cSlot.chName.size() - 1);
     cSlot.cGuid = cGuid;
@@ -595,13 +595,13 @@ static bool bUpdateIndexesIn(CCore* pcCore, TSlots& aSlots, const CGUID& cGuid, 
 bool CRZ8Device::bUpdateLinkIndexes(const CGUID& cGuid, const uint8_t* ucMAC)
 {
     std::printf("Update Link Indexes\n");
-    return ucMAC && bUpdateIndexesIn(pcGetCore(), m_acLinkGroups, cGuid, ucMAC);
+    return ucMAC && bUpdateIndexesIn(pcGetCore(), m_cCurrentLinkGroups, cGuid, ucMAC);
 }
 
 bool CRZ8Device::bUpdateGroupIndexes(const CGUID& cGuid, const uint8_t* ucMAC)
 {
     std::printf("Update Group Indexes\n");
-    return ucMAC && bUpdateIndexesIn(pcGetCore(), m_acSystemGroups, cGuid, ucMAC);
+    return ucMAC && bUpdateIndexesIn(pcGetCore(), m_cCurrentSystemGroups, cGuid, ucMAC);
 }
 
 // ---- In step with the engine ------------------------------------------------------------------------
@@ -633,7 +633,7 @@ bool CRZ8Device::bIsSystemGroupInSync(int32_t lGroupId)
 {
     CCore* pcCore = pcGetCore();
     const CSystemGroup* pcGroup = pcCore ? pcCore->pcGetSystemGroup(lGroupId) : nullptr;
-    return pcGroup && bRecordMatches(m_acSystemGroups, m_sCurrentPresetInfo.ucSystemGroupInUse.data(),
+    return pcGroup && bRecordMatches(m_cCurrentSystemGroups, m_sCurrentPresetInfo.ucSystemGroupInUse.data(),
                                      *pcGroup, RZ8_SYSTEM_GROUP_MEMBER_COUNT);
 }
 
@@ -641,6 +641,6 @@ bool CRZ8Device::bIsLinkGroupInSync(int32_t lGroupId)
 {
     CCore* pcCore = pcGetCore();
     const CLinkGroup* pcLink = pcCore ? pcCore->pcGetLinkGroup(lGroupId) : nullptr;
-    return pcLink && bRecordMatches(m_acLinkGroups, m_sCurrentPresetInfo.ucLinkGroupInUse.data(), *pcLink,
+    return pcLink && bRecordMatches(m_cCurrentLinkGroups, m_sCurrentPresetInfo.ucLinkGroupInUse.data(), *pcLink,
                                     RZ8_LINK_GROUP_MEMBER_COUNT);
 }

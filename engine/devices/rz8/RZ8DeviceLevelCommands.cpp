@@ -154,7 +154,7 @@ void CRZ8Device::vApplyReportedFailover(const CParamValue& cValue, bool bSend)
         std::fflush(stdout);
         return;
     }
-    CRZ8FailoverChannel& cRecord = m_cCurrentSettings.m_acFailovers[size_t(r.ulObj)];
+    CRZ8FailoverChannel& cRecord = m_cCurrentChannels.m_acFailovers[size_t(r.ulObj)];
     if (r.ulMthd == 100)
     {
         for (uint32_t k = 0; k < RZ8_FAILOVER_SOURCES; ++k)
@@ -210,7 +210,7 @@ void CRZ8Device::vRippleFailover(int32_t lSpanChoice, bool bSend)
     if (lShown < 0 || uint32_t(lShown) >= ulInputs)
         return;
     const uint32_t s = uint32_t(lShown);
-    const CRZ8FailoverChannel& cFrom = m_cCurrentSettings.m_acFailovers[s];
+    const CRZ8FailoverChannel& cFrom = m_cCurrentChannels.m_acFailovers[s];
     std::array<uint32_t, RZ8_FAILOVER_SOURCES> aulType{};
     std::array<uint32_t, RZ8_FAILOVER_SOURCES> aulSource{};
     for (uint32_t j = 0; j < RZ8_FAILOVER_SOURCES; ++j)
@@ -273,7 +273,7 @@ void CRZ8Device::vShowModule(int32_t lModule)
 {
     if (lModule < 0 || lModule >= int32_t(RZ8_MODULE_SLOTS))
         return;
-    const CModuleInfo& cModule = m_acCurrentModules[size_t(lModule)];
+    const CModuleInfo& cModule = m_cCurrentModules[size_t(lModule)];
     const uint32_t o = cModule.m_ucWayOutputs[0];
     if (o < RZ8_NUM_OUTPUTS)
         m_ulLastOutputChannel = o + RZ8_NUM_INPUTS;
@@ -329,7 +329,7 @@ void CRZ8Device::vOpenSystemGroupPanel(int32_t lSlot)
     CCore* pcCore = m_pCore;
     if (!pcCore || lSlot < 0 || lSlot >= int32_t(RZ8_SYSTEM_GROUP_SLOTS))
         return;
-    CSystemGroup* pcGroup = pcCore->pcGetSystemGroupFromGUID(m_acSystemGroups[size_t(lSlot)].cGuid);
+    CSystemGroup* pcGroup = pcCore->pcGetSystemGroupFromGUID(m_cCurrentSystemGroups[size_t(lSlot)].cGuid);
     if (!pcGroup)
         return;
     CParamValue cOpen(
@@ -347,8 +347,8 @@ bool CRZ8Device::bAddPEQBand(const CParamValue& cValue, bool bSend, std::unique_
     if (r.ulExData1 < 0 || r.ulExData1 >= int32_t(RZ8_NUM_CHANNELS))
         return false;
     const uint32_t c = uint32_t(r.ulExData1);
-    RZ8BandPool& acBands = c < RZ8_NUM_INPUTS ? m_cCurrentSettings.m_acInputs[c].m_acBands
-                                              : m_cCurrentSettings.m_acOutputs[c - RZ8_NUM_INPUTS].m_acBands;
+    RZ8BandPool& acBands = c < RZ8_NUM_INPUTS ? m_cCurrentChannels.m_acInputs[c].m_acBands
+                                              : m_cCurrentChannels.m_acOutputs[c - RZ8_NUM_INPUTS].m_acBands;
     const auto it =
         std::find_if(acBands.begin(), acBands.end(), [](const CFilterDynObj& b) { return b.bIsFree(); });
     if (it == acBands.end())
@@ -436,8 +436,8 @@ bool CRZ8Device::bRemovePEQBand(const CParamValue& cValue, CExecuteFlags cFlags,
     const uint32_t c = uint32_t(r.ulExData1);
     const int32_t b = r.ulExData2;
     const bool bInput = c < RZ8_NUM_INPUTS;
-    RZ8BandPool& acBands = bInput ? m_cCurrentSettings.m_acInputs[c].m_acBands
-                                  : m_cCurrentSettings.m_acOutputs[c - RZ8_NUM_INPUTS].m_acBands;
+    RZ8BandPool& acBands = bInput ? m_cCurrentChannels.m_acInputs[c].m_acBands
+                                  : m_cCurrentChannels.m_acOutputs[c - RZ8_NUM_INPUTS].m_acBands;
     const int32_t lModule = bInput ? -1 : nGetModuleOfChannel(int32_t(c));
     const bool bModuleLinked =
         cFlags.bLinks && lModule >= 0 && bIsObjectInLinkGroup(uint32_t(lModule), 1, -1);
@@ -467,7 +467,7 @@ bool CRZ8Device::bRemovePEQBand(const CParamValue& cValue, CExecuteFlags cFlags,
         }
         else
         {
-            m_acCurrentLimits[c - RZ8_NUM_INPUTS].m_acBandLimits[n] = FilterLimits{};
+            m_cCurrentLimits[c - RZ8_NUM_INPUTS].m_acBandLimits[n] = FilterLimits{};
             cBand.vSetDefaults();
             cSet.lValue = cBand.m_lGain;
             cBand.vSetGroupId(FILTER_GROUP_CHANNEL);

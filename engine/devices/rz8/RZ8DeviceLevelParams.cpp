@@ -202,14 +202,14 @@ CParamValue CRZ8Device::cGetChannelNameParameter(const ParamRef& cRef)
         return cDevFixedText(cRef, m_szIONames[size_t(c)].data(), RZ8_IO_NAME_SIZE);
     }
     if (c >= 0 && c < int32_t(RZ8_NUM_INPUTS))
-        return cDevText(cRef, m_cCurrentSettings.m_acInputs[size_t(c)].m_cInputInfo.strGetName());
+        return cDevText(cRef, m_cCurrentChannels.m_acInputs[size_t(c)].m_cInputInfo.strGetName());
     if (c < int32_t(RZ8_NUM_INPUTS) || c >= int32_t(RZ8_NUM_CHANNELS))
         return cDevText(cRef, std::string());
     const int32_t o = c - int32_t(RZ8_NUM_INPUTS);
     const int32_t m = nGetModuleOfChannel(o);
     if (m < 0 || m >= int32_t(RZ8_MODULE_SLOTS))
         return cDevText(cRef, "Output " + std::to_string(o + 1));
-    CModuleInfo& cModule = m_acCurrentModules[size_t(m)];
+    CModuleInfo& cModule = m_cCurrentModules[size_t(m)];
     for (int32_t w = 0; w < MODULE_WAY_COUNT; ++w)
     {
         ParamRef r{m_ulDeviceId, -2, 100, 112, m, w};
@@ -378,7 +378,7 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
     case 74:
         if (cRef.ulObj < 0 || cRef.ulObj >= int32_t(RZ8_NUM_INPUTS))
             return CParamValue();
-        return cDevOnOff(cRef, (m_cCurrentSettings.m_acInputs[size_t(cRef.ulObj)].m_cInputInfo.m_lFlags &
+        return cDevOnOff(cRef, (m_cCurrentChannels.m_acInputs[size_t(cRef.ulObj)].m_cInputInfo.m_lFlags &
                                 CInputInfo::FLAG_SHOWN) != 0);
     case 77:
         return cDevOnOff(cRef, bIsPresetItemIncluded(uint32_t(lExData1), uint32_t(lExData2)));
@@ -430,7 +430,7 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
     {
         if (cRef.ulObj < 0 || cRef.ulObj >= int32_t(RZ8_MODULE_SLOTS))
             return CParamValue();
-        const CParamValue v = m_acCurrentModules[size_t(cRef.ulObj)].cGetParameter(
+        const CParamValue v = m_cCurrentModules[size_t(cRef.ulObj)].cGetParameter(
             ParamRef{m_ulDeviceId, -2, 100, 105, cRef.ulObj, 0});
         return cDevText(cRef, v.strValue.sGetString());
     }
@@ -490,7 +490,7 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
         const int32_t m = nGetModuleOfChannel(lExData1);
         if (m < 0 || m >= int32_t(RZ8_MODULE_SLOTS))
             return cDevOnOff(cRef, false);
-        const CParamValue v = m_acCurrentModules[size_t(m)].cGetParameter(
+        const CParamValue v = m_cCurrentModules[size_t(m)].cGetParameter(
             ParamRef{m_ulDeviceId, -2, 0, lMethod == 136 ? 1 : 2, m, 0});
         return cDevOnOff(cRef, v.ulValue != 0);
     }
@@ -517,7 +517,7 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
     {
         if (lExData1 < 0 || lExData1 >= int32_t(RZ8_NUM_CHANNELS))
             return cDevValue(cRef, PVT_INTEGER, 0);
-        const CRZ8ChannelSet& s = m_cCurrentSettings;
+        const CRZ8ChannelSet& s = m_cCurrentChannels;
         return cDevValue(cRef, PVT_INTEGER,
                          lExData1 < int32_t(RZ8_NUM_INPUTS)
                              ? ulCountOwnBands(s.m_acInputs[size_t(lExData1)].m_acBands)
@@ -551,7 +551,7 @@ const CSourceSelectObj* CRZ8Device::pcGetRoutingSelector(int32_t lMethod, int32_
     }
     if (lIndex < 0 || uint32_t(lIndex) >= ulCount)
         return nullptr;
-    return m_cCurrentRouting.pcGetEntry(ulFirst + uint32_t(lIndex));
+    return m_cCurrentOutputRouting.pcGetEntry(ulFirst + uint32_t(lIndex));
 }
 
 const CFailoverSourceSelectObj* CRZ8Device::pcGetFailoverSelector(int32_t lRecord, int32_t lSelector)
@@ -559,5 +559,5 @@ const CFailoverSourceSelectObj* CRZ8Device::pcGetFailoverSelector(int32_t lRecor
     if (lRecord < 0 || lRecord >= int32_t(RZ8_NUM_INPUTS) || lSelector < 0 ||
         lSelector >= int32_t(RZ8_FAILOVER_SOURCES))
         return nullptr;
-    return &m_cCurrentSettings.m_acFailovers[size_t(lRecord)].m_acSources[size_t(lSelector)];
+    return &m_cCurrentChannels.m_acFailovers[size_t(lRecord)].m_acSources[size_t(lSelector)];
 }

@@ -111,8 +111,8 @@ void CRZ8Device::vCopyLinkedBands(CRZ8Device* pcSource, int32_t lSourceChannel, 
     const auto pool = [](CRZ8Device& d, int32_t c) -> RZ8BandPool&
     {
         return c < int32_t(RZ8_NUM_INPUTS)
-                   ? d.m_cCurrentSettings.m_acInputs[size_t(c)].m_acBands
-                   : d.m_cCurrentSettings.m_acOutputs[size_t(c) - RZ8_NUM_INPUTS].m_acBands;
+                   ? d.m_cCurrentChannels.m_acInputs[size_t(c)].m_acBands
+                   : d.m_cCurrentChannels.m_acOutputs[size_t(c) - RZ8_NUM_INPUTS].m_acBands;
     };
     const uint32_t K = ulCountOwnBands(pool(*pcSource, lSourceChannel));
     IRZ8Panel* pcPanel = m_pControlPanel.get();

@@ -55,7 +55,7 @@ int32_t CRZ8Device::nFindLinkSlot(const CGUID& cGuid) const
     if (cGuid.bIsNil())
         return -1;
     for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
-        if (m_acLinkGroups[s].cGuid == cGuid)
+        if (m_cCurrentLinkGroups[s].cGuid == cGuid)
             return int32_t(s);
     return -1;
 }
@@ -63,7 +63,7 @@ int32_t CRZ8Device::nFindLinkSlot(const CGUID& cGuid) const
 int32_t CRZ8Device::nFindFreeLinkSlot() const
 {
     for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
-        if (m_acLinkGroups[s].cGuid.bIsNil())
+        if (m_cCurrentLinkGroups[s].cGuid.bIsNil())
             return int32_t(s);
     return -1;
 }
@@ -77,7 +77,7 @@ void CRZ8Device::vClearLinkSlot(uint32_t ulSlot, std::unique_ptr<CCommsMessage>*
 {
     if (ulSlot >= RZ8_LINK_GROUP_SLOTS)
         return;
-    m_acLinkGroups[ulSlot].vInit();
+    m_cCurrentLinkGroups[ulSlot].vInit();
     m_sCurrentPresetInfo.ucLinkGroupInUse[ulSlot] &= uint8_t(~1u);
     CCommsMessage* pcCleared = pcBuildRequest(RZ8_LINK_METHOD_CLEARED, int32_t(ulSlot));
     if (ppcMessage)
@@ -94,7 +94,7 @@ void CRZ8Device::vWriteLinkGroupSlot(CLinkGroup& cLink, uint32_t ulSlot)
     if (ulSlot >= RZ8_LINK_GROUP_SLOTS || !pcCore)
         return;
     cLink.vUpdateMemberMac(0);
-    CRZ8LinkGroupSlot& s = m_acLinkGroups[ulSlot];
+    CRZ8LinkGroupSlot& s = m_cCurrentLinkGroups[ulSlot];
     const int32_t lId = cLink.ulGetLinkId();
     s.vSetName(pcCore->cGetParameter(ParamRef{RZ8_LINK_LEVEL, lId, RZ8_LINK_OBJECT, 101, 0, 0})
                    .strValue.sGetString());
@@ -136,7 +136,7 @@ void CRZ8Device::vResendLinkGroup(const CGUID& cGuid, int32_t lDeviceId, int32_t
     if (!pcCore || lSlot < 0)
         return;
     bool bFilled = false;
-    for (CRZ8GroupMember& m : m_acLinkGroups[size_t(lSlot)].sMember)
+    for (CRZ8GroupMember& m : m_cCurrentLinkGroups[size_t(lSlot)].sMember)
     {
         if (m.ulDeviceId == 0 || m.bHasMAC() || (lDeviceId != 0 && m.ulDeviceId != lDeviceId))
             continue;
@@ -184,7 +184,7 @@ void CRZ8Device::vJoinLinkGroup(CLinkGroup& cLink, uint32_t ulKey, uint32_t ulSo
             return;
         m_sCurrentPresetInfo.ucLinkGroupInUse[size_t(lSlot)] |= 1u;
     }
-    CRZ8LinkGroupSlot& s = m_acLinkGroups[size_t(lSlot)];
+    CRZ8LinkGroupSlot& s = m_cCurrentLinkGroups[size_t(lSlot)];
     if (!m_bConnected && s.ulMessageCounter > cLink.m_ulMessageCounter)
         s.ulMessageCounter = 0;
     vWriteLinkGroupSlot(cLink, uint32_t(lSlot));
@@ -196,7 +196,7 @@ void CRZ8Device::vCopyLinkedSettingsByKind(CLinkGroup& cLink, uint32_t ulSlot, u
 {
     if (ulSlot >= RZ8_LINK_GROUP_SLOTS)
         return;
-    const int32_t lKind = m_acLinkGroups[ulSlot].ulKind;
+    const int32_t lKind = m_cCurrentLinkGroups[ulSlot].ulKind;
     if (lKind == LINK_KIND_INPUTS && cLink.ulGetLinkKind() == LINK_KIND_INPUTS)
         vCopyLinkedInputSettings(cLink, ulKey, ulSource);
     else if (lKind == LINK_KIND_MODULES && cLink.ulGetLinkKind() == LINK_KIND_MODULES)
@@ -219,7 +219,7 @@ void CRZ8Device::vLeaveLinkGroup(CLinkGroup& cLink, bool bRemoveOne, bool bClear
                 const CGroupMember cCopy = m;
                 cLink.vRemoveMember(cCopy.m_ulDeviceId, cCopy.m_ucMAC, cCopy.m_ulIndex, false);
             }
-    if (lSlot < 0 || (bRemoveOne && !bClearAlways) || m_acLinkGroups[size_t(lSlot)].cGuid.bIsNil())
+    if (lSlot < 0 || (bRemoveOne && !bClearAlways) || m_cCurrentLinkGroups[size_t(lSlot)].cGuid.bIsNil())
         return;
     vClearLinkSlot(uint32_t(lSlot), nullptr);
 }
@@ -272,7 +272,7 @@ void CRZ8Device::vExecuteLinkGroupCommand(const CParamValue& cValue, CExecuteFla
         const CGroupMember& m = pcLink->m_cMembers[k];
         if (lSlot >= 0)
         {
-            CRZ8GroupMember& t = m_acLinkGroups[size_t(lSlot)].sMember[k];
+            CRZ8GroupMember& t = m_cCurrentLinkGroups[size_t(lSlot)].sMember[k];
             t.ulDeviceId = m.m_ulDeviceId;
             std::memcpy(t.ucMAC.data(), m.m_ucMAC, 6);
             t.ulMember = m.m_ulIndex;
@@ -289,7 +289,7 @@ void CRZ8Device::vExecuteLinkGroupCommand(const CParamValue& cValue, CExecuteFla
             m_sCurrentPresetInfo.ucLinkGroupInUse[size_t(lFree)] |= 1u;
             vWriteLinkGroupSlot(*pcLink, uint32_t(lFree));
             // Only a member of this device takes the link's values.
-            const CRZ8GroupMember& t = m_acLinkGroups[size_t(lFree)].sMember[k];
+            const CRZ8GroupMember& t = m_cCurrentLinkGroups[size_t(lFree)].sMember[k];
             if (t.ulDeviceId == m_ulDeviceId && t.ulMember >= 0)
                 vCopyLinkedSettingsByKind(*pcLink, uint32_t(lFree), uint32_t(t.ulMember), uint32_t(-1));
             return;
@@ -316,7 +316,7 @@ void CRZ8Device::vExecuteLinkGroupCommand(const CParamValue& cValue, CExecuteFla
         m_sCurrentPresetInfo.ucLinkGroupInUse[size_t(lFree)] |= 1u;
         vWriteLinkGroupSlot(*pcLink, uint32_t(lFree));
         // The members of this device take the link's values.
-        for (const CRZ8GroupMember& t : m_acLinkGroups[size_t(lFree)].sMember)
+        for (const CRZ8GroupMember& t : m_cCurrentLinkGroups[size_t(lFree)].sMember)
             if (!t.bIsEmpty() && t.ulDeviceId == m_ulDeviceId && t.ulMember >= 0)
                 vCopyLinkedSettingsByKind(*pcLink, uint32_t(lFree), uint32_t(t.ulMember), uint32_t(-1));
         break;
@@ -333,7 +333,7 @@ void CRZ8Device::vExecuteLinkGroupCommand(const CParamValue& cValue, CExecuteFla
             bObjectStep = false;
         }
         vWriteLinkGroupSlot(*pcLink, uint32_t(lTarget));
-        if (!m_acLinkGroups[size_t(lTarget)].cGuid.bIsNil())
+        if (!m_cCurrentLinkGroups[size_t(lTarget)].cGuid.bIsNil())
             vCopyLinkedSettingsByKind(*pcLink, uint32_t(lTarget), k, uint32_t(r.ulExData2));
         break;
     }
@@ -346,7 +346,7 @@ void CRZ8Device::vExecuteLinkGroupCommand(const CParamValue& cValue, CExecuteFla
     const int32_t lSlotNow = nFindLinkSlot(pcLink->cGetGuid());
     if (lSlotNow < 0)
         return;
-    CRZ8LinkGroupSlot& s = m_acLinkGroups[size_t(lSlotNow)];
+    CRZ8LinkGroupSlot& s = m_cCurrentLinkGroups[size_t(lSlotNow)];
     switch (r.ulMthd)
     {
     case 0:
@@ -372,7 +372,7 @@ void CRZ8Device::vLinkMemberRemoved(CLinkGroup& cLink, int32_t lSlot, uint32_t k
 {
     if (lSlot < 0 || k >= CRZ8LinkGroupSlot::MEMBERS)
         return;
-    m_acLinkGroups[size_t(lSlot)].sMember[k] = CRZ8GroupMember{};
+    m_cCurrentLinkGroups[size_t(lSlot)].sMember[k] = CRZ8GroupMember{};
     bool bOther = false;
     for (uint32_t i = 0; i < uint32_t(LINK_GROUP_SLOTS) && !bOther; ++i)
     {
@@ -457,7 +457,7 @@ void CRZ8Device::vCheckLinkSync(CLinkGroup& cLink, int32_t lKey, int32_t lSource
     }
     else
     {
-        const CRZ8LinkGroupSlot& s = m_acLinkGroups[size_t(lSlot)];
+        const CRZ8LinkGroupSlot& s = m_cCurrentLinkGroups[size_t(lSlot)];
         if (int32_t(cLink.ulGetLinkKind()) != s.ulKind)
         {
             strText += "Link Type Doesn't Match";

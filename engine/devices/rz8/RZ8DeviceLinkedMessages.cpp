@@ -18,7 +18,7 @@ CCommsMessage* CRZ8Device::pcBuildLinkedParameterMessage(uint32_t ulSlot, const 
     const uint32_t ulWrapped = uint32_t(cWrapped.m_ulLength);
     if (ulWrapped > COMMS_MAX_FRAME_PAYLOAD - 28 || (ulWrapped > 0 && !cWrapped.pchGetPayload()))
         return nullptr;
-    CRZ8LinkGroupSlot& cSlot = m_acLinkGroups[ulSlot];
+    CRZ8LinkGroupSlot& cSlot = m_cCurrentLinkGroups[ulSlot];
     if (ulCounter < cSlot.ulMessageCounter)
     {
         std::printf("Link Info MessageCounter error\n");

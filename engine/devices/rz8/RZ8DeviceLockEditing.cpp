@@ -136,10 +136,10 @@ bool CRZ8Device::bExecuteLockEditCommand(const CParamValue& cValue)
     {
         if (lModule < 0 || lModule >= int32_t(RZ8_MODULE_SLOTS))
             return true;
-        m_cEditModules[size_t(lModule)] = m_acCurrentModules[size_t(lModule)];
-        m_acEditLimits = m_acCurrentLimits;
+        m_cEditModules[size_t(lModule)] = m_cCurrentModules[size_t(lModule)];
+        m_cEditLimits = m_cCurrentLimits;
         for (uint32_t i = 0; i < std::min<uint32_t>(ulGetNumOutputs(), RZ8_NUM_OUTPUTS); ++i)
-            m_aulEditFIRFlags[i] = m_cCurrentSettings.m_acOutputs[i].m_cFIR.m_ulFlags;
+            m_aulEditFIRFlags[i] = m_cCurrentChannels.m_acOutputs[i].m_cFIR.m_ulFlags;
         if (!CDeviceDialogs::bIsShiftKeyDown(*this))
         {
             vExportModule(false);
@@ -148,7 +148,7 @@ bool CRZ8Device::bExecuteLockEditCommand(const CParamValue& cValue)
         }
         if (!pcPanel)
             return true;
-        const CModuleInfo& cModule = m_acCurrentModules[size_t(lModule)];
+        const CModuleInfo& cModule = m_cCurrentModules[size_t(lModule)];
         std::vector<std::string> vecNames;
         const int32_t lWays = std::clamp<int32_t>(cModule.m_ulNumWays, 0, MODULE_WAY_COUNT);
         for (int32_t w = 0; w < lWays; ++w)
@@ -195,8 +195,8 @@ bool CRZ8Device::bExecuteLockEditCommand(const CParamValue& cValue)
         if (!bOutput)
             return true;
         const uint32_t o = uint32_t(c) - RZ8_NUM_INPUTS;
-        CRZ8ChannelLimits& L = m_acEditLimits[o];
-        const auto& acBands = m_cCurrentSettings.m_acOutputs[o].m_acBands;
+        CRZ8ChannelLimits& L = m_cEditLimits[o];
+        const auto& acBands = m_cCurrentChannels.m_acOutputs[o].m_acBands;
         if (r.ulMthd == 49)
         {
             L.m_cGainLimit.ulLockMask |= 0x0Eu;
@@ -237,7 +237,7 @@ bool CRZ8Device::bExecuteLockEditCommand(const CParamValue& cValue)
     case 52:
         // The export writes the edited limits into the current settings: limits the system file's
         // check refuses would stop every later save of the system, so they are not exported.
-        if (!bIsChannelRangeValid(m_acEditLimits))
+        if (!bIsChannelRangeValid(m_cEditLimits))
         {
             vTell(s_szRZ8InvalidModuleLimits);
             return true;
@@ -248,8 +248,8 @@ bool CRZ8Device::bExecuteLockEditCommand(const CParamValue& cValue)
     case 53:
         if (lModule < 0 || lModule >= int32_t(RZ8_MODULE_SLOTS))
             return true;
-        m_cEditModules[size_t(lModule)] = m_acCurrentModules[size_t(lModule)];
-        m_acEditLimits = m_acCurrentLimits;
+        m_cEditModules[size_t(lModule)] = m_cCurrentModules[size_t(lModule)];
+        m_cEditLimits = m_cCurrentLimits;
         vClearUndo();
         vExecuteViewCommand(RZ8_MODULE_VIEW_COMMAND, lModule);
         return true;

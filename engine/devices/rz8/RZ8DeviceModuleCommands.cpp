@@ -48,7 +48,7 @@ bool CRZ8Device::bExecuteModuleCommand(const CParamValue& cValue, CExecuteFlags 
     if (r.ulExData1 < 0 || r.ulExData1 >= int32_t(RZ8_MODULE_SLOTS))
         return false;
     const uint32_t s = uint32_t(r.ulExData1);
-    CModuleInfo& cModule = m_acCurrentModules[s];
+    CModuleInfo& cModule = m_cCurrentModules[s];
     IRZ8Panel* pcPanel = m_pControlPanel.get();
     const bool bSend = cFlags.bSend;
 
@@ -147,7 +147,7 @@ void CRZ8Device::vExecuteModuleProperty(const CParamValue& cValue, CExecuteFlags
 {
     const ParamRef& r = cValue.m_cParamRef;
     const uint32_t s = uint32_t(r.ulExData1);
-    CModuleInfo& cModule = m_acCurrentModules[s];
+    CModuleInfo& cModule = m_cCurrentModules[s];
     const bool bSend = cFlags.bSend;
     CCore* pcCore = pcGetCore();
     IRZ8Panel* pcPanel = m_pControlPanel.get();
@@ -221,7 +221,7 @@ CParamValue CRZ8Device::cLimitModuleDelay(const CParamValue& cValue, bool bLinks
     {
         const int32_t lSlot = nFindObjectInLinkGroups(s, RZ8_MODULE_LINK_KIND);
         if (lSlot >= 0 && lSlot < int32_t(RZ8_LINK_GROUP_SLOTS))
-            for (const CRZ8GroupMember& m : m_acLinkGroups[size_t(lSlot)].sMember)
+            for (const CRZ8GroupMember& m : m_cCurrentLinkGroups[size_t(lSlot)].sMember)
             {
                 if (m.ulDeviceId == 0 || (m.ulDeviceId == m_ulDeviceId && m.ulMember == int32_t(s)))
                     continue;
@@ -235,7 +235,7 @@ CParamValue CRZ8Device::cLimitModuleDelay(const CParamValue& cValue, bool bLinks
     llWorst = std::max<int64_t>(llWorst, ulGetTotalDelay(s, true));
     // Signed arithmetic: a decrease is never limited, and a total already past the budget allows
     // no increase at all.
-    const int64_t llCurrent = m_acCurrentModules[s].m_cDelay.m_ulDelay;
+    const int64_t llCurrent = m_cCurrentModules[s].m_cDelay.m_ulDelay;
     const int64_t llRoom = std::max<int64_t>(0, int64_t(RZ8_MAX_DELAY) - llWorst);
     CParamValue cLimited = cValue;
     if (int64_t(cValue.ulValue) - llCurrent > llRoom)

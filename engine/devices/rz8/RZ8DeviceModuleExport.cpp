@@ -80,7 +80,7 @@ void CRZ8Device::vExportModule(bool bWithPassword)
         vTell(s_szRZ8ModuleLeavesLink);
         const int32_t l = nFindObjectInLinkGroups(uint32_t(v), RZ8_EXPORT_LINK_KIND);
         CLinkGroup* pcLink = l >= 0 && l < int32_t(RZ8_LINK_GROUP_SLOTS)
-                                 ? pcCore->pcGetLinkGroupFromGUID(m_acLinkGroups[size_t(l)].cGuid)
+                                 ? pcCore->pcGetLinkGroupFromGUID(m_cCurrentLinkGroups[size_t(l)].cGuid)
                                  : nullptr;
         if (pcLink && pcLink->bHasMember(m_ulDeviceId, m_ucMAC, v))
             pcLink->vRemoveMember(m_ulDeviceId, m_ucMAC, v, true);
@@ -96,13 +96,13 @@ void CRZ8Device::vWriteModuleFile(const CXPString& strName, const std::wstring& 
         return;
     const size_t s = size_t(v);
     CCore* pcCore = pcGetCore();
-    const bool bShown = m_acCurrentModules[s].m_bProperty107;
+    const bool bShown = m_cCurrentModules[s].m_bProperty107;
     if (bShown && pcCore && pcCore->m_pSystemView)
-        vUpdateSystemViewObject(true, v, false, static_cast<uint64_t>(m_acCurrentModules[s].m_llProperty119));
+        vUpdateSystemViewObject(true, v, false, static_cast<uint64_t>(m_cCurrentModules[s].m_llProperty119));
 
     {
         const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
-        m_acCurrentModules[s] = m_cEditModules[s];
+        m_cCurrentModules[s] = m_cEditModules[s];
     }
     // The module's own command path takes the new name, password, revision and identity, so that
     // peers and panels follow.
@@ -120,8 +120,8 @@ void CRZ8Device::vWriteModuleFile(const CXPString& strName, const std::wstring& 
     };
     vSetProperty(101, PVT_TEXT, strName.m_strString, 0);
     vSetProperty(104, PVT_TEXT, strPassword.m_strString, 0);
-    vSetProperty(106, PVT_INTEGER, {}, uint32_t(m_acCurrentModules[s].m_ulProperty106 + 1));
-    if (!m_acCurrentModules[s].m_cGUID.bIsNil())
+    vSetProperty(106, PVT_INTEGER, {}, uint32_t(m_cCurrentModules[s].m_ulProperty106 + 1));
+    if (!m_cCurrentModules[s].m_cGUID.bIsNil())
         vSetProperty(120, PVT_TEXT, strGuidToString(CGUID()), 0);
     vSendModuleRecord(uint32_t(s));
 
@@ -131,22 +131,22 @@ void CRZ8Device::vWriteModuleFile(const CXPString& strName, const std::wstring& 
         const std::vector<uint32_t> vecOutputs = vecGetModuleWayOutputs(v);
         for (uint32_t o : vecOutputs)
         {
-            m_acCurrentLimits[o] = m_acEditLimits[o];
+            m_cCurrentLimits[o] = m_cEditLimits[o];
             vAddCommsMessage(pcBuildChannelLimitsMessage(o + RZ8_NUM_INPUTS, 0));
-            CRZ8OutputFIRObj& cFIR = m_cCurrentSettings.m_acOutputs[o].m_cFIR;
+            CRZ8OutputFIRObj& cFIR = m_cCurrentChannels.m_acOutputs[o].m_cFIR;
             if (m_aulEditFIRFlags[o] != cFIR.m_ulFlags)
             {
                 cFIR.m_ulFlags = m_aulEditFIRFlags[o];
                 vQueueFIRCoefficients(o, 0);
             }
         }
-        cData.cModule = m_acCurrentModules[s];
+        cData.cModule = m_cCurrentModules[s];
         for (uint32_t o : vecOutputs)
-            cData.vecLimits.push_back(m_acCurrentLimits[o]);
+            cData.vecLimits.push_back(m_cCurrentLimits[o]);
         for (uint32_t o : vecOutputs)
         {
             // Bands a system group placed belong to the group, not to the module.
-            CRZ8OutputChannel cOutput = m_cCurrentSettings.m_acOutputs[o];
+            CRZ8OutputChannel cOutput = m_cCurrentChannels.m_acOutputs[o];
             for (CFilterDynObj& b : cOutput.m_acBands)
                 if (b.lGetGroupId() != FILTER_GROUP_FREE && b.lGetGroupId() != FILTER_GROUP_CHANNEL)
                     b.vSetDefaults();
@@ -163,7 +163,7 @@ void CRZ8Device::vWriteModuleFile(const CXPString& strName, const std::wstring& 
     if (bShown)
     {
         // Cleared first, so that the core sees a change to execute.
-        m_acCurrentModules[s].m_bProperty107 = false;
+        m_cCurrentModules[s].m_bProperty107 = false;
         CParamValue cShow(ParamRef{m_ulDeviceId, -2, 100, 107, v, 0});
         cShow.ulValueType = PVT_ONOFF;
         cShow.ulValue = 1;
@@ -171,7 +171,7 @@ void CRZ8Device::vWriteModuleFile(const CXPString& strName, const std::wstring& 
             pcCore->ulExecuteCommand(cShow, nullptr, pcGetControlPanel(),
                                      CExecuteFlags{.bSend = true, .bLinks = true, .bPeers = true});
     }
-    if (!m_acCurrentModules[s].m_strPassword.empty())
+    if (!m_cCurrentModules[s].m_strPassword.empty())
         m_bModuleUnlocked[s] = 0;
     if (IRZ8Panel* pcPanel = m_pControlPanel.get())
     {

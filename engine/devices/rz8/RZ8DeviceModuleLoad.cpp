@@ -80,7 +80,7 @@ void CRZ8Device::vRemoveModuleMembers(uint32_t ulSlot)
         return;
     for (uint32_t g = 0; g < RZ8_SYSTEM_GROUP_SLOTS; ++g)
     {
-        const CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[g];
+        const CRZ8SystemGroupSlot& cSlot = m_cCurrentSystemGroups[g];
         if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(g))
             continue;
         const bool bHolds =
@@ -94,7 +94,7 @@ void CRZ8Device::vRemoveModuleMembers(uint32_t ulSlot)
     }
     for (uint32_t l = 0; l < RZ8_LINK_GROUP_SLOTS; ++l)
     {
-        const CRZ8LinkGroupSlot& cSlot = m_acLinkGroups[l];
+        const CRZ8LinkGroupSlot& cSlot = m_cCurrentLinkGroups[l];
         if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(l))
             continue;
         const bool bHolds =
@@ -164,7 +164,7 @@ bool CRZ8Device::bUnloadModules(const std::vector<uint32_t>& vecSlots, bool bOve
     {
         if (s >= RZ8_MODULE_SLOTS)
             continue;
-        if (m_acCurrentModules[s].m_bProperty107)
+        if (m_cCurrentModules[s].m_bProperty107)
         {
             bWasShown = true;
             CParamValue cHide(ParamRef{m_ulDeviceId, -2, 100, 107, int32_t(s), bOverrideGroups ? 1 : 0});
@@ -180,16 +180,16 @@ bool CRZ8Device::bUnloadModules(const std::vector<uint32_t>& vecSlots, bool bOve
                 pcPanel->vRemoveBandCurves(o + RZ8_NUM_INPUTS);
                 pcPanel->vClearOwnerFilterCurves(o);
             }
-            CRZ8OutputChannel& cOutput = m_cCurrentSettings.m_acOutputs[o];
+            CRZ8OutputChannel& cOutput = m_cCurrentChannels.m_acOutputs[o];
             cOutput.vSetDefaults();
             cOutput.m_cLimiter.vSetThresholdOffset(RZ8_LOAD_LIMITER_OFFSET);
             if (pcPanel)
                 pcPanel->vSelectPEQBand(o + RZ8_NUM_INPUTS, -1, RZ8_LOAD_OWN_BAND);
             vAddCommsMessage(pcBuildChannelSettingsMessage(o + RZ8_NUM_INPUTS, 0));
-            m_acCurrentLimits[o].vSetDefaults();
+            m_cCurrentLimits[o].vSetDefaults();
             vAddCommsMessage(pcBuildChannelLimitsMessage(o + RZ8_NUM_INPUTS, 0));
         }
-        m_acCurrentModules[s].vClear();
+        m_cCurrentModules[s].vClear();
         vSendModuleRecord(s);
         vRemoveModuleFromOrder(s);
         vRemoveModuleMembers(s);
@@ -262,7 +262,7 @@ bool CRZ8Device::bApplyLoadedModule(CRZ8ModuleFileData& cData, const int32_t alA
     {
         const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
         for (uint32_t k = 0; k < RZ8_MODULE_SLOTS && s == RZ8_MODULE_SLOTS; ++k)
-            if (m_acCurrentModules[k].m_cGUID.bIsNil())
+            if (m_cCurrentModules[k].m_cGUID.bIsNil())
                 s = k;
         if (s == RZ8_MODULE_SLOTS)
         {
@@ -270,7 +270,7 @@ bool CRZ8Device::bApplyLoadedModule(CRZ8ModuleFileData& cData, const int32_t alA
             std::fflush(stdout);
             return false;
         }
-        CModuleInfo& m = m_acCurrentModules[s];
+        CModuleInfo& m = m_cCurrentModules[s];
         m = cData.cModule;
         m.m_bProperty107 = false;
         m.m_ucWayOutputs.fill(RZ8_LOAD_NO_OUTPUT);
@@ -282,8 +282,8 @@ bool CRZ8Device::bApplyLoadedModule(CRZ8ModuleFileData& cData, const int32_t alA
         for (size_t k = 0; k < nWays; ++k)
         {
             const size_t o = size_t(alAssignment[k]);
-            m_acCurrentLimits[o] = cData.vecLimits[k];
-            m_acEditLimits[o] = cData.vecLimits[k];
+            m_cCurrentLimits[o] = cData.vecLimits[k];
+            m_cEditLimits[o] = cData.vecLimits[k];
         }
         m_cEditModules[s] = m;
 
@@ -291,7 +291,7 @@ bool CRZ8Device::bApplyLoadedModule(CRZ8ModuleFileData& cData, const int32_t alA
         {
             const uint32_t o = uint32_t(alAssignment[k]);
             const uint32_t c = o + RZ8_NUM_INPUTS;
-            CRZ8OutputChannel& cOutput = m_cCurrentSettings.m_acOutputs[o];
+            CRZ8OutputChannel& cOutput = m_cCurrentChannels.m_acOutputs[o];
             const bool bHadFIR = (cOutput.m_cFIR.m_ulFlags & CRZ8OutputFIRObj::FLAG_COEFFICIENTS) != 0;
             if (pcPanel)
                 pcPanel->vClearEQCurves(c);
@@ -344,10 +344,10 @@ bool CRZ8Device::bApplyLoadedModule(CRZ8ModuleFileData& cData, const int32_t alA
     // A module with a password loaded with it loses its locks before anything goes to the unit, so
     // that the unit and the program hold the same limits.
     m_bModuleUnlocked[s] = bUnlocked ? 1 : 0;
-    if (bUnlocked && !m_acCurrentModules[s].m_strPassword.empty())
+    if (bUnlocked && !m_cCurrentModules[s].m_strPassword.empty())
         for (size_t k = 0; k < nWays; ++k)
         {
-            CRZ8ChannelLimits& L = m_acCurrentLimits[size_t(alAssignment[k])];
+            CRZ8ChannelLimits& L = m_cCurrentLimits[size_t(alAssignment[k])];
             if (!bFromFile)
             {
                 L.vSetDefaults();
@@ -387,9 +387,9 @@ bool CRZ8Device::bApplyLoadedModule(CRZ8ModuleFileData& cData, const int32_t alA
             continue;
         for (uint32_t q = 0; q < RZ8_MODULE_SLOTS; ++q)
         {
-            if (m_acCurrentModules[q].m_ulNumWays != 0)
+            if (m_cCurrentModules[q].m_ulNumWays != 0)
                 continue;
-            vInitDefaultModule(m_acCurrentModules[q], k);
+            vInitDefaultModule(m_cCurrentModules[q], k);
             vAddModuleToOrder(q);
             vSendModuleRecord(q);
             break;

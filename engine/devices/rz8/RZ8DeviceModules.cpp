@@ -155,7 +155,7 @@ void CRZ8Device::vMatchModuleLink(int32_t lSlot, const char* pszGuid)
     CCore* pcCore = pcGetCore();
     if (!pcCore)
         return;
-    for (const CRZ8LinkGroupSlot& cSlot : m_acLinkGroups)
+    for (const CRZ8LinkGroupSlot& cSlot : m_cCurrentLinkGroups)
     {
         if (cSlot.ulKind != RZ8_LINK_KIND_MODULES)
             continue;

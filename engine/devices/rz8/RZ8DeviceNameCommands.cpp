@@ -41,7 +41,7 @@ CCommsMessage* CRZ8Device::pcBuildInputInfoMessage(uint32_t ulInput, int32_t lIm
 {
     if (ulInput >= RZ8_NUM_INPUTS)
         return nullptr;
-    const CInputInfo& c = m_cCurrentSettings.m_acInputs[ulInput].m_cInputInfo;
+    const CInputInfo& c = m_cCurrentChannels.m_acInputs[ulInput].m_cInputInfo;
     uint8_t auc[RZ8_INPUT_INFO_BYTES] = {};
     vPut32(auc, ulInput);
     vPut32(auc + 4, uint32_t(lImage));
@@ -151,7 +151,7 @@ void CRZ8Device::vRenameChannelOrIO(const CParamValue& cValue, CExecuteFlags cFl
         const uint32_t c = uint32_t(r.ulObj);
         if (str.size() > RZ8_CHANNEL_NAME_CHARACTERS)
             str.resize(RZ8_CHANNEL_NAME_CHARACTERS);
-        m_cCurrentSettings.m_acInputs[c].m_cInputInfo.vSetName(str);
+        m_cCurrentChannels.m_acInputs[c].m_cInputInfo.vSetName(str);
         pcMessage.reset(pcBuildInputInfoMessage(c, 0));
         if (pcPanel)
         {
@@ -187,7 +187,7 @@ void CRZ8Device::vRenameChannelOrIO(const CParamValue& cValue, CExecuteFlags cFl
     CParamValue cName(ParamRef{m_ulDeviceId, -2, 100, 103, m0, lWay});
     cName.ulValueType = PVT_TEXT;
     cName.strValue = CXPString(str);
-    m_acCurrentModules[size_t(m0)].pcSetParameter(cName, false);
+    m_cCurrentModules[size_t(m0)].pcSetParameter(cName, false);
     pcMessage.reset(pcBuildModuleInfoMessage(uint32_t(m0), 0));
     if (pcPanel)
         pcPanel->vUpdateChannelNames();
@@ -204,7 +204,7 @@ void CRZ8Device::vShowInputInSystemView(const CParamValue& cValue, std::unique_p
     if (r.ulObj < 0 || r.ulObj >= int32_t(RZ8_NUM_INPUTS))
         return;
     const uint32_t c = uint32_t(r.ulObj);
-    CInputInfo& cInfo = m_cCurrentSettings.m_acInputs[c].m_cInputInfo;
+    CInputInfo& cInfo = m_cCurrentChannels.m_acInputs[c].m_cInputInfo;
     const bool bShown = cValue.ulValue != 0;
     // A linked input stays in the system view unless the hiding is forced.
     if (!bShown && r.ulExData2 != 1 && bIsObjectInLinkGroup(c, 4, 0))
@@ -226,7 +226,7 @@ bool CRZ8Device::bExecuteInputInfoCommand(const CParamValue& cValue, CExecuteFla
     if (r.ulChIdx < 0 || r.ulChIdx >= int32_t(RZ8_NUM_INPUTS))
         return true;
     const uint32_t c = uint32_t(r.ulChIdx);
-    CInputInfo& cInfo = m_cCurrentSettings.m_acInputs[c].m_cInputInfo;
+    CInputInfo& cInfo = m_cCurrentChannels.m_acInputs[c].m_cInputInfo;
     CCore* pcCore = pcGetCore();
     if (r.ulMthd == 405)
     {

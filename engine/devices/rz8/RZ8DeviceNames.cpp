@@ -121,7 +121,7 @@ uint32_t CRZ8Device::ulRefillSourceCombos(const std::function<bool(uint32_t)>& f
     for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
         for (uint32_t k = 0; k < RZ8_SOURCES; ++k)
         {
-            const uint32_t ulKind = m_cCurrentSettings.m_acInputs[i].m_acSourceSelects[k].m_ucEnable;
+            const uint32_t ulKind = m_cCurrentChannels.m_acInputs[i].m_acSourceSelects[k].m_ucEnable;
             if (!fnKind(ulKind))
                 continue;
             pcPanel->vFillSourceCombo(IRZ8Panel::INDICATOR_INPUT_SOURCE, i, k, ulKind);
@@ -130,7 +130,7 @@ uint32_t CRZ8Device::ulRefillSourceCombos(const std::function<bool(uint32_t)>& f
     for (uint32_t o = 0; o < std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS); ++o)
         for (uint32_t k = 0; k < RZ8_SOURCES; ++k)
         {
-            const uint32_t ulKind = m_cCurrentSettings.m_acOutputs[o].m_acSourceSelects[k].m_ucEnable;
+            const uint32_t ulKind = m_cCurrentChannels.m_acOutputs[o].m_acSourceSelects[k].m_ucEnable;
             if (!fnKind(ulKind))
                 continue;
             pcPanel->vFillSourceCombo(IRZ8Panel::INDICATOR_OUTPUT_SOURCE, o, k, ulKind);

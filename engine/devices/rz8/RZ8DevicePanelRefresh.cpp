@@ -50,7 +50,7 @@ ParamRef CRZ8Device::cGetFailoverSourceMeterRef(uint32_t ulInput, uint32_t ulSou
 {
     if (ulInput >= RZ8_NUM_INPUTS || ulSource >= RZ8_FAILOVER_SOURCES)
         return ParamRef{m_ulDeviceId, 0, 7, 2, 0, 0};
-    const CFailoverSourceSelectObj& c = m_cCurrentSettings.m_acFailovers[ulInput].m_acSources[ulSource];
+    const CFailoverSourceSelectObj& c = m_cCurrentChannels.m_acFailovers[ulInput].m_acSources[ulSource];
     const int32_t lNumber = c.m_lSource;
     switch (c.m_ucSourceType)
     {

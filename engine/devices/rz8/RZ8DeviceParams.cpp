@@ -112,7 +112,7 @@ CFilterDynObj* CRZ8Device::pcFindBand(RZ8BandPool& acBands, int32_t lOwner, uint
 
 CFilterObj* CRZ8Device::pcFindChannelFilter(uint32_t ulChannel, int32_t lOwner, uint32_t ulBand)
 {
-    CRZ8ChannelSet& s = m_cCurrentSettings;
+    CRZ8ChannelSet& s = m_cCurrentChannels;
     if (ulChannel < RZ8_NUM_INPUTS)
     {
         CRZ8InputChannel& in = s.m_acInputs[ulChannel];
@@ -142,10 +142,10 @@ CFilterDynObj* CRZ8Device::pcFindModuleBand(uint32_t ulSlot, int32_t lOwner, uin
     if (ulSlot >= RZ8_MODULE_SLOTS)
         return nullptr;
     ParamRef r{m_ulDeviceId, -2, 100, 112, int32_t(ulSlot), 0};
-    const uint32_t ulOutput = m_acCurrentModules[ulSlot].cGetParameter(r).ulValue;
+    const uint32_t ulOutput = m_cCurrentModules[ulSlot].cGetParameter(r).ulValue;
     if (ulOutput >= RZ8_NUM_OUTPUTS)
         return nullptr;
-    RZ8BandPool& acBands = m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands;
+    RZ8BandPool& acBands = m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands;
     if (ulBandIndex >= ulCountUsedBands(acBands))
         return nullptr;
     return pcFindBand(acBands, lOwner, ulBandIndex);
@@ -155,14 +155,14 @@ CDEQObj* CRZ8Device::pcGetInputDEQBand(uint32_t ulInput, uint32_t ulBand)
 {
     if (ulInput >= RZ8_NUM_INPUTS || ulBand >= RZ8_DEQ_BANDS)
         return nullptr;
-    return &m_cCurrentSettings.m_acInputs[ulInput].m_acDynEQ[ulBand];
+    return &m_cCurrentChannels.m_acInputs[ulInput].m_acDynEQ[ulBand];
 }
 
 CRZ8OutputFIRObj* CRZ8Device::pcGetOutputFIRObject(uint32_t ulChannel)
 {
     if (ulChannel < RZ8_NUM_INPUTS || ulChannel >= RZ8_NUM_CHANNELS)
         return nullptr;
-    return &m_cCurrentSettings.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cFIR;
+    return &m_cCurrentChannels.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cFIR;
 }
 
 uint32_t CRZ8Device::ulGetSelectedPreset() const
@@ -182,7 +182,7 @@ CFilterObj* CRZ8Device::pcResolveBandReference(const ParamRef& cRef)
 {
     const uint32_t c = uint32_t(cRef.ulChIdx);
     const uint32_t ulBand = uint32_t(cRef.ulExData1);
-    CRZ8ChannelSet& s = m_cCurrentSettings;
+    CRZ8ChannelSet& s = m_cCurrentChannels;
     if (c < RZ8_NUM_INPUTS)
     {
         CRZ8InputChannel& in = s.m_acInputs[c];
@@ -237,7 +237,7 @@ int32_t CRZ8Device::nFindLinkSlotForGroup(int32_t lLinkGroupId)
     const CLinkGroup* pcGroup = pcCore ? pcCore->pcGetLinkGroup(lLinkGroupId) : nullptr;
     if (!pcGroup)
         return -1;
-    const auto& acSlots = m_acLinkGroups;
+    const auto& acSlots = m_cCurrentLinkGroups;
     for (size_t i = 0; i < acSlots.size(); ++i)
         if (acSlots[i].cGuid == pcGroup->cGetGuid())
             return int32_t(i);
@@ -250,7 +250,7 @@ int32_t CRZ8Device::nFindSystemSlotForGroup(int32_t lSystemGroupId)
     const CSystemGroup* pcGroup = pcCore ? pcCore->pcGetSystemGroup(lSystemGroupId) : nullptr;
     if (!pcGroup)
         return -1;
-    const auto& acSlots = m_acSystemGroups;
+    const auto& acSlots = m_cCurrentSystemGroups;
     for (size_t i = 0; i < acSlots.size(); ++i)
         if (acSlots[i].cGuid == pcGroup->cGetGuid())
             return int32_t(i);
@@ -272,7 +272,7 @@ CParamValue CRZ8Device::cGetLinkGroupParameter(const ParamRef& cRef)
     if (cRef.ulObj != 100)
         return CParamValue();
     const int32_t nSlot = nFindLinkSlotForGroup(cRef.ulExData1);
-    const auto* pcSlot = nSlot >= 0 ? &m_acLinkGroups[size_t(nSlot)] : nullptr;
+    const auto* pcSlot = nSlot >= 0 ? &m_cCurrentLinkGroups[size_t(nSlot)] : nullptr;
     switch (cRef.ulMthd)
     {
     case 0:
@@ -293,7 +293,7 @@ CParamValue CRZ8Device::cGetLinkGroupParameter(const ParamRef& cRef)
 CParamValue CRZ8Device::cGetSystemGroupParameter(const ParamRef& cRef)
 {
     const int32_t nSlot = nFindSystemSlotForGroup(cRef.ulExData1);
-    auto* pcSlot = nSlot >= 0 ? &m_acSystemGroups[size_t(nSlot)] : nullptr;
+    auto* pcSlot = nSlot >= 0 ? &m_cCurrentSystemGroups[size_t(nSlot)] : nullptr;
     switch (cRef.ulObj)
     {
     case 0:
@@ -332,7 +332,7 @@ bool CRZ8Device::bSlotHoldsModuleOfThisDevice(uint32_t ulSlot, int32_t lModule, 
 {
     if (ulSlot >= RZ8_SYSTEM_GROUP_SLOTS)
         return false;
-    for (const CRZ8GroupMember& m : m_acSystemGroups[ulSlot].sMember)
+    for (const CRZ8GroupMember& m : m_cCurrentSystemGroups[ulSlot].sMember)
         if (m.ulDeviceId == m_ulDeviceId && m.ulMember == lModule &&
             (!bByMAC || std::memcmp(m.ucMAC.data(), m_ucMAC, 6) == 0))
             return true;
@@ -344,7 +344,7 @@ CParamValue CRZ8Device::cGetModuleParameter(const ParamRef& cRef)
     const int32_t m = cRef.ulExData1;
     if (m < 0 || m >= int32_t(RZ8_MODULE_SLOTS))
         return CParamValue();
-    CModuleInfo& cModule = m_acCurrentModules[size_t(m)];
+    CModuleInfo& cModule = m_cCurrentModules[size_t(m)];
     if (cRef.ulObj == 0 || cRef.ulObj == 2)
         return cModule.cGetParameter(cRef);
     if (cRef.ulObj == 100)
@@ -366,7 +366,7 @@ CParamValue CRZ8Device::cGetModuleParameter(const ParamRef& cRef)
             {
                 if (!bIsSystemSlotInUse(s) || !bSlotHoldsModuleOfThisDevice(s, m, true))
                     continue;
-                const CGainObj& cGain = m_acSystemGroups[s].cGain;
+                const CGainObj& cGain = m_cCurrentSystemGroups[s].cGain;
                 if (cRef.ulMthd == 117 && (cGain.m_ucFlags & 0x1) != 0)
                     return cRZ8Value(cRef, PVT_ONOFF, 1);
                 if (cRef.ulMthd == 122)
@@ -433,7 +433,7 @@ CParamValue CRZ8Device::cGetChannelParameter(const ParamRef& cRef)
     if (c < 0 || c >= int32_t(RZ8_NUM_CHANNELS))
         return CParamValue();
     const bool bInput = c < int32_t(RZ8_NUM_INPUTS);
-    CRZ8ChannelSet& s = m_cCurrentSettings;
+    CRZ8ChannelSet& s = m_cCurrentChannels;
     CRZ8InputChannel* pcIn = bInput ? &s.m_acInputs[size_t(c)] : nullptr;
     CRZ8OutputChannel* pcOut = bInput ? nullptr : &s.m_acOutputs[size_t(c) - RZ8_NUM_INPUTS];
     const uint32_t ulExData1 = uint32_t(cRef.ulExData1);
@@ -556,7 +556,7 @@ CParamValue CRZ8Device::cGetInputInfo(const CRZ8InputChannel& cInput, const Para
 
 int32_t CRZ8Device::lGetMeterCeiling(uint32_t ulOutput)
 {
-    const CDBLimiterObj& cLimiter = m_cCurrentSettings.m_acOutputs[ulOutput].m_cLimiter;
+    const CDBLimiterObj& cLimiter = m_cCurrentChannels.m_acOutputs[ulOutput].m_cLimiter;
     ParamRef r{m_ulDeviceId, int32_t(RZ8_NUM_INPUTS + ulOutput), 16, CDBLimiterObj::BAND2_THRESHOLD, 0, 0};
     int32_t lLevel = cLimiter.cGetParameter(r).lValue;
     r.ulMthd = CDBLimiterObj::MODE;
@@ -571,7 +571,7 @@ int32_t CRZ8Device::lGetMeterCeiling(uint32_t ulOutput)
 CParamValue CRZ8Device::cGetLevelMeter(const ParamRef& cRef)
 {
     const int32_t c = cRef.ulChIdx;
-    CRZ8ChannelSet& s = m_cCurrentSettings;
+    CRZ8ChannelSet& s = m_cCurrentChannels;
     if (cRef.ulMthd == 1)
     {
         // The meter's ceiling: an output shows its limiter's threshold below the headroom.
@@ -633,7 +633,7 @@ CParamValue CRZ8Device::cGetEditLimit(const ParamRef& cRef)
     const int32_t e = cGetPanelState().nEditedChannel - int32_t(RZ8_NUM_INPUTS);
     if (e < 0 || e >= int32_t(RZ8_NUM_OUTPUTS))
         return CParamValue();
-    const CRZ8ChannelLimits& cLimits = m_acEditLimits[size_t(e)];
+    const CRZ8ChannelLimits& cLimits = m_cEditLimits[size_t(e)];
     switch (cRef.ulObj)
     {
     case 100:
@@ -643,7 +643,7 @@ CParamValue CRZ8Device::cGetEditLimit(const ParamRef& cRef)
     case 102:
     {
         // The output's first own band with that band index; band position 0 when there is none.
-        const RZ8BandPool& acBands = m_cCurrentSettings.m_acOutputs[size_t(e)].m_acBands;
+        const RZ8BandPool& acBands = m_cCurrentChannels.m_acOutputs[size_t(e)].m_acBands;
         size_t nPosition = 0;
         for (size_t k = 0; k < acBands.size(); ++k)
             if (acBands[k].lGetGroupId() == FILTER_GROUP_CHANNEL && cRef.ulExData1 >= 0 &&
@@ -698,7 +698,7 @@ int32_t CRZ8Device::nGetModuleOfChannel(int32_t nChannel)
     const uint32_t o = uint32_t(nChannel) % RZ8_NUM_OUTPUTS;
     for (uint32_t m = 0; m < RZ8_MODULE_SLOTS; ++m)
     {
-        const CModuleInfo& c = m_acCurrentModules[m];
+        const CModuleInfo& c = m_cCurrentModules[m];
         const int32_t lWays = std::clamp<int32_t>(c.m_ulNumWays, 0, MODULE_WAY_COUNT);
         for (int32_t w = 0; w < lWays; ++w)
             if (c.m_ucWayOutputs[size_t(w)] == o)
@@ -718,7 +718,7 @@ uint32_t CRZ8Device::ulGetTotalDelay(uint32_t ulIndex, bool bModule)
         if (ulIndex >= RZ8_MODULE_SLOTS)
             return 0;
         lModule = int32_t(ulIndex);
-        const CModuleInfo& c = m_acCurrentModules[ulIndex];
+        const CModuleInfo& c = m_cCurrentModules[ulIndex];
         ullDelay = c.m_cDelay.m_ulDelay;
         uint32_t ulLongest = 0;
         const int32_t lWays = std::clamp<int32_t>(c.m_ulNumWays, 0, MODULE_WAY_COUNT);
@@ -726,7 +726,7 @@ uint32_t CRZ8Device::ulGetTotalDelay(uint32_t ulIndex, bool bModule)
         {
             const uint32_t o = c.m_ucWayOutputs[size_t(w)];
             if (o < RZ8_NUM_OUTPUTS)
-                ulLongest = std::max(ulLongest, m_cCurrentSettings.m_acOutputs[o].m_cDelay.m_ulDelay);
+                ulLongest = std::max(ulLongest, m_cCurrentChannels.m_acOutputs[o].m_cDelay.m_ulDelay);
         }
         ullDelay += ulLongest;
     }
@@ -734,33 +734,33 @@ uint32_t CRZ8Device::ulGetTotalDelay(uint32_t ulIndex, bool bModule)
     {
         if (ulIndex < RZ8_NUM_INPUTS || ulIndex >= RZ8_NUM_CHANNELS)
             return 0;
-        ullDelay = m_cCurrentSettings.m_acOutputs[ulIndex - RZ8_NUM_INPUTS].m_cDelay.m_ulDelay;
+        ullDelay = m_cCurrentChannels.m_acOutputs[ulIndex - RZ8_NUM_INPUTS].m_cDelay.m_ulDelay;
         lModule = nGetModuleOfChannel(int32_t(ulIndex));
         if (lModule >= 0)
-            ullDelay += m_acCurrentModules[size_t(lModule)].m_cDelay.m_ulDelay;
+            ullDelay += m_cCurrentModules[size_t(lModule)].m_cDelay.m_ulDelay;
     }
     // A group's delay counts even while its slot is not marked in use; its gain does not.
     if (lModule >= 0)
         for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
             if (bSlotHoldsModuleOfThisDevice(s, lModule, false))
-                ullDelay += m_acSystemGroups[s].cDelay.m_ulDelay;
+                ullDelay += m_cCurrentSystemGroups[s].cDelay.m_ulDelay;
     return uint32_t(std::min<uint64_t>(ullDelay, UINT32_MAX));
 }
 
 int32_t CRZ8Device::ulGetModuleParamThroughCore(uint32_t ulChannel)
 {
     if (ulChannel < RZ8_NUM_INPUTS)
-        return m_cCurrentSettings.m_acInputs[ulChannel].m_cGain.m_lGain;
+        return m_cCurrentChannels.m_acInputs[ulChannel].m_cGain.m_lGain;
     if (ulChannel >= RZ8_NUM_CHANNELS)
         return 0;
-    int64_t llGain = m_cCurrentSettings.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cGain.m_lGain;
+    int64_t llGain = m_cCurrentChannels.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cGain.m_lGain;
     const int32_t lModule = nGetModuleOfChannel(int32_t(ulChannel));
     if (lModule >= 0)
     {
-        llGain += m_acCurrentModules[size_t(lModule)].m_cGain.m_lGain;
+        llGain += m_cCurrentModules[size_t(lModule)].m_cGain.m_lGain;
         for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
             if (bIsSystemSlotInUse(s) && bSlotHoldsModuleOfThisDevice(s, lModule, false))
-                llGain += m_acSystemGroups[s].cGain.m_lGain;
+                llGain += m_cCurrentSystemGroups[s].cGain.m_lGain;
     }
     return int32_t(std::clamp<int64_t>(llGain, INT32_MIN, INT32_MAX));
 }
@@ -773,9 +773,9 @@ int32_t CRZ8Device::nFindObjectInLinkGroups(uint32_t ulKey, int32_t nKind)
     const int32_t lRecordKind = nKind == 1 ? 2 : 1;
     for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
     {
-        if (!bIsLinkSlotInUse(s) || m_acLinkGroups[s].ulKind != lRecordKind)
+        if (!bIsLinkSlotInUse(s) || m_cCurrentLinkGroups[s].ulKind != lRecordKind)
             continue;
-        for (const CRZ8GroupMember& m : m_acLinkGroups[s].sMember)
+        for (const CRZ8GroupMember& m : m_cCurrentLinkGroups[s].sMember)
             if (!m.bIsEmpty() && uint32_t(m.ulMember) == ulKey &&
                 (m.ulDeviceId == m_ulDeviceId || std::memcmp(m.ucMAC.data(), m_ucMAC, 6) == 0))
                 return int32_t(s);
@@ -793,7 +793,7 @@ bool CRZ8Device::bIsChannelInSystemGroup(int32_t lChannel, int32_t lSlot)
     const int32_t lModule = nGetModuleOfChannel(lChannel);
     if (lModule < 0)
         return false;
-    for (const CRZ8GroupMember& m : m_acSystemGroups[size_t(lSlot)].sMember)
+    for (const CRZ8GroupMember& m : m_cCurrentSystemGroups[size_t(lSlot)].sMember)
         if (!m.bIsEmpty() && m.ulMember == lModule &&
             (m.ulDeviceId == m_ulDeviceId || std::memcmp(m.ucMAC.data(), m_ucMAC, 6) == 0))
             return true;

@@ -269,7 +269,7 @@ void CRZ8Device::vHandlePresetsInUse(uint32_t ulLength, const uint8_t* p)
         return;
     }
     if (m_cDeviceInfo.m_ulFirmwareVersion != 0)
-        m_cCurrentSettings.vClearLockFlags();
+        m_cCurrentChannels.vClearLockFlags();
     uint32_t ulQueued = 0;
     for (uint32_t k = 0; k < RZ8_PRESET_SLOTS; ++k)
         m_ucPresetInUse[k] = p[4 + k] == 1 ? 1 : 0;

@@ -440,7 +440,7 @@ bool CRZ8Device::bPresetModulesMatch(uint32_t a)
         if (!bChanged)
             continue;
         const CModuleInfo& p = (*pcPreset)[m];
-        const CModuleInfo& c = m_acCurrentModules[m];
+        const CModuleInfo& c = m_cCurrentModules[m];
         if (p.m_ulNumWays != c.m_ulNumWays)
             return false;
         const int32_t lWays = std::clamp<int32_t>(p.m_ulNumWays, 0, MODULE_WAY_COUNT);

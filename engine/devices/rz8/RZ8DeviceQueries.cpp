@@ -50,7 +50,7 @@ CXPString CRZ8Device::strGetModuleName(int32_t nSlot)
 {
     if (nSlot < 0 || nSlot >= int32_t(RZ8_MODULE_SLOTS))
         return CXPString("");
-    const std::string& str = m_acCurrentModules[size_t(nSlot)].m_strLabel;
+    const std::string& str = m_cCurrentModules[size_t(nSlot)].m_strLabel;
     return CXPString(str.substr(0, str.find('\0')).c_str());
 }
 
@@ -88,14 +88,14 @@ uint32_t CRZ8Device::ulGetModuleNumChannels(int32_t lModule)
     if (lModule < 0 || lModule >= int32_t(RZ8_MODULE_SLOTS))
         return 0;
     return uint32_t(
-        std::clamp<int32_t>(m_acCurrentModules[size_t(lModule)].m_ulNumWays, 0, MODULE_WAY_COUNT));
+        std::clamp<int32_t>(m_cCurrentModules[size_t(lModule)].m_ulNumWays, 0, MODULE_WAY_COUNT));
 }
 
 const CGUID* CRZ8Device::pcGetModuleGuid(int32_t lModule)
 {
     if (lModule < 0 || lModule >= int32_t(RZ8_MODULE_SLOTS))
         return nullptr;
-    return &m_acCurrentModules[size_t(lModule)].m_cGUID;
+    return &m_cCurrentModules[size_t(lModule)].m_cGUID;
 }
 
 bool CRZ8Device::bIsModuleExportable(int32_t lModule)
@@ -114,7 +114,7 @@ uint32_t CRZ8Device::ulCountUsedOutputBands(uint32_t ulOutput) const
 {
     if (ulOutput >= RZ8_NUM_OUTPUTS)
         return 0;
-    const auto& acBands = m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands;
+    const auto& acBands = m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands;
     return uint32_t(
         std::count_if(acBands.begin(), acBands.end(), [](const CFilterDynObj& b) { return !b.bIsFree(); }));
 }
@@ -145,9 +145,9 @@ uint32_t CRZ8Device::ulCountGroupBandsOfModule(int32_t lModule, int32_t lGroupId
         return 0;
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
     {
-        if (m_acSystemGroups[s].cGuid != pcGroup->cGetGuid())
+        if (m_cCurrentSystemGroups[s].cGuid != pcGroup->cGetGuid())
             continue;
-        const auto& acBands = m_cCurrentSettings.m_acOutputs[vecWays[0]].m_acBands;
+        const auto& acBands = m_cCurrentChannels.m_acOutputs[vecWays[0]].m_acBands;
         return uint32_t(std::count_if(acBands.begin(), acBands.end(),
                                       [s](const CFilterDynObj& b) { return b.lGetGroupId() == int32_t(s); }));
     }
@@ -158,11 +158,11 @@ bool CRZ8Device::bHasRoomInSystemGroup(const CSystemGroup* pcGroup)
 {
     if (!pcGroup)
         return false;
-    for (const CRZ8SystemGroupSlot& s : m_acSystemGroups)
+    for (const CRZ8SystemGroupSlot& s : m_cCurrentSystemGroups)
         if (s.cGuid == pcGroup->cGetGuid())
             return std::any_of(s.sMember.begin(), s.sMember.end(),
                                [](const CRZ8GroupMember& m) { return m.bIsEmpty(); });
-    return std::any_of(m_acSystemGroups.begin(), m_acSystemGroups.end(),
+    return std::any_of(m_cCurrentSystemGroups.begin(), m_cCurrentSystemGroups.end(),
                        [](const CRZ8SystemGroupSlot& s) { return s.cGuid.bIsNil(); });
 }
 
@@ -170,11 +170,11 @@ bool CRZ8Device::bHasRoomInLinkGroup(const CLinkGroup* pcLink)
 {
     if (!pcLink)
         return false;
-    for (const CRZ8LinkGroupSlot& s : m_acLinkGroups)
+    for (const CRZ8LinkGroupSlot& s : m_cCurrentLinkGroups)
         if (s.cGuid == pcLink->cGetGuid())
             return std::any_of(s.sMember.begin(), s.sMember.end(),
                                [](const CRZ8GroupMember& m) { return m.bIsEmpty(); });
-    return std::any_of(m_acLinkGroups.begin(), m_acLinkGroups.end(),
+    return std::any_of(m_cCurrentLinkGroups.begin(), m_cCurrentLinkGroups.end(),
                        [](const CRZ8LinkGroupSlot& s) { return s.cGuid.bIsNil(); });
 }
 
@@ -184,7 +184,7 @@ std::string CRZ8Device::strGetLinkName(uint32_t ulKey, int32_t lKind)
     const int32_t lSlotKind = lKind == 1 ? 2 : lKind == 4 ? 1 : -1;
     if (lSlotKind < 0)
         return {};
-    for (const CRZ8LinkGroupSlot& s : m_acLinkGroups)
+    for (const CRZ8LinkGroupSlot& s : m_cCurrentLinkGroups)
     {
         if (s.ulKind != lSlotKind)
             continue;
@@ -207,7 +207,7 @@ void CRZ8Device::vGetSystemGroupsOfChannel(int32_t lChannel, std::vector<int32_t
     {
         if (!bIsSystemSlotInUse(s))
             continue;
-        for (const CRZ8GroupMember& m : m_acSystemGroups[s].sMember)
+        for (const CRZ8GroupMember& m : m_cCurrentSystemGroups[s].sMember)
             if (bIsThisDevice(m) && m.ulMember == lKey)
                 vecSlots.push_back(int32_t(s));
     }
@@ -225,7 +225,7 @@ std::string CRZ8Device::strGetSystemGroupName(int32_t lSlot)
 {
     if (lSlot < 0 || lSlot >= int32_t(RZ8_SYSTEM_GROUP_SLOTS) || !bIsSystemSlotInUse(uint32_t(lSlot)))
         return "Not In Use";
-    return strRZ8SlotName(m_acSystemGroups[size_t(lSlot)].chName);
+    return strRZ8SlotName(m_cCurrentSystemGroups[size_t(lSlot)].chName);
 }
 
 uint32_t CRZ8Device::ulGetFailoverSource(int32_t lInput, int32_t lSource)
@@ -233,7 +233,7 @@ uint32_t CRZ8Device::ulGetFailoverSource(int32_t lInput, int32_t lSource)
     if (lInput < 0 || lInput >= int32_t(RZ8_NUM_INPUTS) || lSource < 0 ||
         lSource >= int32_t(RZ8_FAILOVER_SOURCES))
         return 0;
-    return uint32_t(m_cCurrentSettings.m_acFailovers[size_t(lInput)].m_acSources[size_t(lSource)].m_lSource);
+    return uint32_t(m_cCurrentChannels.m_acFailovers[size_t(lInput)].m_acSources[size_t(lSource)].m_lSource);
 }
 
 uint32_t CRZ8Device::ulGetFailoverSourceType(int32_t lInput, int32_t lSource)
@@ -241,7 +241,7 @@ uint32_t CRZ8Device::ulGetFailoverSourceType(int32_t lInput, int32_t lSource)
     if (lInput < 0 || lInput >= int32_t(RZ8_NUM_INPUTS) || lSource < 0 ||
         lSource >= int32_t(RZ8_FAILOVER_SOURCES))
         return 0;
-    return m_cCurrentSettings.m_acFailovers[size_t(lInput)].m_acSources[size_t(lSource)].m_ucSourceType;
+    return m_cCurrentChannels.m_acFailovers[size_t(lInput)].m_acSources[size_t(lSource)].m_ucSourceType;
 }
 
 // ---- Load progress ---------------------------------------------------------------------------------
@@ -283,11 +283,11 @@ void CRZ8Device::vShowLoadProgress()
         for (uint32_t c = 0; c < RZ8_NUM_INPUTS; ++c)
             for (uint32_t k = 0; k < RZ8_SOURCES; ++k)
                 pcPanel->vFillSourceCombo(IRZ8Panel::INDICATOR_INPUT_SOURCE, c, k,
-                                          m_cCurrentSettings.m_acInputs[c].m_acSourceSelects[k].ucGetType());
+                                          m_cCurrentChannels.m_acInputs[c].m_acSourceSelects[k].ucGetType());
         for (uint32_t o = 0; o < std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS); ++o)
             for (uint32_t k = 0; k < RZ8_SOURCES; ++k)
                 pcPanel->vFillSourceCombo(IRZ8Panel::INDICATOR_OUTPUT_SOURCE, o, k,
-                                          m_cCurrentSettings.m_acOutputs[o].m_acSourceSelects[k].ucGetType());
+                                          m_cCurrentChannels.m_acOutputs[o].m_acSourceSelects[k].ucGetType());
         PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL, ullPanel, 0);
     }
     pcPanel->vFillPresetCombos();
@@ -299,7 +299,7 @@ void CRZ8Device::vShowLoadProgress()
     {
         if (!bIsSystemSlotInUse(s) || !pcObjects || !pcHooks)
             continue;
-        if (CSystemGroup* pcGroup = pcCore->pcGetSystemGroupFromGUID(m_acSystemGroups[s].cGuid))
+        if (CSystemGroup* pcGroup = pcCore->pcGetSystemGroupFromGUID(m_cCurrentSystemGroups[s].cGuid))
             if (CBaseControlPanel* pcGroupPanel = pcObjects->pcGetSystemGroupPanel(pcGroup))
                 pcHooks->vRebuildEQCurves(pcGroupPanel);
     }

@@ -153,14 +153,14 @@ bool CRZ8Device::bIsOutputLimiterOn(uint32_t ulOutput)
 {
     if (ulOutput >= RZ8_NUM_OUTPUTS)
         return false;
-    return m_cCurrentSettings.m_acOutputs[ulOutput].m_cLimiter.m_ucMode != 0;
+    return m_cCurrentChannels.m_acOutputs[ulOutput].m_cLimiter.m_ucMode != 0;
 }
 
 int32_t CRZ8Device::nGetOutputFilterIndexByKind(uint32_t ulOutput, int32_t lOwner, int32_t lBandIndex)
 {
     if (ulOutput >= RZ8_NUM_OUTPUTS)
         return -1;
-    const auto& acBands = m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands;
+    const auto& acBands = m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands;
     for (size_t i = 0; i < acBands.size(); ++i)
         if (acBands[i].m_lGroupId == lOwner && acBands[i].m_ucBandIndex == lBandIndex)
             return int32_t(i);
@@ -255,15 +255,15 @@ void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cIma
     if (bOutput)
     {
         // The image's bands start from the default band limits.
-        for (FilterLimits& b : m_acCurrentLimits[ulOutput].m_acBandLimits)
+        for (FilterLimits& b : m_cCurrentLimits[ulOutput].m_acBandLimits)
             b = FilterLimits{};
     }
-    fnLayOut(bInput ? m_cCurrentSettings.m_acInputs[size_t(lChannel)].m_acBands
-                    : m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands);
+    fnLayOut(bInput ? m_cCurrentChannels.m_acInputs[size_t(lChannel)].m_acBands
+                    : m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands);
     for (size_t i : vecFreed)
     {
         // A band of a group this side does not know: freed on the unit as well.
-        CFilterDynObj& cBand = m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands[i];
+        CFilterDynObj& cBand = m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands[i];
         CParamValue v(ParamRef{m_ulDeviceId, lChannel, 3, 0, int32_t(i), 0});
         v.ulValueType = PVT_ONOFF;
         v.ulValue = 1;
@@ -293,7 +293,7 @@ void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cIma
 
     if (bInput)
     {
-        CInputInfo& cStored = m_cCurrentSettings.m_acInputs[size_t(lChannel)].m_cInputInfo;
+        CInputInfo& cStored = m_cCurrentChannels.m_acInputs[size_t(lChannel)].m_cInputInfo;
         cStored.m_lX = cInfo.m_lX;
         cStored.m_lY = cInfo.m_lY;
         cStored.m_lFlags = cInfo.m_lFlags;
@@ -309,7 +309,7 @@ CSystemGroup* CRZ8Device::pcFindEngineSystemGroupOfSlot(int32_t lSlot)
 {
     if (lSlot < 0 || lSlot >= int32_t(RZ8_SYSTEM_GROUP_SLOTS) || !pcGetCore())
         return nullptr;
-    const CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[size_t(lSlot)];
+    const CRZ8SystemGroupSlot& cSlot = m_cCurrentSystemGroups[size_t(lSlot)];
     if (cSlot.cGuid.bIsNil())
         return nullptr;
     return pcGetCore()->pcGetSystemGroupFromGUID(cSlot.cGuid);
@@ -324,7 +324,7 @@ void CRZ8Device::vMatchGroupBand(uint32_t ulOutput, uint8_t ucBandIndex, int32_t
     const int32_t lGroupId = pcGroup->ulGetGroupId();
     const int32_t lBand = ucBandIndex;
     const bool bCounterHolds =
-        m_acSystemGroups[size_t(lSlot)].ulMessageCounter >= pcGroup->m_ulMessageCounter;
+        m_cCurrentSystemGroups[size_t(lSlot)].ulMessageCounter >= pcGroup->m_ulMessageCounter;
     auto fnSet = [&](int32_t lMethod, int32_t lKind, int32_t lValue)
     {
         CParamValue v(ParamRef{PARAMREF_SYSTEM_GROUP, lGroupId, 3, lMethod, lBand, lGroupId});
@@ -339,7 +339,7 @@ void CRZ8Device::vMatchGroupBand(uint32_t ulOutput, uint8_t ucBandIndex, int32_t
     {
         const int32_t lIndex = nGetOutputFilterIndexByKind(ulOutput, lSlot, lBand);
         if (lIndex >= 0 &&
-            m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands[size_t(lIndex)].bIsEqual(*pcGroupBand))
+            m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands[size_t(lIndex)].bIsEqual(*pcGroupBand))
         {
             std::printf("PEQ Data same as group");
             return;

@@ -388,13 +388,13 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
             int32_t lCurrent = -1;
             if (!P.cGuid.bIsNil())
                 for (uint32_t cl = 0; cl < RZ8_LINK_GROUP_SLOTS && lCurrent < 0; ++cl)
-                    if (m_sCurrentPresetInfo.bIsLinkGroupInUse(cl) && m_acLinkGroups[cl].cGuid == P.cGuid)
+                    if (m_sCurrentPresetInfo.bIsLinkGroupInUse(cl) && m_cCurrentLinkGroups[cl].cGuid == P.cGuid)
                         lCurrent = int32_t(cl);
             const bool bMulti = bIsLinkTableValid(P);
 
             if (lCurrent >= 0 && bOwn)
             {
-                const CRZ8LinkGroupSlot& C = m_acLinkGroups[size_t(lCurrent)];
+                const CRZ8LinkGroupSlot& C = m_cCurrentLinkGroups[size_t(lCurrent)];
                 bool bSame = P.ulKind == C.ulKind && P.ulReserved == C.ulReserved;
                 for (uint32_t k = 0; k < CRZ8LinkGroupSlot::MEMBERS && bSame; ++k)
                     bSame = bRecallMembersCorrespond(P.sMember[k], C.sMember[k]);
@@ -411,7 +411,7 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
                             lKey = m.ulMember;
                     const bool bMatches =
                         lKey >= 0 && lKey < int32_t(RZ8_MODULE_SLOTS) &&
-                        strGuidToString(m_acCurrentModules[size_t(lKey)].m_cGUID) == strExpected;
+                        strGuidToString(m_cCurrentModules[size_t(lKey)].m_cGUID) == strExpected;
                     if (!bMatches)
                         return fail("Modules in the Preset Link are of a different type to current "
                                     "settings.\nPreset can't be recalled.");
@@ -432,7 +432,7 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
                 bool bKindInUse = false;
                 for (uint32_t cl = 0; cl < RZ8_LINK_GROUP_SLOTS; ++cl)
                     bKindInUse = bKindInUse || (m_sCurrentPresetInfo.bIsLinkGroupInUse(cl) &&
-                                                m_acLinkGroups[cl].ulKind == P.ulKind);
+                                                m_cCurrentLinkGroups[cl].ulKind == P.ulKind);
                 if (bKindInUse)
                 {
                     bShowLinks = false;
@@ -461,7 +461,7 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
                 continue;
             bool bAny = false;
             bool bAllRecalled = true;
-            for (const CRZ8GroupMember& m : m_acSystemGroups[g].sMember)
+            for (const CRZ8GroupMember& m : m_cCurrentSystemGroups[g].sMember)
             {
                 const bool bSelf = (!m.bHasMAC() && m.ulDeviceId == m_ulDeviceId) ||
                                    (m.bHasMAC() && bRecallSameMac(m.ucMAC, m_ucMAC));
@@ -491,12 +491,12 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
             int32_t lCurrent = -1;
             if (!P.cGuid.bIsNil())
                 for (uint32_t cg = 0; cg < RZ8_SYSTEM_GROUP_SLOTS && lCurrent < 0; ++cg)
-                    if (m_sCurrentPresetInfo.bIsSystemGroupInUse(cg) && m_acSystemGroups[cg].cGuid == P.cGuid)
+                    if (m_sCurrentPresetInfo.bIsSystemGroupInUse(cg) && m_cCurrentSystemGroups[cg].cGuid == P.cGuid)
                         lCurrent = int32_t(cg);
             const bool bMulti = bIsGroupTableValid(P);
             if (lCurrent >= 0)
             {
-                const CRZ8SystemGroupSlot& C = m_acSystemGroups[size_t(lCurrent)];
+                const CRZ8SystemGroupSlot& C = m_cCurrentSystemGroups[size_t(lCurrent)];
                 for (uint32_t k = 0; k < CRZ8SystemGroupSlot::MEMBERS; ++k)
                     if (!bRecallMembersCorrespond(P.sMember[k], C.sMember[k]))
                         return fail(
@@ -588,7 +588,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
                     ((F & RZ8_PRESET_MODULE_SOURCES) && (R.ucModuleSourceMask[w] & 0x0F) != 0x0F);
                 if (!bTakesPart)
                     continue;
-                const CModuleInfo& c = m_acCurrentModules[w];
+                const CModuleInfo& c = m_cCurrentModules[w];
                 const CModuleInfo& p = cPreset.m_acModules[w];
                 if (c.m_ulNumWays != p.m_ulNumWays)
                     bModulesCompatible = false;
@@ -602,7 +602,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
         return;
     std::printf("RECALL_PRESET %d\n", int(ulPreset + 1));
 
-    CRZ8ChannelSet& cCur = m_cCurrentSettings;
+    CRZ8ChannelSet& cCur = m_cCurrentChannels;
     const CRZ8ChannelSet& cPre = cPreset.m_cChannels;
 
     // 5: input sources.
@@ -677,7 +677,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
                     continue;
                 CRZ8OutputChannel& t = cCur.m_acOutputs[o];
                 const CRZ8OutputChannel& f = cPre.m_acOutputs[o];
-                CRZ8ChannelLimits& tl = m_acCurrentLimits[o];
+                CRZ8ChannelLimits& tl = m_cCurrentLimits[o];
                 const CRZ8ChannelLimits& fl = cPreset.m_acLimits[o];
                 for (uint32_t b = 0; b < RZ8_PEQ_BANDS; ++b)
                 {
@@ -721,21 +721,21 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
                 const CRZ8OutputChannel& f = cPre.m_acOutputs[o];
                 t.m_cLimiter = f.m_cLimiter;
                 t.m_cLimiter.vSetLimits(nullptr);
-                m_acCurrentLimits[o].m_cLimiterLimit = cPreset.m_acLimits[o].m_cLimiterLimit;
-                m_acCurrentLimits[o].m_cGainLimit = cPreset.m_acLimits[o].m_cGainLimit;
+                m_cCurrentLimits[o].m_cLimiterLimit = cPreset.m_acLimits[o].m_cLimiterLimit;
+                m_cCurrentLimits[o].m_cGainLimit = cPreset.m_acLimits[o].m_cGainLimit;
                 vRecallCopyGain(t.m_cGain, f.m_cGain);
-                m_acCurrentLimits[o].m_cDelayLimit = cPreset.m_acLimits[o].m_cDelayLimit;
+                m_cCurrentLimits[o].m_cDelayLimit = cPreset.m_acLimits[o].m_cDelayLimit;
                 vRecallCopyDelay(t.m_cDelay, f.m_cDelay);
             }
             // The module record: whole on a full module recall, else into the slot that now owns the
             // output of the preset module's first way.
             if (bFullModuleRecall)
-                m_acCurrentModules[m] = p;
+                m_cCurrentModules[m] = p;
             else if (ulWays > 0 && p.m_ucWayOutputs[0] < ulOutputs)
             {
                 const int32_t lSlot = nGetModuleOfChannel(int32_t(p.m_ucWayOutputs[0]) + 8);
                 if (lSlot >= 0 && lSlot < int32_t(RZ8_MODULE_SLOTS))
-                    m_acCurrentModules[size_t(lSlot)] = p;
+                    m_cCurrentModules[size_t(lSlot)] = p;
             }
         }
         vApplyChannelLimits();
@@ -752,11 +752,11 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
     if (F & RZ8_PRESET_DANTE_INPUT_SOURCES)
         for (uint32_t n = 0; n < RZ8_NETWORK_INPUTS; ++n)
             if (((R.ulDanteNameMask >> n) & 1u) == 0)
-                m_aszNetworkInputNames[n] = cPreset.m_aszDanteInputNames[n];
+                m_szCurrentDanteInputNames[n] = cPreset.m_aszDanteInputNames[n];
     if (F & RZ8_PRESET_OUTPUT_ROUTING)
         for (uint32_t r = 0; r < RZ8_ROUTING_ENTRIES && r < 32; ++r)
             if (((R.ulRoutingMask >> r) & 1u) == 0)
-                m_cCurrentRouting.m_acEntries[r] = cPreset.m_cOutputRouting.m_acEntries[r];
+                m_cCurrentOutputRouting.m_acEntries[r] = cPreset.m_cOutputRouting.m_acEntries[r];
 
     // 12-15: links and system groups.
     if (F & RZ8_PRESET_LINKS)
@@ -814,7 +814,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
     }
     for (uint32_t m = 0; m < ulModules; ++m)
     {
-        const CModuleInfo& c = m_acCurrentModules[m];
+        const CModuleInfo& c = m_cCurrentModules[m];
         vUpdateSystemViewObject(true, int32_t(m), c.m_ulNumWays != 0 && c.m_bProperty107,
                                 uint64_t(c.m_llProperty119));
     }
@@ -860,9 +860,9 @@ void CRZ8Device::vRecallRemoveFromLinks(const RZ8PresetInfo& R)
     {
         for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
         {
-            if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(s) || m_acLinkGroups[s].ulKind != lKind)
+            if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(s) || m_cCurrentLinkGroups[s].ulKind != lKind)
                 continue;
-            CLinkGroup* pcLink = pcCore->pcGetLinkGroupFromGUID(m_acLinkGroups[s].cGuid);
+            CLinkGroup* pcLink = pcCore->pcGetLinkGroupFromGUID(m_cCurrentLinkGroups[s].cGuid);
             if (!pcLink)
                 continue;
             for (uint32_t k = 0; k < ulCount; ++k)
@@ -901,13 +901,13 @@ void CRZ8Device::vRecallTakeLinks(const RZ8PresetInfo& R, const CRZ8SettingsImag
             if (pfnExcluded(R, k))
                 continue;
             const int32_t L = nFindObjectInLinkGroups(k, lSlotKind);
-            if (L < 0 || m_acLinkGroups[size_t(L)].ulKind != lRecordKind)
+            if (L < 0 || m_cCurrentLinkGroups[size_t(L)].ulKind != lRecordKind)
                 continue;
             CLinkGroup* pcLink =
-                pcCore ? pcCore->pcGetLinkGroupFromGUID(m_acLinkGroups[size_t(L)].cGuid) : nullptr;
+                pcCore ? pcCore->pcGetLinkGroupFromGUID(m_cCurrentLinkGroups[size_t(L)].cGuid) : nullptr;
             if (!pcLink || !pcLink->bHasMember(m_ulDeviceId, m_ucMAC, int32_t(k)))
                 continue;
-            CRZ8LinkGroupSlot& cRecord = m_acLinkGroups[size_t(L)];
+            CRZ8LinkGroupSlot& cRecord = m_cCurrentLinkGroups[size_t(L)];
             bool bOtherKey = false;
             for (CRZ8GroupMember& m : cRecord.sMember)
             {
@@ -959,10 +959,10 @@ void CRZ8Device::vRecallTakeLinks(const RZ8PresetInfo& R, const CRZ8SettingsImag
         }
         if (!bIsKeyInLink(T, m_ulDeviceId, m_ucMAC))
             continue;
-        const int32_t lSlot = nRecallTargetSlot(m_acLinkGroups, m_sCurrentPresetInfo.ucLinkGroupInUse, T.cGuid);
+        const int32_t lSlot = nRecallTargetSlot(m_cCurrentLinkGroups, m_sCurrentPresetInfo.ucLinkGroupInUse, T.cGuid);
         if (lSlot < 0)
             continue; // no room: the link is dropped
-        m_acLinkGroups[size_t(lSlot)] = T;
+        m_cCurrentLinkGroups[size_t(lSlot)] = T;
         m_sCurrentPresetInfo.ucLinkGroupInUse[size_t(lSlot)] = 1;
     }
 }
@@ -979,7 +979,7 @@ void CRZ8Device::vRecallRemoveFromGroups(const RZ8PresetInfo& R)
     {
         if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(s))
             continue;
-        CSystemGroup* pcGroup = pcCore->pcGetSystemGroupFromGUID(m_acSystemGroups[s].cGuid);
+        CSystemGroup* pcGroup = pcCore->pcGetSystemGroupFromGUID(m_cCurrentSystemGroups[s].cGuid);
         if (!pcGroup)
             continue;
         for (uint32_t m = 0; m < ulModules; ++m)
@@ -1015,10 +1015,10 @@ void CRZ8Device::vRecallTakeGroups(const RZ8PresetInfo& R, const CRZ8SettingsIma
                 if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(s))
                     continue;
                 CSystemGroup* pcGroup =
-                    pcCore ? pcCore->pcGetSystemGroupFromGUID(m_acSystemGroups[s].cGuid) : nullptr;
+                    pcCore ? pcCore->pcGetSystemGroupFromGUID(m_cCurrentSystemGroups[s].cGuid) : nullptr;
                 if (!pcGroup || !pcGroup->bHasMember(m_ulDeviceId, m_ucMAC, int32_t(m)))
                     continue;
-                CRZ8SystemGroupSlot& cRecord = m_acSystemGroups[s];
+                CRZ8SystemGroupSlot& cRecord = m_cCurrentSystemGroups[s];
                 bool bOtherKey = false;
                 for (CRZ8GroupMember& cMember : cRecord.sMember)
                 {
@@ -1063,10 +1063,10 @@ void CRZ8Device::vRecallTakeGroups(const RZ8PresetInfo& R, const CRZ8SettingsIma
         if (!bIsKeyInGroup(T, m_ulDeviceId, m_ucMAC))
             continue;
         const int32_t lSlot =
-            nRecallTargetSlot(m_acSystemGroups, m_sCurrentPresetInfo.ucSystemGroupInUse, T.cGuid);
+            nRecallTargetSlot(m_cCurrentSystemGroups, m_sCurrentPresetInfo.ucSystemGroupInUse, T.cGuid);
         if (lSlot < 0)
             continue;
-        m_acSystemGroups[size_t(lSlot)] = T;
+        m_cCurrentSystemGroups[size_t(lSlot)] = T;
         m_sCurrentPresetInfo.ucSystemGroupInUse[size_t(lSlot)] = 1;
     }
 
@@ -1092,7 +1092,7 @@ void CRZ8Device::vRecallSetBandOwners(const RZ8PresetInfo& R, const CRZ8Settings
     {
         if (!abMarked[o] && o >= ulOutputs)
             continue;
-        for (CFilterDynObj& b : m_cCurrentSettings.m_acOutputs[o].m_acBands)
+        for (CFilterDynObj& b : m_cCurrentChannels.m_acOutputs[o].m_acBands)
         {
             const int32_t lOwner = b.lGetGroupId();
             if (lOwner < 0)
@@ -1107,7 +1107,7 @@ void CRZ8Device::vRecallSetBandOwners(const RZ8PresetInfo& R, const CRZ8Settings
                 const CGUID& cGuid = cPreset.m_acSystemGroups[size_t(lOwner)].cGuid;
                 int32_t lSlot = -1;
                 for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS && lSlot < 0; ++s)
-                    if (m_acSystemGroups[s].cGuid == cGuid)
+                    if (m_cCurrentSystemGroups[s].cGuid == cGuid)
                         lSlot = int32_t(s);
                 if (lSlot >= 0 && m_sCurrentPresetInfo.bIsSystemGroupInUse(uint32_t(lSlot)))
                     b.vSetGroupId(lSlot);
@@ -1117,7 +1117,7 @@ void CRZ8Device::vRecallSetBandOwners(const RZ8PresetInfo& R, const CRZ8Settings
             }
             const int32_t lModule = nGetModuleOfChannel(int32_t(o) + 8);
             if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(uint32_t(lOwner)) ||
-                (lModule != -1 && !bIsSelfInGroup(uint32_t(lModule), &m_acSystemGroups[size_t(lOwner)])))
+                (lModule != -1 && !bIsSelfInGroup(uint32_t(lModule), &m_cCurrentSystemGroups[size_t(lOwner)])))
                 vRecallResetBand(b);
         }
     }
@@ -1146,7 +1146,7 @@ std::vector<std::array<uint8_t, 6>> CRZ8Device::vecRecallDevicesToRefresh()
     {
         if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(s))
             continue;
-        const CRZ8LinkGroupSlot& r = m_acLinkGroups[s];
+        const CRZ8LinkGroupSlot& r = m_cCurrentLinkGroups[s];
         if (bHasMAC)
             bUpdateLinkIndexes(r.cGuid, m_ucMAC);
         for (const CRZ8GroupMember& m : r.sMember)
@@ -1159,7 +1159,7 @@ std::vector<std::array<uint8_t, 6>> CRZ8Device::vecRecallDevicesToRefresh()
     {
         if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(s))
             continue;
-        const CRZ8SystemGroupSlot& r = m_acSystemGroups[s];
+        const CRZ8SystemGroupSlot& r = m_cCurrentSystemGroups[s];
         if (bHasMAC)
             bUpdateGroupIndexes(r.cGuid, m_ucMAC);
         for (const CRZ8GroupMember& m : r.sMember)
@@ -1181,7 +1181,7 @@ void CRZ8Device::vRecallSyncLinks(int32_t lOptions)
     {
         if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(s))
             continue;
-        CRZ8LinkGroupSlot& r = m_acLinkGroups[s];
+        CRZ8LinkGroupSlot& r = m_cCurrentLinkGroups[s];
         const int64_t llPosition = int64_t((uint64_t(uint32_t(r.lPosY)) << 32) | uint32_t(r.lPosX));
         CLinkGroup* pcLink = pcCore->pcGetLinkGroupFromGUID(r.cGuid);
         if (pcLink)
@@ -1234,7 +1234,7 @@ void CRZ8Device::vRecallSyncLinks(int32_t lOptions)
                 if (m.m_ulDeviceId == m_ulDeviceId && m.m_ulIndex >= 0 &&
                     m.m_ulIndex < int32_t(RZ8_MODULE_SLOTS))
                     pcLink->vSetModuleGuidFromString(
-                        strGuidToString(m_acCurrentModules[size_t(m.m_ulIndex)].m_cGUID));
+                        strGuidToString(m_cCurrentModules[size_t(m.m_ulIndex)].m_cGUID));
         if (CCommsMessage* pcMessage = pcBuildLinkGroupMessage(s, 0, r.ulMessageCounter))
             vAddCommsMessage(pcMessage);
         if ((lOptions & RZ8_RECALL_IMPLEMENT_LINKS) && bIsLinkTableValid(r))
@@ -1252,7 +1252,7 @@ void CRZ8Device::vRecallSyncGroups(int32_t lOptions)
     {
         if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(s))
             continue;
-        const CRZ8SystemGroupSlot& r = m_acSystemGroups[s];
+        const CRZ8SystemGroupSlot& r = m_cCurrentSystemGroups[s];
         const int64_t llPosition = int64_t((uint64_t(uint32_t(r.lPosY)) << 32) | uint32_t(r.lPosX));
         if (!pcCore->pcGetSystemGroupFromGUID(r.cGuid))
         {
@@ -1308,14 +1308,14 @@ void CRZ8Device::vRecallSyncGroups(int32_t lOptions)
         // The bands this group owns on the output of this device's member module go to the group.
         if (lOwnKey >= 0 && lOwnKey < int32_t(RZ8_MODULE_SLOTS))
         {
-            const CModuleInfo& cModule = m_acCurrentModules[size_t(lOwnKey)];
+            const CModuleInfo& cModule = m_cCurrentModules[size_t(lOwnKey)];
             const uint32_t ulOutput = cModule.m_ulNumWays > 0 ? cModule.m_ucWayOutputs[0] : RZ8_NUM_OUTPUTS;
             if (ulOutput < RZ8_NUM_OUTPUTS)
-                for (const CFilterDynObj& b : m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands)
+                for (const CFilterDynObj& b : m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands)
                 {
                     const int32_t lOwner = b.lGetGroupId();
                     if (lOwner < 0 || lOwner >= int32_t(RZ8_SYSTEM_GROUP_SLOTS) ||
-                        m_acSystemGroups[size_t(lOwner)].cGuid != pcGroup->cGetGuid())
+                        m_cCurrentSystemGroups[size_t(lOwner)].cGuid != pcGroup->cGetGuid())
                         continue;
                     CParamValue cType = cRecallValue(PARAMREF_SYSTEM_GROUP, g, -3, 8, b.ucGetBandIndex(), 0);
                     cType.ulValueType = PVT_INTEGER;

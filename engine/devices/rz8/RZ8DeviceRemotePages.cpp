@@ -425,9 +425,9 @@ CXPString CRZ8Device::strGetMuteItemText(uint32_t /*ulChannel*/, uint32_t /*ulSo
 bool CRZ8Device::bGetChannelFlag(uint32_t ulChannel)
 {
     if (ulChannel < RZ8_NUM_INPUTS)
-        return (m_cCurrentSettings.m_acInputs[ulChannel].m_cGain.m_ucFlags & 1) != 0;
+        return (m_cCurrentChannels.m_acInputs[ulChannel].m_cGain.m_ucFlags & 1) != 0;
     if (ulChannel < RZ8_NUM_CHANNELS)
-        return (m_cCurrentSettings.m_acOutputs[ulChannel - 8].m_cGain.m_ucFlags & 1) != 0;
+        return (m_cCurrentChannels.m_acOutputs[ulChannel - 8].m_cGain.m_ucFlags & 1) != 0;
     return false;
 }
 
@@ -440,8 +440,8 @@ uint32_t CRZ8Device::ulGetNumFreeBands(uint32_t ulChannel)
                                                    { return b.lGetGroupId() == FILTER_GROUP_CHANNEL; }));
     };
     if (ulChannel < RZ8_NUM_INPUTS)
-        return count(m_cCurrentSettings.m_acInputs[ulChannel].m_acBands);
+        return count(m_cCurrentChannels.m_acInputs[ulChannel].m_acBands);
     if (ulChannel < RZ8_NUM_CHANNELS)
-        return count(m_cCurrentSettings.m_acOutputs[ulChannel - 8].m_acBands);
+        return count(m_cCurrentChannels.m_acOutputs[ulChannel - 8].m_acBands);
     return 0;
 }

@@ -192,11 +192,11 @@ void CRZ8Device::vPasteDeviceSettings(uint32_t ulTarget)
             for (uint32_t c = 0; c < RZ8_NUM_CHANNELS; ++c)
                 pcPanel->vClearEQCurves(c);
         m_sCurrentPresetInfo = pcBuffer->cNameRecord;
-        vCopyPresetSlots(m_cCurrentSettings, pcBuffer->cSettings);
+        vCopyPresetSlots(m_cCurrentChannels, pcBuffer->cSettings);
         if (pcPanel)
             for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
                 pcPanel->vRebuildEQCurves(i);
-        m_acCurrentLimits = pcBuffer->acLimits;
+        m_cCurrentLimits = pcBuffer->acLimits;
         if (pcPanel)
             for (uint32_t o = 0; o < std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS); ++o)
             {
@@ -205,15 +205,15 @@ void CRZ8Device::vPasteDeviceSettings(uint32_t ulTarget)
             }
         for (uint32_t m = 0; m < ulModules; ++m)
         {
-            m_acCurrentModules[m] = pcBuffer->acModules[m];
+            m_cCurrentModules[m] = pcBuffer->acModules[m];
             m_acModuleCopies[m] = pcBuffer->acModules[m];
         }
-        m_cCurrentRouting.m_acEntries = pcBuffer->cRouting.m_acEntries;
-        vTakeRZ8SlotsInUse(m_acSystemGroups, pcBuffer->acSystemGroups,
+        m_cCurrentOutputRouting.m_acEntries = pcBuffer->cRouting.m_acEntries;
+        vTakeRZ8SlotsInUse(m_cCurrentSystemGroups, pcBuffer->acSystemGroups,
                            [&](uint32_t s) { return m_sCurrentPresetInfo.bIsSystemGroupInUse(s); });
-        vTakeRZ8SlotsInUse(m_acLinkGroups, pcBuffer->acLinkGroups,
+        vTakeRZ8SlotsInUse(m_cCurrentLinkGroups, pcBuffer->acLinkGroups,
                            [&](uint32_t s) { return m_sCurrentPresetInfo.bIsLinkGroupInUse(s); });
-        m_aszNetworkInputNames = pcBuffer->aszNetworkInputNames;
+        m_szCurrentDanteInputNames = pcBuffer->aszNetworkInputNames;
         return;
     }
 

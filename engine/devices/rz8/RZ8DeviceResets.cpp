@@ -27,7 +27,7 @@ void CRZ8Device::vResetCurrentSettings()
         CBaseControlPanel* pcBase = m_pControlPanel ? m_pControlPanel->pcGetBasePanel() : nullptr;
         for (uint32_t i = 0; i < RZ8_MODULE_SLOTS; ++i)
         {
-            if (!m_acCurrentModules[i].m_bProperty107)
+            if (!m_cCurrentModules[i].m_bProperty107)
                 continue;
             CParamValue c(ParamRef{m_ulDeviceId, -2, 100, 107, int32_t(i), 1});
             c.ulValueType = PVT_ONOFF;
@@ -36,7 +36,7 @@ void CRZ8Device::vResetCurrentSettings()
         }
         for (uint32_t j = 0; j < RZ8_NUM_INPUTS; ++j)
         {
-            if ((m_cCurrentSettings.m_acInputs[j].m_cInputInfo.m_lFlags & CInputInfo::FLAG_SHOWN) == 0)
+            if ((m_cCurrentChannels.m_acInputs[j].m_cInputInfo.m_lFlags & CInputInfo::FLAG_SHOWN) == 0)
                 continue;
             CParamValue c(ParamRef{m_ulDeviceId, -1, int32_t(j), 74, 0, 0});
             c.ulValueType = PVT_ONOFF;
@@ -50,21 +50,21 @@ void CRZ8Device::vResetCurrentSettings()
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
         for (uint32_t j = 0; j < RZ8_MODULE_SLOTS; ++j)
         {
-            vInitDefaultModule(m_acCurrentModules[j], j);
-            m_acCurrentLimits[j].vSetDefaults();
-            m_acModuleCopies[j] = m_acCurrentModules[j];
+            vInitDefaultModule(m_cCurrentModules[j], j);
+            m_cCurrentLimits[j].vSetDefaults();
+            m_acModuleCopies[j] = m_cCurrentModules[j];
             m_abModuleFlags[j] = 1;
         }
-        vInitChannelNames(m_cCurrentSettings, m_sCurrentPresetInfo, CXPString("Current Settings"));
-        m_cCurrentRouting.vSetDefaults();
+        vInitChannelNames(m_cCurrentChannels, m_sCurrentPresetInfo, CXPString("Current Settings"));
+        m_cCurrentOutputRouting.vSetDefaults();
         m_abEQBypassToggle.fill(0);
         m_aullBypassedBands.fill(0);
         // Outputs start muted.
-        for (CRZ8OutputChannel& o : m_cCurrentSettings.m_acOutputs)
+        for (CRZ8OutputChannel& o : m_cCurrentChannels.m_acOutputs)
             o.m_cGain.m_ucFlags |= 1;
         m_ucActiveFailoverSource.fill(255);
         for (uint32_t o = 0; o < std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS); ++o)
-            m_cCurrentSettings.m_acOutputs[o].m_cFIR.vSetDefaults();
+            m_cCurrentChannels.m_acOutputs[o].m_cFIR.vSetDefaults();
         const uint8_t aucPayload[4] = {1, 0, 0, 0};
         auto* pcMessage = new CCommsMessage();
         pcMessage->vSetMessage(-1, 0, RZ8_METHOD_RESET_CURRENT, sizeof aucPayload, aucPayload, true);
@@ -105,8 +105,8 @@ void CRZ8Device::vResetChannelPEQ(uint32_t ulChannel)
         return;
     IRZ8Panel* pcPanel = m_pControlPanel.get();
     const bool bInput = ulChannel < RZ8_NUM_INPUTS;
-    auto& acBands = bInput ? m_cCurrentSettings.m_acInputs[ulChannel].m_acBands
-                           : m_cCurrentSettings.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_acBands;
+    auto& acBands = bInput ? m_cCurrentChannels.m_acInputs[ulChannel].m_acBands
+                           : m_cCurrentChannels.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_acBands;
     const uint32_t n = ulCountOwnBands(acBands);
     std::vector<int32_t> vecRemovedCurves; // the panel is told after the mutex is given back
     {
@@ -133,7 +133,7 @@ void CRZ8Device::vResetChannelPEQ(uint32_t ulChannel)
                     continue;
                 vecRemovedCurves.push_back(int32_t(b));
                 cBand.vSetDefaults();
-                m_acCurrentLimits[o].m_acBandLimits[size_t(lPos)] = cDefaults.m_acBandLimits[size_t(lPos)];
+                m_cCurrentLimits[o].m_acBandLimits[size_t(lPos)] = cDefaults.m_acBandLimits[size_t(lPos)];
             }
         }
         vAddCommsMessage(pcBuildChannelSettingsMessage(ulChannel, 0));
@@ -158,7 +158,7 @@ void CRZ8Device::vClearOutputFIR(uint32_t ulOutput)
         return;
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        m_cCurrentSettings.m_acOutputs[ulOutput].m_cFIR.vSetDefaults();
+        m_cCurrentChannels.m_acOutputs[ulOutput].m_cFIR.vSetDefaults();
         // With the flags clear only the FIR description goes out.
         vQueueFIRCoefficients(ulOutput, 0);
     }

@@ -127,9 +127,9 @@ void CRZ8Device::vResetRoutingMap(int32_t lVariant)
                     }
                 };
                 if (i < ulGetNumAnalogueOutputs() && i < RZ8_ANALOGUE_OUTPUTS)
-                    fnSelect(m_cCurrentRouting.m_acEntries[i], RZ8_SOURCE_ANALOGUE);
+                    fnSelect(m_cCurrentOutputRouting.m_acEntries[i], RZ8_SOURCE_ANALOGUE);
                 if (i < ulGetNumAESOutputs() && i < RZ8_AES_OUTPUTS)
-                    fnSelect(m_cCurrentRouting.m_acEntries[RZ8_ANALOGUE_OUTPUTS + i], RZ8_SOURCE_AES);
+                    fnSelect(m_cCurrentOutputRouting.m_acEntries[RZ8_ANALOGUE_OUTPUTS + i], RZ8_SOURCE_AES);
             }
         // The whole routing goes to the unit, whatever the network output count.
         vAddCommsMessage(pcBuildChannelMapMessage(0));

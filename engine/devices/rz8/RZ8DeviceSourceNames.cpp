@@ -90,14 +90,14 @@ void CRZ8Device::vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength,
 CXPString CRZ8Device::strGetChannelName(uint32_t ulChannel)
 {
     if (ulChannel < RZ8_NUM_INPUTS)
-        return CXPString(m_cCurrentSettings.m_acInputs[ulChannel].m_cInputInfo.strGetName());
+        return CXPString(m_cCurrentChannels.m_acInputs[ulChannel].m_cInputInfo.strGetName());
     if (ulChannel >= RZ8_NUM_CHANNELS)
         return CXPString();
     const int32_t lOutput = int32_t(ulChannel) - int32_t(RZ8_NUM_INPUTS);
     const int32_t lSlot = nGetModuleOfChannel(int32_t(ulChannel));
     if (lSlot < 0 || lSlot >= int32_t(RZ8_MODULE_SLOTS))
         return CXPString();
-    CModuleInfo& cModule = m_acCurrentModules[size_t(lSlot)];
+    CModuleInfo& cModule = m_cCurrentModules[size_t(lSlot)];
     for (int32_t n = 0; n < MODULE_WAY_COUNT; ++n)
     {
         const CParamValue cWay = cModule.cGetParameter(ParamRef{m_ulDeviceId, -2, 100, 112, lSlot, n});

@@ -161,7 +161,7 @@ CSettingsSync::Hooks CRZ8Device::cSyncHooks()
     cHooks.fnQueueFetch = [this] { vQueueFetch(); };
     cHooks.fnHoldsLockedSettings = [this]
     {
-        bool bLocked = m_cCurrentSettings.bHasLockedObjects();
+        bool bLocked = m_cCurrentChannels.bHasLockedObjects();
         // A preset image never built holds the defaults, which carry no lock.
         for (uint32_t p = 0; p < RZ8_PRESET_SLOTS && !bLocked; ++p)
             if (const CRZ8SettingsImage* pcImage = m_cImages.pcFindPreset(p))
@@ -323,7 +323,7 @@ void CRZ8Device::vSendCurrentSettings()
     CCore* pcCore = pcGetCore();
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
     {
-        CRZ8SystemGroupSlot& cSlot = m_acSystemGroups[s];
+        CRZ8SystemGroupSlot& cSlot = m_cCurrentSystemGroups[s];
         if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(s))
         {
             cSlot.vInit();
@@ -342,7 +342,7 @@ void CRZ8Device::vSendCurrentSettings()
     }
     for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
     {
-        CRZ8LinkGroupSlot& cSlot = m_acLinkGroups[s];
+        CRZ8LinkGroupSlot& cSlot = m_cCurrentLinkGroups[s];
         if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(s))
         {
             cSlot.vInit();

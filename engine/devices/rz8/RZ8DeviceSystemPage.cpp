@@ -335,7 +335,7 @@ void CRZ8Device::vCaptureErrorLog()
 
 void CRZ8Device::vResetOutputRouting()
 {
-    m_cCurrentRouting.vSetDefaults();
+    m_cCurrentOutputRouting.vSetDefaults();
     if (CCommsMessage* p = pcBuildChannelMapMessage(0))
         vAddCommsMessage(p);
     vSendPanelMessage(UIMSG_REDRAW_PANEL_ALL);
@@ -352,7 +352,7 @@ void CRZ8Device::vResetFailover()
     const uint32_t ulInputs = std::min(ulGetNumFailoverSources(), RZ8_NUM_INPUTS);
     for (uint32_t i = 0; i < ulInputs; ++i)
     {
-        CRZ8FailoverChannel& cRecord = m_cCurrentSettings.m_acFailovers[i];
+        CRZ8FailoverChannel& cRecord = m_cCurrentChannels.m_acFailovers[i];
         cRecord.vSetDefaultSources(i);
         if (bPartner && i >= ulGetNumAnalogueInputs())
             for (CFailoverSourceSelectObj& c : cRecord.m_acSources)

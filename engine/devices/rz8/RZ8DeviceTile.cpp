@@ -35,8 +35,8 @@ float CRZ8Device::fGetMeterLevel(uint32_t ulChannel)
     if (!m_bConnected || ulChannel >= RZ8_NUM_INPUTS + std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS))
         return RZ8_METER_OFF_DB;
     const CMeterObj& c = ulChannel < RZ8_NUM_INPUTS
-                             ? m_cCurrentSettings.m_acInputs[ulChannel].m_cMeter
-                             : m_cCurrentSettings.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cMeter;
+                             ? m_cCurrentChannels.m_acInputs[ulChannel].m_cMeter
+                             : m_cCurrentChannels.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cMeter;
     return float(c.m_lLevel) / 100.0f;
 }
 
@@ -199,7 +199,7 @@ bool CRZ8Device::bGetOutputBarValues(uint32_t ulOutput, float& fLevel, float& fT
 {
     if (ulOutput >= RZ8_NUM_OUTPUTS)
         return false;
-    const CRZ8OutputChannel& o = m_cCurrentSettings.m_acOutputs[ulOutput];
+    const CRZ8OutputChannel& o = m_cCurrentChannels.m_acOutputs[ulOutput];
     int32_t r = 0;
     if (m_bConnected)
     {
@@ -228,7 +228,7 @@ CXPRect CRZ8Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRec
     CXPRect rcUnion{};
     for (int32_t i = 0; i < lInputs; ++i)
     {
-        const bool bMuted = (m_cCurrentSettings.m_acInputs[size_t(i)].m_cGain.m_ucFlags & 1u) != 0;
+        const bool bMuted = (m_cCurrentChannels.m_acInputs[size_t(i)].m_cGain.m_ucFlags & 1u) != 0;
         float fLevel = m_bConnected ? fGetMeterLevel(uint32_t(i)) : RZ8_INPUT_FLOOR_DB;
         if (bMuted)
             fLevel = RZ8_INPUT_FLOOR_DB;
@@ -264,7 +264,7 @@ CXPRect CRZ8Device::cDrawSystemObjectPart(IGraphicsContext* pContext, const CXPR
     {
         if (nIndex < 0 || nIndex >= int32_t(std::min(ulGetNumInputs(), RZ8_NUM_INPUTS)))
             return rcUnion;
-        const bool bMuted = (m_cCurrentSettings.m_acInputs[size_t(nIndex)].m_cGain.m_ucFlags & 1u) != 0;
+        const bool bMuted = (m_cCurrentChannels.m_acInputs[size_t(nIndex)].m_cGain.m_ucFlags & 1u) != 0;
         float fLevel = m_bConnected ? fGetMeterLevel(uint32_t(nIndex)) : RZ8_INPUT_FLOOR_DB;
         if (bMuted)
             fLevel = RZ8_INPUT_FLOOR_DB;
@@ -275,7 +275,7 @@ CXPRect CRZ8Device::cDrawSystemObjectPart(IGraphicsContext* pContext, const CXPR
     }
     if (nKind != 1 || nIndex < 0 || nIndex >= int32_t(RZ8_MODULE_SLOTS))
         return rcUnion;
-    CModuleInfo& cModule = m_acCurrentModules[size_t(nIndex)];
+    CModuleInfo& cModule = m_cCurrentModules[size_t(nIndex)];
     const int32_t w = std::clamp<int32_t>(
         int32_t(cModule.cGetParameter(ParamRef{m_ulDeviceId, -2, 100, 111, nIndex, 0}).ulValue), 0,
         MODULE_WAY_COUNT);

@@ -262,7 +262,7 @@ bool CRZ8Device::bValidateLoadedSettings(CXPString& strError)
     std::string strText;
     bool bPassed = true;
     std::string strCodes;
-    if (!ulAppendErrorCodes(m_cCurrentSettings, &strCodes))
+    if (!ulAppendErrorCodes(m_cCurrentChannels, &strCodes))
     {
         bPassed = false;
         strText += "Error Validating GF73 Device Current Settings. \n" + strCodes;
@@ -285,7 +285,7 @@ bool CRZ8Device::bValidateCurrentSettings(bool bShowMessage, bool bFileWarning, 
         bFileWarning ? "Invalid Settings: the file will not be able to be loaded back in.\n" : "";
     bool bPassed = true;
     std::string strCodes;
-    if (!ulAppendErrorCodes(m_cCurrentSettings, &strCodes))
+    if (!ulAppendErrorCodes(m_cCurrentChannels, &strCodes))
     {
         bPassed = false;
         strText += "Error Validating GF73 Device Current Settings. \nError Code(s): " + strCodes + "\n";

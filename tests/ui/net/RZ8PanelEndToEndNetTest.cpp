@@ -98,7 +98,7 @@ TEST(RZ8PanelEndToEnd, ThePanelOpensOnTheUnitsValuesAndFollowsTheUnitWhenItIsRea
 
             // The unit in the system, its settings read.
             const auto bHolds = [](CRZ8Device& p, int32_t lGain) {
-                return p.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain == lGain &&
+                return p.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain == lGain &&
                        p.m_ucPresetInUse[2] == 1;
             };
             CRZ8Device* pDevice =

@@ -860,11 +860,11 @@ TEST_F(SystemViewTest, AnOpenedFileShowsItsDevicesPlacedModulesAndInputsWhereThe
         m_pcCore->pcCreateDeviceOfModel(RZ8_MODEL_GF73, 0, std::string(), std::string()));
     ASSERT_NE(pcDevice, nullptr);
     m_pcCore->vAddDevice(pcDevice, 0, false);
-    pcDevice->m_acCurrentModules[1].m_ulNumWays = 2;
-    pcDevice->m_acCurrentModules[1].m_bProperty107 = true;
-    pcDevice->m_acCurrentModules[1].m_llProperty119 = static_cast<int64_t>(ullPos(300, 200));
-    pcDevice->m_acCurrentModules[3].m_ulNumWays = 1; // not placed: no object
-    CInputInfo& cInput = pcDevice->m_cCurrentSettings.m_acInputs[2].m_cInputInfo;
+    pcDevice->m_cCurrentModules[1].m_ulNumWays = 2;
+    pcDevice->m_cCurrentModules[1].m_bProperty107 = true;
+    pcDevice->m_cCurrentModules[1].m_llProperty119 = static_cast<int64_t>(ullPos(300, 200));
+    pcDevice->m_cCurrentModules[3].m_ulNumWays = 1; // not placed: no object
+    CInputInfo& cInput = pcDevice->m_cCurrentChannels.m_acInputs[2].m_cInputInfo;
     cInput.m_lFlags = CInputInfo::FLAG_SHOWN;
     cInput.m_lX = 40;
     cInput.m_lY = 420;

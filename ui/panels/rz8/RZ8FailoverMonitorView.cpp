@@ -86,7 +86,7 @@ bool CRZ8FailoverMonitorView::bIsSourceUnavailable(int32_t c, int32_t k) const
 {
     if (!m_pcDevice || c < 0 || k < 0 || k >= SLOTS)
         return false;
-    const auto& acFailovers = m_pcDevice->m_cCurrentSettings.m_acFailovers;
+    const auto& acFailovers = m_pcDevice->m_cCurrentChannels.m_acFailovers;
     if (static_cast<size_t>(c) >= acFailovers.size())
         return false;
     const CFailoverSourceSelectObj& cSource =

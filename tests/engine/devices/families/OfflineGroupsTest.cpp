@@ -114,7 +114,7 @@ protected:
         for (CDevice* p : {m_pcA, m_pcB})
             for (uint32_t m : {0u, 1u})
             {
-                CModuleInfo& c = static_cast<CRZ8Device*>(p)->m_acCurrentModules[m];
+                CModuleInfo& c = static_cast<CRZ8Device*>(p)->m_cCurrentModules[m];
                 c.m_ulNumWays = 1;
                 c.m_ucWayOutputs[0] = static_cast<uint8_t>(m);
                 c.m_cGUID = cOfflineModuleGuid(0x5A);
@@ -217,7 +217,7 @@ TEST_F(OfflineGroups, GroupsAndLinksOfEveryKindSurviveSaveAndReopen)
     {
         int n = 0;
         for (const CFilterDynObj& c :
-             static_cast<CRZ8Device*>(p)->m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands)
+             static_cast<CRZ8Device*>(p)->m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands)
             n += c.lGetGroupId() >= 0;
         return n;
     };

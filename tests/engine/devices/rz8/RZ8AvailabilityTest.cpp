@@ -75,7 +75,7 @@ TEST_F(RZ8Availability, SettingsTransferAndSecurityDisableTheirDeviceMethods)
 TEST_F(RZ8Availability, DeviceMethodsFollowPresetsPanelAndConnection)
 {
     // Failover record 3: selector 2 is offered only while selectors 0 and 1 both have modes above 1.
-    auto& f = dev().m_cCurrentSettings.m_acFailovers[3].m_acSources;
+    auto& f = dev().m_cCurrentChannels.m_acFailovers[3].m_acSources;
     f[0].m_ucSourceType = 2;
     f[1].m_ucSourceType = 1;
     EXPECT_TRUE(bEnabled(-1, 3, 66, 0));
@@ -116,19 +116,19 @@ TEST_F(RZ8Availability, DeviceMethodsFollowPresetsPanelAndConnection)
     EXPECT_FALSE(bEnabled(-1, 0, 46)); // no edited channel
     panel().m_nEdited = 9;
     EXPECT_FALSE(bEnabled(-1, 0, 46));
-    vOwnBand(dev().m_cCurrentSettings.m_acOutputs[1].m_acBands[4], 0, 100000);
+    vOwnBand(dev().m_cCurrentChannels.m_acOutputs[1].m_acBands[4], 0, 100000);
     EXPECT_TRUE(bEnabled(-1, 0, 46));
     EXPECT_TRUE(bEnabled(-1, 9, 62));
     EXPECT_FALSE(bEnabled(-1, 16, 62));
     // FIR options of an output close with bit 3 of its FIR flags.
-    dev().m_cCurrentSettings.m_acOutputs[2].m_cFIR.m_ulFlags = 0x8;
+    dev().m_cCurrentChannels.m_acOutputs[2].m_cFIR.m_ulFlags = 0x8;
     EXPECT_FALSE(bEnabled(-1, 0, 36, 2));
     EXPECT_TRUE(bEnabled(-1, 0, 36, 1));
     EXPECT_FALSE(bEnabled(-1, 0, 36, 8));
     // The selected module's property-118 flag closes 1005.
     panel().m_nModule = 2;
     EXPECT_TRUE(bEnabled(-1, 0, 1005));
-    dev().m_acCurrentModules[2].m_ulFlags = 0x2;
+    dev().m_cCurrentModules[2].m_ulFlags = 0x2;
     EXPECT_FALSE(bEnabled(-1, 0, 1005));
 }
 
@@ -139,10 +139,10 @@ TEST_F(RZ8Availability, BandAddAndRemove)
     EXPECT_FALSE(bEnabled(-1, 0, 1004, 3, -1));
     // An output without own bands cannot lose one; with one at default limits it can.
     EXPECT_FALSE(bEnabled(-1, 0, 1004, 10, 0));
-    CRZ8OutputChannel& out = dev().m_cCurrentSettings.m_acOutputs[2];
+    CRZ8OutputChannel& out = dev().m_cCurrentChannels.m_acOutputs[2];
     vOwnBand(out.m_acBands[0], 0, 100000);
     EXPECT_TRUE(bEnabled(-1, 0, 1004, 10, 0));
-    dev().m_acCurrentLimits[2].m_acBandLimits[0].lGainMin = -100; // limits no longer the defaults
+    dev().m_cCurrentLimits[2].m_acBandLimits[0].lGainMin = -100; // limits no longer the defaults
     EXPECT_FALSE(bEnabled(-1, 0, 1004, 10, 0));
     EXPECT_TRUE(bEnabled(-1, 0, 1004, 16, 0));
 
@@ -156,7 +156,7 @@ TEST_F(RZ8Availability, BandAddAndRemove)
     // A module whose property-118 flag is set takes no band at all.
     out.m_acBands[49].vSetDefaults();
     EXPECT_TRUE(bEnabled(-1, 0, 1003, 10));
-    dev().m_acCurrentModules[2].m_ulFlags = 0x2;
+    dev().m_cCurrentModules[2].m_ulFlags = 0x2;
     EXPECT_FALSE(bEnabled(-1, 0, 1003, 10));
 }
 
@@ -177,12 +177,12 @@ TEST_F(RZ8Availability, DelayLimitsMaskTable)
     for (const Row& r : rows)
     {
         SCOPED_TRACE(testing::Message() << std::hex << r.ulMask);
-        dev().m_acCurrentLimits[1].m_cDelayLimit.ulLockMask = r.ulMask;
+        dev().m_cCurrentLimits[1].m_cDelayLimit.ulLockMask = r.ulMask;
         EXPECT_EQ(bEnabled(9, 2, 0), r.bEnabled);
         EXPECT_EQ(bHidden(9, 2, 0), r.bHidden);
         EXPECT_EQ(bLocked(9, 2, 0), r.bLocked);
     }
-    dev().m_cCurrentSettings.m_acInputs[1].m_cDelay.m_ucLockByte = 0x81;
+    dev().m_cCurrentChannels.m_acInputs[1].m_cDelay.m_ucLockByte = 0x81;
     EXPECT_FALSE(bEnabled(1, 2, 0));
     EXPECT_FALSE(bHidden(1, 2, 0));
     EXPECT_FALSE(bLocked(1, 2, 0));
@@ -194,11 +194,11 @@ TEST_F(RZ8Availability, DelayLimitsMaskTable)
 
 TEST_F(RZ8Availability, BandNumbersCountOwnBandsThenTheFilters)
 {
-    CRZ8OutputChannel& out = dev().m_cCurrentSettings.m_acOutputs[3];
+    CRZ8OutputChannel& out = dev().m_cCurrentChannels.m_acOutputs[3];
     COutputBands(out).own(0, 8, 100000).own(1, 2, 200000);
     // Lock the second own band (band index 1, pool position 2) and the low-pass through their limits.
-    dev().m_acCurrentLimits[3].m_acBandLimits[2].ulLockMask = 0x80000000;
-    dev().m_acCurrentLimits[3].m_cLowPassLimit.ulLockMask = 0x80000000;
+    dev().m_cCurrentLimits[3].m_acBandLimits[2].ulLockMask = 0x80000000;
+    dev().m_cCurrentLimits[3].m_cLowPassLimit.ulLockMask = 0x80000000;
     const int32_t c = 11;
     EXPECT_TRUE(bEnabled(c, 3, 1, 0));
     EXPECT_FALSE(bLocked(c, 3, 1, 0));
@@ -214,7 +214,7 @@ TEST_F(RZ8Availability, BandNumbersCountOwnBandsThenTheFilters)
         EXPECT_FALSE(bLocked(c, 3, 1, b)) << b;
     }
     // An input's band is never locked by this test, whatever its lock information.
-    CFilterDynObj& in = dev().m_cCurrentSettings.m_acInputs[0].m_acBands[0];
+    CFilterDynObj& in = dev().m_cCurrentChannels.m_acInputs[0].m_acBands[0];
     vOwnBand(in, 0, 100000);
     in.m_ucLockByte = 0x80;
     EXPECT_FALSE(bLocked(0, 3, 1, 0));
@@ -256,15 +256,15 @@ TEST_F(RZ8Availability, ChannelObjectsAndReferencesOutsideTheRecords)
         EXPECT_EQ(bLocked(r.c, r.lObj, r.lMethod, r.a, r.b), r.bLocked);
     }
     // The output's main gain follows its limits; the input's is never hidden or locked.
-    dev().m_acCurrentLimits[0].m_cGainLimit.ulLockMask = 0x80000000;
+    dev().m_cCurrentLimits[0].m_cGainLimit.ulLockMask = 0x80000000;
     EXPECT_TRUE(bLocked(8, 0, 0));
     EXPECT_TRUE(bHidden(8, 0, 0));
-    dev().m_cCurrentSettings.m_acInputs[0].m_cGain.m_ucLockByte = 0x80;
+    dev().m_cCurrentChannels.m_acInputs[0].m_cGain.m_ucLockByte = 0x80;
     EXPECT_FALSE(bEnabled(0, 0, 0));
     EXPECT_FALSE(bLocked(0, 0, 0));
     EXPECT_FALSE(bHidden(0, 0, 0));
     // The module level asks the module's gain and delay.
-    dev().m_acCurrentModules[4].m_cDelay.m_ucLockByte = 0x81;
+    dev().m_cCurrentModules[4].m_cDelay.m_ucLockByte = 0x81;
     EXPECT_FALSE(bEnabled(-2, 2, 0, 4));
     EXPECT_TRUE(bLocked(-2, 2, 0, 4));
 }
@@ -283,7 +283,7 @@ TEST_F(RZ8Availability, BandAddOnALinkedModuleAsksEveryMember)
     // Our module 2 (its default way feeds output 2, channel 10) and the other's module 3 (output 3,
     // channel 11) share link slot 4 of ours, and the core's link with the slot's identity.
     dev().m_sCurrentPresetInfo.ucLinkGroupInUse[4] = 1;
-    CRZ8LinkGroupSlot& s = dev().m_acLinkGroups[4];
+    CRZ8LinkGroupSlot& s = dev().m_cCurrentLinkGroups[4];
     s.ulKind = 2; // a link of modules
     s.sMember[0].ulDeviceId = id();
     std::copy(pucRZ8TestMAC(), pucRZ8TestMAC() + 6, s.sMember[0].ucMAC.begin());
@@ -297,12 +297,12 @@ TEST_F(RZ8Availability, BandAddOnALinkedModuleAsksEveryMember)
     EXPECT_TRUE(bEnabled(-1, 0, 1003, 10));
     // The other unit's output 3 is full: no band may be added here either.
     for (size_t k = 0; k < RZ8_PEQ_BANDS; ++k)
-        COutputBands(pcOther->m_cCurrentSettings.m_acOutputs[3]).group(1, uint8_t(k), k, 100000);
+        COutputBands(pcOther->m_cCurrentChannels.m_acOutputs[3]).group(1, uint8_t(k), k, 100000);
     EXPECT_FALSE(bEnabled(-1, 0, 1003, 10));
     // Its output 2 is not the one: a full output 2 there would not matter.
-    pcOther->m_acCurrentModules[3].m_ucWayOutputs[0] = 2;
+    pcOther->m_cCurrentModules[3].m_ucWayOutputs[0] = 2;
     EXPECT_TRUE(bEnabled(-1, 0, 1003, 10));
-    pcOther->m_acCurrentModules[3].m_ucWayOutputs[0] = 3;
+    pcOther->m_cCurrentModules[3].m_ucWayOutputs[0] = 3;
     // A link the core no longer has: nothing to ask, only our own room counts.
     s.cGuid = CGUID();
     EXPECT_TRUE(bEnabled(-1, 0, 1003, 10));

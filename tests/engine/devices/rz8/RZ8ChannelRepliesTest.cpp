@@ -360,7 +360,7 @@ TEST(RZ8ChannelReplies, FIRInformationQueuesFourBlocksOrEmptiesTheFIR)
         b.i32(lImage).str(strName).zeros(64 - strName.size()).i32(48000).i32(512).u32(ulFlags);
         return Bytes(b);
     };
-    CRZ8OutputFIRObj& cFIR = d.m_cCurrentSettings.m_acOutputs[2].m_cFIR;
+    CRZ8OutputFIRObj& cFIR = d.m_cCurrentChannels.m_acOutputs[2].m_cFIR;
     EXPECT_TRUE(d.bChannel(10, 18, 0, fnInfo(0, "Horn", 1)));
     EXPECT_EQ(cFIR.m_strName.m_strString, "Horn");
     EXPECT_EQ(cFIR.m_ulSampleRate, 48000u);
@@ -414,12 +414,12 @@ TEST(RZ8ChannelReplies, FIRBlocksFillTheirImageAndAdvanceTheLoad)
         return Bytes(b);
     };
     EXPECT_TRUE(d.bChannel(11, 18, 2, fnBlock(0, 2, 0.25f)));
-    EXPECT_EQ(d.m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_afCoefficients[512], 0.25f);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acOutputs[3].m_cFIR.m_afCoefficients[512], 0.25f);
     EXPECT_EQ(d.m_ulLoadReceived, 1u);
     // A preset's block goes to the preset alone and still counts.
     EXPECT_TRUE(d.bChannel(11, 18, 2, fnBlock(5, 3, -2.0f)));
     EXPECT_EQ(d.pcGetChannelSet(5)->m_acOutputs[3].m_cFIR.m_afCoefficients[768], -2.0f);
-    EXPECT_EQ(d.m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_afCoefficients[768], 0.0f);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acOutputs[3].m_cFIR.m_afCoefficients[768], 0.0f);
     EXPECT_EQ(d.m_ulLoadReceived, 2u);
     // Images above 64 and blocks outside 0-3 are answered and stored nowhere.
     for (const auto& [lImage, lBlock] :
@@ -432,7 +432,7 @@ TEST(RZ8ChannelReplies, FIRBlocksFillTheirImageAndAdvanceTheLoad)
     Bytes cut = fnBlock(0, 1, 1.0f);
     cut.pop_back();
     EXPECT_FALSE(d.bChannel(11, 18, 2, cut));
-    EXPECT_EQ(d.m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_afCoefficients[256], 0.0f);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acOutputs[3].m_cFIR.m_afCoefficients[256], 0.0f);
 }
 
 TEST(RZ8ChannelReplies, ModuleReportsCheckGainSlotAndLength)
@@ -493,7 +493,7 @@ TEST(RZ8ChannelReplies, CopiedOutputKeepsItsLimiterThresholdRange)
 {
     // A copy of an output record is checked as the original: its limiter keeps the threshold offset.
     CRZ8ReplyProbe d;
-    const CRZ8OutputChannel& cOriginal = d.m_cCurrentSettings.m_acOutputs[1];
+    const CRZ8OutputChannel& cOriginal = d.m_cCurrentChannels.m_acOutputs[1];
     ASSERT_NE(cOriginal.m_cLimiter.lGetThresholdOffset(), 0);
     const CRZ8OutputChannel cCopy(cOriginal);
     EXPECT_EQ(cCopy.m_cLimiter.lGetThresholdOffset(), cOriginal.m_cLimiter.lGetThresholdOffset());
@@ -523,7 +523,7 @@ protected:
     std::vector<int64_t> vecChannelValues(CDevice& d, int32_t lChannel)
     {
         const CRZ8InputChannel& c =
-            static_cast<CRZ8Device&>(d).m_cCurrentSettings.m_acInputs[size_t(lChannel)];
+            static_cast<CRZ8Device&>(d).m_cCurrentChannels.m_acInputs[size_t(lChannel)];
         return {c.m_cGain.m_lGain, c.m_cGain.m_ucFlags, int64_t(c.m_cDelay.m_ulDelay),
                 int64_t(c.m_acBands[1].m_ulFrequency), c.m_cHighPass.m_ulType};
     }

@@ -90,8 +90,8 @@ protected:
         m_pcCore->m_vecLinkGroups.push_back(pcLink);
         if (lSlot >= 0)
         {
-            dev().m_acLinkGroups[size_t(lSlot)].cGuid = pcLink->cGetGuid();
-            dev().m_acLinkGroups[size_t(lSlot)].ulKind = 1;
+            dev().m_cCurrentLinkGroups[size_t(lSlot)].cGuid = pcLink->cGetGuid();
+            dev().m_cCurrentLinkGroups[size_t(lSlot)].ulKind = 1;
         }
         return pcLink;
     }
@@ -154,11 +154,11 @@ TEST_F(RZ8CommandHandler, WithoutSendOrOfflineNothingIsQueued)
 {
     vRun({id(), 2, 0, 0, 0, 0}, PVT_LEVEL, -100, EXECUTE_DEVICE_REPORT);
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[2].m_cGain.m_lGain, -100);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acInputs[2].m_cGain.m_lGain, -100);
     m_pcCore->m_bOnline = false;
     vRun({id(), 2, 0, 0, 0, 0}, PVT_LEVEL, -200);
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[2].m_cGain.m_lGain, -200);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acInputs[2].m_cGain.m_lGain, -200);
 }
 
 TEST_F(RZ8CommandHandler, ALinkedChangeIsCountedOfflineAndWrappedForItsSlotOnline)
@@ -185,10 +185,10 @@ TEST_F(RZ8CommandHandler, ALinkedChangeIsCountedOfflineAndWrappedForItsSlotOnlin
     EXPECT_EQ(sent()[0].payload,
               Bytes(CLe().i32(3).i32(0).u32(9).u32(12 + 5).i32(0).i32(0).u32(5).raw(gain)));
     EXPECT_EQ(pcLink->m_ulMessageCounter, 9u);
-    EXPECT_EQ(dev().m_acLinkGroups[3].ulMessageCounter, 9u);
+    EXPECT_EQ(dev().m_cCurrentLinkGroups[3].ulMessageCounter, 9u);
 
     // A link without a slot here: the plain change, the counter left alone.
-    dev().m_acLinkGroups[3].cGuid = CGUID();
+    dev().m_cCurrentLinkGroups[3].cGuid = CGUID();
     sent().clear();
     vRun({id(), 2, 0, 0, 0, 0}, PVT_LEVEL, -630);
     ASSERT_EQ(sent().size(), 1u);
@@ -197,7 +197,7 @@ TEST_F(RZ8CommandHandler, ALinkedChangeIsCountedOfflineAndWrappedForItsSlotOnlin
     EXPECT_EQ(pcLink->m_ulMessageCounter, 9u);
 
     // Without the link flag (the core copying to a member) nothing is wrapped either.
-    dev().m_acLinkGroups[3].cGuid = pcLink->cGetGuid();
+    dev().m_cCurrentLinkGroups[3].cGuid = pcLink->cGetGuid();
     sent().clear();
     vRun({id(), 2, 0, 0, 0, 0}, PVT_LEVEL, -620, CExecuteFlags{.bSend = true});
     ASSERT_EQ(sent().size(), 1u);
@@ -207,14 +207,14 @@ TEST_F(RZ8CommandHandler, ALinkedChangeIsCountedOfflineAndWrappedForItsSlotOnlin
 TEST_F(RZ8CommandHandler, AnOutputSourceChangeGoesToEveryWayOfItsModule)
 {
     // Module 1 with three ways on outputs 1, 4 and 6.
-    CModuleInfo& m = dev().m_acCurrentModules[1];
+    CModuleInfo& m = dev().m_cCurrentModules[1];
     m.m_ulNumWays = 3;
     m.m_ucWayOutputs[0] = 1;
     m.m_ucWayOutputs[1] = 4;
     m.m_ucWayOutputs[2] = 6;
-    dev().m_acCurrentModules[4].m_ulNumWays = 0;
-    dev().m_acCurrentModules[6].m_ulNumWays = 0;
-    dev().m_acCurrentModules[7].m_ulNumWays = 0;
+    dev().m_cCurrentModules[4].m_ulNumWays = 0;
+    dev().m_cCurrentModules[6].m_ulNumWays = 0;
+    dev().m_cCurrentModules[7].m_ulNumWays = 0;
 
     struct Row
     {
@@ -243,20 +243,20 @@ TEST_F(RZ8CommandHandler, AnOutputSourceChangeGoesToEveryWayOfItsModule)
             EXPECT_TRUE(sent()[k].bNoRepeatCheck);
         }
     }
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[6].m_acSourceGains[2].m_lGain, -900);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_acSourceSelects[1].m_ulSource, 5u);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[6].m_acSourceGains[2].m_lGain, -900);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[1].m_acSourceSelects[1].m_ulSource, 5u);
 
     // An output no module drives changes nothing.
     sent().clear();
     vRun({id(), 15, 1, 0, 0, 2}, PVT_LEVEL, -300);
     EXPECT_TRUE(sent().empty());
-    EXPECT_NE(dev().m_cCurrentSettings.m_acOutputs[7].m_acSourceGains[2].m_lGain, -300);
+    EXPECT_NE(dev().m_cCurrentChannels.m_acOutputs[7].m_acSourceGains[2].m_lGain, -300);
 }
 
 TEST_F(RZ8CommandHandler, AnOutputDelayKeepsEveryTotalWithinTheLimit)
 {
     // Output 2 (channel 10) is driven by module 2 with 400 ms of its own.
-    dev().m_acCurrentModules[2].m_cDelay.m_ulDelay = 400000;
+    dev().m_cCurrentModules[2].m_cDelay.m_ulDelay = 400000;
     struct Row
     {
         uint32_t ulCurrent, ulRequested, ulExpected;
@@ -268,15 +268,15 @@ TEST_F(RZ8CommandHandler, AnOutputDelayKeepsEveryTotalWithinTheLimit)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.ulRequested);
-        dev().m_cCurrentSettings.m_acOutputs[2].m_cDelay.m_ulDelay = row.ulCurrent;
+        dev().m_cCurrentChannels.m_acOutputs[2].m_cDelay.m_ulDelay = row.ulCurrent;
         vRun({id(), 10, 2, 0, 0, 0}, PVT_DELAY, int32_t(row.ulRequested));
-        EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cDelay.m_ulDelay, row.ulExpected);
+        EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[2].m_cDelay.m_ulDelay, row.ulExpected);
     }
     // Already past the limit through the module: no increase at all, still no wrap-around.
-    dev().m_acCurrentModules[2].m_cDelay.m_ulDelay = 1300000;
-    dev().m_cCurrentSettings.m_acOutputs[2].m_cDelay.m_ulDelay = 10000;
+    dev().m_cCurrentModules[2].m_cDelay.m_ulDelay = 1300000;
+    dev().m_cCurrentChannels.m_acOutputs[2].m_cDelay.m_ulDelay = 10000;
     vRun({id(), 10, 2, 0, 0, 0}, PVT_DELAY, 20000);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cDelay.m_ulDelay, 10000u);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[2].m_cDelay.m_ulDelay, 10000u);
 }
 
 TEST_F(RZ8CommandHandler, TheAutomaticLimiterAttackFollowsTheHighPass)
@@ -292,7 +292,7 @@ TEST_F(RZ8CommandHandler, TheAutomaticLimiterAttackFollowsTheHighPass)
         return lMethod == CDBLimiterObj::BAND1_ATTACK_FROM_FREQUENCY ? cExpected.m_ulBand1Attack
                                                                      : cExpected.m_ulBand2Attack;
     };
-    CDBLimiterObj& cLimiter = dev().m_cCurrentSettings.m_acOutputs[0].m_cLimiter;
+    CDBLimiterObj& cLimiter = dev().m_cCurrentChannels.m_acOutputs[0].m_cLimiter;
     cLimiter.m_ucAutomatic = 1;
     cLimiter.m_ucMode = 0; // single band: the second band's attack
     vRun({id(), 8, 3, 2, int32_t(RZ8_HIGH_PASS_BAND), FILTER_GROUP_CHANNEL}, PVT_FREQUENCY, 8000);
@@ -310,7 +310,7 @@ TEST_F(RZ8CommandHandler, TheAutomaticLimiterAttackFollowsTheHighPass)
 TEST_F(RZ8CommandHandler, BypassAllTouchesOnlyTheBandsItBypassed)
 {
     // Input 4: own bands 0 and 2 bypassed by the user, band 1 active.
-    auto& bands = dev().m_cCurrentSettings.m_acInputs[4].m_acBands;
+    auto& bands = dev().m_cCurrentChannels.m_acInputs[4].m_acBands;
     for (uint8_t k = 0; k < 3; ++k)
     {
         vOwnBand(bands[k], k, 100000u * (k + 1));
@@ -358,7 +358,7 @@ TEST_F(RZ8CommandHandler, FIRDisplayOptionsSetTheirBitAndMarkNothing)
 TEST_F(RZ8CommandHandler, TheFailoverRippleCopiesSourcesToTheFollowingInputs)
 {
     // Input 1 (page 0): analogue 2, AES 0, none.
-    auto& from = dev().m_cCurrentSettings.m_acFailovers[0].m_acSources;
+    auto& from = dev().m_cCurrentChannels.m_acFailovers[0].m_acSources;
     from[0].m_ucSourceType = 1;
     from[0].m_lSource = 2;
     from[1].m_ucSourceType = 2;
@@ -373,7 +373,7 @@ TEST_F(RZ8CommandHandler, TheFailoverRippleCopiesSourcesToTheFollowingInputs)
     for (uint32_t t = 1; t <= 3; ++t)
     {
         SCOPED_TRACE(t);
-        const auto& to = dev().m_cCurrentSettings.m_acFailovers[t].m_acSources;
+        const auto& to = dev().m_cCurrentChannels.m_acFailovers[t].m_acSources;
         EXPECT_EQ(to[0].m_ucSourceType, 1);
         EXPECT_EQ(to[0].m_lSource, int32_t(2 + t));
         EXPECT_EQ(to[1].m_ucSourceType, 2);
@@ -381,21 +381,21 @@ TEST_F(RZ8CommandHandler, TheFailoverRippleCopiesSourcesToTheFollowingInputs)
         EXPECT_EQ(to[2].m_ucSourceType, 0);
         EXPECT_EQ(to[2].m_lSource, 0);
     }
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acFailovers[4].m_acSources[0].m_lSource, 4); // untouched default
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acFailovers[4].m_acSources[0].m_lSource, 4); // untouched default
 
     // Analogue 5 rippled over 4 inputs would need analogue 8 of 8: refused with the notice.
     from[0].m_lSource = 5;
     m_pcPanel->m_nFailoverPage = 2;
-    dev().m_cCurrentSettings.m_acFailovers[2].m_acSources = from;
+    dev().m_cCurrentChannels.m_acFailovers[2].m_acSources = from;
     vRun({id(), -1, 0, 128, 1, 0}, PVT_INTEGER, 1);
     ASSERT_EQ(m_cPlatform.vecAlerts().size(), 2u);
     EXPECT_EQ(m_cPlatform.vecAlerts()[1].strText,
               "Failover configuration cannot be rippled with the current channel's source selections.");
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acFailovers[3].m_acSources[0].m_lSource, 5);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acFailovers[3].m_acSources[0].m_lSource, 5);
 
     // From the last input there is nothing to ripple to: no box.
     m_pcPanel->m_nFailoverPage = 7;
-    dev().m_cCurrentSettings.m_acFailovers[7].vClear();
+    dev().m_cCurrentChannels.m_acFailovers[7].vClear();
     vRun({id(), -1, 0, 128, 0, 0}, PVT_INTEGER, 1);
     EXPECT_EQ(m_cPlatform.vecAlerts().size(), 2u);
 }
@@ -403,7 +403,7 @@ TEST_F(RZ8CommandHandler, TheFailoverRippleCopiesSourcesToTheFollowingInputs)
 TEST_F(RZ8CommandHandler, BandsAreAddedAndRemovedAmongTheChannelsOwnBands)
 {
     // Output 2 (channel 10): own bands 0-4 at pool places 0-4.
-    auto& bands = dev().m_cCurrentSettings.m_acOutputs[2].m_acBands;
+    auto& bands = dev().m_cCurrentChannels.m_acOutputs[2].m_acBands;
     for (uint8_t k = 0; k < 5; ++k)
         vOwnBand(bands[k], k, 100000);
     // Append: pool place 5 becomes own band 5, its type message {... pool 5, bypass, index 5, -2}.
@@ -427,14 +427,14 @@ TEST_F(RZ8CommandHandler, BandsAreAddedAndRemovedAmongTheChannelsOwnBands)
 
     // Remove band 2 (pool place 1): its limits back to the defaults, later bands down by one, the
     // limits record queued (182) before the band's own message.
-    dev().m_acCurrentLimits[2].m_acBandLimits[1].lGainMin = -100;
-    dev().m_acCurrentLimits[2].m_acBandLimits[1].ulLockMask = 0x8;
+    dev().m_cCurrentLimits[2].m_acBandLimits[1].lGainMin = -100;
+    dev().m_cCurrentLimits[2].m_acBandLimits[1].ulLockMask = 0x8;
     sent().clear();
     vRun({id(), -1, 0, 1004, 10, 2}, PVT_INTEGER, 0);
     ASSERT_EQ(sent().size(), 2u);
     EXPECT_EQ(sent()[0].lMethod, 182);
     EXPECT_EQ(sent()[1].lObject, 3);
-    EXPECT_EQ(dev().m_acCurrentLimits[2].m_acBandLimits[1], FilterLimits{});
+    EXPECT_EQ(dev().m_cCurrentLimits[2].m_acBandLimits[1], FilterLimits{});
     EXPECT_TRUE(bands[1].bIsFree());
     EXPECT_EQ(bands[0].ucGetBandIndex(), 1);
     EXPECT_EQ(bands[2].ucGetBandIndex(), 2);
@@ -456,18 +456,18 @@ TEST_F(RZ8CommandHandler, BandsAreAddedAndRemovedAmongTheChannelsOwnBands)
 
 TEST_F(RZ8CommandHandler, FailoverReportsWithIndexesOutsideTheRecordsAreRefused)
 {
-    const auto before = dev().m_cCurrentSettings.m_acFailovers;
+    const auto before = dev().m_cCurrentChannels.m_acFailovers;
     for (const ParamRef& r : {ParamRef{id(), -1, 8, 100, 0, 0}, ParamRef{id(), -1, -1, 98, 0, 0},
                               ParamRef{id(), -1, 2, 99, 3, 0}})
         vRun(r, PVT_INTEGER, 1, EXECUTE_DEVICE_REPORT);
     for (size_t i = 0; i < RZ8_NUM_INPUTS; ++i)
         for (size_t k = 0; k < RZ8_FAILOVER_SOURCES; ++k)
-            EXPECT_EQ(dev().m_cCurrentSettings.m_acFailovers[i].m_acSources[k].m_ucFlag,
+            EXPECT_EQ(dev().m_cCurrentChannels.m_acFailovers[i].m_acSources[k].m_ucFlag,
                       before[i].m_acSources[k].m_ucFlag);
     // Within them: the flag of the source the unit prefers, the others cleared, the record sent.
     vRun({id(), -1, 3, 100, 1, 0}, PVT_INTEGER, 0x101, EXECUTE_USER_CHANGE);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acFailovers[3].m_acSources[1].m_ucFlag, 1);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acFailovers[3].m_acSources[0].m_ucFlag, 0);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acFailovers[3].m_acSources[1].m_ucFlag, 1);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acFailovers[3].m_acSources[0].m_ucFlag, 0);
     ASSERT_EQ(sent().size(), 1u);
     EXPECT_EQ(sent()[0].lMethod, 184);
     EXPECT_TRUE(sent()[0].bNoRepeatCheck);

@@ -70,12 +70,12 @@ protected:
 
 TEST_F(RZ8Commands, ChangesThroughTheCoreQueueTheirFrames)
 {
-    CRZ8OutputChannel& out = dev().m_cCurrentSettings.m_acOutputs[1];
+    CRZ8OutputChannel& out = dev().m_cCurrentChannels.m_acOutputs[1];
     out.m_acBands[4].m_ulFrequency = 250000;
     out.m_acBands[4].m_ulQ = 141;
     out.m_acBands[4].vSetGroupId(FILTER_GROUP_CHANNEL);
     out.m_acBands[4].vSetBandIndex(0);
-    dev().m_acCurrentModules[3].m_cGain.m_ucFlags = 1;
+    dev().m_cCurrentModules[3].m_cGain.m_ucFlags = 1;
 
     struct Row
     {
@@ -120,10 +120,10 @@ TEST_F(RZ8Commands, ChangesThroughTheCoreQueueTheirFrames)
         EXPECT_EQ(f.payload, row.expected.payload);
     }
     EXPECT_EQ(out.m_cGain.m_lGain, -650);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[2].m_cDelay.m_ulDelay, 12000u);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acInputs[2].m_cDelay.m_ulDelay, 12000u);
     EXPECT_EQ(out.m_acBands[4].m_lGain, -300);
     EXPECT_EQ(out.m_acSourceSelects[2].m_ulSource, 6u);
-    EXPECT_EQ(dev().m_acCurrentModules[3].m_cGain.m_lGain, -420);
+    EXPECT_EQ(dev().m_cCurrentModules[3].m_cGain.m_lGain, -420);
     // What was changed reads back through the parameter address space.
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), 9, 0, 0, 0, 0}).lValue, -650);
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -2, 0, 0, 3, 0}).lValue, -420);
@@ -132,7 +132,7 @@ TEST_F(RZ8Commands, ChangesThroughTheCoreQueueTheirFrames)
 // A change names a band as the reads do; the unit hears of it by the band's place in the pool.
 TEST_F(RZ8Commands, BandNumbersBecomePoolPlacesOnTheWire)
 {
-    CRZ8InputChannel& in = dev().m_cCurrentSettings.m_acInputs[5];
+    CRZ8InputChannel& in = dev().m_cCurrentChannels.m_acInputs[5];
     for (auto [ucIndex, nPlace] : {std::pair<uint8_t, size_t>{0, 11}, {1, 7}})
     {
         in.m_acBands[nPlace].vSetGroupId(FILTER_GROUP_CHANNEL);
@@ -161,19 +161,19 @@ TEST_F(RZ8Commands, ReportedValuesAreAppliedWithoutAFrameAndBadOnesChangeNothing
 {
     vChange(ParamRef{id(), 10, 0, 0, 0, 0}, PVT_LEVEL, -900, false);
     EXPECT_TRUE(dev().m_vecSent.empty());
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cGain.m_lGain, -900);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[2].m_cGain.m_lGain, -900);
     // The unit names the high-pass 50 and the low-pass 51.
     vChange(ParamRef{id(), 10, 3, 2, 51, 0}, PVT_FREQUENCY, 1500000, false);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cLowPass.m_ulFrequency, 1500000u);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[2].m_cLowPass.m_ulFrequency, 1500000u);
     vChange(ParamRef{id(), 10, 3, 2, 50, 0}, PVT_FREQUENCY, 9000, false);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cHighPass.m_ulFrequency, 9000u);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[2].m_cHighPass.m_ulFrequency, 9000u);
     // Meters take the unit's levels.
     vChange(ParamRef{id(), 3, 7, 0, 0, 0}, PVT_LEVEL, -2100, false);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[3].m_cMeter.m_lLevel, -2100);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acInputs[3].m_cMeter.m_lLevel, -2100);
 
     // A band past the pool, an input's low-pass, a missing selector, channel or module slot, an
     // input's limiter: nothing changes and nothing is sent.
-    const CRZ8ChannelSet cBefore = dev().m_cCurrentSettings;
+    const CRZ8ChannelSet cBefore = dev().m_cCurrentChannels;
     vChange(ParamRef{id(), 10, 3, 1, 52, 0}, PVT_LEVEL, -100);
     vChange(ParamRef{id(), 2, 3, 2, 51, 0}, PVT_FREQUENCY, 5000);
     vChange(ParamRef{id(), 2, 17, 0, 4, 0}, PVT_INTEGER, 3);
@@ -181,10 +181,10 @@ TEST_F(RZ8Commands, ReportedValuesAreAppliedWithoutAFrameAndBadOnesChangeNothing
     vChange(ParamRef{id(), -2, 0, 0, 8, 0}, PVT_LEVEL, -100);
     vChange(ParamRef{id(), 2, 16, 1, 0, 0}, PVT_LEVEL, -100);
     EXPECT_TRUE(dev().m_vecSent.empty());
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cGain.m_lGain, -900);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[2].m_cHighPass.m_ulFrequency,
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[2].m_cGain.m_lGain, -900);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acInputs[2].m_cHighPass.m_ulFrequency,
               cBefore.m_acInputs[2].m_cHighPass.m_ulFrequency);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[2].m_acSourceSelects[3].m_ulSource,
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acInputs[2].m_acSourceSelects[3].m_ulSource,
               cBefore.m_acInputs[2].m_acSourceSelects[3].m_ulSource);
 }
 
@@ -193,11 +193,11 @@ TEST_F(RZ8Commands, ReportedValuesAreAppliedWithoutAFrameAndBadOnesChangeNothing
 TEST_F(RZ8Commands, ChangesLeaveTheirObjectsInRange)
 {
     vChange(ParamRef{id(), 10, 0, 0, 0, 0}, PVT_LEVEL, 90000);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cGain.m_lGain, 1500);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[2].m_cGain.m_lGain, 1500);
     ASSERT_EQ(dev().m_vecSent.size(), 1u);
     EXPECT_EQ(dev().m_vecSent[0].payload, Bytes(CLe().i32(1500).u8(0)));
 
-    CFilterDynObj& b = dev().m_cCurrentSettings.m_acOutputs[2].m_acBands[5];
+    CFilterDynObj& b = dev().m_cCurrentChannels.m_acOutputs[2].m_acBands[5];
     b.m_ulType = FILTER_TYPE_LOW_SHELF;
     b.m_ulFrequency = 1000000;
     b.m_ulQ = 70;
@@ -213,14 +213,14 @@ TEST_F(RZ8Commands, ChangesLeaveTheirObjectsInRange)
 TEST_F(RZ8Commands, ChangesNotMadeAreToldToTheUserInOneMessage)
 {
     // Output 3's gain locked whole by its limits: a fader dragged on it refuses every step.
-    dev().m_acCurrentLimits[3].m_cGainLimit.ulLockMask = 0x80000000u;
+    dev().m_cCurrentLimits[3].m_cGainLimit.ulLockMask = 0x80000000u;
     for (int32_t lGain : {-600, -700, -800})
         vChange(ParamRef{id(), 11, 0, 0, 0, 0}, PVT_LEVEL, lGain);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[3].m_cGain.m_lGain, 0);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[3].m_cGain.m_lGain, 0);
     EXPECT_TRUE(dev().m_vecSent.empty());
     // What the unit reports is applied and says nothing.
     vChange(ParamRef{id(), 11, 0, 0, 0, 0}, PVT_LEVEL, -900, false);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[3].m_cGain.m_lGain, -900);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[3].m_cGain.m_lGain, -900);
 
     const auto vecCalls = m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL);
     ASSERT_EQ(vecCalls.size(), 1u);
@@ -245,7 +245,7 @@ TEST_F(RZ8Commands, RoutingChangesSendTheWholeRouting)
     vChange(ParamRef{id(), -1, 0, 61, 2, 0}, PVT_INTEGER, 12); // network output 3's source number
     vChange(ParamRef{id(), -1, 0, 56, 8, 0}, PVT_INTEGER, 1);  // no entry 8 in a group: nothing
     ASSERT_EQ(dev().m_vecSent.size(), 3u);
-    const CSourceSelectObj* pcEntry = dev().m_cCurrentRouting.pcGetEntry(3);
+    const CSourceSelectObj* pcEntry = dev().m_cCurrentOutputRouting.pcGetEntry(3);
     EXPECT_EQ(pcEntry->m_ulSource, 7u);
     EXPECT_EQ(pcEntry->ucGetType(), 1);
 
@@ -277,7 +277,7 @@ TEST_F(RZ8Commands, RoutingChangesSendTheWholeRouting)
     dev().m_vecSent.clear();
     vChange(ParamRef{id(), -1, 0, 59, 0, 0}, PVT_INTEGER, 5, false);
     EXPECT_TRUE(dev().m_vecSent.empty());
-    EXPECT_EQ(dev().m_cCurrentRouting.pcGetEntry(8)->m_ulSource, 5u);
+    EXPECT_EQ(dev().m_cCurrentOutputRouting.pcGetEntry(8)->m_ulSource, 5u);
 }
 
 // A failover source's type or number is stored and the input's failover record goes out (184):
@@ -289,7 +289,7 @@ TEST_F(RZ8Commands, FailoverChangesSendTheInputsRecord)
     vChange(ParamRef{id(), -1, 8, 66, 0, 0}, PVT_INTEGER, 2); // no input 8
     vChange(ParamRef{id(), -1, 1, 66, 3, 0}, PVT_INTEGER, 2); // no source 3
     ASSERT_EQ(dev().m_vecSent.size(), 2u);
-    const auto& acSources = dev().m_cCurrentSettings.m_acFailovers[1].m_acSources;
+    const auto& acSources = dev().m_cCurrentChannels.m_acFailovers[1].m_acSources;
     EXPECT_EQ(acSources[2].m_ucSourceType, 2);
     EXPECT_EQ(acSources[2].m_lSource, 6);
     CLe cExpected;
@@ -306,7 +306,7 @@ TEST_F(RZ8Commands, FailoverChangesSendTheInputsRecord)
 // settings still pass the checks a save makes.
 TEST_F(RZ8Commands, AFailoverSelectorSwitchedOffKeepsNoSource)
 {
-    const auto& cSource = dev().m_cCurrentSettings.m_acFailovers[2].m_acSources[1];
+    const auto& cSource = dev().m_cCurrentChannels.m_acFailovers[2].m_acSources[1];
     vChange(ParamRef{id(), -1, 2, 66, 1, 0}, PVT_INTEGER, 0);
     vChange(ParamRef{id(), -1, 2, 67, 1, 0}, PVT_INTEGER, 5);
     EXPECT_EQ(cSource.m_lSource, 0);
@@ -324,7 +324,7 @@ TEST_F(RZ8Commands, NothingIsSentWhileTheCoreIsOffline)
     m_pcCore->m_bOnline = false;
     vChange(ParamRef{id(), 9, 0, 0, 0, 0}, PVT_LEVEL, -100);
     EXPECT_TRUE(dev().m_vecSent.empty());
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -100);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[1].m_cGain.m_lGain, -100);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(RZ8CopyPaste, AnInputPastedIntoAnotherDeviceTakesProcessingNameAndPlace)
 {
-    CRZ8InputChannel& cFrom = m_pcA->m_cCurrentSettings.m_acInputs[2];
+    CRZ8InputChannel& cFrom = m_pcA->m_cCurrentChannels.m_acInputs[2];
     cFrom.m_cGain.m_lGain = -600;
     cFrom.m_acBands[0].m_ulFrequency = 12500;
     cFrom.m_cInputInfo.vSetName("Kick");
@@ -59,7 +59,7 @@ TEST_F(RZ8CopyPaste, AnInputPastedIntoAnotherDeviceTakesProcessingNameAndPlace)
     // A later change of the copied device does not reach the buffer.
     cFrom.m_cGain.m_lGain = -100;
 
-    CRZ8InputChannel& cTo = m_pcB->m_cCurrentSettings.m_acInputs[5];
+    CRZ8InputChannel& cTo = m_pcB->m_cCurrentChannels.m_acInputs[5];
     cTo.m_cMeter.m_lLevel = -1234;
     const auto* pcGainLimits = cTo.m_cGain.pcGetLimits();
     m_pcB->vClearQueue();
@@ -79,30 +79,30 @@ TEST_F(RZ8CopyPaste, AnInputPastedIntoAnotherDeviceTakesProcessingNameAndPlace)
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(*m_pcB)), std::vector<int32_t>{180});
     EXPECT_EQ(vecCommands(*m_pcB, 1009).size(), 1u);
     // The buffer can be pasted again; an EQ paste takes only the bands.
-    m_pcB->m_cCurrentSettings.m_acInputs[6].m_cGain.m_lGain = 50;
+    m_pcB->m_cCurrentChannels.m_acInputs[6].m_cGain.m_lGain = 50;
     m_pcB->vHandleDeviceMenuCommand(9, 6);
-    EXPECT_EQ(m_pcB->m_cCurrentSettings.m_acInputs[6].m_acBands[0].m_ulFrequency, 12500u);
-    EXPECT_EQ(m_pcB->m_cCurrentSettings.m_acInputs[6].m_cGain.m_lGain, 50);
+    EXPECT_EQ(m_pcB->m_cCurrentChannels.m_acInputs[6].m_acBands[0].m_ulFrequency, 12500u);
+    EXPECT_EQ(m_pcB->m_cCurrentChannels.m_acInputs[6].m_cGain.m_lGain, 50);
     // A device paste does nothing while the buffer holds an input.
-    m_pcB->m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain = 77;
+    m_pcB->m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain = 77;
     m_pcB->vHandleDeviceMenuCommand(8, 0);
-    EXPECT_EQ(m_pcB->m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, 77);
+    EXPECT_EQ(m_pcB->m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, 77);
 }
 
 TEST_F(RZ8CopyPaste, PastesIntoLinkedOrGroupedSettingsAreRefusedAndChangeNothing)
 {
-    m_pcA->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain = -900;
+    m_pcA->m_cCurrentChannels.m_acInputs[1].m_cGain.m_lGain = -900;
     m_pcA->vHandleDeviceMenuCommand(3, 1);
     // Input 4 of B is a member of B's input link in slot 2.
     m_pcB->m_sCurrentPresetInfo.ucLinkGroupInUse[2] = 1;
-    m_pcB->m_acLinkGroups[2].ulKind = 1;
-    CRZ8GroupMember& m = m_pcB->m_acLinkGroups[2].sMember[0];
+    m_pcB->m_cCurrentLinkGroups[2].ulKind = 1;
+    CRZ8GroupMember& m = m_pcB->m_cCurrentLinkGroups[2].sMember[0];
     m.ulDeviceId = m_pcB->m_ulDeviceId;
     std::memcpy(m.ucMAC.data(), s_aucRZ8CopyMacB, 6);
     m.ulMember = 4;
     for (uint32_t ulTag : {6u, 9u, 10u})
         m_pcB->vHandleDeviceMenuCommand(ulTag, 4);
-    EXPECT_NE(m_pcB->m_cCurrentSettings.m_acInputs[4].m_cGain.m_lGain, -900);
+    EXPECT_NE(m_pcB->m_cCurrentChannels.m_acInputs[4].m_cGain.m_lGain, -900);
     EXPECT_EQ(vecAlertTexts(),
               std::vector<std::string>(3, "This paste operation will not paste to channels in a link."));
 
@@ -122,40 +122,40 @@ TEST_F(RZ8CopyPaste, PastesIntoLinkedOrGroupedSettingsAreRefusedAndChangeNothing
         m_pcB->m_sCurrentPresetInfo.ucSystemGroupInUse[0] = r.bGroup ? 1 : 0;
         m_pcB->vHandleDeviceMenuCommand(8, 0);
         EXPECT_EQ(vecAlertTexts().back(), r.pszText);
-        EXPECT_NE(m_pcB->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain, -900);
+        EXPECT_NE(m_pcB->m_cCurrentChannels.m_acInputs[1].m_cGain.m_lGain, -900);
     }
 }
 
 TEST_F(RZ8CopyPaste, APastedDeviceBelongsToNoGroupRunsNoPresetAndKeepsNoGroupBands)
 {
-    CRZ8OutputChannel& cOut = m_pcA->m_cCurrentSettings.m_acOutputs[3];
+    CRZ8OutputChannel& cOut = m_pcA->m_cCurrentChannels.m_acOutputs[3];
     cOut.m_acBands[0].vSetGroupId(4); // a band system group slot 4 owns
     cOut.m_acBands[0].vSetBandIndex(0);
     cOut.m_acBands[0].m_ulFrequency = 3000;
     cOut.m_acBands[1].vSetGroupId(FILTER_GROUP_CHANNEL);
     cOut.m_acBands[1].vSetBandIndex(0);
     cOut.m_acBands[1].m_ulFrequency = 4000;
-    m_pcA->m_cCurrentSettings.m_acInputs[7].m_cGain.m_lGain = -300;
-    m_pcA->m_acCurrentLimits[3].m_cGainLimit.lMaximum = 400;
+    m_pcA->m_cCurrentChannels.m_acInputs[7].m_cGain.m_lGain = -300;
+    m_pcA->m_cCurrentLimits[3].m_cGainLimit.lMaximum = 400;
     m_pcA->vHandleDeviceMenuCommand(5, 0);
     ASSERT_EQ(m_pcCore->m_cRZ8Copy.ulState, 1);
 
     m_pcB->m_cDeviceInfo.m_ucActivePresetFlags = 0x83;
     m_pcB->vClearQueue();
     m_pcB->vHandleDeviceMenuCommand(8, 0);
-    const CRZ8OutputChannel& cTo = m_pcB->m_cCurrentSettings.m_acOutputs[3];
+    const CRZ8OutputChannel& cTo = m_pcB->m_cCurrentChannels.m_acOutputs[3];
     EXPECT_EQ(cTo.m_acBands[0].lGetGroupId(), FILTER_GROUP_FREE);
     EXPECT_EQ(cTo.m_acBands[0].ucGetBandIndex(), FILTER_BAND_INDEX_NONE);
     EXPECT_EQ(cTo.m_acBands[1].m_ulFrequency, 4000u);
-    EXPECT_EQ(m_pcB->m_cCurrentSettings.m_acInputs[7].m_cGain.m_lGain, -300);
-    EXPECT_EQ(m_pcB->m_acCurrentLimits[3].m_cGainLimit.lMaximum, 400);
+    EXPECT_EQ(m_pcB->m_cCurrentChannels.m_acInputs[7].m_cGain.m_lGain, -300);
+    EXPECT_EQ(m_pcB->m_cCurrentLimits[3].m_cGainLimit.lMaximum, 400);
     EXPECT_EQ(m_pcB->m_cDeviceInfo.m_ucActivePresetFlags, 0);
     EXPECT_TRUE(std::all_of(m_pcB->m_sCurrentPresetInfo.ucSystemGroupInUse.begin(),
                             m_pcB->m_sCurrentPresetInfo.ucSystemGroupInUse.end(),
                             [](uint8_t u) { return u == 0; }));
     // The pasted output's own bands are limited by the device's own records again.
-    EXPECT_EQ(cTo.m_acBands[1].pcGetBandLimits(), &m_pcB->m_acCurrentLimits[3].m_acBandLimits[1]);
-    EXPECT_EQ(cTo.m_cHighPass.pcGetLimits(), &m_pcB->m_acCurrentLimits[3].m_cHighPassLimit);
+    EXPECT_EQ(cTo.m_acBands[1].pcGetBandLimits(), &m_pcB->m_cCurrentLimits[3].m_acBandLimits[1]);
+    EXPECT_EQ(cTo.m_cHighPass.pcGetLimits(), &m_pcB->m_cCurrentLimits[3].m_cHighPassLimit);
     const std::vector<int32_t> vecMethods = vecRZ8Methods(vecRZ8Queued(*m_pcB));
     EXPECT_EQ(std::count(vecMethods.begin(), vecMethods.end(), 180), 16);
     EXPECT_FALSE(m_pcCore->bCanUndo());
@@ -210,7 +210,7 @@ TEST_F(RZ8CopyPaste, AReplacementTakesThePresetsInUseTheNameAndTheGroupMembers)
     D.m_strName = CXPString("Stage Left");
     D.m_cSecuritySettings.m_sUserProfile[2].ulPIN = 4321;
     D.m_szIONames[3] = {'M', 'i', 'c', 0};
-    D.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain = -111;
+    D.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain = -111;
     // Presets 1 and 3 in use; R has preset 2 in use, which the replacement clears.
     D.m_ucPresetInUse[0] = 1;
     D.m_ucPresetInUse[2] = 1;
@@ -222,18 +222,18 @@ TEST_F(RZ8CopyPaste, AReplacementTakesThePresetsInUseTheNameAndTheGroupMembers)
     R.m_ucPresetInUse[1] = 1;
     // The current settings' system group slot 0 holds module 1 of D and module 4 of another unit.
     D.m_sCurrentPresetInfo.ucSystemGroupInUse[0] = 1;
-    auto& acMembers = D.m_acSystemGroups[0].sMember;
+    auto& acMembers = D.m_cCurrentSystemGroups[0].sMember;
     acMembers[0] = CRZ8GroupMember{D.m_ulDeviceId, {}, 1};
     std::memcpy(acMembers[0].ucMAC.data(), s_aucRZ8CopyMacA, 6);
     acMembers[1] = CRZ8GroupMember{999, {0x00, 0x1D, 0xC1, 0x70, 0x00, 0x09}, 4};
-    D.m_acSystemGroups[0].vSetName("Front");
+    D.m_cCurrentSystemGroups[0].vSetName("Front");
     R.vClearQueue();
 
     D.vReplaceByDevice(R.m_ulDeviceId);
     EXPECT_EQ(R.m_strName.sGetString(), "Stage Left-2");
     EXPECT_EQ(R.m_cSecuritySettings.m_sUserProfile[2].ulPIN, 4321u);
     EXPECT_STREQ(R.m_szIONames[3].data(), "Mic");
-    EXPECT_EQ(R.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -111);
+    EXPECT_EQ(R.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, -111);
     std::vector<uint32_t> vecUsed;
     for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
         if (R.m_ucPresetInUse[p])
@@ -241,8 +241,8 @@ TEST_F(RZ8CopyPaste, AReplacementTakesThePresetsInUseTheNameAndTheGroupMembers)
     EXPECT_EQ(vecUsed, (std::vector<uint32_t>{0, 2}));
     EXPECT_EQ(R.pcGetImage(3)->m_cChannels.m_acInputs[0].m_cGain.m_lGain, -333);
     // Members that carried D's MAC carry R's MAC and id, in the current settings and in preset 3.
-    const auto& acR = R.m_acSystemGroups[0].sMember;
-    EXPECT_EQ(R.m_acSystemGroups[0].strGetName(), "Front");
+    const auto& acR = R.m_cCurrentSystemGroups[0].sMember;
+    EXPECT_EQ(R.m_cCurrentSystemGroups[0].strGetName(), "Front");
     EXPECT_EQ(0, std::memcmp(acR[0].ucMAC.data(), s_aucRZ8CopyMacB, 6));
     EXPECT_EQ(acR[0].ulDeviceId, R.m_ulDeviceId);
     EXPECT_EQ(acR[1].ulDeviceId, 999);

@@ -73,20 +73,20 @@ TEST_F(RZ8Adopt, ObjectsGroupsAndLinksFollowTheDevicesRecords)
     CRZ8Device& d = *m_pcDevice;
     const int32_t lId = d.m_ulDeviceId;
     // Input 1 shown at (10, 20); input 2 has a position but is not shown.
-    d.m_cCurrentSettings.m_acInputs[1].m_cInputInfo = CInputInfo();
-    d.m_cCurrentSettings.m_acInputs[1].m_cInputInfo.m_lX = 10;
-    d.m_cCurrentSettings.m_acInputs[1].m_cInputInfo.m_lY = 20;
-    d.m_cCurrentSettings.m_acInputs[1].m_cInputInfo.m_lFlags = 1;
-    d.m_cCurrentSettings.m_acInputs[2].m_cInputInfo.m_lX = 30;
+    d.m_cCurrentChannels.m_acInputs[1].m_cInputInfo = CInputInfo();
+    d.m_cCurrentChannels.m_acInputs[1].m_cInputInfo.m_lX = 10;
+    d.m_cCurrentChannels.m_acInputs[1].m_cInputInfo.m_lY = 20;
+    d.m_cCurrentChannels.m_acInputs[1].m_cInputInfo.m_lFlags = 1;
+    d.m_cCurrentChannels.m_acInputs[2].m_cInputInfo.m_lX = 30;
     // Module 0 placed at (-5, 6); module 1 has ways but is not placed; module 2 is placed without ways.
-    d.m_acCurrentModules[0].m_bProperty107 = true;
-    d.m_acCurrentModules[0].m_llProperty119 = llRZ8AdoptPoint(-5, 6);
-    d.m_acCurrentModules[2].m_bProperty107 = true;
-    d.m_acCurrentModules[2].m_ulNumWays = 0;
+    d.m_cCurrentModules[0].m_bProperty107 = true;
+    d.m_cCurrentModules[0].m_llProperty119 = llRZ8AdoptPoint(-5, 6);
+    d.m_cCurrentModules[2].m_bProperty107 = true;
+    d.m_cCurrentModules[2].m_ulNumWays = 0;
 
     // System group slot 3: a group the core does not know, with a band on output 0 (module 0).
     d.m_sCurrentPresetInfo.ucSystemGroupInUse[3] = 1;
-    CRZ8SystemGroupSlot& g = d.m_acSystemGroups[3];
+    CRZ8SystemGroupSlot& g = d.m_cCurrentSystemGroups[3];
     g.vSetName("Mains");
     g.cGuid = cRZ8AdoptGuid(0x31);
     g.lPosX = 400;
@@ -96,7 +96,7 @@ TEST_F(RZ8Adopt, ObjectsGroupsAndLinksFollowTheDevicesRecords)
     g.cDelay.m_ulSecondDelay = 200;
     g.sMember[0] = {lId, {0, 0x1D, 0xC1, 0x60, 0, 5}, 0};
     g.ulMessageCounter = 9;
-    CFilterDynObj& b = d.m_cCurrentSettings.m_acOutputs[0].m_acBands[5];
+    CFilterDynObj& b = d.m_cCurrentChannels.m_acOutputs[0].m_acBands[5];
     b.vSetGroupId(3);
     b.vSetBandIndex(2);
     b.m_lGain = 450;
@@ -106,7 +106,7 @@ TEST_F(RZ8Adopt, ObjectsGroupsAndLinksFollowTheDevicesRecords)
     for (uint32_t l : {0u, 1u})
     {
         d.m_sCurrentPresetInfo.ucLinkGroupInUse[l] = 1;
-        CRZ8LinkGroupSlot& s = d.m_acLinkGroups[l];
+        CRZ8LinkGroupSlot& s = d.m_cCurrentLinkGroups[l];
         s.vSetName("Delays");
         s.cGuid = cRZ8AdoptGuid(0x42);
         s.ulKind = 2;
@@ -140,7 +140,7 @@ TEST_F(RZ8Adopt, ObjectsGroupsAndLinksFollowTheDevicesRecords)
     ASSERT_NE(pcLink, nullptr);
     EXPECT_EQ(pcLink->m_ulKind, 2u);
     EXPECT_EQ(pcLink->m_ulMessageCounter, 4u);
-    EXPECT_EQ(pcLink->pcGetModuleGuid(), d.m_acCurrentModules[0].m_cGUID);
+    EXPECT_EQ(pcLink->pcGetModuleGuid(), d.m_cCurrentModules[0].m_cGUID);
     EXPECT_TRUE(pcLink->m_cMembers[0].bIs(lId, d.m_ucMAC, 0));
 }
 
@@ -157,9 +157,9 @@ TEST_F(RZ8Adopt, AGroupTheCoreKnowsKeepsItsOwnValues)
     const std::string strName = pcGroup->strGetName();
 
     d.m_sCurrentPresetInfo.ucSystemGroupInUse[0] = 1;
-    d.m_acSystemGroups[0].cGuid = cRZ8AdoptGuid(0x77);
-    d.m_acSystemGroups[0].vSetName("Renamed");
-    d.m_acSystemGroups[0].cGain.m_lGain = -900;
+    d.m_cCurrentSystemGroups[0].cGuid = cRZ8AdoptGuid(0x77);
+    d.m_cCurrentSystemGroups[0].vSetName("Renamed");
+    d.m_cCurrentSystemGroups[0].cGain.m_lGain = -900;
     d.vApplyModulePositions();
     EXPECT_EQ(m_pcCore->m_vecSystemGroups.size(), 1u);
     EXPECT_EQ(pcGroup->m_cGain.m_lGain, -100);
@@ -169,11 +169,11 @@ TEST_F(RZ8Adopt, AGroupTheCoreKnowsKeepsItsOwnValues)
 TEST_F(RZ8Adopt, AnOpenedSystemFileAdoptsItsDevicesRecords)
 {
     CRZ8Device& d = *m_pcDevice;
-    d.m_cCurrentSettings.m_acInputs[5].m_cInputInfo.m_lFlags = 1;
-    d.m_cCurrentSettings.m_acInputs[5].m_cInputInfo.m_lX = 70;
+    d.m_cCurrentChannels.m_acInputs[5].m_cInputInfo.m_lFlags = 1;
+    d.m_cCurrentChannels.m_acInputs[5].m_cInputInfo.m_lX = 70;
     d.m_sCurrentPresetInfo.ucSystemGroupInUse[8] = 1;
-    d.m_acSystemGroups[8].cGuid = cRZ8AdoptGuid(0x58);
-    d.m_acSystemGroups[8].vSetName("Fills");
+    d.m_cCurrentSystemGroups[8].cGuid = cRZ8AdoptGuid(0x58);
+    d.m_cCurrentSystemGroups[8].vSetName("Fills");
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "rz8dev-adopt.qvs";
     ASSERT_TRUE(m_pcCore->bSaveSystemFile(path.wstring()));
     // Saving checks the settings but adopts nothing.

@@ -263,7 +263,7 @@ TEST(RZ8Messages, InputChannelRecord)
 TEST(RZ8Messages, OutputChannelRecord)
 {
     auto d = pcNewMsgRZ8();
-    CRZ8OutputChannel& c = d->m_cCurrentSettings.m_acOutputs[1];
+    CRZ8OutputChannel& c = d->m_cCurrentChannels.m_acOutputs[1];
     c.m_cGain.m_lGain = 250;
     c.m_cLowPass.m_ulFrequency = 1800000;
     c.m_cLowPass.m_ulType = 7;
@@ -375,8 +375,8 @@ TEST(RZ8Messages, ModuleFailoverAndNameTableRecords)
     EXPECT_EQ(Bytes(module.begin(), module.begin() + 12), Bytes(CLe().i32(6).i32(0).i32(551)));
 
     // Default failover sources of input 1: network, AES, analogue input 1 (types 3, 2, 1).
-    d->m_cCurrentSettings.m_acFailovers[1].vSetDefaultSources(1);
-    d->m_cCurrentSettings.m_acFailovers[1].m_acSources[2].m_ucFlag = 1;
+    d->m_cCurrentChannels.m_acFailovers[1].vSetDefaultSources(1);
+    d->m_cCurrentChannels.m_acFailovers[1].m_acSources[2].m_ucFlag = 1;
     CLe f;
     f.i32(1).i32(0).i32(48);
     f.i32(1).u8(3).u8(0).zeros(10).i32(1).u8(2).u8(0).zeros(10).i32(1).u8(1).u8(1).zeros(10);
@@ -405,7 +405,7 @@ TEST(RZ8Messages, ModuleFailoverAndNameTableRecords)
 TEST(RZ8Messages, GroupAndLinkRecords)
 {
     auto d = pcNewMsgRZ8();
-    CRZ8SystemGroupSlot& g = d->m_acSystemGroups[2];
+    CRZ8SystemGroupSlot& g = d->m_cCurrentSystemGroups[2];
     g.vSetName("Mains");
     g.cGuid.m_UUID = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     g.lPosX = 100;
@@ -427,7 +427,7 @@ TEST(RZ8Messages, GroupAndLinkRecords)
               Bytes(e));
     EXPECT_EQ(g.ulMessageCounter, 77u);
 
-    CRZ8LinkGroupSlot& l = d->m_acLinkGroups[15];
+    CRZ8LinkGroupSlot& l = d->m_cCurrentLinkGroups[15];
     l.vSetName("Fills");
     l.ulKind = 2;
     l.ulReserved = 6;
@@ -449,7 +449,7 @@ TEST(RZ8Messages, GroupAndLinkRecords)
 TEST(RZ8Messages, FIRCoefficientsThenDescription)
 {
     auto d = pcNewMsgRZ8();
-    CRZ8OutputFIRObj& c = d->m_cCurrentSettings.m_acOutputs[2].m_cFIR;
+    CRZ8OutputFIRObj& c = d->m_cCurrentChannels.m_acOutputs[2].m_cFIR;
     c.m_afCoefficients[256] = 1.0f;   // block 1, first tap
     c.m_afCoefficients[1023] = -0.5f; // block 3, last tap
     d->vQueueFIRCoefficients(2, 0);   // no coefficients flagged: only the description
@@ -518,7 +518,7 @@ TEST(RZ8Messages, ShortRequestsAndReadBacks)
 TEST(RZ8Lookups, BandsByIndexAndOwner)
 {
     auto d = pcNewMsgRZ8();
-    CRZ8InputChannel& in = d->m_cCurrentSettings.m_acInputs[3];
+    CRZ8InputChannel& in = d->m_cCurrentChannels.m_acInputs[3];
     in.m_acBands[6].vSetGroupId(-2);
     in.m_acBands[6].vSetBandIndex(4);
     CRZ8OutputChannel& out = d->pcGetChannelSet(9)->m_acOutputs[1];
@@ -539,7 +539,7 @@ TEST(RZ8Lookups, BandsByIndexAndOwner)
 TEST(RZ8Lookups, ChannelSetCopyMovesValuesOnly)
 {
     auto d = pcNewMsgRZ8();
-    CRZ8ChannelSet& cFrom = d->m_cCurrentSettings;
+    CRZ8ChannelSet& cFrom = d->m_cCurrentChannels;
     cFrom.m_acInputs[1].m_acDynEQ[0].m_lGain = 300;
     cFrom.m_acInputs[1].m_cInputInfo.vSetName("Kick");
     cFrom.m_acOutputs[6].m_acBands[3].m_lGain = -450;

@@ -66,12 +66,12 @@ TEST_F(RZ8Queries, ModulesAndTheirOutputs)
 {
     // Module 0 on outputs 0 and 1, module 1 on output 4; modules 2-7 without ways.
     for (size_t m = 0; m < RZ8_MODULE_SLOTS; ++m)
-        dev().m_acCurrentModules[m].m_ulNumWays = 0;
-    dev().m_acCurrentModules[0].m_ulNumWays = 2;
-    dev().m_acCurrentModules[0].m_ucWayOutputs[0] = 0;
-    dev().m_acCurrentModules[0].m_ucWayOutputs[1] = 1;
-    dev().m_acCurrentModules[1].m_ulNumWays = 1;
-    dev().m_acCurrentModules[1].m_ucWayOutputs[0] = 4;
+        dev().m_cCurrentModules[m].m_ulNumWays = 0;
+    dev().m_cCurrentModules[0].m_ulNumWays = 2;
+    dev().m_cCurrentModules[0].m_ucWayOutputs[0] = 0;
+    dev().m_cCurrentModules[0].m_ucWayOutputs[1] = 1;
+    dev().m_cCurrentModules[1].m_ulNumWays = 1;
+    dev().m_cCurrentModules[1].m_ucWayOutputs[0] = 4;
     struct Row
     {
         int32_t lChannel, lModule;
@@ -81,21 +81,21 @@ TEST_F(RZ8Queries, ModulesAndTheirOutputs)
     EXPECT_EQ(dev().ulGetModuleNumChannels(0), 2u);
     EXPECT_EQ(dev().ulGetModuleNumChannels(8), 0u);
     EXPECT_EQ(dev().pcGetModuleGuid(8), nullptr);
-    dev().m_acCurrentModules[1].m_strLabel = std::string("Sub\0junk", 8);
+    dev().m_cCurrentModules[1].m_strLabel = std::string("Sub\0junk", 8);
     EXPECT_EQ(dev().strGetModuleName(1).m_strString, "Sub");
     EXPECT_EQ(dev().strGetModuleName(-1).m_strString, "");
 
     // Room: output 1 has 49 bands in use, output 0 a total delay of 1.2 s.
     for (size_t k = 0; k < 49; ++k)
-        vOwnBand(dev().m_cCurrentSettings.m_acOutputs[1].m_acBands[k], uint8_t(k), 100000);
-    dev().m_cCurrentSettings.m_acOutputs[0].m_cDelay.m_ulDelay = 1200000;
+        vOwnBand(dev().m_cCurrentChannels.m_acOutputs[1].m_acBands[k], uint8_t(k), 100000);
+    dev().m_cCurrentChannels.m_acOutputs[0].m_cDelay.m_ulDelay = 1200000;
     EXPECT_TRUE(dev().bCanModuleJoinGroup(1, 0, 0));
     EXPECT_FALSE(dev().bCanModuleJoinGroup(2, 0, 0));
     EXPECT_TRUE(dev().bCanModuleJoinGroup(1, 100000, 0));
     EXPECT_FALSE(dev().bCanModuleJoinGroup(1, 100001, 0));
     EXPECT_TRUE(dev().bCanModuleJoinGroup(50, 2000000, 5)); // no ways
     EXPECT_TRUE(dev().bModuleOutputsHaveFreeBands(0));
-    vOwnBand(dev().m_cCurrentSettings.m_acOutputs[1].m_acBands[49], 49, 100000);
+    vOwnBand(dev().m_cCurrentChannels.m_acOutputs[1].m_acBands[49], 49, 100000);
     EXPECT_FALSE(dev().bModuleOutputsHaveFreeBands(0));
 
     // The selected module's ways for the panel.
@@ -111,7 +111,7 @@ TEST_F(RZ8Queries, AModuleHasFreeBandsUntilOneOfItsOutputsHasAllFiftyTaken)
     // 0xFE the channel's own, 3 system group slot 3.
     auto vReport = [this](uint32_t ulOutput, uint32_t ulOwn, uint32_t ulGroup)
     {
-        auto& acBands = dev().m_cCurrentSettings.m_acOutputs[ulOutput].m_acBands;
+        auto& acBands = dev().m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands;
         for (uint32_t b = 0; b < RZ8_PEQ_BANDS; ++b)
         {
             const uint8_t ucOwner = b < ulOwn ? 0xFE : b < ulOwn + ulGroup ? 3 : 0xFF;
@@ -124,10 +124,10 @@ TEST_F(RZ8Queries, AModuleHasFreeBandsUntilOneOfItsOutputsHasAllFiftyTaken)
         }
     };
     for (size_t m = 0; m < RZ8_MODULE_SLOTS; ++m)
-        dev().m_acCurrentModules[m].m_ulNumWays = 0;
-    dev().m_acCurrentModules[0].m_ulNumWays = 2;
-    dev().m_acCurrentModules[0].m_ucWayOutputs[0] = 0;
-    dev().m_acCurrentModules[0].m_ucWayOutputs[1] = 1;
+        dev().m_cCurrentModules[m].m_ulNumWays = 0;
+    dev().m_cCurrentModules[0].m_ulNumWays = 2;
+    dev().m_cCurrentModules[0].m_ucWayOutputs[0] = 0;
+    dev().m_cCurrentModules[0].m_ucWayOutputs[1] = 1;
     struct Row
     {
         int32_t lModule;
@@ -155,8 +155,8 @@ TEST_F(RZ8Queries, GroupsAndLinksOfTheDevice)
 {
     // System group slot 2 in use, named, holding module 3 twice; slot 5 free.
     vUseSystemSlot(2, 3);
-    dev().m_acSystemGroups[2].sMember[4] = dev().m_acSystemGroups[2].sMember[0];
-    dev().m_acSystemGroups[2].vSetName("Flown");
+    dev().m_cCurrentSystemGroups[2].sMember[4] = dev().m_cCurrentSystemGroups[2].sMember[0];
+    dev().m_cCurrentSystemGroups[2].vSetName("Flown");
     EXPECT_EQ(dev().strGetSystemGroupName(2), "Flown");
     EXPECT_EQ(dev().strGetSystemGroupName(5), "Not In Use");
     EXPECT_EQ(dev().strGetSystemGroupName(20), "Not In Use");
@@ -168,7 +168,7 @@ TEST_F(RZ8Queries, GroupsAndLinksOfTheDevice)
     EXPECT_TRUE(vecSlots.empty());
 
     // Link slot 1 of kind 2 (modules) named "Left", holding module 6.
-    CRZ8LinkGroupSlot& link = dev().m_acLinkGroups[1];
+    CRZ8LinkGroupSlot& link = dev().m_cCurrentLinkGroups[1];
     link.ulKind = 2;
     link.vSetName("Left");
     link.sMember[0].ulDeviceId = id();
@@ -179,14 +179,14 @@ TEST_F(RZ8Queries, GroupsAndLinksOfTheDevice)
 
     // Room in a group of the core: its slot's free entries, else a free slot.
     CSystemGroup cGroup(&core(), 3);
-    dev().m_acSystemGroups[2].cGuid = cGroup.cGetGuid();
+    dev().m_cCurrentSystemGroups[2].cGuid = cGroup.cGetGuid();
     EXPECT_TRUE(dev().bHasRoomInSystemGroup(&cGroup));
-    for (CRZ8GroupMember& m : dev().m_acSystemGroups[2].sMember)
+    for (CRZ8GroupMember& m : dev().m_cCurrentSystemGroups[2].sMember)
         m.ulDeviceId = 40;
     EXPECT_FALSE(dev().bHasRoomInSystemGroup(&cGroup));
     CLinkGroup cLink(&core(), 4);
     EXPECT_TRUE(dev().bHasRoomInLinkGroup(&cLink)); // slots with a nil identity are free
-    for (CRZ8LinkGroupSlot& s : dev().m_acLinkGroups)
+    for (CRZ8LinkGroupSlot& s : dev().m_cCurrentLinkGroups)
         s.cGuid = CGUID(); // a fresh identity each: no slot is free
     EXPECT_FALSE(dev().bHasRoomInLinkGroup(&cLink));
 }
@@ -235,7 +235,7 @@ TEST_F(RZ8Queries, SourceListsMetersAndToolTipsForThePanel)
     ASSERT_FALSE(vecAES.empty());
     EXPECT_EQ(vecAES[0].strText, dev().strGetInputName(dev().ulGetNumAnalogueInputs(), false).m_strString);
 
-    auto& sources = dev().m_cCurrentSettings.m_acFailovers[1].m_acSources;
+    auto& sources = dev().m_cCurrentChannels.m_acFailovers[1].m_acSources;
     struct Row
     {
         uint8_t ucType;

@@ -368,18 +368,18 @@ protected:
         CRZ8Device& d = *m_pcFrom;
         d.m_cDeviceInfo.m_aucMAC = {0, 0x1D, 0xC1, 0x60, 0, 9};
         d.m_cSecuritySettings.m_sUserProfile[0].ulPIN = 1111;
-        d.m_cCurrentSettings.m_acInputs[4].m_cGain.m_lGain = -900;
-        d.m_acCurrentModules[2].m_strName = "Sub";
+        d.m_cCurrentChannels.m_acInputs[4].m_cGain.m_lGain = -900;
+        d.m_cCurrentModules[2].m_strName = "Sub";
         std::memcpy(d.m_szIONames[3].data(), "Spare", 5);
-        std::memcpy(d.m_aszNetworkInputNames[2].data(), "Dante A", 7);
+        std::memcpy(d.m_szCurrentDanteInputNames[2].data(), "Dante A", 7);
         d.m_sCurrentPresetInfo.ucSystemGroupInUse[6] = 1;
-        d.m_acSystemGroups[6].vSetName("Flown");
-        d.m_acSystemGroups[6].cGuid.m_UUID[0] = 0x42;
-        d.m_acSystemGroups[6].sMember[1] = {2, {1, 2, 3, 4, 5, 6}, 2};
-        d.m_acSystemGroups[7].vSetName("not in use");
+        d.m_cCurrentSystemGroups[6].vSetName("Flown");
+        d.m_cCurrentSystemGroups[6].cGuid.m_UUID[0] = 0x42;
+        d.m_cCurrentSystemGroups[6].sMember[1] = {2, {1, 2, 3, 4, 5, 6}, 2};
+        d.m_cCurrentSystemGroups[7].vSetName("not in use");
         d.m_sCurrentPresetInfo.ucLinkGroupInUse[0] = 1;
-        d.m_acLinkGroups[0].cGuid.m_UUID[3] = 0x99;
-        d.m_acLinkGroups[0].ulKind = 1;
+        d.m_cCurrentLinkGroups[0].cGuid.m_UUID[3] = 0x99;
+        d.m_cCurrentLinkGroups[0].ulKind = 1;
         // Presets 3 and 60.
         for (uint32_t p : {2u, 59u})
         {
@@ -406,17 +406,17 @@ TEST_F(RZ8RecordRoundTrip, StoredAndOpenedWhole)
     EXPECT_EQ(d->m_cDeviceInfo, m_pcFrom->m_cDeviceInfo);
     EXPECT_EQ(std::memcmp(d->m_ucMAC, m_pcFrom->m_cDeviceInfo.m_aucMAC.data(), 6), 0);
     EXPECT_EQ(d->m_cSecuritySettings, m_pcFrom->m_cSecuritySettings);
-    EXPECT_EQ(d->m_cCurrentSettings.m_acInputs[4].m_cGain.m_lGain, -900);
+    EXPECT_EQ(d->m_cCurrentChannels.m_acInputs[4].m_cGain.m_lGain, -900);
     // Thresholds keep the offset they are kept against (a copied output once lost it).
-    EXPECT_EQ(d->m_cCurrentSettings.m_acOutputs[0].m_cLimiter.m_lBand1Threshold, 2200);
+    EXPECT_EQ(d->m_cCurrentChannels.m_acOutputs[0].m_cLimiter.m_lBand1Threshold, 2200);
     EXPECT_EQ(d->pcGetChannelSet(3)->m_acOutputs[7].m_cLimiter.m_lBand2Threshold, 2200);
-    EXPECT_EQ(d->m_acCurrentModules[2].m_strName, "Sub");
+    EXPECT_EQ(d->m_cCurrentModules[2].m_strName, "Sub");
     EXPECT_EQ(d->m_szIONames, m_pcFrom->m_szIONames);
-    EXPECT_EQ(d->m_aszNetworkInputNames, m_pcFrom->m_aszNetworkInputNames);
-    EXPECT_EQ(d->m_acSystemGroups[6].strGetName(), "Flown");
-    EXPECT_EQ(d->m_acSystemGroups[6].sMember[1], m_pcFrom->m_acSystemGroups[6].sMember[1]);
-    EXPECT_EQ(d->m_acSystemGroups[7].strGetName(), ""); // a slot not in use is neither written nor read
-    EXPECT_EQ(d->m_acLinkGroups[0].cGuid, m_pcFrom->m_acLinkGroups[0].cGuid);
+    EXPECT_EQ(d->m_szCurrentDanteInputNames, m_pcFrom->m_szCurrentDanteInputNames);
+    EXPECT_EQ(d->m_cCurrentSystemGroups[6].strGetName(), "Flown");
+    EXPECT_EQ(d->m_cCurrentSystemGroups[6].sMember[1], m_pcFrom->m_cCurrentSystemGroups[6].sMember[1]);
+    EXPECT_EQ(d->m_cCurrentSystemGroups[7].strGetName(), ""); // a slot not in use is neither written nor read
+    EXPECT_EQ(d->m_cCurrentLinkGroups[0].cGuid, m_pcFrom->m_cCurrentLinkGroups[0].cGuid);
     EXPECT_EQ(d->m_sCurrentPresetInfo, m_pcFrom->m_sCurrentPresetInfo);
     for (uint32_t p = 0; p < 64; ++p)
         EXPECT_EQ(d->m_ucPresetInUse[p], (p == 2 || p == 59) ? 1 : 0) << p;
@@ -501,7 +501,7 @@ TEST_F(RZ8RecordRoundTrip, HostileRecordsChangeNothing)
     for (const Row& r : aRows)
     {
         auto d = pcNewRecordRZ8();
-        d->m_cCurrentSettings.m_acInputs[4].m_cGain.m_lGain = 55;
+        d->m_cCurrentChannels.m_acInputs[4].m_cGain.m_lGain = 55;
         d->m_ucPresetInUse[10] = 1;
         const Bytes before = vecRZ8Record(*d);
         EXPECT_FALSE(bLoadRZ8(*d, r.bytes)) << r.pszWhat;
@@ -513,7 +513,7 @@ TEST(RZ8Record, VersionOneLacksSecurityAndNetworkNames)
 {
     auto from = pcNewRecordRZ8();
     from->m_cSecuritySettings.m_sUserProfile[2].ulPIN = 7;
-    std::memcpy(from->m_aszNetworkInputNames[0].data(), "X", 1);
+    std::memcpy(from->m_szCurrentDanteInputNames[0].data(), "X", 1);
     from->m_ucPresetInUse[0] = 1;
     from->m_sPresetInfo[0].vSetName("Old");
     const Bytes v2 = vecRZ8Record(*from);
@@ -530,7 +530,7 @@ TEST(RZ8Record, VersionOneLacksSecurityAndNetworkNames)
     auto d = pcNewRecordRZ8();
     ASSERT_TRUE(bLoadRZ8(*d, v1));
     EXPECT_EQ(d->m_cSecuritySettings.m_sUserProfile[2].ulPIN, 0xFFFFFFFFu);
-    EXPECT_EQ(d->m_aszNetworkInputNames[0][0], '\0');
+    EXPECT_EQ(d->m_szCurrentDanteInputNames[0][0], '\0');
     EXPECT_EQ(d->m_ucPresetInUse[0], 1);
     EXPECT_EQ(d->m_sPresetInfo[0].strGetName(), "Old");
     EXPECT_EQ(d->m_sPresetInfo[0].ulMemVersion, 1);
@@ -550,7 +550,7 @@ TEST(RZ8SystemFile, AnRZ8EntryOpensAsAnRZ8Device)
             ASSERT_NE(dynamic_cast<CRZ8Device*>(p), nullptr);
             auto* d = static_cast<CRZ8Device*>(p);
             d->m_strName = CXPString("Balcony");
-            d->m_cCurrentSettings.m_acInputs[0].m_cDelay.m_ulDelay = 4321;
+            d->m_cCurrentChannels.m_acInputs[0].m_cDelay.m_ulDelay = 4321;
             d->m_ucPresetInUse[5] = 1;
             core.vAddDevice(p, 0, false);
             ASSERT_TRUE(core.bSaveSystemFile(path.wstring()));
@@ -562,7 +562,7 @@ TEST(RZ8SystemFile, AnRZ8EntryOpensAsAnRZ8Device)
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->m_ulModelId, 601);
         EXPECT_EQ(d->m_strName.sGetString(), "Balcony");
-        EXPECT_EQ(d->m_cCurrentSettings.m_acInputs[0].m_cDelay.m_ulDelay, 4321u);
+        EXPECT_EQ(d->m_cCurrentChannels.m_acInputs[0].m_cDelay.m_ulDelay, 4321u);
         EXPECT_EQ(d->m_ucPresetInUse[5], 1);
         std::filesystem::remove(path);
     }

@@ -187,7 +187,7 @@ TEST(RZ8Device, DefaultModulesAndChannels)
     auto d = pcNewRZ8(600);
     for (uint32_t i = 0; i < 8; ++i)
     {
-        const CModuleInfo& m = d->m_acCurrentModules[i];
+        const CModuleInfo& m = d->m_cCurrentModules[i];
         EXPECT_EQ(m.m_strLabel, "Module " + std::to_string(i + 1));
         EXPECT_EQ(m.m_strName, "Default 1-Way Module");
         EXPECT_EQ(m.m_strWayNames[0], "Output " + std::to_string(i + 1));
@@ -201,11 +201,11 @@ TEST(RZ8Device, DefaultModulesAndChannels)
     }
     EXPECT_FALSE(d->bIsModuleSlotUsed(8));
     EXPECT_EQ(d->ulCountUsedModules(), 8u);
-    d->m_acCurrentModules[3].m_cGUID = CGUID(1);
+    d->m_cCurrentModules[3].m_cGUID = CGUID(1);
     EXPECT_FALSE(d->bIsModuleSlotUsed(3));
     EXPECT_EQ(d->ulCountUsedModules(), 7u);
 
-    const CRZ8InputChannel& in = d->m_cCurrentSettings.m_acInputs[2];
+    const CRZ8InputChannel& in = d->m_cCurrentChannels.m_acInputs[2];
     EXPECT_EQ(in.m_cInputInfo.strGetName(), "Input C");
     EXPECT_EQ(in.m_acSourceSelects[0].m_ulSource, 2u);
     EXPECT_EQ(in.m_acSourceSelects[0].ucGetType(), RZ8_SOURCE_ANALOGUE);
@@ -215,18 +215,18 @@ TEST(RZ8Device, DefaultModulesAndChannels)
     EXPECT_EQ(in.m_cMeter.m_lLevel, -6000);
     EXPECT_EQ(in.m_acCompressorMeters[0].m_lLevel, -6000);
 
-    const CRZ8OutputChannel& out = d->m_cCurrentSettings.m_acOutputs[5];
+    const CRZ8OutputChannel& out = d->m_cCurrentChannels.m_acOutputs[5];
     EXPECT_EQ(out.m_acSourceSelects[0].m_ulSource, 5u);
     EXPECT_EQ(out.m_acSourceSelects[0].ucGetType(), RZ8_SOURCE_INPUT_CHANNEL);
     EXPECT_EQ(out.m_cLimiter.lGetThresholdOffset(), 2200);
     EXPECT_EQ(out.m_cFIR.m_ulSampleRate, 96000u);
     // Limits attached to the current image's records.
-    EXPECT_EQ(out.m_cGain.pcGetLimits(), &d->m_acCurrentLimits[5].m_cGainLimit);
+    EXPECT_EQ(out.m_cGain.pcGetLimits(), &d->m_cCurrentLimits[5].m_cGainLimit);
 
     // Current routing: output n of the first three groups carries output channel n; a preset none.
-    EXPECT_EQ(d->m_cCurrentRouting.m_acEntries[9].m_ulSource, 1u);
-    EXPECT_EQ(d->m_cCurrentRouting.m_acEntries[9].ucGetType(), RZ8_SOURCE_OUTPUT_CHANNEL);
-    EXPECT_EQ(d->m_cCurrentRouting.m_acEntries[28].ucGetType(), RZ8_SOURCE_NONE);
+    EXPECT_EQ(d->m_cCurrentOutputRouting.m_acEntries[9].m_ulSource, 1u);
+    EXPECT_EQ(d->m_cCurrentOutputRouting.m_acEntries[9].ucGetType(), RZ8_SOURCE_OUTPUT_CHANNEL);
+    EXPECT_EQ(d->m_cCurrentOutputRouting.m_acEntries[28].ucGetType(), RZ8_SOURCE_NONE);
     EXPECT_EQ(d->pcGetRouting(7)->m_acEntries[9].ucGetType(), RZ8_SOURCE_NONE);
 
     // A preset built on first use takes the same channel and module defaults.
@@ -246,15 +246,15 @@ TEST(RZ8Device, OutputSourcesOfTheSmallModels)
     for (uint32_t o = 0; o < 8; ++o)
         for (uint32_t k = 0; k < 4; ++k)
         {
-            const CRZ8OutputChannel& c = d602->m_cCurrentSettings.m_acOutputs[o];
+            const CRZ8OutputChannel& c = d602->m_cCurrentChannels.m_acOutputs[o];
             EXPECT_EQ(c.m_acSourceSelects[k].m_ulSource, k);
             EXPECT_EQ(c.m_acSourceSelects[k].ucGetType(), RZ8_SOURCE_INPUT_CHANNEL);
             EXPECT_EQ(c.m_acSourceGains[k].m_ucFlags & 1, ((k ^ o) & 1)) << o << " " << k;
         }
     // Without input channels an output takes the analogue input of its number.
     auto d611 = pcNewRZ8(611);
-    EXPECT_EQ(d611->m_cCurrentSettings.m_acOutputs[3].m_acSourceSelects[0].ucGetType(), RZ8_SOURCE_ANALOGUE);
-    EXPECT_EQ(d611->m_cCurrentSettings.m_acOutputs[3].m_acSourceSelects[0].m_ulSource, 3u);
+    EXPECT_EQ(d611->m_cCurrentChannels.m_acOutputs[3].m_acSourceSelects[0].ucGetType(), RZ8_SOURCE_ANALOGUE);
+    EXPECT_EQ(d611->m_cCurrentChannels.m_acOutputs[3].m_acSourceSelects[0].m_ulSource, 3u);
 }
 
 TEST(RZ8Device, SharedIconsLiveWithTheLastDevice)

@@ -35,7 +35,7 @@ TEST(RZ8Validate, NewDevicePassesEveryCheck)
 TEST(RZ8Validate, ErrorCodesNameChannelAndObject)
 {
     auto d = pcNewValidateRZ8();
-    CRZ8ChannelSet& s = d->m_cCurrentSettings;
+    CRZ8ChannelSet& s = d->m_cCurrentChannels;
     s.m_acInputs[2].m_cDelay.m_ulDelay = 1300001;
     vBreakLowPass(s.m_acOutputs[3]);
     std::string str = "old text";
@@ -47,26 +47,26 @@ TEST(RZ8Validate, ErrorCodesNameChannelAndObject)
 TEST(RZ8Validate, FailingBandCodeUnlessTheBandIsFree)
 {
     auto d = pcNewValidateRZ8();
-    CFilterDynObj& b = d->m_cCurrentSettings.m_acOutputs[0].m_acBands[7];
+    CFilterDynObj& b = d->m_cCurrentChannels.m_acOutputs[0].m_acBands[7];
     b.m_lGain = 100000;
     b.vSetGroupId(3); // owned by a system group
     std::string str;
-    EXPECT_FALSE(CRZ8Device::ulAppendErrorCodes(d->m_cCurrentSettings, &str));
+    EXPECT_FALSE(CRZ8Device::ulAppendErrorCodes(d->m_cCurrentChannels, &str));
     EXPECT_EQ(str, "E20040007 ");
     b.vSetGroupId(-1);
-    EXPECT_TRUE(CRZ8Device::ulAppendErrorCodes(d->m_cCurrentSettings, &str));
+    EXPECT_TRUE(CRZ8Device::ulAppendErrorCodes(d->m_cCurrentChannels, &str));
     EXPECT_EQ(str, "");
 }
 
 TEST(RZ8Validate, SummaryCodeCollectsDetailBits)
 {
     auto d = pcNewValidateRZ8();
-    CRZ8InputChannel& in = d->m_cCurrentSettings.m_acInputs[1];
+    CRZ8InputChannel& in = d->m_cCurrentChannels.m_acInputs[1];
     in.m_cGain.m_lGain = 100000;
     in.m_acDynEQ[2].m_lGain = 100000;
     in.m_acSourceGains[1].m_lGain = 100000;
     std::string str;
-    EXPECT_FALSE(CRZ8Device::ulAppendErrorCodes(d->m_cCurrentSettings, &str));
+    EXPECT_FALSE(CRZ8Device::ulAppendErrorCodes(d->m_cCurrentChannels, &str));
     // Channel 1, gain (25), dynamic EQ (19) band 2 (6), source gain (17) 1 (1).
     EXPECT_EQ(str, "E060A0042 ");
 }
@@ -74,18 +74,18 @@ TEST(RZ8Validate, SummaryCodeCollectsDetailBits)
 TEST(RZ8Validate, LoadedSettingsLines)
 {
     auto d = pcNewValidateRZ8();
-    d->m_cCurrentSettings.m_acInputs[2].m_cDelay.m_ulDelay = 1300001;
-    d->m_acCurrentModules[1].m_cDelay.m_ulDelay = 2000000;
-    for (CFailoverSourceSelectObj& c : d->m_cCurrentSettings.m_acFailovers[3].m_acSources)
+    d->m_cCurrentChannels.m_acInputs[2].m_cDelay.m_ulDelay = 1300001;
+    d->m_cCurrentModules[1].m_cDelay.m_ulDelay = 2000000;
+    for (CFailoverSourceSelectObj& c : d->m_cCurrentChannels.m_acFailovers[3].m_acSources)
     {
         c.m_ucSourceType = 0;
         c.m_lSource = 4;
     }
-    d->m_acCurrentLimits[0].m_cGainLimit.lMaximum = 1501;
+    d->m_cCurrentLimits[0].m_cGainLimit.lMaximum = 1501;
     d->m_sCurrentPresetInfo.ucSystemGroupInUse[4] = 1; // nil identity
     d->m_sCurrentPresetInfo.ucLinkGroupInUse[2] = 1;        // nil identity
     d->m_sCurrentPresetInfo.ucLinkGroupInUse[3] = 0;        // not in use: not looked at
-    d->m_acLinkGroups[3].cGuid = CGUID(1);
+    d->m_cCurrentLinkGroups[3].cGuid = CGUID(1);
 
     // Preset 3 holds inputs (with a failing band), preset 9 is in use with nothing stored.
     d->m_ucPresetInUse[2] = 1;
@@ -116,7 +116,7 @@ TEST(RZ8Validate, WarningsBeforeASave)
 {
     CHeadlessPlatformServices cPlatform;
     auto d = pcNewValidateRZ8();
-    d->m_cCurrentSettings.m_acInputs[2].m_cDelay.m_ulDelay = 1300001;
+    d->m_cCurrentChannels.m_acInputs[2].m_cDelay.m_ulDelay = 1300001;
     d->m_ucPresetInUse[0] = 1;
     d->m_sPresetInfo[0].ulStoreFlags = RZ8_PRESET_MODULE_PROCESSING;
     vBreakLowPass(d->pcGetChannelSet(1)->m_acOutputs[3]);

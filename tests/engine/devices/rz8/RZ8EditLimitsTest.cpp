@@ -115,15 +115,15 @@ TEST_F(RZ8LimitEditor, TheEditorChangesThePanelsOutputOnly)
 {
     // The panel shows output 2 (channel 10); its own band 1 sits at pool place 7.
     panel().m_nEdited = 10;
-    vOwnBand(dev().m_cCurrentSettings.m_acOutputs[2].m_acBands[7], 1, 100000);
+    vOwnBand(dev().m_cCurrentChannels.m_acOutputs[2].m_acBands[7], 1, 100000);
     dev().m_cDeviceInfo.m_ucActivePresetFlags = 3;
-    const CRZ8ChannelLimitsSet before = dev().m_acEditLimits;
+    const CRZ8ChannelLimitsSet before = dev().m_cEditLimits;
 
     // The reference names channel 0: the panel's output is edited all the same.
     dev().ulExecuteCommand(cRZ8LimitChange(102, 0, -1200, PVT_LEVEL, 1), EXECUTE_USER_CHANGE);
-    EXPECT_EQ(dev().m_acEditLimits[2].m_acBandLimits[7].lGainMin, -1200);
+    EXPECT_EQ(dev().m_cEditLimits[2].m_acBandLimits[7].lGainMin, -1200);
     dev().ulExecuteCommand(cRZ8LimitChange(104, 1, 1000000, PVT_FREQUENCY, 1), EXECUTE_USER_CHANGE);
-    EXPECT_EQ(dev().m_acEditLimits[2].m_cLowPassLimit.lMaximum, 1000000);
+    EXPECT_EQ(dev().m_cEditLimits[2].m_cLowPassLimit.lMaximum, 1000000);
     // A band number no own band carries edits nothing; neither does an input on the panel.
     dev().ulExecuteCommand(cRZ8LimitChange(102, 0, -900, PVT_LEVEL, 4), EXECUTE_USER_CHANGE);
     panel().m_nEdited = 3;
@@ -132,21 +132,21 @@ TEST_F(RZ8LimitEditor, TheEditorChangesThePanelsOutputOnly)
     {
         if (o != 2)
         {
-            EXPECT_EQ(dev().m_acEditLimits[o], before[o]) << o;
+            EXPECT_EQ(dev().m_cEditLimits[o], before[o]) << o;
         }
     }
     // The working copy only: the current limits and the preset mark stay.
-    EXPECT_EQ(dev().m_acCurrentLimits[2].m_acBandLimits[7], FilterLimits{});
+    EXPECT_EQ(dev().m_cCurrentLimits[2].m_acBandLimits[7], FilterLimits{});
     EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePresetFlags, 3);
 }
 
 TEST_F(RZ8LimitEditor, ClearingTheMuteOrPolarityLockGivesUpItsViewBitFirst)
 {
     panel().m_nEdited = 9;
-    dev().m_acEditLimits[1].m_cGainLimit.ulLockMask = 0x80000148;
+    dev().m_cEditLimits[1].m_cGainLimit.ulLockMask = 0x80000148;
     // Method 6 with 0 drops 0x40 and everything above the low byte first, so the lock can clear.
     dev().ulExecuteCommand(cRZ8LimitChange(100, 6, 0), EXECUTE_USER_CHANGE);
-    EXPECT_EQ(dev().m_acEditLimits[1].m_cGainLimit.ulLockMask, 0x00u);
+    EXPECT_EQ(dev().m_cEditLimits[1].m_cGainLimit.ulLockMask, 0x00u);
 }
 
 } // namespace
@@ -160,13 +160,13 @@ class RZ8LockedChanges : public RZ8ParamsFixture
 TEST_F(RZ8LockedChanges, AChangeOfALockedParameterIsRefusedAReportedValueIsNot)
 {
     // Output 1's gain is edit-locked by its limits.
-    dev().m_acCurrentLimits[1].m_cGainLimit.ulLockMask = 0x02;
+    dev().m_cCurrentLimits[1].m_cGainLimit.ulLockMask = 0x02;
     struct Row
     {
         int32_t lChannel;
         int32_t lBefore;
         const char* pszWhat;
-    } rows[] = {{9, dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, "output 1"}};
+    } rows[] = {{9, dev().m_cCurrentChannels.m_acOutputs[1].m_cGain.m_lGain, "output 1"}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.pszWhat);

@@ -53,7 +53,7 @@ TEST(RZ8EmulatorReadBack, InputImageFillsTheInputAsTheEmulatorHoldsIt)
     const std::vector<uint8_t> readBack = Img::vecBuildReadBack(2, r);
     ASSERT_EQ(readBack.size(), Img::INPUT_READBACK_SIZE);
     ASSERT_TRUE(d.bDevice(179, readBack));
-    const CRZ8InputChannel& c = d.m_cCurrentSettings.m_acInputs[2];
+    const CRZ8InputChannel& c = d.m_cCurrentChannels.m_acInputs[2];
     EXPECT_EQ(c.m_cGain.m_lGain, -450);
     EXPECT_EQ(c.m_cGain.m_ucFlags, 1);
     EXPECT_EQ(c.m_cDelay.m_ulDelay, 2500u);
@@ -112,7 +112,7 @@ TEST(RZ8EmulatorReadBack, OutputImageFillsTheOutputAsTheEmulatorHoldsIt)
     const std::vector<uint8_t> readBack = Img::vecBuildReadBack(13, r);
     ASSERT_EQ(readBack.size(), Img::OUTPUT_READBACK_SIZE);
     ASSERT_TRUE(d.bDevice(179, readBack));
-    const CRZ8OutputChannel& c = d.m_cCurrentSettings.m_acOutputs[5];
+    const CRZ8OutputChannel& c = d.m_cCurrentChannels.m_acOutputs[5];
     EXPECT_EQ(c.m_cGain.m_lGain, -1200);
     EXPECT_EQ(c.m_cGain.m_ucFlags, 2);
     EXPECT_EQ(c.m_cDelay.m_ulDelay, 40000u);

@@ -56,7 +56,7 @@ protected:
     // Every source of every record set to something that is not a default.
     static void vScramble(CRZ8Device& d)
     {
-        for (CRZ8FailoverChannel& r : d.m_cCurrentSettings.m_acFailovers)
+        for (CRZ8FailoverChannel& r : d.m_cCurrentChannels.m_acFailovers)
             for (CFailoverSourceSelectObj& c : r.m_acSources)
             {
                 c.m_ucSourceType = 2;
@@ -116,7 +116,7 @@ TEST_F(RZ8FailoverReset, EveryInputGetsItsDefaultSourcesAndTheRecordsSayWhich)
     for (uint8_t ucType : {3, 2, 1})
         cExpected.i32(5).u8(ucType).u8(0).zeros(2).zeros(8);
     EXPECT_EQ(d.m_vecSent[5].payload, cExpected.v());
-    const auto& acSources = d.m_cCurrentSettings.m_acFailovers[7].m_acSources;
+    const auto& acSources = d.m_cCurrentChannels.m_acFailovers[7].m_acSources;
     EXPECT_EQ(acSources[0].m_ucSourceType, 3);
     EXPECT_EQ(acSources[2].m_ucSourceType, 1);
     EXPECT_EQ(acSources[1].m_lSource, 7);
@@ -132,7 +132,7 @@ TEST_F(RZ8FailoverReset, AnOEMModelSwitchesOnlyItsAnalogueInputs)
     for (uint32_t i = 0; i < 8; ++i)
         for (uint32_t k = 0; k < 3; ++k)
         {
-            const CFailoverSourceSelectObj& c = d.m_cCurrentSettings.m_acFailovers[i].m_acSources[k];
+            const CFailoverSourceSelectObj& c = d.m_cCurrentChannels.m_acFailovers[i].m_acSources[k];
             EXPECT_EQ(c.m_ucSourceType, i < 4 ? 3 - k : 0) << "input " << i << " source " << k;
             EXPECT_EQ(c.m_lSource, i < 4 ? int32_t(i) : 0) << "input " << i << " source " << k;
         }

@@ -399,8 +399,8 @@ TEST_F(RZ8Files, SettingsFileRoundTripKeepsTheMemoryVersionAndLeavesNoPresetActi
 {
     dev().m_sCurrentPresetInfo.vSetName("Stage");
     dev().m_sCurrentPresetInfo.ulMemVersion = 77;
-    dev().m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay = 2500;
-    std::strcpy(dev().m_aszNetworkInputNames[3].data(), "Desk");
+    dev().m_cCurrentChannels.m_acOutputs[4].m_cDelay.m_ulDelay = 2500;
+    std::strcpy(dev().m_szCurrentDanteInputNames[3].data(), "Desk");
     ASSERT_TRUE(dev().bSavePresetFile(strPath("s.RZ8pre")));
     const Bytes v = vecRead(strPath("s.RZ8pre"));
     Bytes head;
@@ -413,15 +413,15 @@ TEST_F(RZ8Files, SettingsFileRoundTripKeepsTheMemoryVersionAndLeavesNoPresetActi
 
     dev().m_sCurrentPresetInfo.vSetName("Other");
     dev().m_sCurrentPresetInfo.ulMemVersion = 55;
-    dev().m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay = 0;
-    std::strcpy(dev().m_aszNetworkInputNames[3].data(), "X");
+    dev().m_cCurrentChannels.m_acOutputs[4].m_cDelay.m_ulDelay = 0;
+    std::strcpy(dev().m_szCurrentDanteInputNames[3].data(), "X");
     dev().m_cDeviceInfo.m_ucActivePresetFlags = 4;
     dev().m_abEQBypassToggle[1] = 1;
     ASSERT_TRUE(dev().bLoadPresetFile(strPath("s.RZ8pre")));
     EXPECT_EQ(dev().m_sCurrentPresetInfo.strGetName(), "Stage");
     EXPECT_EQ(dev().m_sCurrentPresetInfo.ulMemVersion, 55);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay, 2500u);
-    EXPECT_STREQ(dev().m_aszNetworkInputNames[3].data(), "Desk");
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[4].m_cDelay.m_ulDelay, 2500u);
+    EXPECT_STREQ(dev().m_szCurrentDanteInputNames[3].data(), "Desk");
     EXPECT_EQ(dev().m_cDeviceInfo.m_ucActivePresetFlags, 0);
     EXPECT_EQ(dev().m_abEQBypassToggle[1], 0);
     const std::vector<int32_t> vecMethods = vecRZ8Methods(vecRZ8Queued(dev()));
@@ -431,7 +431,7 @@ TEST_F(RZ8Files, SettingsFileRoundTripKeepsTheMemoryVersionAndLeavesNoPresetActi
 
 TEST_F(RZ8Files, VersionOneSettingsFileRestoresTheIONamesAndKeepsTheNetworkNames)
 {
-    std::strcpy(dev().m_aszNetworkInputNames[0].data(), "Net");
+    std::strcpy(dev().m_szCurrentDanteInputNames[0].data(), "Net");
     ASSERT_TRUE(dev().bSavePresetFile(strPath("s2.RZ8pre")));
     const Bytes v2 = vecRead(strPath("s2.RZ8pre"));
     // Version 1: no file version, the I/O names after the routing, no network names.
@@ -440,13 +440,13 @@ TEST_F(RZ8Files, VersionOneSettingsFileRestoresTheIONamesAndKeepsTheNetworkNames
     for (int n = 0; n < 32; ++n)
         vText(v1, "IO " + std::to_string(n), 16);
     vWrite(strPath("s1.RZ8pre"), v1);
-    std::strcpy(dev().m_aszNetworkInputNames[0].data(), "Now");
+    std::strcpy(dev().m_szCurrentDanteInputNames[0].data(), "Now");
     ASSERT_TRUE(dev().bLoadPresetFile(strPath("s1.RZ8pre")));
     EXPECT_STREQ(dev().m_szIONames[31].data(), "IO 31");
-    EXPECT_STREQ(dev().m_aszNetworkInputNames[0].data(), "Now");
+    EXPECT_STREQ(dev().m_szCurrentDanteInputNames[0].data(), "Now");
 
     // Damaged: cut, or a first word neither 1 nor 2 (refused with the file and its version).
-    dev().m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain = -321;
+    dev().m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain = -321;
     vWrite(strPath("cut.RZ8pre"), Bytes(v2.begin(), v2.end() - 3));
     EXPECT_FALSE(dev().bLoadPresetFile(strPath("cut.RZ8pre")));
     EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Settings file corrupt");
@@ -459,14 +459,14 @@ TEST_F(RZ8Files, VersionOneSettingsFileRestoresTheIONamesAndKeepsTheNetworkNames
     EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Unrecognised file version\n" +
                                           sWideToUTF8(strPath("v3.RZ8pre")) +
                                           ": an RZ8 settings file of version 3");
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -321);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, -321);
 }
 
 // ---- Locked preset file --------------------------------------------------------------------------------
 
 TEST_F(RZ8Files, LockedPresetFileKeepsItsLocksUnlessThePasswordIsGiven)
 {
-    auto pcLocked = std::make_unique<CRZ8ChannelSet>(dev().m_cCurrentSettings);
+    auto pcLocked = std::make_unique<CRZ8ChannelSet>(dev().m_cCurrentChannels);
     pcLocked->m_acOutputs[1].m_cGain.m_ucLockByte = 0x80;
     pcLocked->m_acOutputs[1].m_cGain.m_lGain = -600;
     const Bytes v = vecLockedPresetFile(vecPresetInfoBytes("Locked", 0, 0, 0, 0), *pcLocked);
@@ -474,8 +474,8 @@ TEST_F(RZ8Files, LockedPresetFileKeepsItsLocksUnlessThePasswordIsGiven)
 
     ASSERT_TRUE(dev().bLoadLockedPresetFileNoPassword(strPath("k.RZ8lpre")));
     EXPECT_EQ(dev().m_sCurrentPresetInfo.strGetName(), "Locked");
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -600);
-    EXPECT_TRUE(dev().m_cCurrentSettings.bHasLockedObjects());
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[1].m_cGain.m_lGain, -600);
+    EXPECT_TRUE(dev().m_cCurrentChannels.bHasLockedObjects());
     std::vector<int32_t> vecMethods = vecRZ8Methods(vecRZ8Queued(dev()));
     EXPECT_EQ(std::count(vecMethods.begin(), vecMethods.end(), 180), 16);
     EXPECT_EQ(std::count(vecMethods.begin(), vecMethods.end(), 182), 8);
@@ -487,8 +487,8 @@ TEST_F(RZ8Files, LockedPresetFileKeepsItsLocksUnlessThePasswordIsGiven)
     EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Password incorrect");
     m_cUI.m_strPassword = "secret";
     EXPECT_TRUE(dev().bLoadLockedPresetFile(strPath("k.RZ8lpre")));
-    EXPECT_FALSE(dev().m_cCurrentSettings.bHasLockedObjects());
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -600);
+    EXPECT_FALSE(dev().m_cCurrentChannels.bHasLockedObjects());
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[1].m_cGain.m_lGain, -600);
 
     // A stored text that decodes to nothing ("=" in place of "secret") must not open with an empty
     // password.
@@ -497,17 +497,17 @@ TEST_F(RZ8Files, LockedPresetFileKeepsItsLocksUnlessThePasswordIsGiven)
     vText(crafted, "=", 1);
     crafted.insert(crafted.end(), v.begin() + 24, v.end());
     vWrite(strPath("e.RZ8lpre"), crafted);
-    dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain = -10;
+    dev().m_cCurrentChannels.m_acOutputs[1].m_cGain.m_lGain = -10;
     for (const char* pszTyped : {"", "="})
     {
         m_cUI.m_strPassword = pszTyped;
         EXPECT_FALSE(dev().bLoadLockedPresetFile(strPath("e.RZ8lpre")));
         EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Password incorrect");
-        EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -10);
+        EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[1].m_cGain.m_lGain, -10);
     }
 
     // Another version, or a file cut short, changes nothing.
-    dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain = -10;
+    dev().m_cCurrentChannels.m_acOutputs[1].m_cGain.m_lGain = -10;
     Bytes w = v;
     vPutAt(w, 4, 2);
     vWrite(strPath("k2.RZ8lpre"), w);
@@ -516,7 +516,7 @@ TEST_F(RZ8Files, LockedPresetFileKeepsItsLocksUnlessThePasswordIsGiven)
     vWrite(strPath("k3.RZ8lpre"), Bytes(v.begin(), v.end() - 100));
     EXPECT_FALSE(dev().bLoadLockedPresetFileNoPassword(strPath("k3.RZ8lpre")));
     EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Settings file corrupt");
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, -10);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[1].m_cGain.m_lGain, -10);
 }
 
 // ---- One check for every file and the system file ------------------------------------------------------
@@ -571,7 +571,7 @@ TEST_F(RZ8Files, FilesHoldingWhatTheSystemFileRefusesAreRefusedAndTheSystemStill
 
     // A locked preset file's record naming a system group this device has no slot for.
     vWrite(strPath("group.RZ8lpre"),
-           vecLockedPresetFile(vecPresetInfoBytes("Locked", 0, 0, 1, 0), dev().m_cCurrentSettings));
+           vecLockedPresetFile(vecPresetInfoBytes("Locked", 0, 0, 1, 0), dev().m_cCurrentChannels));
     const Bytes vecBefore = vecStoredBytes(dev());
     ASSERT_FALSE(dev().bLoadLockedPresetFileNoPassword(strPath("group.RZ8lpre")));
     EXPECT_EQ(vecAlertTexts().back(), "Load Failed - Settings file corrupt");
@@ -657,7 +657,7 @@ TEST_F(RZ8Files, FIRFileFillsTheTopEntriesAndSendsFourBlocksThenTheHeader)
 {
     const std::wstring strFile = strPath("taps.csv");
     vWrite(strFile, Bytes{'0', '.', '5', ',', '0', '.', '2', '5', '\n', '0', '.', '1', '2', '5'});
-    CRZ8OutputFIRObj& cFIR = dev().m_cCurrentSettings.m_acOutputs[6].m_cFIR;
+    CRZ8OutputFIRObj& cFIR = dev().m_cCurrentChannels.m_acOutputs[6].m_cFIR;
     cFIR.m_afCoefficients[0] = 9.0f;
     cFIR.m_ulFlags = CRZ8OutputFIRObj::FLAG_HIDDEN;
     m_cPlatform.vQueueFileToOpen(strFile);
@@ -784,21 +784,21 @@ TEST_F(RZ8Files, FlashFileOfferedByTheUserIsCheckedBeforeItsFirstBlock)
 TEST_F(RZ8Files, FullResetMutesEmptiesTheFIRsAndTellsTheUnit)
 {
     CRZ8Device& d = dev();
-    d.m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_lTaps = 12;
-    d.m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_ulFlags = 1;
-    d.m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_ulSampleRate = 48000;
-    d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain = -900;
+    d.m_cCurrentChannels.m_acOutputs[3].m_cFIR.m_lTaps = 12;
+    d.m_cCurrentChannels.m_acOutputs[3].m_cFIR.m_ulFlags = 1;
+    d.m_cCurrentChannels.m_acOutputs[3].m_cFIR.m_ulSampleRate = 48000;
+    d.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain = -900;
     d.m_cDeviceInfo.m_ucActivePresetFlags = 0x85; // preset 5, modified
     d.m_ucActiveFailoverSource[2] = 1;
     d.m_aullBypassedBands[9] = 3;
     d.vResetCurrentSettings();
-    for (const CRZ8OutputChannel& o : d.m_cCurrentSettings.m_acOutputs)
+    for (const CRZ8OutputChannel& o : d.m_cCurrentChannels.m_acOutputs)
         EXPECT_EQ(o.m_cGain.m_ucFlags & 1, 1);
-    const CRZ8OutputFIRObj& f = d.m_cCurrentSettings.m_acOutputs[3].m_cFIR;
+    const CRZ8OutputFIRObj& f = d.m_cCurrentChannels.m_acOutputs[3].m_cFIR;
     EXPECT_EQ(f.m_lTaps, 0);
     EXPECT_EQ(f.m_ulFlags, 0u);
     EXPECT_EQ(f.m_ulSampleRate, 96000u);
-    EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, 0);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, 0);
     EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 0);
     EXPECT_EQ(d.m_ucActiveFailoverSource[2], 255);
     EXPECT_EQ(d.m_aullBypassedBands[9], 0u);
@@ -814,14 +814,14 @@ TEST_F(RZ8Files, FullResetMutesEmptiesTheFIRsAndTellsTheUnit)
 TEST_F(RZ8Files, OutputPEQResetKeepsBandsWithNarrowedLimits)
 {
     CRZ8Device& d = dev();
-    auto& acBands = d.m_cCurrentSettings.m_acOutputs[2].m_acBands;
+    auto& acBands = d.m_cCurrentChannels.m_acOutputs[2].m_acBands;
     for (uint8_t b = 0; b < 3; ++b)
     {
         acBands[b].vSetGroupId(FILTER_GROUP_CHANNEL);
         acBands[b].vSetBandIndex(b);
         acBands[b].m_lGain = 300;
     }
-    d.m_acCurrentLimits[2].m_acBandLimits[1].lGainMax = 600; // band 1 narrowed
+    d.m_cCurrentLimits[2].m_acBandLimits[1].lGainMax = 600; // band 1 narrowed
     d.vApplyChannelLimits();
     d.vResetChannelPEQ(RZ8_NUM_INPUTS + 2);
     EXPECT_TRUE(acBands[0].bIsFree());
@@ -837,29 +837,29 @@ TEST_F(RZ8Files, OutputPEQResetKeepsBandsWithNarrowedLimits)
 TEST_F(RZ8Files, ResetCommandClearsTheUndoListsWhateverTheAnswer)
 {
     CRZ8Device& d = dev();
-    d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain = -900;
+    d.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain = -900;
     CParamValue c(ParamRef{d.m_ulDeviceId, -1, 0, 27, 0, 0});
     c.ulValueType = PVT_ONOFF;
     c.ulValue = 1;
     const size_t nToolbar = m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR);
     m_cPlatform.vQueueAlertAnswers({1}); // Cancel
     d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
-    EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -900);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, -900);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), nToolbar + 1);
     m_cPlatform.vQueueAlertAnswers({0}); // OK
     d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
-    EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, 0);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, 0);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), nToolbar + 2);
 
     // 37: output 5's FIR removed, only its description sent.
-    d.m_cCurrentSettings.m_acOutputs[5].m_cFIR.m_ulFlags = 1;
-    d.m_cCurrentSettings.m_acOutputs[5].m_cFIR.m_lTaps = 8;
+    d.m_cCurrentChannels.m_acOutputs[5].m_cFIR.m_ulFlags = 1;
+    d.m_cCurrentChannels.m_acOutputs[5].m_cFIR.m_lTaps = 8;
     const size_t nBefore = vecRZ8Queued(d).size();
     CParamValue r(ParamRef{d.m_ulDeviceId, -1, 0, 37, 5, 0});
     r.ulValueType = PVT_ONOFF;
     r.ulValue = 1;
     d.ulExecuteCommand(r, CExecuteFlags{.bSend = true});
-    EXPECT_EQ(d.m_cCurrentSettings.m_acOutputs[5].m_cFIR.m_lTaps, 0);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acOutputs[5].m_cFIR.m_lTaps, 0);
     const std::vector<CRZ8Queued> q = vecRZ8Queued(d);
     ASSERT_EQ(q.size(), nBefore + 1);
     EXPECT_EQ(q.back().lChannel, 13);
@@ -876,7 +876,7 @@ TEST_F(RZ8Files, SaveCommandsOfferTheirFileTypes)
     d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(strPath("saved.RZ8pre"))));
     // Shift with locked objects: refused before the panel.
-    d.m_cCurrentSettings.m_acOutputs[0].m_cDelay.m_ucLockByte = 1;
+    d.m_cCurrentChannels.m_acOutputs[0].m_cDelay.m_ucLockByte = 1;
     m_cUI.m_bShift = true;
     d.ulExecuteCommand(c, CExecuteFlags{.bSend = true});
     EXPECT_EQ(vecAlertTexts().back(), "Cannot re-lock a preset with locked parameters");

@@ -100,8 +100,8 @@ protected:
 TEST_F(RZ8GroupFixture, SlotsInUseAskForTheirRecordsAndEmptyTheOthers)
 {
     CRZ8ReplyDevice* d = pcAddDevice();
-    d->m_acSystemGroups[5].lPosX = 9;
-    d->m_acSystemGroups[5].ulMessageCounter = 4;
+    d->m_cCurrentSystemGroups[5].lPosX = 9;
+    d->m_cCurrentSystemGroups[5].ulMessageCounter = 4;
     Bytes reply = vecRZ8Words({25}); // more than the 20 slots: the rest is ignored
     Bytes flags(25, 0);
     flags[1] = 1;
@@ -114,8 +114,8 @@ TEST_F(RZ8GroupFixture, SlotsInUseAskForTheirRecordsAndEmptyTheOthers)
     EXPECT_EQ(q[0].payload, vecRZ8Words({1, 0}));
     EXPECT_EQ(q[1].payload, vecRZ8Words({19, 0}));
     EXPECT_TRUE(q[0].bNoRepeatCheck);
-    EXPECT_EQ(d->m_acSystemGroups[5].lPosX, 0);
-    EXPECT_EQ(d->m_acSystemGroups[5].ulMessageCounter, 0u);
+    EXPECT_EQ(d->m_cCurrentSystemGroups[5].lPosX, 0);
+    EXPECT_EQ(d->m_cCurrentSystemGroups[5].ulMessageCounter, 0u);
 
     // A count the bytes do not hold is cut to them; links have 16 slots.
     d->vClearQueue();
@@ -131,9 +131,9 @@ TEST_F(RZ8GroupFixture, ACurrentRecordCreatesTheGroupTheEngineDoesNotKnow)
     CRZ8ReplyDevice* d = pcAddDevice(600, kGroupTestMac);
     CRZ8ReplyDevice* pOther = pcAddDevice(600, kOtherTestMac);
     const CGUID cGuid = cTestGuid(0x40);
-    pOther->m_acSystemGroups[0].cGuid = cGuid;
-    pOther->m_acSystemGroups[0].sMember[0].ulMember = 2;
-    std::memcpy(std::data(pOther->m_acSystemGroups[0].sMember[0].ucMAC), kGroupTestMac, 6);
+    pOther->m_cCurrentSystemGroups[0].cGuid = cGuid;
+    pOther->m_cCurrentSystemGroups[0].sMember[0].ulMember = 2;
+    std::memcpy(std::data(pOther->m_cCurrentSystemGroups[0].sMember[0].ucMAC), kGroupTestMac, 6);
 
     d->vReply(197, vecSystemGroupRecord(3, 0, 41, "Stage", cGuid, -250, 800,
                                         {{kGroupTestMac, 1}, {kOtherTestMac, 4}}));
@@ -148,13 +148,13 @@ TEST_F(RZ8GroupFixture, ACurrentRecordCreatesTheGroupTheEngineDoesNotKnow)
     EXPECT_EQ(pcGroup->pcGetMember(1)->m_ulDeviceId, pOther->m_ulDeviceId);
     EXPECT_EQ(pcGroup->pcGetMember(1)->m_ulIndex, 4);
 
-    const CRZ8SystemGroupSlot& cSlot = d->m_acSystemGroups[3];
+    const CRZ8SystemGroupSlot& cSlot = d->m_cCurrentSystemGroups[3];
     EXPECT_EQ(std::string(cSlot.chName.data()), "Stage");
     EXPECT_EQ(cSlot.ulMessageCounter, 41u);
     EXPECT_EQ(cSlot.sMember[0].ulDeviceId, d->m_ulDeviceId);
     EXPECT_EQ(cSlot.sMember[1].ulDeviceId, pOther->m_ulDeviceId);
     // The other device's record of the group learns this device's id.
-    EXPECT_EQ(pOther->m_acSystemGroups[0].sMember[0].ulDeviceId, d->m_ulDeviceId);
+    EXPECT_EQ(pOther->m_cCurrentSystemGroups[0].sMember[0].ulDeviceId, d->m_ulDeviceId);
     // The group's values reached this device's group level without a message.
     ASSERT_EQ(d->m_vecExecuted.size(), 5u);
     EXPECT_EQ(d->m_vecExecuted[0].m_cParamRef.ulChIdx, -3);
@@ -193,8 +193,8 @@ TEST_F(RZ8GroupFixture, TheMessageCounterDecidesWhetherAnExistingGroupTakesTheRe
         EXPECT_EQ(pcGroup->strGetName(), r.bTaken ? "After" : "Before") << r.pszName;
         EXPECT_EQ(pcGroup->m_ulMessageCounter, r.bTaken ? r.ulRecordCounter : r.ulGroupCounter) << r.pszName;
         // The slot keeps what the unit sent either way.
-        EXPECT_EQ(std::string(d->m_acSystemGroups[0].chName.data()), "After") << r.pszName;
-        EXPECT_EQ(d->m_acSystemGroups[0].ulMessageCounter, r.ulRecordCounter) << r.pszName;
+        EXPECT_EQ(std::string(d->m_cCurrentSystemGroups[0].chName.data()), "After") << r.pszName;
+        EXPECT_EQ(d->m_cCurrentSystemGroups[0].ulMessageCounter, r.ulRecordCounter) << r.pszName;
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(RZ8GroupFixture, ALinkRecordCreatesTheLinkAndKeepsItsKind)
     EXPECT_EQ(pcLink->ulGetLinkKind(), 1u);
     EXPECT_EQ(pcLink->m_ulMessageCounter, 5u);
     EXPECT_EQ(pcLink->pcGetMember(0)->m_ulDeviceId, d->m_ulDeviceId);
-    EXPECT_EQ(d->m_acLinkGroups[2].ulReserved, 77);
+    EXPECT_EQ(d->m_cCurrentLinkGroups[2].ulReserved, 77);
 }
 
 TEST_F(RZ8GroupFixture, PresetRecordsAreStoredAndCountedAndHostileRecordsRefused)
@@ -288,7 +288,7 @@ TEST_F(RZ8GroupFixture, ZombieMembersAreRemovedAndTheCleanedRecordGoesBack)
               vecSystemGroupRecord(6, 0, 12, "Zone", cGuid, -100, 0, {{kGroupTestMac, 1}, {nullptr, 3}}));
     const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_NE(strOut.find("Contains Zombie Modules "), std::string::npos);
-    EXPECT_EQ(d->m_acSystemGroups[6].sMember[1].ulMember, 0);
+    EXPECT_EQ(d->m_cCurrentSystemGroups[6].sMember[1].ulMember, 0);
 
     // The record goes back as the unit keeps it, with the counter it came with and the zombie gone.
     const auto q = vecRZ8Queued(*d);

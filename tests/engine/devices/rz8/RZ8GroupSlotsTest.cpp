@@ -87,7 +87,7 @@ protected:
     }
     std::array<CFilterDynObj, RZ8_PEQ_BANDS>& output0()
     {
-        return dev().m_cCurrentSettings.m_acOutputs[0].m_acBands;
+        return dev().m_cCurrentChannels.m_acOutputs[0].m_acBands;
     }
 
     CHeadlessPlatformServices m_cPlatform;
@@ -135,7 +135,7 @@ TEST_F(RZ8GroupSlots, GroupBandsSitBesideTheOwnBandsUnderTheSlotAndLeaveWithTheG
     m_pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
 
     // Slot 0 holds the group; its bands sit in the first free places, owned by slot 0.
-    ASSERT_EQ(d.m_acSystemGroups[0].cGuid, m_pcGroup->cGetGuid());
+    ASSERT_EQ(d.m_cCurrentSystemGroups[0].cGuid, m_pcGroup->cGetGuid());
     EXPECT_TRUE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
     for (uint32_t b = 0; b < 2; ++b)
     {
@@ -174,7 +174,7 @@ TEST_F(RZ8GroupSlots, GroupBandsSitBesideTheOwnBandsUnderTheSlotAndLeaveWithTheG
     // The group's gain: the slot takes it and the unit gets 204 {slot, image, counter, 8, gain}.
     vClear();
     vGroupCommand(0, 0, uint32_t(-600), 0, 0, PVT_LEVEL);
-    EXPECT_EQ(d.m_acSystemGroups[0].cGain.m_lGain, -600);
+    EXPECT_EQ(d.m_cCurrentSystemGroups[0].cGain.m_lGain, -600);
     q = vecRZ8Queued(d);
     ASSERT_EQ(vecRZ8Methods(q), (std::vector<int32_t>{204}));
     EXPECT_EQ(Bytes(q[0].payload.begin(), q[0].payload.begin() + 12),
@@ -186,7 +186,7 @@ TEST_F(RZ8GroupSlots, GroupBandsSitBesideTheOwnBandsUnderTheSlotAndLeaveWithTheG
     EXPECT_TRUE(output0()[3].bIsFree());
     EXPECT_EQ(output0()[0].lGetGroupId(), FILTER_GROUP_CHANNEL);
     EXPECT_EQ(output0()[1].m_lGain, 101);
-    EXPECT_TRUE(d.m_acSystemGroups[0].cGuid.bIsNil());
+    EXPECT_TRUE(d.m_cCurrentSystemGroups[0].cGuid.bIsNil());
     EXPECT_FALSE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
     q = vecRZ8Queued(d);
     ASSERT_EQ(vecRZ8Methods(q), (std::vector<int32_t>{208, 199}));
@@ -232,13 +232,13 @@ TEST_F(RZ8GroupSlots, AGroupOrLinkDeletedInTheSystemLeavesNoRecordOnTheDevice)
         {
             EXPECT_EQ(m_pcCore->pcGetSystemGroup(row.lId), nullptr);
             EXPECT_FALSE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
-            EXPECT_TRUE(d.m_acSystemGroups[0].cGuid.bIsNil());
+            EXPECT_TRUE(d.m_cCurrentSystemGroups[0].cGuid.bIsNil());
         }
         else
         {
             EXPECT_EQ(m_pcCore->pcGetLinkGroup(row.lId), nullptr);
             EXPECT_FALSE(d.m_sCurrentPresetInfo.bIsLinkGroupInUse(0));
-            EXPECT_TRUE(d.m_acLinkGroups[0].cGuid.bIsNil());
+            EXPECT_TRUE(d.m_cCurrentLinkGroups[0].cGuid.bIsNil());
         }
         const std::vector<CRZ8Queued> q = vecRZ8Queued(d);
         ASSERT_EQ(vecRZ8Methods(q), (std::vector<int32_t>{row.lClearMethod}));
@@ -294,5 +294,5 @@ TEST_F(RZ8GroupSlots, TheOutOfSyncCheckPlacesTheGroupPEQAgainOrLeavesTheGroup)
     d.ulExecuteCommand(v, CExecuteFlags{.bSend = true});
     EXPECT_FALSE(m_pcGroup->bHasMember(d.m_ulDeviceId, d.m_ucMAC, 0));
     EXPECT_TRUE(output0()[0].bIsFree());
-    EXPECT_TRUE(d.m_acSystemGroups[0].cGuid.bIsNil());
+    EXPECT_TRUE(d.m_cCurrentSystemGroups[0].cGuid.bIsNil());
 }

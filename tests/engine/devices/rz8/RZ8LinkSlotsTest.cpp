@@ -105,8 +105,8 @@ protected:
     static void vSetOwnBands(CRZ8Device& d, uint32_t ulChannel, uint32_t n, uint32_t ulType,
                              int32_t lGainBase)
     {
-        auto& pool = ulChannel < 8 ? d.m_cCurrentSettings.m_acInputs[ulChannel].m_acBands
-                                   : d.m_cCurrentSettings.m_acOutputs[ulChannel - 8].m_acBands;
+        auto& pool = ulChannel < 8 ? d.m_cCurrentChannels.m_acInputs[ulChannel].m_acBands
+                                   : d.m_cCurrentChannels.m_acOutputs[ulChannel - 8].m_acBands;
         for (uint32_t b = 0; b < pool.size(); ++b)
         {
             pool[b].vSetDefaults();
@@ -122,7 +122,7 @@ protected:
     static uint32_t ulOwnBands(CRZ8Device& d, uint32_t ulInput)
     {
         uint32_t n = 0;
-        for (const CFilterDynObj& b : d.m_cCurrentSettings.m_acInputs[ulInput].m_acBands)
+        for (const CFilterDynObj& b : d.m_cCurrentChannels.m_acInputs[ulInput].m_acBands)
             n += b.lGetGroupId() == FILTER_GROUP_CHANNEL ? 1 : 0;
         return n;
     }
@@ -153,7 +153,7 @@ TEST_F(RZ8LinkSlots, AJoiningInputTakesASlotAndTheLinkedValuesWithItsBandsReconc
                      " own");
         CRZ8Device& A = *m_pcA;
         CRZ8Device& B = *m_pcB;
-        CRZ8InputChannel& a = A.m_cCurrentSettings.m_acInputs[0];
+        CRZ8InputChannel& a = A.m_cCurrentChannels.m_acInputs[0];
         a.m_cGain.m_lGain = -600;
         a.m_cDelay.m_ulDelay = 1500;
         a.m_cCompressor.m_lThreshold = -1200;
@@ -166,7 +166,7 @@ TEST_F(RZ8LinkSlots, AJoiningInputTakesASlotAndTheLinkedValuesWithItsBandsReconc
         vAddInput(*L, B, 1);
 
         // B's slot 0 holds the link: both members, kind 1, in use; the unit got its record.
-        const CRZ8LinkGroupSlot& s = B.m_acLinkGroups[0];
+        const CRZ8LinkGroupSlot& s = B.m_cCurrentLinkGroups[0];
         EXPECT_EQ(s.cGuid, L->cGetGuid());
         EXPECT_EQ(s.ulKind, 1);
         EXPECT_EQ(s.sMember[0].ulDeviceId, A.m_ulDeviceId);
@@ -177,7 +177,7 @@ TEST_F(RZ8LinkSlots, AJoiningInputTakesASlotAndTheLinkedValuesWithItsBandsReconc
         EXPECT_EQ(q.front().lMethod, 202);
 
         // The values of A's input 0.
-        const CRZ8InputChannel& b = B.m_cCurrentSettings.m_acInputs[1];
+        const CRZ8InputChannel& b = B.m_cCurrentChannels.m_acInputs[1];
         EXPECT_EQ(b.m_cGain.m_lGain, -600);
         EXPECT_EQ(b.m_cDelay.m_ulDelay, 1500u);
         EXPECT_EQ(b.m_cCompressor.m_lThreshold, -1200);
@@ -194,7 +194,7 @@ TEST_F(RZ8LinkSlots, AJoiningInputTakesASlotAndTheLinkedValuesWithItsBandsReconc
             EXPECT_EQ(pcBand->m_ulFrequency, 100000 + n * 1000);
         }
         // A was told of the new member in its own slot and took nothing.
-        EXPECT_EQ(A.m_acLinkGroups[0].sMember[1].ulDeviceId, B.m_ulDeviceId);
+        EXPECT_EQ(A.m_cCurrentLinkGroups[0].sMember[1].ulDeviceId, B.m_ulDeviceId);
         EXPECT_EQ(a.m_cGain.m_lGain, -600);
 
         // Tear down for the next row: both leave, the link goes.
@@ -204,7 +204,7 @@ TEST_F(RZ8LinkSlots, AJoiningInputTakesASlotAndTheLinkedValuesWithItsBandsReconc
         m_pcCore->ulExecuteCommand(cDelete, nullptr, nullptr, EXECUTE_USER_CHANGE);
         for (CRZ8Device* d : {m_pcA, m_pcB})
         {
-            for (CRZ8LinkGroupSlot& l : d->m_acLinkGroups)
+            for (CRZ8LinkGroupSlot& l : d->m_cCurrentLinkGroups)
                 l.vInit();
             d->m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
             vClear(*d);
@@ -221,18 +221,18 @@ TEST_F(RZ8LinkSlots, TheLastMemberRemovedOrTheLinkDeletedFreesTheSlotWith203)
     vAddInput(*L, A, 0);
     vAddInput(*L, A, 2);
     vAddInput(*L, B, 0);
-    ASSERT_EQ(A.m_acLinkGroups[0].cGuid, L->cGetGuid());
+    ASSERT_EQ(A.m_cCurrentLinkGroups[0].cGuid, L->cGetGuid());
 
     // Member 0 (A's input 0) goes: A keeps input 2, so its record is sent again.
     vClear(A);
     L->vRemoveMember(A.m_ulDeviceId, A.m_ucMAC, 0, true);
-    EXPECT_TRUE(A.m_acLinkGroups[0].sMember[0].bIsEmpty());
+    EXPECT_TRUE(A.m_cCurrentLinkGroups[0].sMember[0].bIsEmpty());
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(A)), (std::vector<int32_t>{202}));
 
     // The last member of A goes: the slot is emptied and the unit hears 203 {slot, 0}.
     vClear(A);
     L->vRemoveMember(A.m_ulDeviceId, A.m_ucMAC, 2, true);
-    EXPECT_TRUE(A.m_acLinkGroups[0].cGuid.bIsNil());
+    EXPECT_TRUE(A.m_cCurrentLinkGroups[0].cGuid.bIsNil());
     EXPECT_FALSE(A.m_sCurrentPresetInfo.bIsLinkGroupInUse(0));
     auto q = vecRZ8Queued(A);
     ASSERT_EQ(q.size(), 1u);
@@ -242,7 +242,7 @@ TEST_F(RZ8LinkSlots, TheLastMemberRemovedOrTheLinkDeletedFreesTheSlotWith203)
     // The link deleted: B's slot goes the same way.
     vClear(B);
     vLinkCommand(B, -4, 106, L->ulGetLinkId(), 0, 1);
-    EXPECT_TRUE(B.m_acLinkGroups[0].cGuid.bIsNil());
+    EXPECT_TRUE(B.m_cCurrentLinkGroups[0].cGuid.bIsNil());
     q = vecRZ8Queued(B);
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].lMethod, 203);
@@ -255,40 +255,40 @@ TEST_F(RZ8LinkSlots, JoinAndLeaveByIdentityTextAndTheSlotsObjectValues)
     CLinkGroup* L = pcNewLink();
     ASSERT_NE(L, nullptr);
     vAddInput(*L, A, 3);
-    A.m_cCurrentSettings.m_acInputs[3].m_cGain.m_lGain = -250;
+    A.m_cCurrentChannels.m_acInputs[3].m_cGain.m_lGain = -250;
     // B's input 5 is in the link object but B holds no slot: a join (key 5, source 0) with the GUID in
     // braces takes a slot and the values of member 0.
     L->m_cMembers[1].vSet(B.m_ulDeviceId, B.m_ucMAC, 5);
     const std::string strGuid = strGuidToString(L->cGetGuid());
     vLinkCommand(B, -4, 3, int32_t(L->m_ulMessageCounter), 5, 0, "{" + strGuid + "}");
-    EXPECT_EQ(B.m_acLinkGroups[0].cGuid, L->cGetGuid());
-    EXPECT_EQ(B.m_cCurrentSettings.m_acInputs[5].m_cGain.m_lGain, -250);
+    EXPECT_EQ(B.m_cCurrentLinkGroups[0].cGuid, L->cGetGuid());
+    EXPECT_EQ(B.m_cCurrentChannels.m_acInputs[5].m_cGain.m_lGain, -250);
 
     // Object 100: the counter, the name and the position of B's slot.
     vLinkCommand(B, 100, 0, L->ulGetLinkId(), 0, 77);
-    EXPECT_EQ(B.m_acLinkGroups[0].ulMessageCounter, 77u);
+    EXPECT_EQ(B.m_cCurrentLinkGroups[0].ulMessageCounter, 77u);
     vClear(B);
     vLinkCommand(B, 100, 101, L->ulGetLinkId(), 0, 0, "Front fills");
-    EXPECT_EQ(B.m_acLinkGroups[0].strGetName(), "Front fills");
+    EXPECT_EQ(B.m_cCurrentLinkGroups[0].strGetName(), "Front fills");
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(B)), (std::vector<int32_t>{202}));
     CParamValue cPos(ParamRef{B.m_ulDeviceId, -4, 100, 102, L->ulGetLinkId(), 0});
     cPos.ulValueType = PVT_INT64;
     cPos.llValue = (int64_t(40) << 32) | 30;
     B.ulExecuteCommand(cPos, CExecuteFlags{.bSend = true});
-    EXPECT_EQ(B.m_acLinkGroups[0].lPosX, 30);
-    EXPECT_EQ(B.m_acLinkGroups[0].lPosY, 40);
+    EXPECT_EQ(B.m_cCurrentLinkGroups[0].lPosX, 30);
+    EXPECT_EQ(B.m_cCurrentLinkGroups[0].lPosY, 40);
 
     // Leave with bit 0 alone: B's member leaves the link object, and with it B's last member the slot.
     vClear(B);
     vLinkCommand(B, -4, 4, 1, 5, 0, strGuid);
     EXPECT_FALSE(L->bHasMember(B.m_ulDeviceId, B.m_ucMAC, 5));
-    EXPECT_TRUE(B.m_acLinkGroups[0].cGuid.bIsNil());
+    EXPECT_TRUE(B.m_cCurrentLinkGroups[0].cGuid.bIsNil());
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(B)), (std::vector<int32_t>{203}));
 
     // An identity the core does not know: the unit is read again instead, no slot changes.
     vClear(A);
     vLinkCommand(A, -4, 4, 3, 3, 0, "00000000-0000-0000-0000-0000000000AB");
-    EXPECT_EQ(A.m_acLinkGroups[0].cGuid, L->cGetGuid());
+    EXPECT_EQ(A.m_cCurrentLinkGroups[0].cGuid, L->cGetGuid());
     for (const CRZ8Queued& m : vecRZ8Queued(A))
         EXPECT_NE(m.lMethod, 203);
 }
@@ -306,7 +306,7 @@ TEST_F(RZ8LinkSlots, TheOutOfSyncCheckOffersTheSheetOrRemovesTheDeviceWithItsTex
     const std::string strHead = "Device: Left has fallen out of sync with " + L->strGetName() + "\n";
 
     // In step but behind: the sheet with the input to sync; OK re-joins from the chosen member.
-    B.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain = -420;
+    B.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain = -420;
     m_cUI.m_lAnswer = 1;
     vLinkCommand(A, -4, 1, id, 0, 1);
     ASSERT_EQ(m_cUI.m_vecTexts.size(), 1u);
@@ -315,7 +315,7 @@ TEST_F(RZ8LinkSlots, TheOutOfSyncCheckOffersTheSheetOrRemovesTheDeviceWithItsTex
         strHead + "\nInput To Sync: " + A.strGetChannelName(0).sGetString() +
             "\nRemoving device's last module from the Link will remove the link's data from the device. ");
     EXPECT_EQ(m_cUI.m_strName, L->strGetName());
-    EXPECT_EQ(A.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -420);
+    EXPECT_EQ(A.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, -420);
 
     // The link no longer holds A: the all-removed text in a plain box, then a leave that clears.
     L->m_cMembers[0].vClear();
@@ -326,11 +326,11 @@ TEST_F(RZ8LinkSlots, TheOutOfSyncCheckOffersTheSheetOrRemovesTheDeviceWithItsTex
               strHead + "All modules/channels in this device have been removed from the link, link data will "
                         "be removed from the device\n");
     EXPECT_EQ(m_cUI.m_vecTexts.size(), 1u);
-    EXPECT_TRUE(A.m_acLinkGroups[0].cGuid.bIsNil());
+    EXPECT_TRUE(A.m_cCurrentLinkGroups[0].cGuid.bIsNil());
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(A)), (std::vector<int32_t>{203}));
 
     // No slot and no room: the failure box, and the leave.
-    for (CRZ8LinkGroupSlot& s : A.m_acLinkGroups)
+    for (CRZ8LinkGroupSlot& s : A.m_cCurrentLinkGroups)
         s.cGuid.m_UUID.fill(0x99);
     vLinkCommand(A, -4, 1, id, 0, 1);
     ASSERT_EQ(m_cPlatform.vecAlerts().size(), 2u);

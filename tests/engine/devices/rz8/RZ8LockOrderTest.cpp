@@ -27,7 +27,7 @@ protected:
             {"input channel pasted and placed",
              [](CRZ8ReplyDevice& cFrom, CRZ8ReplyDevice& cTo)
              {
-                 cFrom.m_cCurrentSettings.m_acInputs[1].m_cInputInfo.m_lFlags = CInputInfo::FLAG_SHOWN;
+                 cFrom.m_cCurrentChannels.m_acInputs[1].m_cInputInfo.m_lFlags = CInputInfo::FLAG_SHOWN;
                  cFrom.vHandleDeviceMenuCommand(3, 1);
                  cTo.vHandleDeviceMenuCommand(6, 1);
              }},
@@ -50,11 +50,11 @@ protected:
                              const uint8_t aucTo[6] = {0x00, 0x1D, 0xC1, 0x70, 0x10, ++m_ucLast};
                              CRZ8ReplyDevice* pcFrom = pcAddDevice(600, aucFrom);
                              CRZ8ReplyDevice* pcTo = pcAddDevice(600, aucTo);
-                             pcFrom->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain = -250;
+                             pcFrom->m_cCurrentChannels.m_acInputs[1].m_cGain.m_lGain = -250;
                              fnLockAsALinkHandler(*pcFrom);
                              fnLockAsALinkHandler(*pcTo);
                              op.fnRun(*pcFrom, *pcTo);
-                             return pcTo->m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain == -250;
+                             return pcTo->m_cCurrentChannels.m_acInputs[1].m_cGain.m_lGain == -250;
                          }});
         return v;
     }

@@ -75,7 +75,7 @@ protected:
         dev().m_pControlPanel = std::move(p);
         m_pcPrevious = pcSetRZ8UIServices(&m_cUI);
         // A 3-way module on outputs 2-4 in slot 2; slots 3 and 4 free.
-        auto& M = dev().m_acCurrentModules;
+        auto& M = dev().m_cCurrentModules;
         M[2].m_strLabel = "Big 3-way";
         M[2].m_ulNumWays = 3;
         M[2].m_ucWayOutputs = {2, 3, 4, 255, 255, 255};
@@ -173,7 +173,7 @@ TEST_F(RZ8ModuleLoad, ConfirmationNamesTheReplacedModulesAndCancelKeepsThem)
                                                  "Channel 5 is currently used by: Big 3-way\n"
                                                  "\nThe above modules will be unloaded and removed from any "
                                                  "system groups/links. Continue?");
-    EXPECT_EQ(dev().m_acCurrentModules[2].m_strLabel, "Big 3-way");
+    EXPECT_EQ(dev().m_cCurrentModules[2].m_strLabel, "Big 3-way");
     EXPECT_TRUE(dev().bConfirmModuleLoad(al));
     const int32_t alNone[6] = {-1, 3, 4, -1, -1, -1};
     EXPECT_TRUE(dev().bConfirmModuleLoad(alNone));
@@ -182,10 +182,10 @@ TEST_F(RZ8ModuleLoad, ConfirmationNamesTheReplacedModulesAndCancelKeepsThem)
 
 TEST_F(RZ8ModuleLoad, LoadReplacesTheModulesOfItsOutputsAndEveryOutputKeepsOneModule)
 {
-    dev().m_cCurrentSettings.m_acOutputs[2].m_cGain.m_lGain = -1000;
+    dev().m_cCurrentChannels.m_acOutputs[2].m_cGain.m_lGain = -1000;
     ASSERT_TRUE(bLoad(cTwoWay(), {3, 4}));
 
-    const auto& M = dev().m_acCurrentModules;
+    const auto& M = dev().m_cCurrentModules;
     // The freed slot 2 takes the module, its label its name; output 2 gets the default module in
     // the next free slot.
     EXPECT_EQ(M[2].m_strName, "Top 2-way");
@@ -206,12 +206,12 @@ TEST_F(RZ8ModuleLoad, LoadReplacesTheModulesOfItsOutputsAndEveryOutputKeepsOneMo
     }
     EXPECT_EQ(dev().m_cEditModules[2].m_strName, "Top 2-way");
 
-    const CRZ8OutputChannel& o3 = dev().m_cCurrentSettings.m_acOutputs[3];
+    const CRZ8OutputChannel& o3 = dev().m_cCurrentChannels.m_acOutputs[3];
     EXPECT_EQ(o3.m_cGain.m_lGain, -450);
     EXPECT_EQ(o3.m_acBands[3].lGetGroupId(), -2); // the group's band arrives as the output's own
-    EXPECT_EQ(dev().m_acCurrentLimits[3].m_cGainLimit.lMaximum, 1200);
-    EXPECT_EQ(dev().m_acEditLimits[3].m_cGainLimit.lMaximum, 1200);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[2].m_cGain.m_lGain, 0); // unloaded to defaults
+    EXPECT_EQ(dev().m_cCurrentLimits[3].m_cGainLimit.lMaximum, 1200);
+    EXPECT_EQ(dev().m_cEditLimits[3].m_cGainLimit.lMaximum, 1200);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[2].m_cGain.m_lGain, 0); // unloaded to defaults
 
     const auto& order = dev().m_sCurrentPresetInfo.ucModuleOrder;
     EXPECT_EQ(order, (std::array<uint8_t, 8>{0, 1, 5, 6, 7, 2, 3, 255}));
@@ -227,7 +227,7 @@ TEST_F(RZ8ModuleLoad, LoadReplacesTheModulesOfItsOutputsAndEveryOutputKeepsOneMo
 
 TEST_F(RZ8ModuleLoad, DataThatFailsIsRefusedAndTheDeviceKeepsItsModules)
 {
-    const auto cBefore = dev().m_acCurrentModules;
+    const auto cBefore = dev().m_cCurrentModules;
     struct Row
     {
         const char* pszCase;
@@ -257,7 +257,7 @@ TEST_F(RZ8ModuleLoad, DataThatFailsIsRefusedAndTheDeviceKeepsItsModules)
         std::memcpy(p, r.strData.data(), r.strData.size());
         EXPECT_FALSE(dev().bLoadModule(p, uint32_t(r.strData.size()), al, true, false, true)) << r.pszCase;
         for (size_t s = 0; s < 8; ++s)
-            EXPECT_EQ(dev().m_acCurrentModules[s].m_strLabel, cBefore[s].m_strLabel) << r.pszCase;
+            EXPECT_EQ(dev().m_cCurrentModules[s].m_strLabel, cBefore[s].m_strLabel) << r.pszCase;
         EXPECT_TRUE(vecQueued().empty()) << r.pszCase;
         EXPECT_EQ(platform().vecAlerts().size(), nAlerts + (r.bAlert ? 1 : 0)) << r.pszCase;
         if (r.bAlert)
@@ -296,7 +296,7 @@ TEST_F(RZ8ModuleLoad, PasswordLocksStayUnlessThePasswordWasGiven)
             ASSERT_TRUE(bLoad(cLocked, {3, 4}, r.bUnlocked)) << r.pszCase;
         const int32_t s = dev().nGetModuleOfChannel(3);
         ASSERT_GE(s, 0) << r.pszCase;
-        const CRZ8ChannelLimits& L = dev().m_acCurrentLimits[3];
+        const CRZ8ChannelLimits& L = dev().m_cCurrentLimits[3];
         EXPECT_EQ(L.m_cGainLimit.lMaximum, r.lGainMax) << r.pszCase;
         EXPECT_EQ(L.m_cGainLimit.ulLockMask, r.ulGainMask) << r.pszCase;
         EXPECT_EQ(L.m_acBandLimits[0].ulLockMask, r.ulBandMask) << r.pszCase;
@@ -316,13 +316,13 @@ TEST_F(RZ8ModuleLoad, LocksOfALoadedModuleRefuseChanges)
 {
     ASSERT_TRUE(bLoad(cTwoWay("pw", 0x02), {3, 4}, false));
     ulExecute(11, 0, 0, 0, 0, PVT_LEVEL, -100);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[3].m_cGain.m_lGain, -450);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[3].m_cGain.m_lGain, -450);
     // The unit's own report still applies.
     ulExecute(11, 0, 0, 0, 0, PVT_LEVEL, -100, false);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[3].m_cGain.m_lGain, -100);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[3].m_cGain.m_lGain, -100);
     // Output 4 carries no lock.
     ulExecute(12, 0, 0, 0, 0, PVT_LEVEL, -200);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[4].m_cGain.m_lGain, -200);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[4].m_cGain.m_lGain, -200);
 }
 
 TEST_F(RZ8ModuleLoad, ModuleOrderPacksFromTheFront)
@@ -344,17 +344,17 @@ TEST_F(RZ8ModuleLoad, ModuleOrderPacksFromTheFront)
 
 TEST_F(RZ8ModuleLoad, ModuleDelayKeepsToTheBudgetAndAFreeSlotTakesNothing)
 {
-    dev().m_cCurrentSettings.m_acOutputs[1].m_cDelay.m_ulDelay = 1000000;
-    dev().m_acCurrentModules[1].m_cDelay.m_ulDelay = 0;
+    dev().m_cCurrentChannels.m_acOutputs[1].m_cDelay.m_ulDelay = 1000000;
+    dev().m_cCurrentModules[1].m_cDelay.m_ulDelay = 0;
     ulExecute(-2, 2, 0, 1, 0, PVT_DELAY, 500000);
-    EXPECT_EQ(dev().m_acCurrentModules[1].m_cDelay.m_ulDelay, 300000u);
+    EXPECT_EQ(dev().m_cCurrentModules[1].m_cDelay.m_ulDelay, 300000u);
     ulExecute(-2, 2, 0, 1, 0, PVT_DELAY, 100000); // a decrease is never limited
-    EXPECT_EQ(dev().m_acCurrentModules[1].m_cDelay.m_ulDelay, 100000u);
+    EXPECT_EQ(dev().m_cCurrentModules[1].m_cDelay.m_ulDelay, 100000u);
 
     ulExecute(-2, 0, 0, 4, 0, PVT_LEVEL, -600); // slot 4 is free
-    EXPECT_EQ(dev().m_acCurrentModules[4].m_cGain.m_lGain, 0);
+    EXPECT_EQ(dev().m_cCurrentModules[4].m_cGain.m_lGain, 0);
     ulExecute(-2, 0, 0, 1, 0, PVT_LEVEL, -600);
-    EXPECT_EQ(dev().m_acCurrentModules[1].m_cGain.m_lGain, -600);
+    EXPECT_EQ(dev().m_cCurrentModules[1].m_cGain.m_lGain, -600);
     ulExecute(-2, 0, 0, 9, 0, PVT_LEVEL, -600); // no such slot: nothing, no crash
 }
 
@@ -371,23 +371,23 @@ TEST_F(RZ8ModuleLoad, WayNameOfTheEditCopyIsTheWayOfTheShownOutput)
     v.strValue = CXPString("Low");
     dev().ulExecuteCommand(v, CExecuteFlags{.bSend = true});
     EXPECT_EQ(dev().m_cEditModules[2].m_strWayNames[0], "Low");
-    EXPECT_TRUE(dev().m_acCurrentModules[2].m_strWayNames[1].empty()); // the current module is left
+    EXPECT_TRUE(dev().m_cCurrentModules[2].m_strWayNames[1].empty()); // the current module is left
 }
 
 TEST_F(RZ8ModuleLoad, AGroupedModuleKeepsItsSystemViewObjectUnlessForced)
 {
     vUseSystemSlot(0, 2);
-    dev().m_acCurrentModules[2].m_bProperty107 = true;
+    dev().m_cCurrentModules[2].m_bProperty107 = true;
     ulExecute(-2, 100, 107, 2, 0, PVT_ONOFF, 0);
-    EXPECT_TRUE(dev().m_acCurrentModules[2].m_bProperty107);
+    EXPECT_TRUE(dev().m_cCurrentModules[2].m_bProperty107);
     ulExecute(-2, 100, 107, 2, 1, PVT_ONOFF, 0);
-    EXPECT_FALSE(dev().m_acCurrentModules[2].m_bProperty107);
+    EXPECT_FALSE(dev().m_cCurrentModules[2].m_bProperty107);
 }
 
 TEST_F(RZ8ModuleLoad, LockEditingSetsAndClearsTheOutputsMasks)
 {
     // Output 3: own bands at pool 0, 1, 2, 4, 6 and bands of system group 3 at pool 3 and 5.
-    COutputBands(dev().m_cCurrentSettings.m_acOutputs[3])
+    COutputBands(dev().m_cCurrentChannels.m_acOutputs[3])
         .own(0, 0, 100000)
         .own(1, 1, 200000)
         .own(2, 2, 300000)
@@ -396,7 +396,7 @@ TEST_F(RZ8ModuleLoad, LockEditingSetsAndClearsTheOutputsMasks)
         .group(3, 1, 5, 600000)
         .own(4, 6, 700000);
     m_pcPanel->m_nEdited = 11;
-    CRZ8ChannelLimits& L = dev().m_acEditLimits[3];
+    CRZ8ChannelLimits& L = dev().m_cEditLimits[3];
     L.m_cGainLimit.ulLockMask = 0x81;
     L.m_cHighPassLimit.ulLockMask = 0x01;
     L.m_acBandLimits[9].ulLockMask = 0x4007;
@@ -426,7 +426,7 @@ TEST_F(RZ8ModuleLoad, LockEditingSetsAndClearsTheOutputsMasks)
     for (size_t b = 0; b < 7; ++b)
         EXPECT_EQ(L.m_acBandLimits[b].ulLockMask, 0u) << b;
     EXPECT_EQ(L.m_acBandLimits[9].ulLockMask, 0x4007u);
-    EXPECT_EQ(dev().m_acCurrentLimits[3].m_cGainLimit.ulLockMask, 0u); // the current limits are left
+    EXPECT_EQ(dev().m_cCurrentLimits[3].m_cGainLimit.ulLockMask, 0u); // the current limits are left
 
     // Cancel takes the working copies from the current settings again.
     L.m_cDelayLimit.ulLockMask = 0x06;
@@ -434,12 +434,12 @@ TEST_F(RZ8ModuleLoad, LockEditingSetsAndClearsTheOutputsMasks)
     dev().m_cEditModules[2].m_strNotes = "edited";
     ulExecute(-1, 0, 53, 0, 0, PVT_ONOFF, 1);
     EXPECT_EQ(L.m_cDelayLimit.ulLockMask, 0u);
-    EXPECT_EQ(dev().m_cEditModules[2].m_strNotes, dev().m_acCurrentModules[2].m_strNotes);
+    EXPECT_EQ(dev().m_cEditModules[2].m_strNotes, dev().m_cCurrentModules[2].m_strNotes);
 }
 
 TEST_F(RZ8ModuleLoad, BandSteppingWrapsAtEitherEnd)
 {
-    COutputBands(dev().m_cCurrentSettings.m_acOutputs[3])
+    COutputBands(dev().m_cCurrentChannels.m_acOutputs[3])
         .own(0, 0, 100000)
         .own(1, 1, 200000)
         .group(3, 0, 2, 400000)
@@ -470,10 +470,10 @@ TEST_F(RZ8ModuleLoad, BandSteppingWrapsAtEitherEnd)
 
 TEST_F(RZ8ModuleLoad, ModuleEditWithShiftOpensTheLockPage)
 {
-    COutputBands(dev().m_cCurrentSettings.m_acOutputs[3]).own(0, 0, 100000);
-    dev().m_acCurrentModules[2].m_strWayNames = {"LF", "MF", "HF", "", "", ""};
-    dev().m_cCurrentSettings.m_acOutputs[5].m_cFIR.m_ulFlags = 1;
-    dev().m_acCurrentLimits[6].m_cGainLimit.lMaximum = 900;
+    COutputBands(dev().m_cCurrentChannels.m_acOutputs[3]).own(0, 0, 100000);
+    dev().m_cCurrentModules[2].m_strWayNames = {"LF", "MF", "HF", "", "", ""};
+    dev().m_cCurrentChannels.m_acOutputs[5].m_cFIR.m_ulFlags = 1;
+    dev().m_cCurrentLimits[6].m_cGainLimit.lMaximum = 900;
     m_pcPanel->m_nModule = 2;
     m_pcPanel->m_nEdited = 11;
     m_cUI.m_bShift = true;
@@ -483,7 +483,7 @@ TEST_F(RZ8ModuleLoad, ModuleEditWithShiftOpensTheLockPage)
     EXPECT_EQ(m_pcPanel->m_nBand, 0);
     EXPECT_EQ(dev().m_cEditModules[2].m_strWayNames[1], "MF");
     EXPECT_EQ(dev().m_aulEditFIRFlags[5], 1u);
-    EXPECT_EQ(dev().m_acEditLimits[6].m_cGainLimit.lMaximum, 900);
+    EXPECT_EQ(dev().m_cEditLimits[6].m_cGainLimit.lMaximum, 900);
 
     // Choosing output 4 (no own bands) edits it with no band selected.
     ulExecute(-1, 0, 45, 0, 0, PVT_INTEGER, 4);
@@ -499,8 +499,8 @@ TEST_F(RZ8ModuleLoad, ExportWritesTheEditCopyAsANewModule)
     m_pcPanel->m_nModule = 2;
     dev().m_cEditModules[2].m_strNotes = "edited notes";
     dev().m_cEditModules[2].m_ulProperty106 = 4;
-    dev().m_acEditLimits[3].m_cGainLimit.ulLockMask = 0x02;
-    COutputBands(dev().m_cCurrentSettings.m_acOutputs[3]).own(0, 0, 100000).group(5, 0, 1, 300000);
+    dev().m_cEditLimits[3].m_cGainLimit.ulLockMask = 0x02;
+    COutputBands(dev().m_cCurrentChannels.m_acOutputs[3]).own(0, 0, 100000).group(5, 0, 1, 300000);
     m_cUI.m_cAnswer = {"Sub/Low", "pw", "notes"};
 
     auto cRead = [&](CRZ8ModuleFileData& d)
@@ -519,13 +519,13 @@ TEST_F(RZ8ModuleLoad, ExportWritesTheEditCopyAsANewModule)
     EXPECT_EQ(d1.vecLimits[1].m_cGainLimit.ulLockMask, 0x02u);
     EXPECT_EQ(d1.vecOutputs[1].m_acBands[0].lGetGroupId(), -2);
     EXPECT_TRUE(d1.vecOutputs[1].m_acBands[1].bIsFree()); // the group's band stays with the group
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[3].m_acBands[1].lGetGroupId(), 5);
-    EXPECT_EQ(dev().m_acCurrentLimits[3].m_cGainLimit.ulLockMask, 0x02u);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[3].m_acBands[1].lGetGroupId(), 5);
+    EXPECT_EQ(dev().m_cCurrentLimits[3].m_cGainLimit.ulLockMask, 0x02u);
     EXPECT_EQ(dev().m_bModuleUnlocked[2], 0);
-    EXPECT_EQ(dev().m_acCurrentModules[2].m_strName, "Sub/Low");
+    EXPECT_EQ(dev().m_cCurrentModules[2].m_strName, "Sub/Low");
 
     // A second export overwrites after the question, with the next revision and a new identity.
-    dev().m_cEditModules[2] = dev().m_acCurrentModules[2];
+    dev().m_cEditModules[2] = dev().m_cCurrentModules[2];
     dev().vExportModule(true);
     CRZ8ModuleFileData d2;
     ASSERT_TRUE(cRead(d2));
@@ -548,7 +548,7 @@ TEST_F(RZ8ModuleLoad, FIRDisplayChoicesReachTheSavedModuleAndTheUnit)
     core().m_cAppPrefs.m_strUserModuleDirectory = cDir.wstring();
     m_pcPanel->m_nModule = 2;
     m_pcPanel->m_nEdited = 11;
-    dev().m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_ulFlags = 1;
+    dev().m_cCurrentChannels.m_acOutputs[3].m_cFIR.m_ulFlags = 1;
     m_cUI.m_bShift = true;
     ulExecute(-1, 0, 41, 0, 0, PVT_ONOFF, 1); // the edit copies are taken
     // Hide FIR Curve (4) and Lock FIR(s) (6) on output 3 (channel 11); Hide FIR Name (5) set and
@@ -564,7 +564,7 @@ TEST_F(RZ8ModuleLoad, FIRDisplayChoicesReachTheSavedModuleAndTheUnit)
     m_cUI.m_cAnswer = {"Horn", "", "notes"};
     dev().vExportModule(true);
     // Bits 1 and 3 beside bit 0 (coefficients present): the flags word of the output's FIR header.
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[3].m_cFIR.m_ulFlags, 0xBu);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[3].m_cFIR.m_ulFlags, 0xBu);
     bool bHeader = false;
     for (const rz8reply::CRZ8Queued& q : vecQueued())
         if (q.lChannel == 11 && q.lObject == 18 && q.lMethod == 1)

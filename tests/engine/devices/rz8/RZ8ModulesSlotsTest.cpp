@@ -57,9 +57,9 @@ TEST(RZ8Modules, CurrentModuleGoesThroughTheCoreAndItsCopy)
     EXPECT_EQ(d.vecFind(-2, 100, 123, 2).at(0).cValue.ulValue, 9u);
     // Position and shown flag go to the record alone.
     EXPECT_TRUE(d.vecFind(-2, 100, 119, 2).empty());
-    EXPECT_EQ(d.m_acCurrentModules[2].m_llProperty119, (int64_t(45) << 32) | uint32_t(-30));
-    EXPECT_TRUE(d.m_acCurrentModules[2].m_bProperty107);
-    EXPECT_EQ(d.m_acModuleCopies[2].m_llProperty119, d.m_acCurrentModules[2].m_llProperty119);
+    EXPECT_EQ(d.m_cCurrentModules[2].m_llProperty119, (int64_t(45) << 32) | uint32_t(-30));
+    EXPECT_TRUE(d.m_cCurrentModules[2].m_bProperty107);
+    EXPECT_EQ(d.m_acModuleCopies[2].m_llProperty119, d.m_cCurrentModules[2].m_llProperty119);
     for (const Applied& a : d.m_vecApplied)
         EXPECT_FALSE(a.cFlags.bSend);
     EXPECT_EQ(d.m_ulLoadReceived, 1u);
@@ -96,11 +96,11 @@ TEST(RZ8Modules, RecordsThisSideCannotHoldAreRefusedButCounted)
     for (const Bytes& c : aCases)
     {
         CRZ8ReplyProbe d;
-        const CModuleInfo cBefore = d.m_acCurrentModules[1];
+        const CModuleInfo cBefore = d.m_cCurrentModules[1];
         EXPECT_TRUE(d.bDevice(177, c));
         SCOPED_TRACE(testing::Message() << "case " << n++);
         EXPECT_TRUE(d.m_vecApplied.empty());
-        EXPECT_EQ(d.m_acCurrentModules[1].m_strName, cBefore.m_strName);
+        EXPECT_EQ(d.m_cCurrentModules[1].m_strName, cBefore.m_strName);
         EXPECT_EQ(d.m_ulLoadReceived, 1u);
     }
 }
@@ -240,9 +240,9 @@ TEST(RZ8Slots, RoutingResetsByTypeCode)
     EXPECT_TRUE(d.m_vecCommands.empty());
     ASSERT_EQ(d.m_vecQueued.size(), 1u);
     EXPECT_EQ(d.m_vecQueued[0]->m_ulMethod, 186);
-    EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[3].m_ulSource, 3u);
-    EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[3].m_ucEnable, 1);
-    EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[8 + 7].m_ucEnable, 2);
+    EXPECT_EQ(d.m_cCurrentOutputRouting.m_acEntries[3].m_ulSource, 3u);
+    EXPECT_EQ(d.m_cCurrentOutputRouting.m_acEntries[3].m_ucEnable, 1);
+    EXPECT_EQ(d.m_cCurrentOutputRouting.m_acEntries[8 + 7].m_ucEnable, 2);
 }
 
 TEST(RZ8Slots, GroupRecordsEmptied)

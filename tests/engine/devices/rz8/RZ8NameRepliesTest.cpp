@@ -64,15 +64,15 @@ TEST_F(RZ8NameReplies, IONamesFillTheTableBoundedByItsEntriesAndTheFrame)
 {
     auto& d = *m_pcDevice;
     // Input 1 takes AES sources, output 0 analogue ones; the rest none or network.
-    for (auto& c : d.m_cCurrentSettings.m_acInputs)
+    for (auto& c : d.m_cCurrentChannels.m_acInputs)
         for (auto& s : c.m_acSourceSelects)
             s.m_ucEnable = RZ8_SOURCE_NONE;
-    for (auto& c : d.m_cCurrentSettings.m_acOutputs)
+    for (auto& c : d.m_cCurrentChannels.m_acOutputs)
         for (auto& s : c.m_acSourceSelects)
             s.m_ucEnable = RZ8_SOURCE_NONE;
-    d.m_cCurrentSettings.m_acInputs[1].m_acSourceSelects[2].m_ucEnable = RZ8_SOURCE_AES;
-    d.m_cCurrentSettings.m_acOutputs[0].m_acSourceSelects[0].m_ucEnable = RZ8_SOURCE_ANALOGUE;
-    d.m_cCurrentSettings.m_acInputs[3].m_acSourceSelects[0].m_ucEnable = RZ8_SOURCE_NETWORK;
+    d.m_cCurrentChannels.m_acInputs[1].m_acSourceSelects[2].m_ucEnable = RZ8_SOURCE_AES;
+    d.m_cCurrentChannels.m_acOutputs[0].m_acSourceSelects[0].m_ucEnable = RZ8_SOURCE_ANALOGUE;
+    d.m_cCurrentChannels.m_acInputs[3].m_acSourceSelects[0].m_ucEnable = RZ8_SOURCE_NETWORK;
 
     Bytes b = vecRZ8Words({3});
     vText(b, "Kick", 16);
@@ -261,7 +261,7 @@ TEST_F(RZ8NameReplies, NetworkLabelsBySelectorRefreshThePanelAndRedrawWhenShown)
     EXPECT_EQ(d.strGetNetworkInputName(0).m_strString, "Stage 0");
 
     // A network source on input 2: its drop-down is refilled and the channel view redrawn.
-    d.m_cCurrentSettings.m_acInputs[2].m_acSourceSelects[1].m_ucEnable = RZ8_SOURCE_NETWORK;
+    d.m_cCurrentChannels.m_acInputs[2].m_acSourceSelects[1].m_ucEnable = RZ8_SOURCE_NETWORK;
     d.vReply(153, fnLabels(0, {std::string(32, 'L')})); // a full field keeps 32 characters
     EXPECT_EQ(d.strGetNetworkInputName(0).m_strString, std::string(32, 'L'));
     using Fill = std::tuple<int32_t, uint32_t, uint32_t, uint32_t>;

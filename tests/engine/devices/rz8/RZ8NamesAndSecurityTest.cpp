@@ -112,7 +112,7 @@ protected:
 TEST_F(RZ8NamesAndSecurity, InputInformationRecordAndResendsGoToTheTail)
 {
     m_pcCore->m_bOnline = true;
-    CInputInfo& c = dev().m_cCurrentSettings.m_acInputs[2].m_cInputInfo;
+    CInputInfo& c = dev().m_cCurrentChannels.m_acInputs[2].m_cInputInfo;
     c.vSetName("Lectern");
     c.m_lX = 100;
     c.m_lY = -5;
@@ -169,7 +169,7 @@ TEST_F(RZ8NamesAndSecurity, NamesAreCutToWhatTheirFieldsHold)
 
     // Input 1: 15 characters and 209; output 2: its module way's name, 11 characters, and 178.
     vRun(22, 0, 1, 0, 0, "Pulpit Microphone");
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[1].m_cInputInfo.strGetName(), "Pulpit Micropho");
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acInputs[1].m_cInputInfo.strGetName(), "Pulpit Micropho");
     vRun(22, 0, 8 + 2, 0, 0, "Main Left Array");
     EXPECT_EQ(vecRZ8Methods(vecTake()), (std::vector<int32_t>{209, 178}));
     EXPECT_EQ(dev().cGetParameter(ParamRef{dev().m_ulDeviceId, -2, 100, 103, 2, 0}).strValue.sGetString(),
@@ -180,10 +180,10 @@ TEST_F(RZ8NamesAndSecurity, InputShownInTheSystemViewSendsItsRecord)
 {
     m_pcCore->m_bOnline = true;
     vRun(74, 1, 4);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[4].m_cInputInfo.m_lFlags & 1, 1);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acInputs[4].m_cInputInfo.m_lFlags & 1, 1);
     EXPECT_EQ(vecRZ8Methods(vecTake()), std::vector<int32_t>{209});
     vRun(74, 0, 4);
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acInputs[4].m_cInputInfo.m_lFlags & 1, 0);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acInputs[4].m_cInputInfo.m_lFlags & 1, 0);
     EXPECT_EQ(vecRZ8Methods(vecTake()), std::vector<int32_t>{209});
     vRun(74, 1, 8);
     EXPECT_TRUE(vecTake().empty());

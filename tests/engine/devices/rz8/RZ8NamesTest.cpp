@@ -50,7 +50,7 @@ std::vector<SExecuted> vecExecutedOf(const CRZ8ReplyDevice& d, bool bGains)
 TEST_F(RZ8ReplyFixture, PanelGainReportSetsEveryEntryInOrderAndTheUsedModules)
 {
     CRZ8ReplyDevice* d = pcAddDevice(600, kNamesTestMac);
-    d->m_acCurrentModules[4].m_cGUID = CGUID(1); // slot 4 empty
+    d->m_cCurrentModules[4].m_cGUID = CGUID(1); // slot 4 empty
     const int32_t id = d->m_ulDeviceId;
     Bytes v = vecPanelReportHeader(600, 88);
     for (int32_t k = 0; k < 88; ++k)
@@ -83,7 +83,7 @@ TEST_F(RZ8ReplyFixture, PanelGainReportSetsEveryEntryInOrderAndTheUsedModules)
 TEST_F(RZ8ReplyFixture, PanelMuteReportSkipsOutputsWithoutAModuleAndRefusesWhatItCannotRead)
 {
     CRZ8ReplyDevice* d = pcAddDevice(600, kNamesTestMac);
-    d->m_acCurrentModules[2].m_ulNumWays = 0; // output 2 belongs to no module now
+    d->m_cCurrentModules[2].m_ulNumWays = 0; // output 2 belongs to no module now
     Bytes v = vecPanelReportHeader(600, 80);
     for (int32_t k = 0; k < 80; ++k)
         vU8(v, uint8_t(k & 1 ? 0x03 : 0x02)); // bit 0 alone is the mute
@@ -142,8 +142,8 @@ protected:
 TEST_F(RZ8Names, ChannelsAndSourcesAreNamed)
 {
     CRZ8Device& d = *m_pcDevice;
-    d.m_cCurrentSettings.m_acInputs[1].m_cInputInfo.vSetName("Vocal left");
-    d.m_acCurrentModules[3].m_strWayNames[0] = "Sub";
+    d.m_cCurrentChannels.m_acInputs[1].m_cInputInfo.vSetName("Vocal left");
+    d.m_cCurrentModules[3].m_strWayNames[0] = "Sub";
     const int32_t id = d.m_ulDeviceId;
     struct Row
     {

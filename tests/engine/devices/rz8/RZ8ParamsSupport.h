@@ -173,7 +173,7 @@ protected:
     void vUseSystemSlot(uint32_t s, int32_t m)
     {
         dev().m_sCurrentPresetInfo.ucSystemGroupInUse[s] = 1;
-        CRZ8GroupMember& member = dev().m_acSystemGroups[s].sMember[0];
+        CRZ8GroupMember& member = dev().m_cCurrentSystemGroups[s].sMember[0];
         member.ulDeviceId = id();
         std::copy(pucRZ8TestMAC(), pucRZ8TestMAC() + 6, member.ucMAC.begin());
         member.ulMember = m;

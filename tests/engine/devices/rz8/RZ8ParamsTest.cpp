@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         RZ8ParamsFixture::SetUp();
-        CRZ8ChannelSet& s = dev().m_cCurrentSettings;
+        CRZ8ChannelSet& s = dev().m_cCurrentChannels;
         // Input 2: three own bands with band indexes 0-2 out of pool order, and one free band.
         vOwnBand(s.m_acInputs[2].m_acBands[7], 0, 100000);
         vOwnBand(s.m_acInputs[2].m_acBands[3], 1, 200000);
@@ -65,12 +65,12 @@ struct RZ8ReadRow
 TEST_F(RZ8Params, ChannelReferencesAcrossEveryKindAnswerFromTheImage)
 {
     // Module slot 1 feeds output 1 with its gain; system group slot 4 holds module 1 with its gain.
-    dev().m_acCurrentModules[1].m_ucWayOutputs[0] = 1;
-    dev().m_acCurrentModules[1].m_cGain.m_lGain = -200;
-    dev().m_acCurrentModules[1].m_cDelay.m_ulDelay = 300;
+    dev().m_cCurrentModules[1].m_ucWayOutputs[0] = 1;
+    dev().m_cCurrentModules[1].m_cGain.m_lGain = -200;
+    dev().m_cCurrentModules[1].m_cDelay.m_ulDelay = 300;
     vUseSystemSlot(4, 1);
-    dev().m_acSystemGroups[4].cGain.m_lGain = -50;
-    dev().m_acSystemGroups[4].cDelay.m_ulDelay = 40;
+    dev().m_cCurrentSystemGroups[4].cGain.m_lGain = -50;
+    dev().m_cCurrentSystemGroups[4].cDelay.m_ulDelay = 40;
     panel().m_nView = 44; // the FIR view
 
     const RZ8ReadRow rows[] = {
@@ -175,7 +175,7 @@ TEST_F(RZ8Params, ReferencesOutsideTheRecordsAnswerTheEmptyValue)
 TEST_F(RZ8Params, EditLimitsFollowThePanelsEditedOutputWhateverTheChannel)
 {
     panel().m_nEdited = 9;
-    CRZ8ChannelLimits& c = dev().m_acEditLimits[1];
+    CRZ8ChannelLimits& c = dev().m_cEditLimits[1];
     c.m_cGainLimit = ParamLimits{-900, 600, 0x10};
     c.m_cLowPassLimit = ParamLimits{3000, 900000, 0};
     // Band index 1 of output 1 sits at pool position 3 (own bands 0, 1, 2 at 0, 3, 6).
@@ -206,7 +206,7 @@ TEST_F(RZ8Params, EditLimitsFollowThePanelsEditedOutputWhateverTheChannel)
 
 TEST_F(RZ8Params, MetersReadSilenceOfflineAndTheFlatIndexFollowsTheModel)
 {
-    CRZ8ChannelSet& s = dev().m_cCurrentSettings;
+    CRZ8ChannelSet& s = dev().m_cCurrentChannels;
     s.m_acInputs[3].m_cMeter.m_lLevel = -1500;
     s.m_acOutputs[2].m_cMeter.m_lLevel = -900;
     s.m_acOutputs[2].m_acLimiterMeters[0].m_lLevel = -300;
@@ -250,8 +250,8 @@ TEST(RZ8ParamsModels, FlatMeterIndexesPastTheModelsInputsReadSilence)
 {
     RZ8ParamsFixture::CScopedDevice d(RZ8_MODEL_GF35); // 4 analogue, 4 AES, 8 network inputs
     d.dev().m_bConnected = true;
-    d.dev().m_cCurrentSettings.m_acAESInputMeters[1].m_lLevel = -1234;
-    d.dev().m_cCurrentSettings.m_acAESInputMeters[4].m_lLevel = -4321;
+    d.dev().m_cCurrentChannels.m_acAESInputMeters[1].m_lLevel = -1234;
+    d.dev().m_cCurrentChannels.m_acAESInputMeters[4].m_lLevel = -4321;
     const auto level = [&](int32_t c) {
         return d.dev().cGetParameter(ParamRef{d.id(), c, 7, 0, 1, 0}).lValue;
     };
@@ -264,7 +264,7 @@ TEST(RZ8ParamsModels, FlatMeterIndexesPastTheModelsInputsReadSilence)
 
 TEST_F(RZ8Params, MeterCeilingIsTheLimiterThresholdBelowTheHeadroom)
 {
-    CDBLimiterObj& l = dev().m_cCurrentSettings.m_acOutputs[2].m_cLimiter;
+    CDBLimiterObj& l = dev().m_cCurrentChannels.m_acOutputs[2].m_cLimiter;
     ParamRef r{id(), 10, 16, CDBLimiterObj::BAND2_THRESHOLD, 0, 0};
     CParamValue v(r);
     v.ulValueType = PVT_LEVEL;
@@ -314,16 +314,16 @@ TEST_F(RZ8Params, ModuleMuteAndPolarityFollowTheSystemGroupsHoldingIt)
     EXPECT_EQ(ask(117).ulValue, 0u);
     vUseSystemSlot(0, 1);
     vUseSystemSlot(5, 1);
-    dev().m_acSystemGroups[0].cGain.m_ucFlags = 0x2; // polarity
+    dev().m_cCurrentSystemGroups[0].cGain.m_ucFlags = 0x2; // polarity
     EXPECT_EQ(ask(117).ulValue, 0u);
     EXPECT_EQ(ask(122).ulValue, 1u);
-    dev().m_acSystemGroups[5].cGain.m_ucFlags = 0x3; // mute and polarity: two inversions cancel
+    dev().m_cCurrentSystemGroups[5].cGain.m_ucFlags = 0x3; // mute and polarity: two inversions cancel
     EXPECT_EQ(ask(117).ulValue, 1u);
     EXPECT_EQ(ask(122).ulValue, 0u);
     // A slot not in use does not count, nor a member with another MAC.
     dev().m_sCurrentPresetInfo.ucSystemGroupInUse[5] = 0;
     EXPECT_EQ(ask(117).ulValue, 0u);
-    dev().m_acSystemGroups[0].sMember[0].ucMAC[5] ^= 1;
+    dev().m_cCurrentSystemGroups[0].sMember[0].ucMAC[5] ^= 1;
     EXPECT_EQ(ask(122).ulValue, 0u);
 }
 
@@ -341,13 +341,13 @@ TEST_F(RZ8Params, GroupAndLinkLevelsFindTheirSlotThroughTheCoresGroup)
     EXPECT_EQ(v.ulValue, 0u);
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -4, 100, 110, 41, 0}).ulValue, 0u);
 
-    CRZ8SystemGroupSlot& g = dev().m_acSystemGroups[6];
+    CRZ8SystemGroupSlot& g = dev().m_cCurrentSystemGroups[6];
     g.cGuid = pcGroup->cGetGuid();
     g.vSetName("Front fills");
     g.lPosX = 12;
     g.lPosY = -4;
     g.cGain.m_lGain = -600;
-    CRZ8LinkGroupSlot& l = dev().m_acLinkGroups[9];
+    CRZ8LinkGroupSlot& l = dev().m_cCurrentLinkGroups[9];
     l.cGuid = pcLink->cGetGuid();
     l.vSetName("Delays");
     l.ulMessageCounter = 17;

@@ -264,7 +264,7 @@ TEST_F(RZ8ReplyFixture, InputSectionIsTakenWholeOrNotAtAll)
     EXPECT_EQ(c.m_cInputInfo.strGetName(), "Lectern");
     // The other channels and the current settings are untouched.
     EXPECT_EQ(pcImage->m_cChannels.m_acInputs[1].m_cDelay.m_ulDelay, 0u);
-    EXPECT_EQ(d->m_cCurrentSettings.m_acInputs[2].m_cDelay.m_ulDelay, 0u);
+    EXPECT_EQ(d->m_cCurrentChannels.m_acInputs[2].m_cDelay.m_ulDelay, 0u);
 
     struct Row
     {
@@ -310,8 +310,8 @@ TEST_F(RZ8ReplyFixture, PresetsStoredDeletedAndRenamedOnTheUnit)
 {
     CRZ8ReplyDevice* d = pcAddDevice();
     d->m_sCurrentPresetInfo.vSetName("Current Settings");
-    d->m_cCurrentSettings.m_acOutputs[1].m_cDelay.m_ulDelay = 777;
-    d->m_acSystemGroups[3].lPosX = 55;
+    d->m_cCurrentChannels.m_acOutputs[1].m_cDelay.m_ulDelay = 777;
+    d->m_cCurrentSystemGroups[3].lPosX = 55;
 
     // Stored as preset 6 with a short name: the whole current image, and no tail of the old name.
     Bytes stored = vecRZ8Words({5, 0x41, 3});

@@ -145,13 +145,13 @@ TEST_F(RZ8Presets, StoreSendsItsFramesAndCopiesTheWholeImageUnderThePresetsOwnNa
     d.m_ulActivePreset = 2;
     d.m_sPresetInfo[2].vSetName("Evening");
     d.m_sCurrentPresetInfo.vSetName("Current Settings");
-    d.m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain = -345;
-    d.m_cCurrentRouting.m_acEntries[3].m_ulSource = 6;
-    d.m_acCurrentLimits[2].m_cGainLimit.lMinimum = -2000;
-    d.m_acCurrentModules[1].m_strLabel = "Sub";
+    d.m_cCurrentChannels.m_acInputs[1].m_cGain.m_lGain = -345;
+    d.m_cCurrentOutputRouting.m_acEntries[3].m_ulSource = 6;
+    d.m_cCurrentLimits[2].m_cGainLimit.lMinimum = -2000;
+    d.m_cCurrentModules[1].m_strLabel = "Sub";
     // Group slot 0 in use travels; slot 1 not in use is emptied in the preset.
     d.m_sCurrentPresetInfo.ucSystemGroupInUse[0] = 1;
-    d.m_acSystemGroups[0].cGuid = cPresetsGuid(0x10);
+    d.m_cCurrentSystemGroups[0].cGuid = cPresetsGuid(0x10);
     d.pcGetImage(3)->m_acSystemGroups[1].cGuid = cPresetsGuid(0x11);
     d.m_cDeviceInfo.m_ucActivePresetFlags = 0x85;
 
@@ -528,7 +528,7 @@ TEST_F(RZ8Presets, RecallCommandChecksModulesThenSendsThePresetWithTheOptionsWor
     EXPECT_EQ(m_cPlatform.vecAlerts()[0].strText,
               "Module Configuration is different to current settings. Preset will not be recalled.");
     EXPECT_TRUE(vecRZ8Queued(d).empty());
-    EXPECT_NE(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -640);
+    EXPECT_NE(d.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, -640);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), nToolbar + 1);
 
     // The module excluded from the recall takes no part in the check.
@@ -539,7 +539,7 @@ TEST_F(RZ8Presets, RecallCommandChecksModulesThenSendsThePresetWithTheOptionsWor
     EXPECT_EQ(q[0].lMethod, 115);
     EXPECT_EQ(q[0].payload, vecRZ8Words({0, 0}));
     EXPECT_EQ(q[0].lTimeout, 2000);
-    EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -640);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, -640);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), nToolbar + 2);
 }
 
@@ -551,7 +551,7 @@ TEST_F(RZ8Presets, AMultiDeviceLinkIsPlacedOnlyWhenTheUserChoseToImplementIt)
         SCOPED_TRACE(lAnswer);
         CRZ8Device& d = dev();
         d.m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
-        for (CRZ8LinkGroupSlot& s : d.m_acLinkGroups)
+        for (CRZ8LinkGroupSlot& s : d.m_cCurrentLinkGroups)
             s.vInit();
         d.m_ulActivePreset = 1;
         d.m_ucPresetInUse[1] = 1;
@@ -578,8 +578,8 @@ TEST_F(RZ8Presets, AMultiDeviceLinkIsPlacedOnlyWhenTheUserChoseToImplementIt)
         if (lAnswer == 2)
         {
             // The other unit's member stays; the counter counts on from the preset's by 10.
-            EXPECT_EQ(d.m_acLinkGroups[0].sMember[1].ulMember, 3);
-            EXPECT_EQ(d.m_acLinkGroups[0].ulMessageCounter, 17u);
+            EXPECT_EQ(d.m_cCurrentLinkGroups[0].sMember[1].ulMember, 3);
+            EXPECT_EQ(d.m_cCurrentLinkGroups[0].ulMessageCounter, 17u);
         }
         vClearQueue();
     }
@@ -633,8 +633,8 @@ TEST_F(RZ8Presets, ARecallBringsThePresetsGroupWithItsBandIntoTheCurrentSettings
 
     // The group takes the first free current slot; the band follows it there.
     EXPECT_TRUE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
-    EXPECT_EQ(d.m_acSystemGroups[0].cGuid, cPresetsGuid(0x55));
-    const CFilterDynObj& c = d.m_cCurrentSettings.m_acOutputs[0].m_acBands[4];
+    EXPECT_EQ(d.m_cCurrentSystemGroups[0].cGuid, cPresetsGuid(0x55));
+    const CFilterDynObj& c = d.m_cCurrentChannels.m_acOutputs[0].m_acBands[4];
     EXPECT_EQ(c.lGetGroupId(), 0);
     EXPECT_EQ(c.m_lGain, -350);
     // The core has the group now, named as the preset has it, with the band; the unit has its record.

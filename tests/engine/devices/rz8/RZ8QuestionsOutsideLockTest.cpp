@@ -201,7 +201,7 @@ protected:
         const bool bServed = cComms.wait_for(2s) == std::future_status::ready;
         cWindow.vRelease();
         cComms.wait();
-        EXPECT_EQ(m_pcOther->m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, m_lGain);
+        EXPECT_EQ(m_pcOther->m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, m_lGain);
         return bServed;
     }
     void vAfterQuestions() {}
@@ -218,8 +218,8 @@ protected:
                  },
                  [&d] { return d.m_ucPresetInUse[2] == 0; }},
                 {"reset the current settings", 27, 0,
-                 [&d] { d.m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain = -1000; },
-                 [&d] { return d.m_cCurrentSettings.m_acInputs[1].m_cGain.m_lGain != -1000; }},
+                 [&d] { d.m_cCurrentChannels.m_acInputs[1].m_cGain.m_lGain = -1000; },
+                 [&d] { return d.m_cCurrentChannels.m_acInputs[1].m_cGain.m_lGain != -1000; }},
                 {"open a preset file", 25, 0, [] {}, [] { return true; }},
                 {"save a preset file", 26, 0, [] {},
                  [this]
@@ -245,9 +245,9 @@ protected:
                      vJoinLink(*m_pcLink, d);
                      vJoinLink(*m_pcLink, *m_pcOther);
                      m_cLinkGuid = m_pcLink->cGetGuid();
-                     pcSlotOf(d.m_acLinkGroups, m_cLinkGuid)->m_UUID.fill(0);
+                     pcSlotOf(d.m_cCurrentLinkGroups, m_cLinkGuid)->m_UUID.fill(0);
                  },
-                 [this, &d] { return pcSlotOf(d.m_acLinkGroups, m_cLinkGuid) != nullptr; },
+                 [this, &d] { return pcSlotOf(d.m_cCurrentLinkGroups, m_cLinkGuid) != nullptr; },
                  [this] { vCheckSync(-4, -4, 1, m_pcLink->ulGetLinkId(), 1); }},
                 // The link no longer holds the device: the box, then the record goes.
                 {"link out of sync: removed from the link", 0, 0,
@@ -257,7 +257,7 @@ protected:
                          if (m.bIsUsed() && m.bHasMac(d.m_ucMAC))
                              m.vClear();
                  },
-                 [this, &d] { return pcSlotOf(d.m_acLinkGroups, m_cLinkGuid) == nullptr; },
+                 [this, &d] { return pcSlotOf(d.m_cCurrentLinkGroups, m_cLinkGuid) == nullptr; },
                  [this] { vCheckSync(-4, 100, 1, m_pcLink->ulGetLinkId(), 1); }},
                 {"group out of sync: synchronisation window", 0, 0,
                  [this, &d]
@@ -266,13 +266,13 @@ protected:
                          *m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
                      m_pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
                      m_cGroupGuid = m_pcGroup->cGetGuid();
-                     pcSlotOf(d.m_acSystemGroups, m_cGroupGuid)->m_UUID.fill(0);
+                     pcSlotOf(d.m_cCurrentSystemGroups, m_cGroupGuid)->m_UUID.fill(0);
                  },
-                 [this, &d] { return pcSlotOf(d.m_acSystemGroups, m_cGroupGuid) != nullptr; },
+                 [this, &d] { return pcSlotOf(d.m_cCurrentSystemGroups, m_cGroupGuid) != nullptr; },
                  [this] { vCheckSync(-3, -3, 9, m_pcGroup->ulGetGroupId(), 1); }},
                 {"group out of sync: removed from the group", 0, 0,
                  [this, &d] { m_pcGroup->bRemoveMember(d.m_ulDeviceId, d.m_ucMAC, 0, false, false); },
-                 [this, &d] { return pcSlotOf(d.m_acSystemGroups, m_cGroupGuid) == nullptr; },
+                 [this, &d] { return pcSlotOf(d.m_cCurrentSystemGroups, m_cGroupGuid) == nullptr; },
                  [this] { vCheckSync(-3, -3, 9, m_pcGroup->ulGetGroupId(), 1); }},
             },
             [this](int32_t lMethod, int32_t lExData1) { vExecute(lMethod, lExData1); });
@@ -311,7 +311,7 @@ TEST_F(RZ8QuestionsOutsideLock, OnTheCommsThreadAnOutOfSyncCheckWaitsForTheMainT
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.pchName);
-        pcSlotOf(d.m_acSystemGroups, cGuid)->m_UUID.fill(0);
+        pcSlotOf(d.m_cCurrentSystemGroups, cGuid)->m_UUID.fill(0);
         m_cUI.m_vecSyncThreads.clear();
         m_cPlatform.vClearMessages();
         std::promise<void> cDone;
@@ -323,13 +323,13 @@ TEST_F(RZ8QuestionsOutsideLock, OnTheCommsThreadAnOutOfSyncCheckWaitsForTheMainT
                           });
         ASSERT_EQ(cDone.get_future().wait_for(5s), std::future_status::ready);
         EXPECT_TRUE(m_cUI.m_vecSyncThreads.empty()) << "asked on the comms thread";
-        EXPECT_EQ(pcSlotOf(d.m_acSystemGroups, cGuid), nullptr);
+        EXPECT_EQ(pcSlotOf(d.m_cCurrentSystemGroups, cGuid), nullptr);
 
         const auto vecCalls = m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL);
         ASSERT_EQ(vecCalls.size(), 1u);
         (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(vecCalls[0].ullData2)))();
         EXPECT_EQ(m_cUI.m_vecSyncThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
-        EXPECT_NE(pcSlotOf(d.m_acSystemGroups, cGuid), nullptr) << "OK did not write the record again";
+        EXPECT_NE(pcSlotOf(d.m_cCurrentSystemGroups, cGuid), nullptr) << "OK did not write the record again";
     }
 }
 
@@ -414,7 +414,7 @@ TEST_F(RZ8QuestionsOutsideLock, ASyncReadsItsMembersWhileTheCommsThreadAppliesTh
     vJoinLink(*pcLink, o);
     const CGUID cLinkGuid = pcLink->cGetGuid();
     // The asking device saw the newest change: it is the reference.
-    for (auto& s : d.m_acLinkGroups)
+    for (auto& s : d.m_cCurrentLinkGroups)
         if (s.cGuid == cLinkGuid)
             s.ulMessageCounter = 50;
     CSystemGroup* pcGroup =
@@ -432,7 +432,7 @@ TEST_F(RZ8QuestionsOutsideLock, ASyncReadsItsMembersWhileTheCommsThreadAppliesTh
     } rows[] = {
         {"link", [&] { m_pcCore->pcGetLinkGroup(lLink)->vSyncLinkData(); },
          ParamRef{o.m_ulDeviceId, 0, 0, 0, 0, 0},
-         [&] { return d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain; }},
+         [&] { return d.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain; }},
         {"group", [&] { m_pcCore->pcGetSystemGroup(lGroup)->vSyncGroupData(); },
          ParamRef{o.m_ulDeviceId, -3, 0, 0, lGroup, 0},
          [&] {

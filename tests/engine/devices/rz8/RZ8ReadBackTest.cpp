@@ -91,9 +91,9 @@ TEST(RZ8ReadBack, InputImageWithoutOwnBandsAddressesTheHighPassAsBandZero)
 {
     CRZ8ReplyProbe d(600, 9);
     // A band left behind from earlier settings: the image lays the channel out afresh.
-    d.m_cCurrentSettings.m_acInputs[3].m_acBands[7].vSetGroupId(-2);
+    d.m_cCurrentChannels.m_acInputs[3].m_acBands[7].vSetGroupId(-2);
     ASSERT_TRUE(d.bDevice(179, vecInputImage(3, {}, "A name too long for it")));
-    for (const CFilterDynObj& c : d.m_cCurrentSettings.m_acInputs[3].m_acBands)
+    for (const CFilterDynObj& c : d.m_cCurrentChannels.m_acInputs[3].m_acBands)
         EXPECT_TRUE(c.bIsFree());
     EXPECT_TRUE(d.vecFind(3, 3, 4, 1).empty());
     ASSERT_EQ(d.vecFind(3, 3, 4, 0).size(), 1u);
@@ -122,7 +122,7 @@ TEST(RZ8ReadBack, InputImageWithoutOwnBandsAddressesTheHighPassAsBandZero)
     }
     EXPECT_FALSE(d.m_bApplyingDeviceValues);
     // The system-view record: 15 characters of the name and a zero.
-    const CInputInfo& cInfo = d.m_cCurrentSettings.m_acInputs[3].m_cInputInfo;
+    const CInputInfo& cInfo = d.m_cCurrentChannels.m_acInputs[3].m_cInputInfo;
     EXPECT_EQ(cInfo.m_lX, 120);
     EXPECT_EQ(cInfo.m_lY, -40);
     EXPECT_EQ(cInfo.m_lFlags, 1);
@@ -139,7 +139,7 @@ TEST(RZ8ReadBack, ImageEntriesGiveTheBandsTheirIndexAndOwner)
     vecBands[9] = {2, 12000, 0, 300, 0, 2, -2};
     vecBands[10] = {0, 9000, 0, 300, 0, 7, 77}; // an owner this side keeps no slot for: free
     ASSERT_TRUE(d.bDevice(179, vecOutputImage(12, vecBands, 0, 0)));
-    const auto& acBands = d.m_cCurrentSettings.m_acOutputs[4].m_acBands;
+    const auto& acBands = d.m_cCurrentChannels.m_acOutputs[4].m_acBands;
     EXPECT_EQ(acBands[4].lGetGroupId(), -2);
     EXPECT_EQ(acBands[4].ucGetBandIndex(), 1);
     EXPECT_TRUE(acBands[10].bIsFree());
@@ -153,7 +153,7 @@ TEST(RZ8ReadBack, ImageEntriesGiveTheBandsTheirIndexAndOwner)
     EXPECT_EQ(d.vecFind(12, 3, 2, 4, -2).at(0).cValue.ulValue, 1800000u);
     EXPECT_TRUE(d.vecFind(12, 3, 2, 7, 77).empty());
     // Their edit limits start from the defaults.
-    EXPECT_EQ(d.m_acCurrentLimits[4].m_acBandLimits[4], FilterLimits{});
+    EXPECT_EQ(d.m_cCurrentLimits[4].m_acBandLimits[4], FilterLimits{});
 }
 
 TEST(RZ8ReadBack, OutputImageLimiterAndCrossover)
@@ -186,7 +186,7 @@ TEST(RZ8ReadBack, OutputImageLimiterAndCrossover)
         EXPECT_EQ(d.vecFind(8, 16, 10).at(0).cValue.ulValue, 10u);
     }
     CRZ8ReplyProbe d;
-    d.m_cCurrentSettings.m_acOutputs[2].m_cLimiter.m_ucMode = 1;
+    d.m_cCurrentChannels.m_acOutputs[2].m_cLimiter.m_ucMode = 1;
     EXPECT_TRUE(d.bIsOutputLimiterOn(2));
     EXPECT_FALSE(d.bIsOutputLimiterOn(3));
     EXPECT_FALSE(d.bIsOutputLimiterOn(8));
@@ -271,8 +271,8 @@ TEST(RZ8ReadBack, OutputLimitsGoToTheirImageAndTheImagesObjects)
     {
         CRZ8ReplyProbe d;
         EXPECT_TRUE(d.bDevice(181, fnLimits(0, 60, 1000000, 1)));
-        EXPECT_EQ(d.m_acCurrentLimits[2].m_acBandLimits[0].ulFrequencyMin, 3000u);
-        EXPECT_EQ(d.m_acCurrentLimits[2].m_acBandLimits[1], FilterLimits{});
+        EXPECT_EQ(d.m_cCurrentLimits[2].m_acBandLimits[0].ulFrequencyMin, 3000u);
+        EXPECT_EQ(d.m_cCurrentLimits[2].m_acBandLimits[1], FilterLimits{});
     }
     // A record the system file's check refuses is refused whole, as a forged one would be: a
     // minimum above its maximum (the gain's: -500..-1000; the delay's) or a lock bit no part defines.
@@ -288,9 +288,9 @@ TEST(RZ8ReadBack, OutputLimitsGoToTheirImageAndTheImagesObjects)
           fnPatched(16, {0x80, 0, 0, 0}), fnPatched(16, {0, 0, 0, 0x40}), fnPatched(92, {0, 0, 0x01, 0})})
     {
         CRZ8ReplyProbe d;
-        const CRZ8ChannelLimits cBefore = d.m_acCurrentLimits[2];
+        const CRZ8ChannelLimits cBefore = d.m_cCurrentLimits[2];
         EXPECT_TRUE(d.bDevice(181, c));
-        EXPECT_EQ(d.m_acCurrentLimits[2], cBefore);
+        EXPECT_EQ(d.m_cCurrentLimits[2], cBefore);
         EXPECT_EQ(d.m_ulLoadReceived, 1u);
         CXPString strError;
         EXPECT_TRUE(d.bValidateLoadedSettings(strError)) << strError.sGetString();

@@ -104,9 +104,9 @@ TEST_F(RZ8Recall, InputProcessingWithAnExcludedInputAsksTheUnitAndTakesOnlyThatP
         p.m_cChannels.m_acInputs[i].m_acSourceGains[0].m_lGain = -777;
     }
     p.m_cOutputRouting.m_acEntries[0].m_ulSource = 12;
-    const uint32_t lRoutingBefore = d.m_cCurrentRouting.m_acEntries[0].m_ulSource;
-    const int32_t lInput3Before = d.m_cCurrentSettings.m_acInputs[3].m_cGain.m_lGain;
-    const int32_t lSourceBefore = d.m_cCurrentSettings.m_acInputs[0].m_acSourceGains[0].m_lGain;
+    const uint32_t lRoutingBefore = d.m_cCurrentOutputRouting.m_acEntries[0].m_ulSource;
+    const int32_t lInput3Before = d.m_cCurrentChannels.m_acInputs[3].m_cGain.m_lGain;
+    const int32_t lSourceBefore = d.m_cCurrentChannels.m_acInputs[0].m_acSourceGains[0].m_lGain;
     d.m_abEQBypassToggle[2] = 1;
     d.m_aullBypassedBands[2] = 0x5;
     d.m_sCurrentPresetInfo.ucModuleOrder[0] = 7;
@@ -123,11 +123,11 @@ TEST_F(RZ8Recall, InputProcessingWithAnExcludedInputAsksTheUnitAndTakesOnlyThatP
     EXPECT_EQ(q[0].lTimeout, 200);
 
     for (uint32_t i = 0; i < 8; ++i)
-        EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[i].m_cGain.m_lGain,
+        EXPECT_EQ(d.m_cCurrentChannels.m_acInputs[i].m_cGain.m_lGain,
                   i == 3 ? lInput3Before : -100 * int32_t(i + 1))
             << "input " << i;
-    EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[0].m_acSourceGains[0].m_lGain, lSourceBefore);
-    EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[0].m_ulSource, lRoutingBefore);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acInputs[0].m_acSourceGains[0].m_lGain, lSourceBefore);
+    EXPECT_EQ(d.m_cCurrentOutputRouting.m_acEntries[0].m_ulSource, lRoutingBefore);
     EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 6);
     EXPECT_EQ(d.m_sCurrentPresetInfo.strGetName(), "Show 6");
     EXPECT_EQ(d.m_sCurrentPresetInfo.ucModuleOrder[0], 7); // not a full module recall
@@ -146,7 +146,7 @@ TEST_F(RZ8Recall, APresetNotInUseIsNeitherSentNorApplied)
     d.vApplyRecalledPreset(9);
     d.vRecallPreset(64);
     EXPECT_TRUE(vecRZ8Queued(d).empty());
-    EXPECT_NE(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -1234);
+    EXPECT_NE(d.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, -1234);
     EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 0);
 }
 
@@ -185,30 +185,30 @@ TEST_F(RZ8Recall, RecalledModuleOutputBandsFollowTheirOwner)
         p.m_acSystemGroups[4].vSetName("Fills");
         p.m_acSystemGroups[4].sMember[0] = cSelf(0);
 
-        auto& cb = d.m_cCurrentSettings.m_acOutputs[0].m_acBands;
+        auto& cb = d.m_cCurrentChannels.m_acOutputs[0].m_acBands;
         for (CFilterDynObj& b : cb)
         {
             b.vSetGroupId(FILTER_GROUP_CHANNEL);
             b.m_lGain = 600;
         }
-        d.m_acCurrentLimits[0].m_acBandLimits[1] = FilterLimits{0, 0, 100, 100, 100, 100, 3};
+        d.m_cCurrentLimits[0].m_acBandLimits[1] = FilterLimits{0, 0, 100, 100, 100, 100, 3};
 
         d.vApplyRecalledPreset(0);
 
         EXPECT_EQ(cb[0].m_lGain, 450);
         EXPECT_EQ(cb[0].lGetGroupId(), FILTER_GROUP_CHANNEL);
-        EXPECT_EQ(d.m_acCurrentLimits[0].m_acBandLimits[0],
+        EXPECT_EQ(d.m_cCurrentLimits[0].m_acBandLimits[0],
                   (FilterLimits{-1000, 1000, 50, 5000, 3000, 30000, 1}));
         // A free band of the preset frees the current one, limits back to the full range.
         EXPECT_EQ(cb[1].lGetGroupId(), FILTER_GROUP_FREE);
-        EXPECT_EQ(d.m_acCurrentLimits[0].m_acBandLimits[1],
+        EXPECT_EQ(d.m_cCurrentLimits[0].m_acBandLimits[1],
                   (FilterLimits{-3000, 1500, 40, 12800, 2000, 2000000, 0}));
         if (row.bGroupBandKept)
         {
             // The group moved to the first free current slot, and its band with it.
             EXPECT_EQ(cb[2].m_lGain, -250);
             EXPECT_EQ(cb[2].lGetGroupId(), 0);
-            EXPECT_EQ(d.m_acSystemGroups[0].cGuid, cRecallGuid(0x44));
+            EXPECT_EQ(d.m_cCurrentSystemGroups[0].cGuid, cRecallGuid(0x44));
             EXPECT_TRUE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
             CSystemGroup* pcGroup = m_pcCore->pcGetSystemGroupFromGUID(cRecallGuid(0x44));
             ASSERT_NE(pcGroup, nullptr);
@@ -222,7 +222,7 @@ TEST_F(RZ8Recall, RecalledModuleOutputBandsFollowTheirOwner)
             EXPECT_TRUE(vecRZ8Queued(d).empty());
         }
         // Every output object points at its limit record again.
-        EXPECT_EQ(cb[0].pcGetBandLimits(), &d.m_acCurrentLimits[0].m_acBandLimits[0]);
+        EXPECT_EQ(cb[0].pcGetBandLimits(), &d.m_cCurrentLimits[0].m_acBandLimits[0]);
     }
 }
 
@@ -235,14 +235,14 @@ TEST_F(RZ8Recall, ModulesOfAnotherShapeAreLeftOutAndTheRestIsRecalled)
     p.m_cChannels.m_acOutputs[1].m_cGain.m_lGain = -900;
     p.m_cChannels.m_acOutputs[5].m_cGain.m_lGain = -800;
     p.m_cOutputRouting.m_acEntries[3].m_ulSource = 44;
-    const int32_t lGainBefore = d.m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain;
+    const int32_t lGainBefore = d.m_cCurrentChannels.m_acOutputs[1].m_cGain.m_lGain;
 
     d.vApplyRecalledPreset(2);
 
-    EXPECT_EQ(d.m_cCurrentSettings.m_acOutputs[1].m_cGain.m_lGain, lGainBefore);
-    EXPECT_EQ(d.m_cCurrentSettings.m_acOutputs[5].m_cGain.m_lGain, lGainBefore); // no module is recalled
-    EXPECT_EQ(d.m_acCurrentModules[1].m_ulNumWays, 1);
-    EXPECT_EQ(d.m_cCurrentRouting.m_acEntries[3].m_ulSource, 44u);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acOutputs[1].m_cGain.m_lGain, lGainBefore);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acOutputs[5].m_cGain.m_lGain, lGainBefore); // no module is recalled
+    EXPECT_EQ(d.m_cCurrentModules[1].m_ulNumWays, 1);
+    EXPECT_EQ(d.m_cCurrentOutputRouting.m_acEntries[3].m_ulSource, 44u);
     EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 3);
 }
 
@@ -264,8 +264,8 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
         for (uint32_t g = 0; g < ulCurrent; ++g)
         {
             dev.m_sCurrentPresetInfo.ucSystemGroupInUse[g] = 1;
-            dev.m_acSystemGroups[g].cGuid = cRecallGuid(uint8_t(0x80 + g));
-            dev.m_acSystemGroups[g].sMember[0] = cOther(0);
+            dev.m_cCurrentSystemGroups[g].cGuid = cRecallGuid(uint8_t(0x80 + g));
+            dev.m_cCurrentSystemGroups[g].sMember[0] = cOther(0);
         }
         dev.m_sPresetInfo[0].ucSystemGroupInUse[0] = 1;
         p.m_acSystemGroups[0].cGuid = cRecallGuid(0x11);
@@ -283,9 +283,9 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
          [&](CRZ8Device& dev, CRZ8SettingsImage& p)
          {
              dev.m_sCurrentPresetInfo.ucLinkGroupInUse[3] = 1;
-             dev.m_acLinkGroups[3].cGuid = cRecallGuid(0x21);
-             dev.m_acLinkGroups[3].ulKind = 1;
-             dev.m_acLinkGroups[3].sMember[0] = cSelf(0);
+             dev.m_cCurrentLinkGroups[3].cGuid = cRecallGuid(0x21);
+             dev.m_cCurrentLinkGroups[3].ulKind = 1;
+             dev.m_cCurrentLinkGroups[3].sMember[0] = cSelf(0);
              dev.m_sPresetInfo[0].ucLinkGroupInUse[0] = 1;
              p.m_acLinkGroups[0].cGuid = cRecallGuid(0x21);
              p.m_acLinkGroups[0].ulKind = 1;
@@ -297,8 +297,8 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
          [&](CRZ8Device& dev, CRZ8SettingsImage& p)
          {
              dev.m_sCurrentPresetInfo.ucLinkGroupInUse[3] = 1;
-             dev.m_acLinkGroups[3].ulKind = 1;
-             dev.m_acLinkGroups[3].sMember[0] = cSelf(0);
+             dev.m_cCurrentLinkGroups[3].ulKind = 1;
+             dev.m_cCurrentLinkGroups[3].sMember[0] = cSelf(0);
              dev.m_sPresetInfo[0].ucLinkGroupInUse[0] = 1;
              p.m_acLinkGroups[0].ulKind = 1;
              p.m_acLinkGroups[0].sMember[0] = cSelf(1);
@@ -308,8 +308,8 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
          [&](CRZ8Device& dev, CRZ8SettingsImage& p)
          {
              dev.m_sCurrentPresetInfo.ucSystemGroupInUse[7] = 1;
-             dev.m_acSystemGroups[7].cGuid = cRecallGuid(0x31);
-             dev.m_acSystemGroups[7].sMember[0] = cSelf(2);
+             dev.m_cCurrentSystemGroups[7].cGuid = cRecallGuid(0x31);
+             dev.m_cCurrentSystemGroups[7].sMember[0] = cSelf(2);
              dev.m_sPresetInfo[0].ucSystemGroupInUse[0] = 1;
              p.m_acSystemGroups[0].cGuid = cRecallGuid(0x31);
              p.m_acSystemGroups[0].sMember[0] = cSelf(2);
@@ -321,9 +321,9 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.pszName);
-        for (CRZ8SystemGroupSlot& g : d.m_acSystemGroups)
+        for (CRZ8SystemGroupSlot& g : d.m_cCurrentSystemGroups)
             g.vInit();
-        for (CRZ8LinkGroupSlot& l : d.m_acLinkGroups)
+        for (CRZ8LinkGroupSlot& l : d.m_cCurrentLinkGroups)
             l.vInit();
         d.m_sCurrentPresetInfo.ucSystemGroupInUse.fill(0);
         d.m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
@@ -354,7 +354,7 @@ TEST_F(RZ8Recall, TheCheckRefusesWithItsTextsAndARefusedRecallLeavesUnitAndMirro
     d.pcGetImage(1)->m_cChannels.m_acInputs[0].m_cGain.m_lGain = -4321;
     d.vRecallPreset(0);
     EXPECT_TRUE(vecRZ8Queued(d).empty());
-    EXPECT_NE(d.m_cCurrentSettings.m_acInputs[0].m_cGain.m_lGain, -4321);
+    EXPECT_NE(d.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, -4321);
     EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 0);
 }
 
@@ -366,9 +366,9 @@ TEST_F(RZ8Recall, SingleDeviceLinksTakeFreeSlotsAndLinksOfSeveralDevicesStayOut)
     R.ucInputMask[5] = 0x20;
     // Current slot 0: a link of excluded input 5, which stays.
     d.m_sCurrentPresetInfo.ucLinkGroupInUse[0] = 1;
-    d.m_acLinkGroups[0].cGuid = cRecallGuid(0xC0);
-    d.m_acLinkGroups[0].ulKind = 1;
-    d.m_acLinkGroups[0].sMember[0] = cSelf(5);
+    d.m_cCurrentLinkGroups[0].cGuid = cRecallGuid(0xC0);
+    d.m_cCurrentLinkGroups[0].ulKind = 1;
+    d.m_cCurrentLinkGroups[0].sMember[0] = cSelf(5);
     // Preset slot 2: this device's inputs 0 and 1, and excluded input 5 which is cleared from it.
     R.ucLinkGroupInUse[2] = 1;
     p.m_acLinkGroups[2].cGuid = cRecallGuid(0xA0);
@@ -386,9 +386,9 @@ TEST_F(RZ8Recall, SingleDeviceLinksTakeFreeSlotsAndLinksOfSeveralDevicesStayOut)
 
     d.vApplyRecalledPreset(7);
 
-    EXPECT_EQ(d.m_acLinkGroups[0].cGuid, cRecallGuid(0xC0));
+    EXPECT_EQ(d.m_cCurrentLinkGroups[0].cGuid, cRecallGuid(0xC0));
     ASSERT_TRUE(d.m_sCurrentPresetInfo.bIsLinkGroupInUse(1));
-    const CRZ8LinkGroupSlot& L = d.m_acLinkGroups[1];
+    const CRZ8LinkGroupSlot& L = d.m_cCurrentLinkGroups[1];
     EXPECT_EQ(L.cGuid, cRecallGuid(0xA0));
     EXPECT_EQ(L.sMember[0], cSelf(0));
     EXPECT_EQ(L.sMember[1], cSelf(1));
@@ -416,9 +416,9 @@ TEST_F(RZ8Recall, AGroupPresetWithAnExcludedModuleLeavesThatModuleInItsGroups)
     (void)p;
     // Current group slot 5 holds modules 2 and 3 of this device, in the engine too.
     d.m_sCurrentPresetInfo.ucSystemGroupInUse[5] = 1;
-    d.m_acSystemGroups[5].cGuid = cRecallGuid(0x55);
-    d.m_acSystemGroups[5].sMember[0] = cSelf(2);
-    d.m_acSystemGroups[5].sMember[1] = cSelf(3);
+    d.m_cCurrentSystemGroups[5].cGuid = cRecallGuid(0x55);
+    d.m_cCurrentSystemGroups[5].sMember[0] = cSelf(2);
+    d.m_cCurrentSystemGroups[5].sMember[1] = cSelf(3);
     CParamValue cCreate(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0});
     cCreate.ulValueType = PVT_TEXT;
     cCreate.strValue = CXPString(strGuidToString(cRecallGuid(0x55)));
@@ -431,8 +431,8 @@ TEST_F(RZ8Recall, AGroupPresetWithAnExcludedModuleLeavesThatModuleInItsGroups)
     d.vApplyRecalledPreset(1);
 
     ASSERT_TRUE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(5));
-    EXPECT_EQ(d.m_acSystemGroups[5].sMember[0], cSelf(2));
-    EXPECT_TRUE(d.m_acSystemGroups[5].sMember[1].bIsEmpty());
+    EXPECT_EQ(d.m_cCurrentSystemGroups[5].sMember[0], cSelf(2));
+    EXPECT_TRUE(d.m_cCurrentSystemGroups[5].sMember[1].bIsEmpty());
     CSystemGroup* pcGroup = m_pcCore->pcGetSystemGroupFromGUID(cRecallGuid(0x55));
     ASSERT_NE(pcGroup, nullptr);
     EXPECT_TRUE(pcGroup->bHasMember(d.m_ulDeviceId, kRecallOwnMac, 2));
@@ -492,15 +492,15 @@ TEST_F(RZ8Recall, GroupsAndLinksOfSeveralDevicesReachTheOtherDeviceOnlyWhenTheUs
         EXPECT_EQ(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0), row.bGroup);
         EXPECT_EQ(d.m_sCurrentPresetInfo.bIsLinkGroupInUse(0), row.bLink);
         EXPECT_EQ(pcOther->m_sCurrentPresetInfo.bIsSystemGroupInUse(0), row.bGroup);
-        EXPECT_EQ(pcOther->m_acSystemGroups[0].cGuid == cRecallGuid(0x71), row.bGroup);
+        EXPECT_EQ(pcOther->m_cCurrentSystemGroups[0].cGuid == cRecallGuid(0x71), row.bGroup);
         EXPECT_EQ(pcOther->m_sCurrentPresetInfo.bIsLinkGroupInUse(0), row.bLink);
-        EXPECT_EQ(pcOther->m_acLinkGroups[0].cGuid == cRecallGuid(0x72), row.bLink);
+        EXPECT_EQ(pcOther->m_cCurrentLinkGroups[0].cGuid == cRecallGuid(0x72), row.bLink);
         const std::vector<int32_t> vecSent = vecRZ8Methods(vecRZ8Queued(*pcOther));
         EXPECT_EQ(std::count(vecSent.begin(), vecSent.end(), 198), row.bGroup ? 1 : 0);
         EXPECT_EQ(std::count(vecSent.begin(), vecSent.end(), 202) > 0, row.bLink);
         if (row.bGroup)
         {
-            const CRZ8SystemGroupSlot& G = pcOther->m_acSystemGroups[0];
+            const CRZ8SystemGroupSlot& G = pcOther->m_cCurrentSystemGroups[0];
             EXPECT_EQ(G.sMember[0], cSelf(0));
             EXPECT_EQ(G.sMember[1], cOtherMember);
         }
@@ -514,7 +514,7 @@ TEST_F(RZ8Recall, ARecallTheUnitReportsIsAppliedAndNothingIsSentBack)
     p.m_cChannels.m_acInputs[6].m_cGain.m_lGain = -555;
     const Bytes frame{0x04, 0x00, 0x00, 0x00};
     d.vHandleDeviceMessage(115, uint32_t(frame.size()), frame.data());
-    EXPECT_EQ(d.m_cCurrentSettings.m_acInputs[6].m_cGain.m_lGain, -555);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acInputs[6].m_cGain.m_lGain, -555);
     EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 5);
     EXPECT_TRUE(vecRZ8Queued(d).empty());
 

@@ -32,7 +32,7 @@ public:
     // The module's way outputs as recorded here (the recording device answers no parameter truly).
     int32_t nGetModuleChannelOutput(int32_t nSlot, int32_t nWay) override
     {
-        return m_acCurrentModules[size_t(nSlot)].m_ucWayOutputs[size_t(nWay)];
+        return m_cCurrentModules[size_t(nSlot)].m_ucWayOutputs[size_t(nWay)];
     }
     CXPString strGetChannelName(uint32_t ulChannel) override
     {
@@ -118,7 +118,7 @@ protected:
         m_pcCore->vAddDevice(p, 0, false);
         // Modules in slots 0 and 2 only.
         for (uint32_t s = 0; s < RZ8_MODULE_SLOTS; ++s)
-            p->m_acCurrentModules[s].m_cGUID = CGUID(s == 0 || s == 2 ? 0 : 1);
+            p->m_cCurrentModules[s].m_cGUID = CGUID(s == 0 || s == 2 ? 0 : 1);
         return p;
     }
     std::vector<SApplied> vecApplied(CRZ8ReplyDevice* d)
@@ -293,8 +293,8 @@ TEST_F(RZ8RemotePagesTest, GainAndSourceTargetsFollowTheFilterAndTheModules)
 {
     CRZ8PageDevice* d = pcPageDevice(600);
     // Slot 0's module has its first way on output 3, slot 2's on output 5.
-    d->m_acCurrentModules[0].m_ucWayOutputs[0] = 3;
-    d->m_acCurrentModules[2].m_ucWayOutputs[0] = 5;
+    d->m_cCurrentModules[0].m_ucWayOutputs[0] = 3;
+    d->m_cCurrentModules[2].m_ucWayOutputs[0] = 5;
     const auto words = [](const std::vector<CRemoteParamTarget>& v)
     {
         std::vector<std::array<int32_t, 3>> w;
@@ -400,14 +400,14 @@ TEST_F(RZ8RemotePagesTest, ItemTexts)
 TEST_F(RZ8RemotePagesTest, ChannelMuteAndOwnBands)
 {
     CRZ8PageDevice* d = pcPageDevice();
-    d->m_cCurrentSettings.m_acInputs[2].m_cGain.m_ucFlags = 0x01;
-    d->m_cCurrentSettings.m_acOutputs[1].m_cGain.m_ucFlags = 0x03;
-    d->m_cCurrentSettings.m_acOutputs[2].m_cGain.m_ucFlags = 0x02;
-    for (auto& b : d->m_cCurrentSettings.m_acOutputs[4].m_acBands)
+    d->m_cCurrentChannels.m_acInputs[2].m_cGain.m_ucFlags = 0x01;
+    d->m_cCurrentChannels.m_acOutputs[1].m_cGain.m_ucFlags = 0x03;
+    d->m_cCurrentChannels.m_acOutputs[2].m_cGain.m_ucFlags = 0x02;
+    for (auto& b : d->m_cCurrentChannels.m_acOutputs[4].m_acBands)
         b.vSetGroupId(-1);
     for (int i : {0, 7, 49})
-        d->m_cCurrentSettings.m_acOutputs[4].m_acBands[size_t(i)].vSetGroupId(FILTER_GROUP_CHANNEL);
-    d->m_cCurrentSettings.m_acOutputs[4].m_acBands[8].vSetGroupId(3); // a group's band
+        d->m_cCurrentChannels.m_acOutputs[4].m_acBands[size_t(i)].vSetGroupId(FILTER_GROUP_CHANNEL);
+    d->m_cCurrentChannels.m_acOutputs[4].m_acBands[8].vSetGroupId(3); // a group's band
     EXPECT_TRUE(d->bGetChannelFlag(2));
     EXPECT_FALSE(d->bGetChannelFlag(3));
     EXPECT_TRUE(d->bGetChannelFlag(9));

@@ -85,7 +85,7 @@ public:
     void vExecuteReportedValue(const CParamValue& cValue, CExecuteFlags cFlags) override
     {
         CRZ8ReplyProbe::vExecuteReportedValue(cValue, cFlags);
-        if (CProcObj* pcObject = pcResolveReportedObject(m_cCurrentSettings, cValue.m_cParamRef))
+        if (CProcObj* pcObject = pcResolveReportedObject(m_cCurrentChannels, cValue.m_cParamRef))
             pcObject->pcSetParameter(cValue, false);
     }
 };

@@ -14,7 +14,7 @@ TEST_F(RZ8ReportThroughCore, ReadBackReachesTheSettingsThroughTheCommandHandler)
 {
     // Own band 0 of output 1: a parametric band at 15 kHz. The unit reports a low shelf at 5 kHz
     // (type first, frequency second).
-    CFilterDynObj& cBand = dev().m_cCurrentSettings.m_acOutputs[1].m_acBands[0];
+    CFilterDynObj& cBand = dev().m_cCurrentChannels.m_acOutputs[1].m_acBands[0];
     cBand.vSetGroupId(FILTER_GROUP_CHANNEL);
     cBand.vSetBandIndex(0);
     cBand.m_ulType = 0;
@@ -44,7 +44,7 @@ TEST_F(RZ8ReportThroughCore, ReadBackReachesTheSettingsThroughTheCommandHandler)
     EXPECT_EQ(cBand.m_ulFrequency, 500000u);
     EXPECT_EQ(cBand.m_lGain, 300);
     EXPECT_TRUE(cBand.bIsValid());
-    EXPECT_EQ(dev().m_cCurrentSettings.m_acOutputs[1].m_cLowPass.m_ulType, 203u);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[1].m_cLowPass.m_ulType, 203u);
     EXPECT_FALSE(dev().m_bApplyingDeviceValues);
     // Nothing goes back to the unit.
     EXPECT_EQ(dev().nGetQueueLength(), 0u);

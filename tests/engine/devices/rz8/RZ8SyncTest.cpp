@@ -197,7 +197,7 @@ TEST_F(RZ8ReplyFixture, SendQueuesTheNameSecurityCurrentSettingsThenThePresetsAn
 TEST_F(RZ8ReplyFixture, LockedSettingsGoToAUnitWhoseFirmwareIsNotKnown)
 {
     CRZ8ReplyDevice* d = pcAddDevice(600);
-    d->m_cCurrentSettings.m_acOutputs[2].m_cGain.m_ucLockByte = 1;
+    d->m_cCurrentChannels.m_acOutputs[2].m_cGain.m_ucLockByte = 1;
     d->vSyncSettings(1);
     const auto methods = vecRZ8Methods(vecRZ8Queued(*d));
     ASSERT_FALSE(methods.empty());

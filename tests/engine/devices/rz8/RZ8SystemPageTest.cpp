@@ -324,12 +324,12 @@ TEST_F(RZ8SystemPage, ResetsAskFirstAndAlwaysClearTheUndoHistory)
 TEST_F(RZ8SystemPage, FailoverResetFollowsFirmwareAndModel)
 {
     // GF73 firmware 1.2.0.949 sends each input; 1.2.0.950 one record of all.
-    dev().m_cCurrentSettings.m_acFailovers[3].m_acSources[0].m_ucSourceType = 0;
+    dev().m_cCurrentChannels.m_acFailovers[3].m_acSources[0].m_ucSourceType = 0;
     dev().m_cDeviceInfo.m_ulFirmwareVersion = 10200949;
     dev().vResetFailover();
     std::vector<CRZ8Queued> q = vecTake();
     EXPECT_EQ(vecRZ8Methods(q), std::vector<int32_t>(dev().ulGetNumFailoverSources(), 184));
-    const CFailoverSourceSelectObj& s = dev().m_cCurrentSettings.m_acFailovers[3].m_acSources[0];
+    const CFailoverSourceSelectObj& s = dev().m_cCurrentChannels.m_acFailovers[3].m_acSources[0];
     EXPECT_EQ(s.m_ucSourceType, 3);
     EXPECT_EQ(s.m_lSource, 3);
     dev().m_cDeviceInfo.m_ulFirmwareVersion = 10200950;
@@ -345,7 +345,7 @@ TEST_F(RZ8SystemPage, FailoverResetFollowsFirmwareAndModel)
     dev().vResetFailover();
     EXPECT_EQ(vecRZ8Methods(vecTake()), std::vector<int32_t>{225});
     for (uint32_t i = 0; i < ulInputs; ++i)
-        for (const CFailoverSourceSelectObj& c : dev().m_cCurrentSettings.m_acFailovers[i].m_acSources)
+        for (const CFailoverSourceSelectObj& c : dev().m_cCurrentChannels.m_acFailovers[i].m_acSources)
         {
             EXPECT_EQ(c.m_ucSourceType == 0, i >= ulAnalogue) << i;
             EXPECT_EQ(c.m_lSource, i >= ulAnalogue ? 0 : int32_t(i)) << i;

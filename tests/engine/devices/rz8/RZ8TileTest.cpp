@@ -134,8 +134,8 @@ TEST_F(RZ8Tile, ClippingStartsAboveMinusOneDecibelAndOnlyWhileConnected)
 {
     CRZ8Device* p = pcAddTileDevice(600);
     p->m_bConnected = true;
-    p->m_cCurrentSettings.m_acInputs[2].m_cMeter.m_lLevel = -100;
-    p->m_cCurrentSettings.m_acOutputs[1].m_cMeter.m_lLevel = -99;
+    p->m_cCurrentChannels.m_acInputs[2].m_cMeter.m_lLevel = -100;
+    p->m_cCurrentChannels.m_acOutputs[1].m_cMeter.m_lLevel = -99;
     EXPECT_FALSE(p->bIsChannelClipping(2));
     EXPECT_TRUE(p->bIsChannelClipping(9));
     EXPECT_FLOAT_EQ(p->fGetMeterLevel(16), -200.0f); // past the outputs
@@ -147,7 +147,7 @@ TEST_F(RZ8Tile, ClippingStartsAboveMinusOneDecibelAndOnlyWhileConnected)
 TEST_F(RZ8Tile, AModuleObjectShowsABarPerWayEndingInsideItsRightEdge)
 {
     CRZ8Device* p = pcAddTileDevice(600);
-    CModuleInfo& m = p->m_acCurrentModules[2];
+    CModuleInfo& m = p->m_cCurrentModules[2];
     m.m_ulNumWays = 3;
     m.m_ucWayOutputs = {2, 3, 4, 0xFF, 0xFF, 0xFF};
     CRecordingContext cContext;

@@ -14,27 +14,27 @@ namespace
 // Module 1 with ways on outputs 2 and 3; group slot 4 (in use) and slot 7 (not in use) hold it.
 void vBuildModuleInTwoGroups(CRZ8ReplyProbe& d)
 {
-    CModuleInfo& m = d.m_acCurrentModules[1];
+    CModuleInfo& m = d.m_cCurrentModules[1];
     m.m_ulNumWays = 2;
     m.m_ucWayOutputs[0] = 2;
     m.m_ucWayOutputs[1] = 3;
     m.m_cDelay.m_ulDelay = 100;
     m.m_cGain.m_lGain = -300;
-    d.m_cCurrentSettings.m_acOutputs[2].m_cDelay.m_ulDelay = 50;
-    d.m_cCurrentSettings.m_acOutputs[2].m_cGain.m_lGain = -100;
-    d.m_cCurrentSettings.m_acOutputs[3].m_cDelay.m_ulDelay = 70;
-    d.m_cCurrentSettings.m_acOutputs[4].m_cDelay.m_ulDelay = 30;
-    d.m_cCurrentSettings.m_acInputs[3].m_cGain.m_lGain = -700;
+    d.m_cCurrentChannels.m_acOutputs[2].m_cDelay.m_ulDelay = 50;
+    d.m_cCurrentChannels.m_acOutputs[2].m_cGain.m_lGain = -100;
+    d.m_cCurrentChannels.m_acOutputs[3].m_cDelay.m_ulDelay = 70;
+    d.m_cCurrentChannels.m_acOutputs[4].m_cDelay.m_ulDelay = 30;
+    d.m_cCurrentChannels.m_acInputs[3].m_cGain.m_lGain = -700;
     for (uint32_t s : {4u, 7u})
     {
-        CRZ8SystemGroupSlot& g = d.m_acSystemGroups[s];
+        CRZ8SystemGroupSlot& g = d.m_cCurrentSystemGroups[s];
         g.sMember[0].ulDeviceId = d.m_ulDeviceId;
         g.sMember[0].ulMember = 1;
     }
-    d.m_acSystemGroups[4].cDelay.m_ulDelay = 1000;
-    d.m_acSystemGroups[4].cGain.m_lGain = -200;
-    d.m_acSystemGroups[7].cDelay.m_ulDelay = 20;
-    d.m_acSystemGroups[7].cGain.m_lGain = -50;
+    d.m_cCurrentSystemGroups[4].cDelay.m_ulDelay = 1000;
+    d.m_cCurrentSystemGroups[4].cGain.m_lGain = -200;
+    d.m_cCurrentSystemGroups[7].cDelay.m_ulDelay = 20;
+    d.m_cCurrentSystemGroups[7].cGain.m_lGain = -50;
     d.m_sCurrentPresetInfo.ucSystemGroupInUse[4] = 1;
 }
 

@@ -80,7 +80,7 @@ protected:
     std::string strModuleOn(int32_t lOutput)
     {
         const int32_t m = m_pcDevice->nGetModuleOfChannel(lOutput);
-        return m < 0 ? std::string() : m_pcDevice->m_acCurrentModules[size_t(m)].m_strName;
+        return m < 0 ? std::string() : m_pcDevice->m_cCurrentModules[size_t(m)].m_strName;
     }
 
     CDialogRunner::DialogDriver m_fnPreviousDriver;

@@ -91,9 +91,9 @@ TEST_F(RZ8ModuleFileWindows, PlainExportAsksForNotesAndWritesTheNamedFile)
     EXPECT_TRUE(m_bNotesShown);
     EXPECT_FALSE(m_bPasswordShown);
     EXPECT_TRUE(std::filesystem::exists(m_cFolder / "Stage Sub.QVLmod"));
-    EXPECT_EQ(m_pcDevice->m_acCurrentModules[0].m_strName, "Stage Sub");
-    EXPECT_EQ(m_pcDevice->m_acCurrentModules[0].m_strNotes, "flown left");
-    EXPECT_TRUE(m_pcDevice->m_acCurrentModules[0].m_strPassword.empty());
+    EXPECT_EQ(m_pcDevice->m_cCurrentModules[0].m_strName, "Stage Sub");
+    EXPECT_EQ(m_pcDevice->m_cCurrentModules[0].m_strNotes, "flown left");
+    EXPECT_TRUE(m_pcDevice->m_cCurrentModules[0].m_strPassword.empty());
     EXPECT_EQ(m_pcDevice->m_bModuleUnlocked[0], 1);
 
     // Cancel writes nothing and changes nothing.
@@ -101,7 +101,7 @@ TEST_F(RZ8ModuleFileWindows, PlainExportAsksForNotesAndWritesTheNamedFile)
     m_pcDevice->vExportModule(false);
     EXPECT_EQ(m_nWindows, 2);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_cFolder), {}), 1);
-    EXPECT_EQ(m_pcDevice->m_acCurrentModules[0].m_strName, "Stage Sub");
+    EXPECT_EQ(m_pcDevice->m_cCurrentModules[0].m_strName, "Stage Sub");
 }
 
 TEST_F(RZ8ModuleFileWindows, ExportWithAPasswordLocksTheModuleInThisDevice)
@@ -112,7 +112,7 @@ TEST_F(RZ8ModuleFileWindows, ExportWithAPasswordLocksTheModuleInThisDevice)
     EXPECT_TRUE(m_bPasswordShown);
     EXPECT_FALSE(m_bNotesShown);
     EXPECT_TRUE(std::filesystem::exists(m_cFolder / "Locked Sub.QVLmod"));
-    EXPECT_EQ(m_pcDevice->m_acCurrentModules[0].m_strPassword, "s3cret");
+    EXPECT_EQ(m_pcDevice->m_cCurrentModules[0].m_strPassword, "s3cret");
     EXPECT_EQ(m_pcDevice->m_bModuleUnlocked[0], 0);
 }
 

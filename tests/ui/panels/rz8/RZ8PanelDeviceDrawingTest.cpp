@@ -134,7 +134,7 @@ TEST_F(RZ8PanelDeviceDrawingTest, FlaggedChannelsAreNumberedInRed)
     CRZ8ControlPanel& p = panel();
     vResize(840, 681);
     vCommand(4);
-    m_pcDevice->m_cCurrentSettings.m_acOutputs[2].m_cGain.m_ucFlags |= 1;
+    m_pcDevice->m_cCurrentChannels.m_acOutputs[2].m_cGain.m_ucFlags |= 1;
     // Output channel 3's number, right-aligned left of its meter.
     const CXPRect& M = p.m_pcSystemOutputMeter[2]->m_cRect;
     const CXPRect rcNumber{M.left - 15, M.top, M.left - 3, M.bottom};
@@ -145,7 +145,7 @@ TEST_F(RZ8PanelDeviceDrawingTest, FlaggedChannelsAreNumberedInRed)
             c.cPoint.y >= p.m_pcSystemOutputMeter[2]->m_cRect.top)
             bRed = bRed || ulARGB(c.cState.cFill) == 0xFFFF0000;
     EXPECT_TRUE(bRed);
-    m_pcDevice->m_cCurrentSettings.m_acOutputs[2].m_cGain.m_ucFlags &= uint8_t(~1u);
+    m_pcDevice->m_cCurrentChannels.m_acOutputs[2].m_cGain.m_ucFlags &= uint8_t(~1u);
     for (const CDrawCall& c : cDraw(p, rcNumber).vecTexts)
         EXPECT_NE(ulARGB(c.cState.cFill), 0xFFFF0000u) << c.strText;
 }

@@ -35,7 +35,7 @@ TEST_F(RZ8PanelTest, SelectorButtonsRenameTheirChannel)
         EXPECT_EQ(m_pcCore->cGetParameter(ParamRef{id(), -1, r.lChannel, 22, 0, 0}).strValue.sGetString(),
                   r.pszName);
     }
-    EXPECT_EQ(m_pcDevice->m_cCurrentSettings.m_acInputs[2].m_cInputInfo.strGetName(), "Kick In");
+    EXPECT_EQ(m_pcDevice->m_cCurrentChannels.m_acInputs[2].m_cInputInfo.strGetName(), "Kick In");
 }
 
 TEST_F(RZ8PanelTest, SourceBoxesTurnRedWhileTheirSourceFlagIsOn)
@@ -56,8 +56,8 @@ TEST_F(RZ8PanelTest, SourceBoxesTurnRedWhileTheirSourceFlagIsOn)
     EXPECT_EQ(ulText(pcBox), ulWhite);
 
     // Every box at once from the settings, outputs after the inputs (box 32 + 4o + k).
-    m_pcDevice->m_cCurrentSettings.m_acInputs[6].m_acSourceGains[0].m_ucFlags = 1;
-    m_pcDevice->m_cCurrentSettings.m_acOutputs[3].m_acSourceGains[3].m_ucFlags = 1;
+    m_pcDevice->m_cCurrentChannels.m_acInputs[6].m_acSourceGains[0].m_ucFlags = 1;
+    m_pcDevice->m_cCurrentChannels.m_acOutputs[3].m_acSourceGains[3].m_ucFlags = 1;
     p.m_pcSystemChannelIndicator[4 * 1 + 2]->m_cTextColour = CXPColour(ulRed); // stale
     p.vUpdateSourceSelectStates();
     for (uint32_t n = 0; n < 64; ++n)

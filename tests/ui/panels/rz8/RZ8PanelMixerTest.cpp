@@ -33,11 +33,11 @@ protected:
     // Slot 0 drives outputs 1 and 2, slot 1 is free; the panel on view 143.
     CRZ8ControlPanel& cTwoWaySlotZero()
     {
-        CModuleInfo& m = m_pcDevice->m_acCurrentModules[0];
+        CModuleInfo& m = m_pcDevice->m_cCurrentModules[0];
         m.m_ulNumWays = 2;
         m.m_ucWayOutputs[0] = 0;
         m.m_ucWayOutputs[1] = 1;
-        m_pcDevice->m_acCurrentModules[1].vClear();
+        m_pcDevice->m_cCurrentModules[1].vClear();
         CRZ8ControlPanel& p = panel();
         p.vSetView(143);
         return p;
@@ -339,7 +339,7 @@ TEST_F(RZ8MixerViewTest, SourceTrimsOfEachModulesFirstOutputStandInItsBlock)
     EXPECT_FALSE(p.m_pcOutputSourceGainKnob[0][0]->bIsVisible());
 
     // An output no module drives shows neither its trims nor its gain-reduction meters here.
-    m_pcDevice->m_acCurrentModules[7].vClear();
+    m_pcDevice->m_cCurrentModules[7].vClear();
     p.vSetView(143);
     vResize(840, 681);
     EXPECT_FALSE(p.m_pcOutputSourceGainKnob[7][0]->bIsVisible());

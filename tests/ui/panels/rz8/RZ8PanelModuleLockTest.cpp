@@ -42,7 +42,7 @@ protected:
     // Module slot 0 becomes a three-way module on outputs 1-3 (channels 8-10).
     void vMakeThreeWayModule()
     {
-        CModuleInfo& m = m_pcDevice->m_acCurrentModules[0];
+        CModuleInfo& m = m_pcDevice->m_cCurrentModules[0];
         m.m_ulNumWays = 3;
         const char* apch[3] = {"Low", "Mid", "High"};
         for (size_t w = 0; w < 3; ++w)
@@ -51,7 +51,7 @@ protected:
             m.m_ucWayOutputs[w] = uint8_t(w);
         }
         for (size_t s = 1; s < 3; ++s)
-            m_pcDevice->m_acCurrentModules[s].m_ulNumWays = 0;
+            m_pcDevice->m_cCurrentModules[s].m_ulNumWays = 0;
     }
 
     // Module 0 edited with locks: the module view of slot 0 (from another module's, as the core
@@ -282,7 +282,7 @@ TEST_F(RZ8ModuleLockTest, ModuleEditWithShiftOpensThePageWithTheWaysOfTheModule)
 {
     vMakeThreeWayModule();
     // Output 1 has two bands of its own.
-    auto& acBands = m_pcDevice->m_cCurrentSettings.m_acOutputs[0].m_acBands;
+    auto& acBands = m_pcDevice->m_cCurrentChannels.m_acOutputs[0].m_acBands;
     for (size_t b = 0; b < 2; ++b)
         acBands[b].vSetGroupId(-2);
     vOpenLockPage();
@@ -320,7 +320,7 @@ TEST_F(RZ8ModuleLockTest, ChecksAndButtonsChangeTheEditedOutputsWorkingLimits)
     vOpenLockPage();
     CRZ8ControlPanel& p = panel();
     vResize(840, 681);
-    const CRZ8ChannelLimits& L = m_pcDevice->m_acEditLimits[0];
+    const CRZ8ChannelLimits& L = m_pcDevice->m_cEditLimits[0];
     const uint32_t ulGainBefore = L.m_cGainLimit.ulLockMask;
     vTick(p.m_pcGainLimitControls[2]); // "Lock" of the gain
     EXPECT_EQ(L.m_cGainLimit.ulLockMask, ulGainBefore | 0x02u);
@@ -339,15 +339,15 @@ TEST_F(RZ8ModuleLockTest, ChecksAndButtonsChangeTheEditedOutputsWorkingLimits)
     EXPECT_EQ(L.m_cGainLimit.ulLockMask & 0x7Eu, 0u);
     EXPECT_EQ(L.m_cLimiterLimit.ulLockMask & 0x0FFFFFFCu, 0u);
     // The other outputs' working limits and every current limit are untouched.
-    EXPECT_EQ(m_pcDevice->m_acEditLimits[1].m_cGainLimit.ulLockMask,
-              m_pcDevice->m_acCurrentLimits[1].m_cGainLimit.ulLockMask);
-    EXPECT_EQ(m_pcDevice->m_acCurrentLimits[0].m_cGainLimit.ulLockMask, ulGainBefore);
+    EXPECT_EQ(m_pcDevice->m_cEditLimits[1].m_cGainLimit.ulLockMask,
+              m_pcDevice->m_cCurrentLimits[1].m_cGainLimit.ulLockMask);
+    EXPECT_EQ(m_pcDevice->m_cCurrentLimits[0].m_cGainLimit.ulLockMask, ulGainBefore);
 
     // Cancel: back to the module view, the working copies from the current settings.
     vTick(p.m_pcGainLimitControls[4]);
     vClick(p.m_pcLimitsCancelButton);
     EXPECT_EQ(p.nGetCurrentView(), 2);
-    EXPECT_EQ(m_pcDevice->m_acEditLimits[0].m_cGainLimit.ulLockMask, ulGainBefore);
+    EXPECT_EQ(m_pcDevice->m_cEditLimits[0].m_cGainLimit.ulLockMask, ulGainBefore);
 }
 
 TEST_F(RZ8ModuleLockTest, ALockedParameterRefusesAChangeFromThePanel)
@@ -356,14 +356,14 @@ TEST_F(RZ8ModuleLockTest, ALockedParameterRefusesAChangeFromThePanel)
     CRZ8ControlPanel& p = panel();
     const ParamRef cDelay{id(), 8, 2, 0, 0, 0};
     const uint32_t ulBefore = m_pcCore->cGetParameter(cDelay).ulValue;
-    m_pcDevice->m_acCurrentLimits[0].m_cDelayLimit.ulLockMask = 0x02u;
+    m_pcDevice->m_cCurrentLimits[0].m_cDelayLimit.ulLockMask = 0x02u;
     CParamValue v = m_pcCore->cGetParameter(cDelay);
     v.ulValue = ulBefore + 1000;
     std::vector<CXPRect> vecDirty;
     p.m_pcOutputDelayText[0]->vExecute(v, vecDirty);
     EXPECT_EQ(m_pcCore->cGetParameter(cDelay).ulValue, ulBefore);
     // Unlocked, the same change is taken.
-    m_pcDevice->m_acCurrentLimits[0].m_cDelayLimit.ulLockMask = 0;
+    m_pcDevice->m_cCurrentLimits[0].m_cDelayLimit.ulLockMask = 0;
     p.m_pcOutputDelayText[0]->vExecute(v, vecDirty);
     EXPECT_EQ(m_pcCore->cGetParameter(cDelay).ulValue, ulBefore + 1000);
 }

@@ -34,7 +34,7 @@ protected:
     void vSetModules(std::initializer_list<SModuleSetup> lst)
     {
         CRZ8Device& d = *m_pcDevice;
-        for (auto& c : d.m_acCurrentModules)
+        for (auto& c : d.m_cCurrentModules)
         {
             c.m_cGUID = CGUID(1);
             c.m_ulNumWays = 0;
@@ -44,7 +44,7 @@ protected:
         size_t p = 0;
         for (const SModuleSetup& s : lst)
         {
-            CModuleInfo& c = d.m_acCurrentModules[size_t(s.nSlot)];
+            CModuleInfo& c = d.m_cCurrentModules[size_t(s.nSlot)];
             c.m_cGUID = CGUID();
             c.m_ulNumWays = int32_t(s.vecWayOutputs.size());
             c.m_ucWayOutputs.fill(0xFF);
@@ -530,8 +530,8 @@ TEST_F(RZ8ModulesPageTest, ModulesViewDrawsItsBoxesAndCaptions)
 TEST_F(RZ8ModulesPageTest, TheInformationButtonsCarryTheModulesNotesAsTheirToolTips)
 {
     vSetModules({{0, {0}}, {2, {1, 2}}});
-    m_pcDevice->m_acCurrentModules[0].m_strNotes = "Front fill";
-    m_pcDevice->m_acCurrentModules[2].m_strNotes = "Main hang";
+    m_pcDevice->m_cCurrentModules[0].m_strNotes = "Front fill";
+    m_pcDevice->m_cCurrentModules[2].m_strNotes = "Main hang";
     panel().vUpdateModuleToolTips();
     ASSERT_TRUE(bPumpUntil([&] { return !panel().m_pcModuleInfoButton[0]->strGetToolTip().bIsEmpty(); }));
     EXPECT_EQ(panel().m_pcModuleInfoButton[0]->strGetToolTip().sGetString(), "Front fill\n[MI:0]");

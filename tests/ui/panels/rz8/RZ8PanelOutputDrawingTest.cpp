@@ -142,7 +142,7 @@ TEST_F(RZ8OutputDrawingTest, APEQFrameOutsideTheDirtyRectangleDrawsNoneOfItsLabe
 TEST_F(RZ8OutputDrawingTest, ALoadedFIRShowsItsNameAndTapsInPlaceOfNotInUse)
 {
     // Output 0's FIR with coefficients; output 1's without: only the edited output's flag counts.
-    auto& cFIR = m_pcDevice->m_cCurrentSettings.m_acOutputs[0].m_cFIR;
+    auto& cFIR = m_pcDevice->m_cCurrentChannels.m_acOutputs[0].m_cFIR;
     cFIR.m_ulFlags = CRZ8OutputFIRObj::FLAG_COEFFICIENTS;
     cFIR.m_strName = CXPString("Room EQ.csv");
     cFIR.m_lTaps = 512;

@@ -29,13 +29,13 @@ protected:
     // device's object.
     void vLink(uint32_t s, int32_t nKey, int32_t lSlotKind)
     {
-        dev().m_acLinkGroups[s].ulKind = lSlotKind;
-        dev().m_acLinkGroups[s].sMember[0] = CRZ8GroupMember{id(), {}, nKey};
+        dev().m_cCurrentLinkGroups[s].ulKind = lSlotKind;
+        dev().m_cCurrentLinkGroups[s].sMember[0] = CRZ8GroupMember{id(), {}, nKey};
         dev().m_sCurrentPresetInfo.ucLinkGroupInUse[s] = 1;
     }
     void vGroup(uint32_t s, int32_t nModule)
     {
-        dev().m_acSystemGroups[s].sMember[0] = CRZ8GroupMember{id(), {}, nModule};
+        dev().m_cCurrentSystemGroups[s].sMember[0] = CRZ8GroupMember{id(), {}, nModule};
         dev().m_sCurrentPresetInfo.ucSystemGroupInUse[s] = 1;
     }
     static uint32_t ulTicked(const Storing& w)
@@ -73,8 +73,8 @@ TEST_F(RZ8PresetWindowsTest, StoringWindowStartsFromTheOverwrittenPreset)
     };
     for (const Row& r : rows)
     {
-        dev().m_acLinkGroups = {};
-        dev().m_acSystemGroups = {};
+        dev().m_cCurrentLinkGroups = {};
+        dev().m_cCurrentSystemGroups = {};
         dev().m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
         dev().m_sCurrentPresetInfo.ucSystemGroupInUse.fill(0);
         if (r.bLinkedInput)
