@@ -219,7 +219,8 @@ TEST_P(RZ8SendEndToEnd, AFilesSettingsSentToAMatchedUnitArriveWhole)
             vExpectRZ8SendImage(*d, s, 3, kRZ8SendPreset3Flags);
             vExpectRZ8SendImage(*d, s, 9, kRZ8SendPreset9Flags);
             for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
-                EXPECT_EQ(s.m_cPresets.m_vecUsed[p], d->m_ucPresetInUse[p]) << "preset " << p + 1 << " in use";
+                EXPECT_EQ(s.m_cPresets.m_vecUsed[p], d->m_ucPresetInUse[p])
+                    << "preset " << p + 1 << " in use";
 
             std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
             const CRZ8EmulatedImage& img = s.cGetImage(0);

@@ -133,14 +133,14 @@ CRZ8Device::CRZ8Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
     }
 
     vInitIONames();
-    vInitNameRecord(m_sCurrentPresetInfo, CXPString("Current Settings"));
+    vInitPresetInfo(m_sCurrentPresetInfo, CXPString("Current Settings"));
     m_cSecuritySettings.vSetDefaults();
     m_ucPresetInUse.fill(0);
     for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
     {
         char chName[16];
         std::snprintf(chName, sizeof chName, "Preset %u", p + 1);
-        vInitNameRecord(m_sPresetInfo[p], CXPString(chName));
+        vInitPresetInfo(m_sPresetInfo[p], CXPString(chName));
     }
     m_sCurrentPresetInfo.ucSystemGroupInUse.fill(0);
     m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
@@ -454,7 +454,7 @@ std::array<CRZ8LinkGroupSlot, RZ8_LINK_GROUP_SLOTS>* CRZ8Device::pcGetLinkGroups
     return p ? &p->m_acLinkGroups : nullptr;
 }
 
-RZ8PresetInfo* CRZ8Device::pcGetNameRecord(uint32_t ulImage)
+RZ8PresetInfo* CRZ8Device::pcGetPresetInfo(uint32_t ulImage)
 {
     if (ulImage == 0)
         return &m_sCurrentPresetInfo;
@@ -581,7 +581,7 @@ void CRZ8Device::vInitChannelDefaults(CRZ8ChannelSet& cSet) const
         cSet.m_acFailovers[f].vSetDefaultSources(f);
 }
 
-void CRZ8Device::vInitNameRecord(RZ8PresetInfo& cRecord, const CXPString& strName) const
+void CRZ8Device::vInitPresetInfo(RZ8PresetInfo& cRecord, const CXPString& strName) const
 {
     const uint32_t ulModules = std::min(cGetModelCounts(m_ulModelId).ulModuleChannels, RZ8_MODULE_SLOTS);
     for (uint32_t i = 0; i < ulModules; ++i)
@@ -601,11 +601,10 @@ void CRZ8Device::vInitNameRecord(RZ8PresetInfo& cRecord, const CXPString& strNam
     cRecord.vSetName(strName.sGetString());
 }
 
-void CRZ8Device::vInitChannelNames(CRZ8ChannelSet& cSet, RZ8PresetInfo& cRecord,
-                                   const CXPString& strName)
+void CRZ8Device::vInitChannelNames(CRZ8ChannelSet& cSet, RZ8PresetInfo& cRecord, const CXPString& strName)
 {
     vInitChannelDefaults(cSet);
-    vInitNameRecord(cRecord, strName);
+    vInitPresetInfo(cRecord, strName);
 }
 
 void CRZ8Device::vInitImage(CRZ8SettingsImage& cImage, uint32_t ulImage)
@@ -725,7 +724,7 @@ bool CRZ8Device::bIsObjectInLinkGroup(uint32_t ulKey, int32_t nKind, int32_t nPr
     if (nKind != 1 && nKind != 4)
         return false;
     const uint32_t ulImage = nPreset < 0 ? 0u : static_cast<uint32_t>(nPreset) + 1;
-    const RZ8PresetInfo* pcRecord = pcGetNameRecord(ulImage);
+    const RZ8PresetInfo* pcRecord = pcGetPresetInfo(ulImage);
     if (!pcRecord)
         return false;
     if (ulImage != 0 && !m_cImages.pcFindPreset(ulImage - 1))

@@ -7,8 +7,8 @@
 //
 // The offline copy of everything the unit stores lives here: the 65 settings images (channel set,
 // limits, modules, routing, group and link slots, network input names) through CRZ8SettingsImages,
-// which builds a preset's image the first time it is used; the 65 preset information records; the device-level
-// records (I/O names, security settings, device information, remote files).
+// which builds a preset's image the first time it is used; the 65 preset information records; the
+// device-level records (I/O names, security settings, device information, remote files).
 //
 // One class, several sources, by topic:
 //   RZ8Device.cpp           construction, models and counts, defaults, panel refresh, lookups
@@ -198,8 +198,8 @@ public:
     CRZ8OutputRouting* pcGetRouting(uint32_t ulImage);
     std::array<CRZ8SystemGroupSlot, RZ8_SYSTEM_GROUP_SLOTS>* pcGetSystemGroups(uint32_t ulImage);
     std::array<CRZ8LinkGroupSlot, RZ8_LINK_GROUP_SLOTS>* pcGetLinkGroups(uint32_t ulImage);
-    // The preset information of a settings index; null above 64. Preset information records are never built lazily.
-    RZ8PresetInfo* pcGetNameRecord(uint32_t ulImage);
+    // The preset information of a settings index (null above 64); these records are never built lazily.
+    RZ8PresetInfo* pcGetPresetInfo(uint32_t ulImage);
     // Preset p (0-63) holds settings.
     bool bIsPresetUsed(uint32_t ulPreset) const
     {
@@ -215,7 +215,7 @@ public:
     void vInitChannelNames(CRZ8ChannelSet& cSet, RZ8PresetInfo& cRecord, const CXPString& strName);
     // The two halves of it: the channel set alone, and the preset information alone.
     void vInitChannelDefaults(CRZ8ChannelSet& cSet) const;
-    void vInitNameRecord(RZ8PresetInfo& cRecord, const CXPString& strName) const;
+    void vInitPresetInfo(RZ8PresetInfo& cRecord, const CXPString& strName) const;
     // A whole image to the defaults of its index (0 current, 1-64 presets): channels, limits,
     // modules, routing (defaults for the current settings, none for a preset), empty group and link
     // slots, network input names cleared. The preset information is not part of it.
@@ -516,8 +516,7 @@ protected:
 private:
     // The record's parts and the steps after a load (RZ8DeviceRecord.cpp).
     static void vSerializeImage(CRZ8SettingsImage& cImage, CXPArchive& ar);
-    static void vSerializeGroupSlots(CRZ8SettingsImage& cImage, const RZ8PresetInfo& cRecord,
-                                     CXPArchive& ar);
+    static void vSerializeGroupSlots(CRZ8SettingsImage& cImage, const RZ8PresetInfo& cRecord, CXPArchive& ar);
     static void vSerializeNetworkNames(CRZ8SettingsImage& cImage, CXPArchive& ar);
     void vStoreRecord(CXPArchive& ar);
     void vLoadRecord(CXPArchive& ar);
@@ -584,7 +583,7 @@ public:
     // State of the reply, command and panel topics that starts other than zero, and the counters
     // they share.
     std::atomic<bool> m_bApplyingDeviceValues{false}; // read-back being applied: no modified mark
-    uint32_t m_ulActivePreset = 0;                  // 0-63, the panel's preset list selection
+    uint32_t m_ulActivePreset = 0;                    // 0-63, the panel's preset list selection
     uint32_t m_ulSerialNumber = 0;
     uint32_t m_ulMessageErrorCount = 0;
     uint32_t m_ulFireAlarmMute = 0;
@@ -1540,8 +1539,8 @@ private:
     // One image as a file holds it: preset information, channels, limits, modules, routing, (the
     // I/O names of a version 1 settings file), the group and link slots in use, (network input
     // names). bMulti is set when a slot read spans several devices. False when the archive failed.
-    bool bReadFileImage(CXPArchive& ar, RZ8PresetInfo& cRecord, CRZ8SettingsImage& cImage,
-                        bool bNetworkNames, bool bIONames, IONameTable* pcIONames, bool& bMulti);
+    bool bReadFileImage(CXPArchive& ar, RZ8PresetInfo& cRecord, CRZ8SettingsImage& cImage, bool bNetworkNames,
+                        bool bIONames, IONameTable* pcIONames, bool& bMulti);
     // The checks of a file's image: the system file's checks of the current settings (lPreset -1) or
     // of preset lPreset, its channels, modules, limits and failovers whatever its store flags. A
     // failure prints its lines after pszWhat.
@@ -1551,10 +1550,9 @@ private:
     void vAdoptFileGroupsAndLinks(RZ8PresetInfo& cRecord, CRZ8SettingsImage& cImage);
     void vRefreshAfterSettingsLoad();
     // 0 read and checked, 1 unreadable, 2 unknown version, 3 corrupt.
-    int32_t nReadLockedPresetFile(const std::wstring& strPath, CXPString& strPassword,
-                                  RZ8PresetInfo& cRecord, CRZ8ChannelSet& cChannels);
-    void vApplyLockedPreset(const RZ8PresetInfo& cRecord, const CRZ8ChannelSet& cChannels,
-                            bool bUnlock);
+    int32_t nReadLockedPresetFile(const std::wstring& strPath, CXPString& strPassword, RZ8PresetInfo& cRecord,
+                                  CRZ8ChannelSet& cChannels);
+    void vApplyLockedPreset(const RZ8PresetInfo& cRecord, const CRZ8ChannelSet& cChannels, bool bUnlock);
     // The transfer progress sheet while a library upload runs, with the ten-second watchdog.
     void vRunTransferProgress();
 

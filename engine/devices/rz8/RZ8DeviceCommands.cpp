@@ -232,7 +232,8 @@ bool CRZ8Device::bExecuteRoutingCommand(const CParamValue& cValue, bool bSend)
         const int32_t lGroup = (r.ulMthd - 56) / 2 + 1;
         if (r.ulExData1 < 0 || r.ulExData1 >= 8)
             return true;
-        CSourceSelectObj* pcEntry = m_cCurrentOutputRouting.pcGetEntry(uint32_t((lGroup - 1) * 8 + r.ulExData1));
+        CSourceSelectObj* pcEntry =
+            m_cCurrentOutputRouting.pcGetEntry(uint32_t((lGroup - 1) * 8 + r.ulExData1));
         if (!pcEntry)
             return true;
         const bool bType = (r.ulMthd % 2) == 0;

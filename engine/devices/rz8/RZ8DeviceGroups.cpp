@@ -641,6 +641,6 @@ bool CRZ8Device::bIsLinkGroupInSync(int32_t lGroupId)
 {
     CCore* pcCore = pcGetCore();
     const CLinkGroup* pcLink = pcCore ? pcCore->pcGetLinkGroup(lGroupId) : nullptr;
-    return pcLink && bRecordMatches(m_cCurrentLinkGroups, m_sCurrentPresetInfo.ucLinkGroupInUse.data(), *pcLink,
-                                    RZ8_LINK_GROUP_MEMBER_COUNT);
+    return pcLink && bRecordMatches(m_cCurrentLinkGroups, m_sCurrentPresetInfo.ucLinkGroupInUse.data(),
+                                    *pcLink, RZ8_LINK_GROUP_MEMBER_COUNT);
 }

@@ -40,7 +40,7 @@ public:
     uint32_t m_ulSampleRate = 0;                  // 64
     uint32_t m_ulFlags = 0;                       // 68, bit 0 global mute, bit 7 security set up
     uint8_t m_ucStatus = 0;                       // 72
-    uint8_t m_ucActivePresetFlags = 0;                 // 73, bits 0-6 preset 1-64, bit 7 modified
+    uint8_t m_ucActivePresetFlags = 0;            // 73, bits 0-6 preset 1-64, bit 7 modified
     uint8_t m_ucAddressMode = 0;                  // 74, non-zero: byte 79 holds the prefix length
     std::array<uint8_t, 4> m_aucIPAddress{};      // 75, most significant byte first
     uint8_t m_ucPrefixLength = 0;                 // 79

@@ -456,8 +456,7 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
     case 121:
         if (lExData1 < 0 || lExData1 >= int32_t(RZ8_PRESET_SLOTS) || m_ucPresetInUse[size_t(lExData1)] != 1)
             return cDevOnOff(cRef, false);
-        return cDevOnOff(cRef,
-                         (m_sPresetInfo[uint32_t(lExData1)].ulRecallFlags & 0x80000000u) != 0);
+        return cDevOnOff(cRef, (m_sPresetInfo[uint32_t(lExData1)].ulRecallFlags & 0x80000000u) != 0);
     case 122:
         return cDevValue(cRef, PVT_PLAIN, uint32_t(m_ulMethod122Value));
     case 124:

@@ -122,7 +122,7 @@ CCommsMessage* CRZ8Device::pcBuildIOConfigMessage()
 
 CCommsMessage* CRZ8Device::pcBuildPresetNameMessage(uint32_t ulImage)
 {
-    const RZ8PresetInfo* pcRecord = pcGetNameRecord(ulImage);
+    const RZ8PresetInfo* pcRecord = pcGetPresetInfo(ulImage);
     if (!pcRecord)
         return nullptr;
     std::vector<uint8_t> vec(8 + RZ8PresetInfo::PACKED_SIZE, 0);

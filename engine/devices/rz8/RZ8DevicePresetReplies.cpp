@@ -23,7 +23,7 @@ namespace
 {
 
 constexpr uint32_t RZ8_NAME_RECORD_REPLY_SIZE = 8 + RZ8PresetInfo::PACKED_SIZE; // 428
-constexpr uint32_t RZ8_PRESETS_IN_USE_SIZE = 4 + RZ8_PRESET_SLOTS;                     // 68
+constexpr uint32_t RZ8_PRESETS_IN_USE_SIZE = 4 + RZ8_PRESET_SLOTS;              // 68
 constexpr uint32_t RZ8_SECTION_HEAD_SIZE = 12;
 constexpr uint32_t RZ8_INPUT_SECTION_SIZE = 1116;
 constexpr uint32_t RZ8_OUTPUT_SECTION_SIZE = 1064;
@@ -258,7 +258,8 @@ bool CRZ8Device::bIsAckPayload(uint32_t ulLength, const uint8_t* p)
     return ulLength == 4 && p && lPresetWord(p) == RZ8_REPLY_ACK_CODE;
 }
 
-// ---- Read-back: presets in use, preset information records, sections ---------------------------------------------
+// ---- Read-back: presets in use, preset information records, sections
+// ---------------------------------------------
 
 void CRZ8Device::vHandlePresetsInUse(uint32_t ulLength, const uint8_t* p)
 {

@@ -434,8 +434,7 @@ bool CRZ8Device::bPresetModulesMatch(uint32_t a)
     for (uint32_t m = 0; m < ulModules; ++m)
     {
         const bool bChanged =
-            ((F & RZ8_PRESET_MODULE_PROCESSING) &&
-             !(R.ucModuleMask[m] & RZ8_MODULE_PROCESSING_EXCLUDED)) ||
+            ((F & RZ8_PRESET_MODULE_PROCESSING) && !(R.ucModuleMask[m] & RZ8_MODULE_PROCESSING_EXCLUDED)) ||
             ((F & RZ8_PRESET_MODULE_SOURCES) && (R.ucModuleSourceMask[m] & 0x0F) != 0x0F);
         if (!bChanged)
             continue;

@@ -87,8 +87,7 @@ uint32_t CRZ8Device::ulGetModuleNumChannels(int32_t lModule)
 {
     if (lModule < 0 || lModule >= int32_t(RZ8_MODULE_SLOTS))
         return 0;
-    return uint32_t(
-        std::clamp<int32_t>(m_cCurrentModules[size_t(lModule)].m_ulNumWays, 0, MODULE_WAY_COUNT));
+    return uint32_t(std::clamp<int32_t>(m_cCurrentModules[size_t(lModule)].m_ulNumWays, 0, MODULE_WAY_COUNT));
 }
 
 const CGUID* CRZ8Device::pcGetModuleGuid(int32_t lModule)

@@ -388,7 +388,8 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
             int32_t lCurrent = -1;
             if (!P.cGuid.bIsNil())
                 for (uint32_t cl = 0; cl < RZ8_LINK_GROUP_SLOTS && lCurrent < 0; ++cl)
-                    if (m_sCurrentPresetInfo.bIsLinkGroupInUse(cl) && m_cCurrentLinkGroups[cl].cGuid == P.cGuid)
+                    if (m_sCurrentPresetInfo.bIsLinkGroupInUse(cl) &&
+                        m_cCurrentLinkGroups[cl].cGuid == P.cGuid)
                         lCurrent = int32_t(cl);
             const bool bMulti = bIsLinkTableValid(P);
 
@@ -491,7 +492,8 @@ int32_t CRZ8Device::ulCheckPresetRecall(uint32_t ulPreset, bool bInteractive)
             int32_t lCurrent = -1;
             if (!P.cGuid.bIsNil())
                 for (uint32_t cg = 0; cg < RZ8_SYSTEM_GROUP_SLOTS && lCurrent < 0; ++cg)
-                    if (m_sCurrentPresetInfo.bIsSystemGroupInUse(cg) && m_cCurrentSystemGroups[cg].cGuid == P.cGuid)
+                    if (m_sCurrentPresetInfo.bIsSystemGroupInUse(cg) &&
+                        m_cCurrentSystemGroups[cg].cGuid == P.cGuid)
                         lCurrent = int32_t(cg);
             const bool bMulti = bIsGroupTableValid(P);
             if (lCurrent >= 0)
@@ -887,8 +889,7 @@ void CRZ8Device::vRecallRemoveFromLinks(const RZ8PresetInfo& R)
         leave(2, std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS), &bRecallModuleExcluded);
 }
 
-void CRZ8Device::vRecallTakeLinks(const RZ8PresetInfo& R, const CRZ8SettingsImage& cPreset,
-                                  int32_t lOptions)
+void CRZ8Device::vRecallTakeLinks(const RZ8PresetInfo& R, const CRZ8SettingsImage& cPreset, int32_t lOptions)
 {
     CCore* pcCore = pcGetCore();
     const uint32_t F = R.ulRecallFlags;
@@ -959,7 +960,8 @@ void CRZ8Device::vRecallTakeLinks(const RZ8PresetInfo& R, const CRZ8SettingsImag
         }
         if (!bIsKeyInLink(T, m_ulDeviceId, m_ucMAC))
             continue;
-        const int32_t lSlot = nRecallTargetSlot(m_cCurrentLinkGroups, m_sCurrentPresetInfo.ucLinkGroupInUse, T.cGuid);
+        const int32_t lSlot =
+            nRecallTargetSlot(m_cCurrentLinkGroups, m_sCurrentPresetInfo.ucLinkGroupInUse, T.cGuid);
         if (lSlot < 0)
             continue; // no room: the link is dropped
         m_cCurrentLinkGroups[size_t(lSlot)] = T;
@@ -999,8 +1001,7 @@ void CRZ8Device::vRecallRemoveFromGroups(const RZ8PresetInfo& R)
     }
 }
 
-void CRZ8Device::vRecallTakeGroups(const RZ8PresetInfo& R, const CRZ8SettingsImage& cPreset,
-                                   int32_t lOptions)
+void CRZ8Device::vRecallTakeGroups(const RZ8PresetInfo& R, const CRZ8SettingsImage& cPreset, int32_t lOptions)
 {
     CCore* pcCore = pcGetCore();
     const uint32_t F = R.ulRecallFlags;
@@ -1117,7 +1118,8 @@ void CRZ8Device::vRecallSetBandOwners(const RZ8PresetInfo& R, const CRZ8Settings
             }
             const int32_t lModule = nGetModuleOfChannel(int32_t(o) + 8);
             if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(uint32_t(lOwner)) ||
-                (lModule != -1 && !bIsSelfInGroup(uint32_t(lModule), &m_cCurrentSystemGroups[size_t(lOwner)])))
+                (lModule != -1 &&
+                 !bIsSelfInGroup(uint32_t(lModule), &m_cCurrentSystemGroups[size_t(lOwner)])))
                 vRecallResetBand(b);
         }
     }

@@ -195,8 +195,8 @@ void CRZ8Device::vSerializePresetInfo(RZ8PresetInfo& c, CXPArchive& ar)
     // The memory version is the unit's: a file's value is read and dropped.
     uint32_t ulMemVersion = c.ulMemVersion;
     ar.bXfer(ulMemVersion);
-    for (auto* pa : {&c.ucModuleOrder, &c.ucInputSourceMask, &c.ucInputMask,
-                     &c.ucModuleSourceMask, &c.ucModuleMask})
+    for (auto* pa :
+         {&c.ucModuleOrder, &c.ucInputSourceMask, &c.ucInputMask, &c.ucModuleSourceMask, &c.ucModuleMask})
         ar.bXferBytes(pa->data(), pa->size());
     ar.bXfer(c.ulFailoverMask);
     ar.bXfer(c.ulDanteNameMask);
@@ -271,8 +271,7 @@ struct CRZ8LoadedPreset
 };
 } // namespace
 
-void CRZ8Device::vSerializeGroupSlots(CRZ8SettingsImage& c, const RZ8PresetInfo& cRecord,
-                                      CXPArchive& ar)
+void CRZ8Device::vSerializeGroupSlots(CRZ8SettingsImage& c, const RZ8PresetInfo& cRecord, CXPArchive& ar)
 {
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
         if (cRecord.bIsSystemGroupInUse(s))

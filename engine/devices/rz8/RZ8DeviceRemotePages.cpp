@@ -230,7 +230,7 @@ void CRZ8Device::vHandleSourceSelectPage(uint32_t ulLength, const uint8_t* p)
 CXPString CRZ8Device::strGetPresetItemText(uint32_t ulPreset)
 {
     std::string s = m_strName.sGetString() + " - ";
-    const RZ8PresetInfo* pcRecord = bIsPresetUsed(ulPreset) ? pcGetNameRecord(ulPreset + 1) : nullptr;
+    const RZ8PresetInfo* pcRecord = bIsPresetUsed(ulPreset) ? pcGetPresetInfo(ulPreset + 1) : nullptr;
     s += pcRecord ? pcRecord->strGetName() : std::string("Invalid Preset");
     return CXPString(s);
 }

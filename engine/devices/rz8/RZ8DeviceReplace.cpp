@@ -102,7 +102,7 @@ void CRZ8Device::vReplaceByDevice(int32_t lDeviceId)
         {
             std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
             CRZ8SettingsImage& cImage = *pcGetImage(ulImage);
-            const RZ8PresetInfo& cRecord = *pcGetNameRecord(ulImage);
+            const RZ8PresetInfo& cRecord = *pcGetPresetInfo(ulImage);
             vCopyPresetSlots(pcBuffer->cSettings, cImage.m_cChannels);
             pcBuffer->cNameRecord = cRecord;
             pcBuffer->cRouting.m_acEntries = cImage.m_cOutputRouting.m_acEntries;
@@ -250,7 +250,7 @@ bool CRZ8Device::bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNew
     std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
     auto fnImage = [&](uint32_t ulImage, bool bGroups, bool bLinks)
     {
-        const RZ8PresetInfo& cRecord = *pcGetNameRecord(ulImage);
+        const RZ8PresetInfo& cRecord = *pcGetPresetInfo(ulImage);
         CRZ8SettingsImage& cImage = *pcGetImage(ulImage);
         for (uint32_t s = 0; bGroups && s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
         {

@@ -184,8 +184,8 @@ void CRZ8Device::vCheckCurrentParts(std::string& strText, bool& bPassed)
 
 bool CRZ8Device::bPresetHasCheckedParts(const RZ8PresetInfo& cRecord)
 {
-    return (cRecord.ulStoreFlags & 0x1FFu &
-            ~(RZ8_PRESET_DANTE_INPUT_SOURCES | RZ8_PRESET_OUTPUT_ROUTING)) != 0;
+    return (cRecord.ulStoreFlags & 0x1FFu & ~(RZ8_PRESET_DANTE_INPUT_SOURCES | RZ8_PRESET_OUTPUT_ROUTING)) !=
+           0;
 }
 
 void CRZ8Device::vCheckPreset(uint32_t ulPreset, bool bWithCodes, std::string& strText, bool& bPassed)

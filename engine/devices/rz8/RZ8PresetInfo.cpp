@@ -11,8 +11,8 @@ void RZ8PresetInfo::vPack(uint8_t* pchOut) const
     w.vBytes(szName.data(), szName.size());
     w.vUInt32(ulRecallFlags);
     w.vUInt32(ulMemVersion);
-    for (const auto* pa : {&ucModuleOrder, &ucInputSourceMask, &ucInputMask,
-                           &ucModuleSourceMask, &ucModuleMask})
+    for (const auto* pa :
+         {&ucModuleOrder, &ucInputSourceMask, &ucInputMask, &ucModuleSourceMask, &ucModuleMask})
         w.vBytes(pa->data(), pa->size());
     w.vUInt32(ulFailoverMask);
     w.vUInt32(ulDanteNameMask);
@@ -29,8 +29,7 @@ void RZ8PresetInfo::vUnpack(const uint8_t* pchIn)
     r.vBytes(szName.data(), szName.size());
     ulRecallFlags = r.ulUInt32();
     ulMemVersion = r.ulUInt32();
-    for (auto* pa : {&ucModuleOrder, &ucInputSourceMask, &ucInputMask,
-                     &ucModuleSourceMask, &ucModuleMask})
+    for (auto* pa : {&ucModuleOrder, &ucInputSourceMask, &ucInputMask, &ucModuleSourceMask, &ucModuleMask})
         r.vBytes(pa->data(), pa->size());
     ulFailoverMask = r.ulUInt32();
     ulDanteNameMask = r.ulUInt32();

@@ -56,19 +56,19 @@ struct RZ8PresetInfo
 
     bool operator==(const RZ8PresetInfo&) const = default;
 
-    std::array<char, NAME_SIZE> szName{};                            // 0
-    uint32_t ulRecallFlags = 0;                                    // 64
-    uint32_t ulMemVersion = 0;                                   // 68
-    std::array<uint8_t, 8> ucModuleOrder{};                     // 72
-    std::array<uint8_t, 8> ucInputSourceMask{};             // 80
-    std::array<uint8_t, 8> ucInputMask{};                   // 88
-    std::array<uint8_t, 8> ucModuleSourceMask{};            // 96
-    std::array<uint8_t, 8> ucModuleMask{};                  // 104
-    uint32_t ulFailoverMask = 0;                             // 112
-    uint32_t ulDanteNameMask = 0;                         // 116
-    uint32_t ulRoutingMask = 0;                              // 120
+    std::array<char, NAME_SIZE> szName{};                         // 0
+    uint32_t ulRecallFlags = 0;                                   // 64
+    uint32_t ulMemVersion = 0;                                    // 68
+    std::array<uint8_t, 8> ucModuleOrder{};                       // 72
+    std::array<uint8_t, 8> ucInputSourceMask{};                   // 80
+    std::array<uint8_t, 8> ucInputMask{};                         // 88
+    std::array<uint8_t, 8> ucModuleSourceMask{};                  // 96
+    std::array<uint8_t, 8> ucModuleMask{};                        // 104
+    uint32_t ulFailoverMask = 0;                                  // 112
+    uint32_t ulDanteNameMask = 0;                                 // 116
+    uint32_t ulRoutingMask = 0;                                   // 120
     std::array<uint8_t, SYSTEM_GROUP_SLOTS> ucSystemGroupInUse{}; // 124, bit 0 in use
-    std::array<uint8_t, LINK_GROUP_SLOTS> ucLinkGroupInUse{};          // 144, bit 0 in use
-    std::array<char, STORE_TEXT_SIZE> szStoreText{};                       // 160
-    uint32_t ulStoreFlags = 0;                                     // 416
+    std::array<uint8_t, LINK_GROUP_SLOTS> ucLinkGroupInUse{};     // 144, bit 0 in use
+    std::array<char, STORE_TEXT_SIZE> szStoreText{};              // 160
+    uint32_t ulStoreFlags = 0;                                    // 416
 };

@@ -288,7 +288,7 @@ void CRZ8ControlPanel::vShowOutputProcGroup(bool bShow)
             continue;
         }
         const auto* pcSlots = m_pcDevice->pcGetSystemGroups(0);
-        const RZ8PresetInfo* pcNames = m_pcDevice->pcGetNameRecord(0);
+        const RZ8PresetInfo* pcNames = m_pcDevice->pcGetPresetInfo(0);
         const bool bInUse = pcSlots && pcNames && pcNames->bIsSystemGroupInUse(s);
         pc->m_strCaption = bInUse ? CXPString((*pcSlots)[s].strGetName().c_str()) : CXPString("Not In Use");
         pc->vSetVisible(m_pcDevice->bIsChannelInSystemGroup(c, int32_t(s)));

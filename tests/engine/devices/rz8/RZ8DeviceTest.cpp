@@ -114,14 +114,14 @@ TEST(RZ8Device, NewDeviceRecords)
     EXPECT_EQ(d->m_sPresetInfo[63].strGetName(), "Preset 64");
     for (uint32_t i = 0; i <= RZ8_PRESET_SLOTS; ++i)
     {
-        const RZ8PresetInfo& r = *d->pcGetNameRecord(i);
+        const RZ8PresetInfo& r = *d->pcGetPresetInfo(i);
         EXPECT_EQ(r.ulMemVersion, 1) << i;
         EXPECT_EQ(r.ulRecallFlags, 0u);
         EXPECT_EQ(r.ulStoreFlags, 0u);
         for (uint8_t m = 0; m < 8; ++m)
             EXPECT_EQ(r.ucModuleOrder[m], m);
     }
-    EXPECT_EQ(d->pcGetNameRecord(65), nullptr);
+    EXPECT_EQ(d->pcGetPresetInfo(65), nullptr);
     for (uint8_t b : d->m_ucPresetInUse)
         EXPECT_EQ(b, 0);
 

@@ -83,8 +83,8 @@ TEST(RZ8Validate, LoadedSettingsLines)
     }
     d->m_cCurrentLimits[0].m_cGainLimit.lMaximum = 1501;
     d->m_sCurrentPresetInfo.ucSystemGroupInUse[4] = 1; // nil identity
-    d->m_sCurrentPresetInfo.ucLinkGroupInUse[2] = 1;        // nil identity
-    d->m_sCurrentPresetInfo.ucLinkGroupInUse[3] = 0;        // not in use: not looked at
+    d->m_sCurrentPresetInfo.ucLinkGroupInUse[2] = 1;   // nil identity
+    d->m_sCurrentPresetInfo.ucLinkGroupInUse[3] = 0;   // not in use: not looked at
     d->m_cCurrentLinkGroups[3].cGuid = CGUID(1);
 
     // Preset 3 holds inputs (with a failing band), preset 9 is in use with nothing stored.

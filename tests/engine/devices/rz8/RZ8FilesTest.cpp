@@ -550,8 +550,7 @@ TEST_F(RZ8Files, FilesHoldingWhatTheSystemFileRefusesAreRefusedAndTheSystemStill
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(c.pszName);
-        RZ8PresetInfo& cRecord =
-            c.bLibrary ? dev().m_sPresetInfo[0] : dev().m_sCurrentPresetInfo;
+        RZ8PresetInfo& cRecord = c.bLibrary ? dev().m_sPresetInfo[0] : dev().m_sCurrentPresetInfo;
         CRZ8SettingsImage& cImage = *dev().pcGetImage(c.bLibrary ? 1 : 0);
         const RZ8PresetInfo cRecordBefore = cRecord;
         auto pcImageBefore = std::make_unique<CRZ8SettingsImage>(cImage);

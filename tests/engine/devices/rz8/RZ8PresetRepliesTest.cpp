@@ -1,5 +1,5 @@
-// Preset replies of an RZ8 unit: presets in use, preset information records and the section requests their store
-// flags lead to, channel sections decoded whole before a preset takes them, and the presets the unit
+// Preset replies of an RZ8 unit: presets in use, preset information records and the section requests their
+// store flags lead to, channel sections decoded whole before a preset takes them, and the presets the unit
 // stores, deletes and renames by itself. Payloads written by hand from the layouts.
 
 #include "RZ8ReplyTestSupport.h"

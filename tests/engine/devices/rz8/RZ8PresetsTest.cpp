@@ -185,7 +185,7 @@ TEST_F(RZ8Presets, StoreSendsItsFramesAndCopiesTheWholeImageUnderThePresetsOwnNa
     EXPECT_EQ(R.strGetName(), "Evening");
     EXPECT_EQ(R.ulStoreFlags, 0x11u);
     EXPECT_EQ(R.ulRecallFlags, 0x11u);
-    EXPECT_EQ(R.strGetNotes(), "Storing: Input processing sources + Failovers.");
+    EXPECT_EQ(R.strGetStoreText(), "Storing: Input processing sources + Failovers.");
     EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 3); // active and not modified
 }
 
@@ -290,7 +290,7 @@ TEST_F(RZ8Presets, DeleteFreesThePresetKeepsItsImageAndClearsOnlyItsOwnActiveMar
         EXPECT_EQ(d.m_ucPresetInUse[4], 0);
         EXPECT_EQ(R.strGetName(), "Preset 5");
         EXPECT_EQ(R.ulRecallFlags, 0u);
-        EXPECT_EQ(R.strGetNotes(), "");
+        EXPECT_EQ(R.strGetStoreText(), "");
         EXPECT_EQ(R.ulStoreFlags, 0x1FFu);
         EXPECT_EQ(R.ulRoutingMask, 0x4u);
         EXPECT_EQ(d.pcGetImage(5)->m_cChannels.m_acInputs[0].m_cGain.m_lGain, -999);
@@ -391,7 +391,7 @@ TEST_F(RZ8Presets, SelectTakesOnlyAPresetOfTheListAndDescriptionKeeps255Characte
 
     vCommand(87, 0, 0, 0, std::string(300, 'n'));
     const RZ8PresetInfo& R = d.m_sPresetInfo[12];
-    EXPECT_EQ(R.strGetNotes(), std::string(255, 'n'));
+    EXPECT_EQ(R.strGetStoreText(), std::string(255, 'n'));
     EXPECT_EQ(R.szStoreText[255], 0);
     EXPECT_TRUE(vecRZ8Queued(d).empty()); // a free preset's record is not sent
     d.m_ucPresetInUse[12] = 1;
@@ -471,12 +471,9 @@ TEST_F(RZ8Presets, RecallExclusionsFollowTheOptionsPage)
         uint32_t ulBit;
     };
     const Row rows[] = {
-        {78, 2, 3, &R.ucInputSourceMask[2], 0x08},
-        {79, 1, 0, &R.ucInputMask[1], 0x20},
-        {79, 1, 5, &R.ucInputMask[1], 0x10},
-        {80, 1, 2, &R.ucModuleSourceMask[4], 0x04},
-        {81, 1, 0, &R.ucModuleMask[4], 0x10},
-        {81, 0, 4, &R.ucModuleMask[1], 0x08},
+        {78, 2, 3, &R.ucInputSourceMask[2], 0x08}, {79, 1, 0, &R.ucInputMask[1], 0x20},
+        {79, 1, 5, &R.ucInputMask[1], 0x10},       {80, 1, 2, &R.ucModuleSourceMask[4], 0x04},
+        {81, 1, 0, &R.ucModuleMask[4], 0x10},      {81, 0, 4, &R.ucModuleMask[1], 0x08},
     };
     for (const Row& row : rows)
     {

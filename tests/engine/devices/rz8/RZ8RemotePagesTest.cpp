@@ -271,7 +271,7 @@ TEST_F(RZ8RemotePagesTest, PresetRecallItemsApplyThePresetToTheMirrorOnly)
 {
     CRZ8PageDevice* d = pcPageDevice();
     d->m_ucPresetInUse[6] = 1;
-    d->pcGetNameRecord(7)->vSetName("Late");
+    d->pcGetPresetInfo(7)->vSetName("Late");
     Bytes v = vecPage(1);
     vI32(v, 3);
     for (const auto& [mac, preset] :
@@ -286,7 +286,7 @@ TEST_F(RZ8RemotePagesTest, PresetRecallItemsApplyThePresetToTheMirrorOnly)
     // Nothing goes back to the unit but the link and group records the recall adopts.
     for (const CRZ8Queued& q : vecRZ8Queued(*d))
         EXPECT_TRUE(q.lMethod == 198 || q.lMethod == 202) << q.lMethod;
-    EXPECT_EQ(d->pcGetNameRecord(0)->strGetName(), "Late");
+    EXPECT_EQ(d->pcGetPresetInfo(0)->strGetName(), "Late");
 }
 
 TEST_F(RZ8RemotePagesTest, GainAndSourceTargetsFollowTheFilterAndTheModules)
@@ -354,7 +354,7 @@ TEST_F(RZ8RemotePagesTest, ItemTexts)
 {
     CRZ8PageDevice* d = pcPageDevice(600);
     d->m_ucPresetInUse[4] = 1;
-    d->pcGetNameRecord(5)->vSetName("Evening");
+    d->pcGetPresetInfo(5)->vSetName("Evening");
     d->m_astrNetworkInLabels[2] = "Stage L";
     d->m_astrNetworkOutLabels[15] = "Foyer";
     // The current map puts output channel 11 (module channel 3) in slot 2.

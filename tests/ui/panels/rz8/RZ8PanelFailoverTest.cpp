@@ -79,7 +79,7 @@ class RZ8PanelGroupsTest : public RZ8PanelTest
 protected:
     void vEditOutputInTwoGroups()
     {
-        RZ8PresetInfo* pcNames = m_pcDevice->pcGetNameRecord(0);
+        RZ8PresetInfo* pcNames = m_pcDevice->pcGetPresetInfo(0);
         auto& aGroups = *m_pcDevice->pcGetSystemGroups(0);
         for (uint32_t g : {2u, 5u})
         {
@@ -108,7 +108,7 @@ TEST_F(RZ8PanelGroupsTest, SystemGroupButtonsShareTheRowUnderTheOutputsGraph)
 TEST_F(RZ8PanelTest, GroupButtonsFollowTheDevicesGroupChanges)
 {
     CRZ8ControlPanel& p = panel();
-    RZ8PresetInfo* pcNames = m_pcDevice->pcGetNameRecord(0);
+    RZ8PresetInfo* pcNames = m_pcDevice->pcGetPresetInfo(0);
     auto& aGroups = *m_pcDevice->pcGetSystemGroups(0);
     vCommand(10, 0);
     vCommand(2);
@@ -161,7 +161,7 @@ TEST_F(RZ8PanelGroupsTest, GroupButtonsHighlightTheirGroupOnTheOutputsGraph)
 {
     CRZ8ControlPanel& p = panel();
     vEditOutputInTwoGroups();
-    RZ8PresetInfo* pcNames = m_pcDevice->pcGetNameRecord(0);
+    RZ8PresetInfo* pcNames = m_pcDevice->pcGetPresetInfo(0);
     auto bButtonOn = [&](int32_t lSlot) {
         return m_pcCore->cGetParameter(ParamRef{id(), -1, 0, 141, lSlot, 0}).ulValue != 0;
     };

@@ -233,8 +233,7 @@ protected:
         dev().m_ucPresetInUse[p] = 1;
         auto& r = dev().m_sPresetInfo[p];
         r.szName.fill(0);
-        std::copy_n(pchName, std::min<size_t>(std::strlen(pchName), r.szName.size() - 1),
-                    r.szName.begin());
+        std::copy_n(pchName, std::min<size_t>(std::strlen(pchName), r.szName.size() - 1), r.szName.begin());
         r.ulStoreFlags = ulStore;
         r.ulRecallFlags = ulRecall;
     }
