@@ -91,23 +91,24 @@ std::unique_ptr<CCommsMessage> CDEQObj::pcSetParameter(const CParamValue& cValue
     case TYPE:
     {
         m_ulType = cValue.ulValue;
-        std::vector<int32_t> vecMoved;
+        int32_t alMoved[2] = {};
+        size_t nMoved = 0;
         if (m_ulType == 1 || m_ulType == 2)
         {
             m_ulQ = 70;
-            vecMoved.push_back(Q);
+            alMoved[nMoved++] = Q;
             if (m_ulType == 1 && m_ulFrequency > 1000000)
             {
                 m_ulFrequency = 1000000;
-                vecMoved.push_back(FREQUENCY);
+                alMoved[nMoved++] = FREQUENCY;
             }
             else if (m_ulType == 2 && m_ulFrequency < 10000)
             {
                 m_ulFrequency = 10000;
-                vecMoved.push_back(FREQUENCY);
+                alMoved[nMoved++] = FREQUENCY;
             }
         }
-        vNotifyMoved(cRef, vecMoved, true);
+        vNotifyMoved(cRef, alMoved, nMoved, true);
         break;
     }
     case THRESHOLD:

@@ -189,10 +189,8 @@ void CFilterObj::vApplyType(const ParamRef& cRef, uint32_t ulType)
     }
     m_lGain = lClampGainForType(m_ulType, m_lGain);
 
-    std::vector<int32_t> vecMoved{GAIN, Q};
-    if (bFrequencyMoved)
-        vecMoved.push_back(FREQUENCY);
-    vNotifyMoved(cRef, vecMoved, true);
+    const int32_t alMoved[] = {GAIN, Q, FREQUENCY};
+    vNotifyMoved(cRef, alMoved, bFrequencyMoved ? 3 : 2, true);
 }
 
 std::unique_ptr<CCommsMessage> CFilterObj::pcSetParameter(const CParamValue& cValue, bool bMakeMsg)

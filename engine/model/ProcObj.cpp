@@ -43,19 +43,42 @@ ParamRef CProcObj::cMovedRef(const ParamRef& cRequest, int32_t lMethod, bool bCa
 void CProcObj::vNotifyMoved(const ParamRef& cRequest, std::initializer_list<int32_t> methods,
                             bool bCarryExtra) const
 {
-    vNotifyMoved(cRequest, std::vector<int32_t>(methods), bCarryExtra);
+    vNotifyMoved(cRequest, methods.begin(), methods.size(), bCarryExtra);
 }
 
 void CProcObj::vNotifyMoved(const ParamRef& cRequest, const std::vector<int32_t>& vecMethods,
                             bool bCarryExtra) const
 {
-    if (vecMethods.empty() || !pcGetProcObjHost())
+    vNotifyMoved(cRequest, vecMethods.data(), vecMethods.size(), bCarryExtra);
+}
+
+void CProcObj::vNotifyMoved(const ParamRef& cRequest, const int32_t* plMethods, size_t nMethods,
+                            bool bCarryExtra) const
+{
+    if (nMethods == 0 || !pcGetProcObjHost())
         return;
-    std::vector<CParamValue> vecValues;
-    vecValues.reserve(vecMethods.size());
-    for (int32_t lMethod : vecMethods)
+    // A unit's read-back sets hundreds of values a frame, and many of them move others: the values go
+    // out in a list the thread keeps, not one made for each (a list of its own when the refresh comes
+    // back here on the same thread).
+    thread_local std::vector<CParamValue> t_vecValues;
+    thread_local bool t_bInUse = false;
+    std::vector<CParamValue> vecOwn;
+    std::vector<CParamValue>& vecValues = t_bInUse ? vecOwn : t_vecValues;
+    const bool bOuter = !t_bInUse;
+    t_bInUse = true;
+    struct SRelease
     {
-        const ParamRef cRef = cMovedRef(cRequest, lMethod, bCarryExtra);
+        bool bOuter;
+        ~SRelease()
+        {
+            if (bOuter)
+                t_bInUse = false;
+        }
+    } cRelease{bOuter};
+    vecValues.clear();
+    for (size_t i = 0; i < nMethods; ++i)
+    {
+        const ParamRef cRef = cMovedRef(cRequest, plMethods[i], bCarryExtra);
         CParamValue cValue = cGetParameter(cRef);
         // Keep the reference as built even when the class answers a set-only method with zeros.
         cValue.m_cParamRef = cRef;

@@ -78,6 +78,8 @@ protected:
                       bool bCarryExtra) const;
     void vNotifyMoved(const ParamRef& cRequest, const std::vector<int32_t>& vecMethods,
                       bool bCarryExtra) const;
+    void vNotifyMoved(const ParamRef& cRequest, const int32_t* plMethods, size_t nMethods,
+                      bool bCarryExtra) const;
     // Refresh of values the caller built itself.
     static void vNotifyValues(const std::vector<CParamValue>& vecValues);
 };

@@ -4,6 +4,8 @@
 #include "ModelTestUtil.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -145,6 +147,43 @@ TEST_F(FilterTest, TypeChangeToLowShelfMovesQAndFrequency)
     f.pcSetParameter(cSet(4, 0, 1, 3), false);
     EXPECT_EQ(f.m_ulQ, 70u);
     EXPECT_EQ(m_cHost.vecMethods(), (std::vector<int32_t>{1, 3}));
+}
+
+// A refresh that moves another object's values on the same thread (a panel's handler setting a linked
+// band) gets its own list: the outer refresh still holds the values it was given once the inner returns.
+TEST(FilterRefresh, ARefreshWithinARefreshKeepsTheOuterValues)
+{
+    struct CNestingHost : CRecordingHost
+    {
+        CFilterObj* pcOther = nullptr;
+        std::vector<CParamValue> vecOuterAfterInner;
+        void vUpdatePanelsForParameters(const std::vector<CParamValue>& v) override
+        {
+            CRecordingHost::vUpdatePanelsForParameters(v);
+            if (!pcOther)
+                return;
+            CFilterObj* pc = std::exchange(pcOther, nullptr);
+            pc->pcSetParameter(cSet(4, 0, 6, 1), false); // parametric: gain and Q of channel 6 band 1
+            vecOuterAfterInner = v;
+        }
+    } cHost;
+    IProcObjHost* pcPrevious = pcSetProcObjHost(&cHost);
+    CFilterObj f;
+    CFilterObj cOther;
+    cOther.m_ulType = 1;
+    f.m_ulFrequency = 1500000;
+    cHost.pcOther = &cOther;
+    f.pcSetParameter(cSet(4, 1, 1, 3), false); // low shelf: gain, Q and frequency of channel 1 band 3
+    pcSetProcObjHost(pcPrevious);
+    ASSERT_EQ(cHost.m_vecCalls.size(), 2u);
+    EXPECT_EQ(cHost.vecOuterAfterInner.size(), 3u);
+    for (const CParamValue& v : cHost.vecOuterAfterInner)
+    {
+        EXPECT_EQ(v.m_cParamRef.ulChIdx, 1);
+        EXPECT_EQ(v.m_cParamRef.ulExData1, 3);
+    }
+    ASSERT_EQ(cHost.m_vecCalls[1].size(), 2u);
+    EXPECT_EQ(cHost.m_vecCalls[1][0].m_cParamRef.ulChIdx, 6);
 }
 
 TEST_F(FilterTest, TypeChangeRulesTable)
