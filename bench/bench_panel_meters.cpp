@@ -1,12 +1,13 @@
-// libs: vantor_ui_shell vantor_panel_k37 vantor_panel_rz8 vantor_panel_rz6 vantor_panel_j9 vantor_ui_system
-// vantor_platform vantor_k37 vantor_rz8 vantor_rz6 vantor_j9 vantor_model Live meters through the whole
-// program on Qt's offscreen platform: the application started, one unit (K37 model 201, RZ8 model 600, RZ6
-// model 301 or J9 type 223) online, its control panel open in its own window at 1280 x 800 on a view that
-// shows meters. Each iteration is one tick as a user meets it: the unit's status report handed to the device
-// (as the comms thread does), the meter batch it posts taken by the interface's message dispatch, the shared
-// 30 Hz meter timer firing on its own, the panel told of every reading and the panel's window repainted by
-// Qt. From one report to the next a fixed set of meters changes (64 on the RZ8, every level the K37's, the
-// RZ6's and the J9's views show), the others keep their value.
+// libs: vantor_ui_shell vantor_panel_k37 vantor_panel_rz8 vantor_panel_rz6 vantor_panel_j9 vantor_panel_rz7
+// libs: vantor_panel_tqn29
+// Live meters through the whole program on Qt's offscreen platform: the application started, one unit
+// (K37 model 201, RZ8 model 600, RZ6 model 301, J9 type 223, RZ7 type 501 or TQN29 type 502) online, its
+// control panel open in its own window at 1280 x 800 on a view that shows meters. The button remotes
+// report no meters. Each iteration is one tick as a user meets it: the unit's status report handed to the
+// device (as the comms thread does), the meter batch it posts taken by the interface's message dispatch, the
+// shared 30 Hz meter timer firing on its own, the panel told of every reading and the panel's window
+// repainted by Qt. From one report to the next a fixed set of meters changes (64 on the RZ8, every level the
+// views of the others show), the others keep their value.
 //
 // Counters: the process's CPU time per tick (every thread, Qt's painting helpers included) as a
 // share of one core at 30 ticks a second (core_share; goal under 0.05); the floor of the same run:
@@ -31,6 +32,12 @@
 #include "devices/j9/J9Constants.h"
 #include "devices/j9/J9Device.h"
 #include "devices/j9/J9Family.h"
+#include "devices/rz7/RZ7Constants.h"
+#include "devices/rz7/RZ7Device.h"
+#include "devices/rz7/RZ7Family.h"
+#include "devices/tqn29/TQN29Constants.h"
+#include "devices/tqn29/TQN29Device.h"
+#include "devices/tqn29/TQN29Family.h"
 #include "foundation/PlatformServices.h"
 #include "model/ModelObjectFactory.h"
 #include "platform/PanelHostView.h"
@@ -41,6 +48,8 @@
 #include "ui/panels/rz8/RZ8PanelFamily.h"
 #include "ui/panels/rz6/RZ6PanelFamily.h"
 #include "ui/panels/j9/J9PanelFamily.h"
+#include "ui/panels/rz7/RZ7PanelFamily.h"
+#include "ui/panels/tqn29/TQN29PanelFamily.h"
 #include "ui/shell/AppDelegate.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/UIMessageDispatcher.h"
@@ -108,17 +117,25 @@ struct CMetersFamilies
         vRegisterRZ8PanelFamily();
         vRegisterRZ6PanelFamily();
         vRegisterJ9PanelFamily();
+        vRegisterRZ7PanelFamily();
+        vRegisterTQN29PanelFamily();
         vRegisterK37Family();
         vRegisterRZ8Family();
         vRegisterRZ6Family();
         vRegisterJ9Family();
+        vRegisterRZ7Family();
+        vRegisterTQN29Family();
     }
     ~CMetersFamilies()
     {
+        vUnregisterDeviceFamily(TQN29_DEVICE_FAMILY);
+        vUnregisterDeviceFamily(RZ7_DEVICE_FAMILY);
         vUnregisterDeviceFamily(DEVICE_FAMILY_J9);
         vUnregisterDeviceFamily(RZ6_DEVICE_FAMILY);
         vUnregisterRZ8Family();
         vUnregisterDeviceFamily(DEVICE_FAMILY_K37);
+        vUnregisterTQN29PanelFamily();
+        vUnregisterRZ7PanelFamily();
         vUnregisterJ9PanelFamily();
         vUnregisterRZ6PanelFamily();
         vUnregisterRZ8PanelFamily();
@@ -228,6 +245,36 @@ CStatusReport cJ9Report()
     return r;
 }
 
+CStatusReport cRZ7Report()
+{
+    // Type 501: per input its level, compressor and two dynamic-EQ words (4c .. 4c + 3), the outputs'
+    // limiters and levels (32-47), the message error count and the fire-alarm mute (kept 0).
+    CStatusReport r;
+    r.vecBytes.assign(50 * 4, 0);
+    r.dFullScale = 8388608.0;
+    for (uint32_t c = 0; c < 8; ++c)
+        r.vecChanging.insert(r.vecChanging.end(), {4 * c, 4 * c + 1});
+    for (uint32_t k = 32; k < 48; ++k)
+        r.vecChanging.push_back(k);
+    for (uint32_t i = 0; i < 48; ++i)
+        r.vSet(i, 0x100000);
+    return r;
+}
+
+CStatusReport cTQN29Report()
+{
+    // Sixteen outputs in four groups: the group's four limiters, then its four levels (words 0-31);
+    // the status word and the fire-alarm mute (kept 0).
+    CStatusReport r;
+    r.vecBytes.assign(34 * 4, 0);
+    r.dFullScale = 8388608.0;
+    for (uint32_t k = 0; k < 32; ++k)
+        r.vecChanging.push_back(k);
+    for (uint32_t i = 0; i < 32; ++i)
+        r.vSet(i, 0x100000);
+    return r;
+}
+
 // One family's unit on the bench.
 struct SMetersUnit
 {
@@ -247,6 +294,10 @@ const SMetersUnit& cMetersUnit(int64_t n)
         {"RZ6", [](CCore* pc) { return new CRZ6Device(pc, 301, 1, CXPString("Bench")); }, cRZ6Report,
          STATUS_METERS_METHOD},
         {"J9", [](CCore* pc) { return new CJ9Device(pc, 223, 1, CXPString("Bench")); }, cJ9Report, J9_METERS},
+        {"RZ7", [](CCore* pc) { return new CRZ7Device(pc, 501, 1, CXPString("Bench")); }, cRZ7Report,
+         STATUS_METERS_METHOD},
+        {"TQN29", [](CCore* pc) { return new CTQN29Device(pc, 502, 1, CXPString("Bench")); }, cTQN29Report,
+         STATUS_METERS_METHOD},
     };
     return s_aUnits[n];
 }
@@ -387,7 +438,8 @@ void BM_LivePanelMeters(benchmark::State& state)
     pcApp.reset();
 }
 // RZ8: System page (4), outputs (0), input channels (1), output channels (2); K37: overview (0),
-// monitor (5); RZ6: main (0), monitor (6); J9: mixer (0).
+// monitor (5); RZ6: main (0), monitor (6); J9: mixer (0); RZ7: mixer (37), the view of most meters;
+// TQN29: outputs 1-8 (0).
 BENCHMARK(BM_LivePanelMeters)
     ->Args({1, 4})
     ->Args({1, 0})
@@ -398,6 +450,8 @@ BENCHMARK(BM_LivePanelMeters)
     ->Args({2, 0})
     ->Args({2, 6})
     ->Args({3, 0})
+    ->Args({4, 37})
+    ->Args({5, 0})
     ->Iterations(60)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -63,6 +63,7 @@ void CPanelHostView::vSetPanel(IHostedPanel* pPanel)
     m_vecMeterLayers.clear();
     m_vecLayerImages.clear();
     m_vecLayerNeedsDisplay.clear();
+    m_cLayerUnion = QRegion();
     m_vecPendingFull.clear();
     m_vecPendingMeters.clear();
     if (m_pcPanel)
@@ -82,6 +83,7 @@ void CPanelHostView::vDetachPanel(IHostedPanel* pPanel)
     m_vecMeterLayers.clear();
     m_vecLayerImages.clear();
     m_vecLayerNeedsDisplay.clear();
+    m_cLayerUnion = QRegion();
     vRedrawAll();
 }
 
@@ -139,13 +141,22 @@ void CPanelHostView::vPaintLayer(size_t nIndex)
         img = QImage((QSizeF(q.size()) * dRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(dRatio);
     }
-    img.fill(Qt::transparent);
-    QPainter cPainter(&img);
     // An opaque layer covers the panel's picture: it starts as that picture, so whatever its
-    // meters leave unpainted still shows the panel.
+    // meters leave unpainted still shows the panel. Copied over every pixel of the layer, the
+    // picture needs no clearing first.
+    const QRectF rFrom(QPointF(q.topLeft()) * dRatio, QSizeF(q.size()) * dRatio);
+    const bool bCopiesWhole =
+        m_bLayersOpaque && QRectF(m_cBacking.rect()).contains(rFrom) && img.size() == rFrom.size().toSize();
+    if (!bCopiesWhole)
+        img.fill(Qt::transparent);
+    QPainter cPainter(&img);
     if (m_bLayersOpaque)
-        cPainter.drawImage(QPointF(0, 0), m_cBacking,
-                           QRectF(QPointF(q.topLeft()) * dRatio, QSizeF(q.size()) * dRatio));
+    {
+        if (bCopiesWhole)
+            cPainter.setCompositionMode(QPainter::CompositionMode_Source);
+        cPainter.drawImage(QPointF(0, 0), m_cBacking, rFrom);
+        cPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     CQtGraphicsContext cContext(&cPainter);
     // The panel draws in view coordinates.
     cContext.vTranslate(-q.left(), -q.top());
@@ -190,8 +201,12 @@ void CPanelHostView::vUpdateMeterLayers()
         m_pcPanel->vGetMeterLayerRects(m_vecMeterLayers);
         m_bLayersOpaque = m_pcPanel->bMeterLayersOpaque();
     }
+    m_cLayerUnion = QRegion();
     for (CXPRect& r : m_vecMeterLayers)
+    {
         r = cXPRect(qRect(r));
+        m_cLayerUnion += qRect(r);
+    }
     m_vecLayerImages.assign(m_vecMeterLayers.size(), QImage());
     m_vecLayerNeedsDisplay.assign(m_vecMeterLayers.size(), true);
     // The new layers show at the next paint of their areas.
@@ -292,13 +307,26 @@ void CPanelHostView::vCompose(QPainter& cPainter, const QRegion& cRegion) const
     // One rectangle of the region at a time, clipped to it alone: under a clip of many rectangles
     // Qt's raster engine draws an image span by span and hands tall ones to its thread pool, which
     // cost far more than the copy itself.
+    // The panel's picture is copied only where no opaque layer covers it: a tick's region is
+    // mostly its layers, and each would be written twice.
     const qreal dRatio = m_cBacking.devicePixelRatio();
-    for (const QRect& q : cRegion)
+    QRegion cGround = cRegion;
+    if (m_pcPanel && m_bLayersOpaque)
+    {
+        if (std::none_of(m_vecLayerImages.begin(), m_vecLayerImages.end(),
+                         [](const QImage& img) { return img.isNull(); }))
+            cGround -= m_cLayerUnion;
+        else
+            for (size_t i = 0; i < m_vecMeterLayers.size(); ++i)
+                if (!m_vecLayerImages[i].isNull())
+                    cGround -= qRect(m_vecMeterLayers[i]);
+    }
+    for (const QRect& q : cGround)
     {
         cPainter.setClipRect(q);
         cPainter.drawImage(QRectF(q), m_cBacking,
                            QRectF(QPointF(q.topLeft()) * dRatio, QSizeF(q.size()) * dRatio));
-        if (!m_pcPanel)
+        if (!m_pcPanel || m_bLayersOpaque)
             continue;
         for (size_t i = 0; i < m_vecMeterLayers.size(); ++i)
         {
@@ -307,6 +335,20 @@ void CPanelHostView::vCompose(QPainter& cPainter, const QRegion& cRegion) const
                 cPainter.drawImage(QPointF(l.topLeft()), m_vecLayerImages[i]);
         }
     }
+    // Opaque layers: each where the region meets it, in the layers' order (a later one over an
+    // earlier where they overlap).
+    if (m_pcPanel && m_bLayersOpaque)
+        for (size_t i = 0; i < m_vecMeterLayers.size(); ++i)
+        {
+            const QRect l = qRect(m_vecMeterLayers[i]);
+            if (m_vecLayerImages[i].isNull() || !cRegion.intersects(l))
+                continue;
+            for (const QRect& q : cRegion.intersected(l))
+            {
+                cPainter.setClipRect(q);
+                cPainter.drawImage(QPointF(l.topLeft()), m_vecLayerImages[i]);
+            }
+        }
     cPainter.setClipping(false);
 }
 

@@ -26,6 +26,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
@@ -122,6 +123,7 @@ private:
     // The picture of each meter layer (index as m_vecMeterLayers) and whether it must be painted.
     std::vector<QImage> m_vecLayerImages;
     std::vector<bool> m_vecLayerNeedsDisplay;
+    QRegion m_cLayerUnion; // the meter layers' rectangles together
     bool m_bLayersOpaque = true;
     // The panel's own picture, under the meter layers.
     QImage m_cBacking;

@@ -962,6 +962,28 @@ void CQtGraphicsContext::vDrawLinearGradient(const std::vector<CGradientStop>& v
     QLinearGradient cGradient(QPointF(cStart.x, cStart.y), QPointF(cEnd.x, cEnd.y));
     cGradient.setStops(cQtStops(vecStops));
     cGradient.setSpread(QGradient::PadSpread);
+    // Along an axis, under a transform that keeps rectangles, a band whose edges and the clip's lie
+    // on whole device pixels is a rectangle whose every pixel is covered whole, as the polygon covers
+    // it: filled as one, without running the polygon through the rasteriser (a meter's bar is such
+    // a fill, many a tick). Elsewhere the two fills round a soft edge differently: the polygon stays.
+    if ((ux == 0.0 || uy == 0.0) && !m_cState.bPathClip &&
+        m_pcPainter->worldTransform().type() <= QTransform::TxScale)
+    {
+        const auto bWhole = [](const QRectF& r)
+        {
+            const auto b = [](qreal d) { return std::abs(d - std::round(d)) < 1e-9; };
+            return b(r.left()) && b(r.top()) && b(r.right()) && b(r.bottom());
+        };
+        const QTransform cToDevice = m_pcPainter->deviceTransform(); // user to device pixels
+        const QRectF rBand = cBand.boundingRect();
+        const QRectF rDevice = m_pcPainter->worldTransform().mapRect(rBand);
+        if (bWhole(cToDevice.mapRect(rBand)) &&
+            (!m_pcPainter->hasClipping() || bWhole(cToDevice.mapRect(m_pcPainter->clipBoundingRect()))))
+        {
+            vPaintInBands(rDevice, [&](qreal, qreal) { m_pcPainter->fillRect(rBand, cGradient); });
+            return;
+        }
+    }
     m_pcPainter->save();
     m_pcPainter->setPen(Qt::NoPen);
     m_pcPainter->setBrush(cGradient);
