@@ -5,9 +5,12 @@
 #include "platform/DrawHelpers.h"
 #include "platform/QtTextEngine.h"
 
+#include <QBrush>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -177,6 +180,68 @@ TEST_F(DrawPrimitivesRenderTest, LinearGradientEndsAndExtension)
     EXPECT_TRUE(bColourNear(extended, 20, 2, RED, 8));
     EXPECT_TRUE(bColourNear(extended, 20, 97, BLUE, 8));
     EXPECT_TRUE(bColourNear(extended, 50, 50, WHITE, 0)) << "the clip holds";
+}
+
+TEST_F(DrawPrimitivesRenderTest, AxisGradientsMatchThePolygonFillOfTheirBandPixelForPixel)
+{
+    // A meter's bar (a whole-pixel clip, the gradient drawn past both ends), a sideways bar and a tall
+    // backdrop (filled in bands of rows, the band ending at the gradient's ends): each as Qt fills
+    // the band's polygon, antialiased, under the same clip.
+    struct SCase
+    {
+        const char* pchName;
+        CGfxRect rClip;
+        CGfxPoint cStart, cEnd;
+        uint32_t ulOptions;
+    };
+    const SCase aCases[] = {
+        {"bar", {12, 7, 6, 73}, {12, 7}, {12, 80}, GRADIENT_DRAWS_BEFORE_START | GRADIENT_DRAWS_AFTER_END},
+        {"sideways",
+         {5, 30, 47, 9},
+         {52, 30},
+         {5, 30},
+         GRADIENT_DRAWS_BEFORE_START | GRADIENT_DRAWS_AFTER_END},
+        {"tall", {3, 0, 20, 100}, {3, 10}, {3, 60}, 0},
+    };
+    const std::vector<CGradientStop> vecStops = {
+        {0.0, {0.9, 0.0, 0.0, 1.0}}, {0.5, {0.9, 0.9, 0.0, 1.0}}, {1.0, {0.0, 0.9, 0.0, 1.0}}};
+    for (const SCase& k : aCases)
+    {
+        SCOPED_TRACE(k.pchName);
+        const QImage cDrawn = cRender("gradient_axis", 60, 100,
+                                      [&](IGraphicsContext& c)
+                                      {
+                                          c.vClipToRect(k.rClip);
+                                          c.vDrawLinearGradient(vecStops, k.cStart, k.cEnd, k.ulOptions);
+                                      });
+        QImage cPolygon(60, 100, QImage::Format_ARGB32_Premultiplied);
+        cPolygon.fill(Qt::white);
+        {
+            QPainter p(&cPolygon);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setClipRect(QRectF(k.rClip.x, k.rClip.y, k.rClip.width, k.rClip.height));
+            QLinearGradient cGradient(QPointF(k.cStart.x, k.cStart.y), QPointF(k.cEnd.x, k.cEnd.y));
+            for (const CGradientStop& s : vecStops)
+                cGradient.setColorAt(s.dLocation, CQtGraphicsContext::qColour(s.cColour));
+            p.setPen(Qt::NoPen);
+            p.setBrush(cGradient);
+            // Past both ends when asked, else from the start to the end along the gradient.
+            const bool bWhole = k.ulOptions != 0;
+            const bool bAlongY = k.cStart.x == k.cEnd.x;
+            const double a0 =
+                bWhole ? -1000.0
+                       : (bAlongY ? std::min(k.cStart.y, k.cEnd.y) : std::min(k.cStart.x, k.cEnd.x));
+            const double a1 =
+                bWhole ? 1000.0 : (bAlongY ? std::max(k.cStart.y, k.cEnd.y) : std::max(k.cStart.x, k.cEnd.x));
+            p.drawPolygon(bAlongY ? QPolygonF(QRectF(-1000.0, a0, 2000.0, a1 - a0))
+                                  : QPolygonF(QRectF(a0, -1000.0, a1 - a0, 2000.0)));
+        }
+        int nDiffer = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 60; ++x)
+                nDiffer += cDrawn.pixel(x, y) != cPolygon.pixel(x, y);
+        EXPECT_EQ(nDiffer, 0);
+    }
 }
 
 TEST_F(DrawPrimitivesRenderTest, ThreeStopPanelBackground)
