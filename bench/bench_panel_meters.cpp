@@ -181,67 +181,70 @@ struct CStatusReport
     }
 };
 
-CStatusReport cK37Report()
+// A report of nWords words whose first nMeterWords hold ulLevel (the rest 0), full scale dFullScale.
+CStatusReport cReport(uint32_t nWords, uint32_t nMeterWords, uint32_t ulLevel, double dFullScale)
 {
     CStatusReport r;
-    r.vecBytes.assign(57 * 4, 0);
-    r.dFullScale = 8388608.0;
+    r.vecBytes.assign(4 * size_t{nWords}, 0);
+    r.dFullScale = dFullScale;
+    for (uint32_t i = 0; i < nMeterWords; ++i)
+        r.vSet(i, ulLevel);
+    return r;
+}
+
+// Words first .. last - 1 change every tick.
+void vChangeRange(CStatusReport& r, uint32_t ulFirst, uint32_t ulLast)
+{
+    for (uint32_t k = ulFirst; k < ulLast; ++k)
+        r.vecChanging.push_back(k);
+}
+
+// The first two words of each of nChannels channels of ulStride words change every tick.
+void vChangeFirstTwo(CStatusReport& r, uint32_t nChannels, uint32_t ulStride)
+{
+    for (uint32_t c = 0; c < nChannels; ++c)
+        r.vecChanging.insert(r.vecChanging.end(), {ulStride * c, ulStride * c + 1});
+}
+
+CStatusReport cK37Report()
+{
     // Levels of the four inputs, the eight outputs' levels and limiters, the inputs' dynamics.
-    for (uint32_t i = 0; i < 4; ++i)
-        r.vecChanging.insert(r.vecChanging.end(), {4 * i, 4 * i + 1});
+    CStatusReport r = cReport(57, 57, 0x100000, 8388608.0);
+    vChangeFirstTwo(r, 4, 4);
     for (uint32_t k = 0; k < 8; ++k)
         r.vecChanging.insert(r.vecChanging.end(), {32 + k, 24 + k});
-    for (uint32_t i = 0; i < 57; ++i)
-        r.vSet(i, 0x100000);
     return r;
 }
 
 CStatusReport cRZ8Report()
 {
-    CStatusReport r;
-    r.vecBytes.assign(127 * 4, 0);
     // 64 meters: the level grid's 40, the eight inputs' levels, outputs' levels and the extra eight.
-    for (uint32_t i = 0; i < 40; ++i)
-        r.vecChanging.push_back(i);
+    CStatusReport r = cReport(127, 112, 0x200000, 16777216.0);
+    vChangeRange(r, 0, 40);
     for (uint32_t c = 0; c < 8; ++c)
         r.vecChanging.push_back(40 + 6 * c);
     for (uint32_t k : {96u, 97u, 98u, 99u, 108u, 109u, 110u, 111u})
         r.vecChanging.push_back(k);
-    for (uint32_t k = 0; k < 8; ++k)
-        r.vecChanging.push_back(114 + k);
-    for (uint32_t i = 0; i < 112; ++i)
-        r.vSet(i, 0x200000);
+    vChangeRange(r, 114, 122);
     return r;
 }
 
 CStatusReport cRZ6Report()
 {
-    CStatusReport r;
-    // 36 meter words and the status word (kept 0).
-    r.vecBytes.assign(37 * 4, 0);
-    r.dFullScale = 8388608.0;
-    // The four inputs' levels and compressors, the eight outputs' limiters and levels.
-    for (uint32_t i = 0; i < 4; ++i)
-        r.vecChanging.insert(r.vecChanging.end(), {5 * i, 5 * i + 1});
-    for (uint32_t k = 20; k < 36; ++k)
-        r.vecChanging.push_back(k);
-    for (uint32_t i = 0; i < 36; ++i)
-        r.vSet(i, 0x100000);
+    // 36 meter words and the status word (kept 0): the four inputs' levels and compressors, the eight
+    // outputs' limiters and levels.
+    CStatusReport r = cReport(37, 36, 0x100000, 8388608.0);
+    vChangeFirstTwo(r, 4, 5);
+    vChangeRange(r, 20, 36);
     return r;
 }
 
 CStatusReport cJ9Report()
 {
     // Type 223: two inputs (4 words each), the four outputs' dynamic EQs (8), limiters (4), levels (4).
-    CStatusReport r;
-    r.vecBytes.assign(24 * 4, 0);
-    r.dFullScale = 8388608.0;
-    for (uint32_t i = 0; i < 2; ++i)
-        r.vecChanging.insert(r.vecChanging.end(), {4 * i, 4 * i + 1});
-    for (uint32_t k = 16; k < 24; ++k)
-        r.vecChanging.push_back(k);
-    for (uint32_t i = 0; i < 24; ++i)
-        r.vSet(i, 0x100000);
+    CStatusReport r = cReport(24, 24, 0x100000, 8388608.0);
+    vChangeFirstTwo(r, 2, 4);
+    vChangeRange(r, 16, 24);
     return r;
 }
 
@@ -249,15 +252,9 @@ CStatusReport cRZ7Report()
 {
     // Type 501: per input its level, compressor and two dynamic-EQ words (4c .. 4c + 3), the outputs'
     // limiters and levels (32-47), the message error count and the fire-alarm mute (kept 0).
-    CStatusReport r;
-    r.vecBytes.assign(50 * 4, 0);
-    r.dFullScale = 8388608.0;
-    for (uint32_t c = 0; c < 8; ++c)
-        r.vecChanging.insert(r.vecChanging.end(), {4 * c, 4 * c + 1});
-    for (uint32_t k = 32; k < 48; ++k)
-        r.vecChanging.push_back(k);
-    for (uint32_t i = 0; i < 48; ++i)
-        r.vSet(i, 0x100000);
+    CStatusReport r = cReport(50, 48, 0x100000, 8388608.0);
+    vChangeFirstTwo(r, 8, 4);
+    vChangeRange(r, 32, 48);
     return r;
 }
 
@@ -265,13 +262,8 @@ CStatusReport cTQN29Report()
 {
     // Sixteen outputs in four groups: the group's four limiters, then its four levels (words 0-31);
     // the status word and the fire-alarm mute (kept 0).
-    CStatusReport r;
-    r.vecBytes.assign(34 * 4, 0);
-    r.dFullScale = 8388608.0;
-    for (uint32_t k = 0; k < 32; ++k)
-        r.vecChanging.push_back(k);
-    for (uint32_t i = 0; i < 32; ++i)
-        r.vSet(i, 0x100000);
+    CStatusReport r = cReport(34, 32, 0x100000, 8388608.0);
+    vChangeRange(r, 0, 32);
     return r;
 }
 
