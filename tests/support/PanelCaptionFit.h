@@ -42,22 +42,11 @@ inline std::string strCrampedCaptions(const std::vector<CBaseControl*>& vecContr
 
 namespace panelcheck
 {
-// Every view of a family panel at the design size and at 1280 x 800, switched to as the panel
-// switches and laid out at the size, its captions checked as above; the faults named by view and
-// size.
+// Every view of a family panel at the design size and at 1280 x 800 (strCheckEveryView), its
+// captions checked as above; the faults named by view and size.
 template <class TPanel> std::string strEveryViewCaptions(TPanel& p)
 {
-    std::ostringstream s;
-    for (const auto& [w, h] : {std::pair{840, 700}, std::pair{1280, 800}})
-        for (int32_t nView : std::vector<int32_t>(p.vecGetViewNumbers()))
-        {
-            p.vSetViewSize(w, h);
-            p.vSwitchView(nView);
-            p.vResize(CXPRect{0, 0, w, h});
-            const std::string str = strCrampedCaptions(*p.m_pvecActiveControls);
-            if (!str.empty())
-                s << "\nview " << nView << " at " << w << " x " << h << ":" << str;
-        }
-    return s.str();
+    return strCheckEveryView(p, [](const std::vector<CBaseControl*>& vecControls, int32_t, int32_t)
+                             { return strCrampedCaptions(vecControls); });
 }
 } // namespace panelcheck

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace panelcheck
@@ -75,10 +76,9 @@ inline std::string strOverlapsAndStrays(const std::vector<CBaseControl*>& vecCon
 namespace panelcheck
 {
 // Every view of a family panel at the design size and at 1280 x 800, switched to as the panel
-// switches and laid out at the size, checked as above; the faults named by view and size.
-template <class TPanel>
-std::string strEveryView(TPanel& p, const std::set<const CBaseControl*>& setHosts = {},
-                         const FDesignedPair& fnDesigned = {})
+// switches and laid out at the size, its active controls checked by fnCheck(controls, width, height);
+// the faults named by view and size.
+template <class TPanel, class FCheck> std::string strCheckEveryView(TPanel& p, const FCheck& fnCheck)
 {
     std::ostringstream s;
     for (const auto& [w, h] : {std::pair{840, 700}, std::pair{1280, 800}})
@@ -87,10 +87,19 @@ std::string strEveryView(TPanel& p, const std::set<const CBaseControl*>& setHost
             p.vSetViewSize(w, h);
             p.vSwitchView(nView);
             p.vResize(CXPRect{0, 0, w, h});
-            const std::string str = strOverlapsAndStrays(*p.m_pvecActiveControls, w, h, setHosts, fnDesigned);
+            const std::string str = fnCheck(*p.m_pvecActiveControls, w, h);
             if (!str.empty())
                 s << "\nview " << nView << " at " << w << " x " << h << ":" << str;
         }
     return s.str();
+}
+
+// Every view checked as above for overlaps and strays.
+template <class TPanel>
+std::string strEveryView(TPanel& p, const std::set<const CBaseControl*>& setHosts = {},
+                         const FDesignedPair& fnDesigned = {})
+{
+    return strCheckEveryView(p, [&](const std::vector<CBaseControl*>& vecControls, int32_t w, int32_t h)
+                             { return strOverlapsAndStrays(vecControls, w, h, setHosts, fnDesigned); });
 }
 } // namespace panelcheck
