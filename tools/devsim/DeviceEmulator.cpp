@@ -135,7 +135,11 @@ bool CDeviceEmulator::bOpenSockets(std::string& strError)
         const auto addr = asio::ip::make_address_v4(strAddress, ec);
         if (!ec)
             s.cSocket.open(udp::v4(), ec);
-        if (!ec)
+        // A port the system chooses (0) is taken without address reuse: with reuse set on both
+        // sockets the system may hand out a port another process's emulator already holds, and
+        // frames meant for one unit then reach the other's (seen with test programs run side by
+        // side on 127.0.0.1). A named port keeps reuse, so that a restarted emulator takes it again.
+        if (!ec && usPort != 0)
             s.cSocket.set_option(asio::socket_base::reuse_address(true), ec);
         if (!ec)
             s.cSocket.bind(udp::endpoint(addr, usPort), ec);
