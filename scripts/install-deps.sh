@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package needed to build, run and test Vantor. Safe to run again.
+#   scripts/install-deps.sh --look   also what it takes to drive the program in a virtual display
+#                                    (Xvfb, xdotool, ImageMagick's screenshots): README, "Looking at it"
 set -euo pipefail
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 PKGS=(
@@ -12,6 +14,7 @@ PKGS=(
   iproute2 util-linux python3
   desktop-file-utils appstream shared-mime-info
 )
+if [ "${1:-}" = "--look" ]; then PKGS+=(xvfb xdotool imagemagick); fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
