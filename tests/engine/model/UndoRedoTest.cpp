@@ -267,6 +267,36 @@ TEST_F(UndoRedoTest, UndoAndRedoGoThroughTheCommandPathAndRedrawTheToolbar)
     m_core.m_vecOpenPanels.clear();
 }
 
+TEST_F(UndoRedoTest, AReadOfTheUnitsSettingsLeavesNothingToUndoOrRedo)
+{
+    // Edited offline, one edit undone; then the unit is read (get mode) and its own value replaces
+    // the model's. The steps were made against settings that no longer exist: none may send the
+    // unit a value it never held.
+    vChange(-600);
+    vChange(-900);
+    m_core.vUndo(1);
+    ASSERT_EQ(m_core.m_vecUndo.size(), 1u);
+    ASSERT_EQ(m_core.m_vecRedo.size(), 1u);
+    m_pDevice->m_pCore = &m_core;
+    m_pDevice->vSet(cValue(kGain, PVT_LEVEL, 0, -300));
+    m_pDevice->m_ulLoadExpected = 2;
+    m_pDevice->m_ulLoadReceived = 0;
+    m_pDevice->m_bBulkLoad = true;
+    m_pDevice->vIncrementLoadProgress();
+    EXPECT_TRUE(m_core.bCanUndo()) << "the read has not ended yet";
+    m_cPlatform.vClearMessages();
+    m_pDevice->vIncrementLoadProgress();
+
+    EXPECT_FALSE(m_core.bCanUndo());
+    EXPECT_FALSE(m_core.bCanRedo());
+    EXPECT_GE(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), 1u) << "the toolbar's undo button follows";
+    m_pDevice->m_vecExecuted.clear();
+    m_core.vUndo(1);
+    m_core.vRedo(1);
+    EXPECT_TRUE(m_pDevice->m_vecExecuted.empty());
+    EXPECT_EQ(lGain(), -300);
+}
+
 TEST_F(UndoRedoTest, APanelThatHasGoneIsNotTouched)
 {
     CFakePanel gone;
