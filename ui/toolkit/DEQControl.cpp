@@ -66,7 +66,9 @@ int32_t CDEQControl::lSignedRange(const CDEQObj& b)
 
 bool CDEQControl::bIsBypassed(const CDEQObj& b)
 {
-    return b.m_ucEnable == 0;
+    // The band's switch (method 11) is its bypass, 1 bypassed: as the unit, the bypass button and
+    // the gain-reduction meter read it. A fresh band is bypassed.
+    return b.m_ucEnable != 0;
 }
 
 void CDEQControl::vAddCurve(CProcObj* pcProcObj)

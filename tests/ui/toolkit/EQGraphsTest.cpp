@@ -39,6 +39,7 @@ protected:
         m_acBand[1].m_ulModeWord = 0x80000001u; // boosting
         for (int i = 0; i < 2; ++i)
         {
+            m_acBand[i].m_ucEnable = 0; // at work (a fresh band is bypassed)
             g->vAddCurve(&m_acBand[i]);
             vSetLevel(cRef(7, 0, 6, 1, i), m_acBand[i].m_lGain);
             vSetValue(cRef(7, 0, 6, 2, i), PVT_FREQUENCY, m_acBand[i].m_ulFrequency);
@@ -203,14 +204,15 @@ TEST_F(EQGraphsTest, DEQPressOnEmptySpaceAnnouncesNoBand)
 TEST_F(EQGraphsTest, DEQBypassedBandIsFlatAndResizingRecomputes)
 {
     CDEQControl* g = pcDEQ();
-    m_acBand[0].m_ucEnable = 0;
-    m_acBand[1].m_ucEnable = 0;
+    // Bypass (method 11) on for both, as a fresh band has it and its lit button shows it.
+    m_acBand[0].m_ucEnable = CDEQObj().m_ucEnable;
+    m_acBand[1].m_ucEnable = 1;
     cRender(400, 256);
     for (double d : g->vecGetSum())
         EXPECT_NEAR(d, 0.0, 1e-9);
     EXPECT_FALSE(g->cGetBandHandleRect(0).bIsEmpty());
 
-    m_acBand[0].m_ucEnable = 1;
+    m_acBand[0].m_ucEnable = 0;
     g->vSetRect(CXPRect{0, 0, 300, 256});
     EXPECT_EQ(g->nGetPlotWidth(), 245);
     EXPECT_EQ(g->pcGetCurve(0)->m_ulNumPoints, 245u);

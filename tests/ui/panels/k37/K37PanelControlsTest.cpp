@@ -244,6 +244,10 @@ TEST_F(K37PanelControlsTest, TheDynamicEQGraphFollowsTheSelectedChannelsBands)
         EXPECT_TRUE(pcComp->bIsVisible());
         EXPECT_EQ(pcComp->cGetParamRef().ulChIdx, static_cast<int32_t>(ch));
     }
+    // Both bands of the channel at work (a fresh band is bypassed, and draws flat).
+    for (uint32_t b = 0; b < 2; ++b)
+        m_pcDevice->pcGetChannelDEQObject(2, b)->m_ucEnable = 0;
+    p.m_pcDEQGraph->vSetAllCurvesDirty();
     // The graph draws its plot in the graph colour where the layout put it, under the sum line.
     const QImage img = cRender();
     const CXPRect rPlot = p.m_pcDEQGraph->cGetLayerRect();
