@@ -10,6 +10,8 @@
 #include "devices/remotes/HB6Device.h"
 #include "devices/remotes/HB6GFSeriesSourceSelectItemData.h"
 #include "devices/remotes/HB6GainChangeItemData.h"
+#include "devices/remotes/HB6KVXGainChangeItemData.h"
+#include "devices/remotes/HB6KVXSourceSelectItemData.h"
 #include "devices/remotes/HB6PageTable.h"
 #include "devices/remotes/HB6ParameterTable.h"
 #include "devices/remotes/HB6PresetRecallItemData.h"
@@ -520,13 +522,34 @@ void CHB6ControlPanel::vRefreshGFSeriesSourceSelectEditor()
 
 void CHB6ControlPanel::vRefreshKVXGainChangeEditor()
 {
-    // The amplifier gain target list is the toolkit's: without it only the page list is clamped.
+    // The list shows its own copy of the pane's amplifier targets: without it refilled here, a
+    // target added with "+" never showed (nor could be edited or removed).
+    if (auto* pcPane = dynamic_cast<CHB6KVXGainChangeItemData*>(pcSelectedPane(HB6_PANE_KVX_GAIN_CHANGE)))
+    {
+        m_pcKVXGainTargetList->vRemoveAllTargets();
+        for (const CKVXGainTarget& t : pcPane->m_vecTargets)
+            m_pcKVXGainTargetList->vAddTarget(t);
+    }
     vClampList(m_pcKVXGainTargetList);
     vClampList(m_pcPageList);
 }
 
 void CHB6ControlPanel::vRefreshKVXSourceSelectEditor()
 {
+    // Both lists keep copies of the pane's states (names and amplifier targets).
+    if (auto* pcPane = dynamic_cast<CHB6KVXSourceSelectItemData*>(pcSelectedPane(HB6_PANE_KVX_SOURCE_SELECT)))
+    {
+        m_pcKVXStateList->vRemoveAllStates();
+        m_pcKVXChannelTargetList->vRemoveAllStates();
+        for (const CKVXChannelSourceData& s : pcPane->m_vecStates)
+        {
+            m_pcKVXStateList->vAddState(s);
+            m_pcKVXChannelTargetList->vAddState(s);
+        }
+        if (m_pcKVXStateList->m_nSelectedRow < 0 ||
+            static_cast<size_t>(m_pcKVXStateList->m_nSelectedRow) >= pcPane->m_vecStates.size())
+            m_pcKVXStateList->m_nSelectedRow = 0;
+    }
     vClampList(m_pcKVXStateList);
     vClampList(m_pcPageList);
 }

@@ -639,6 +639,11 @@ TEST_F(HB6PanelTest, AmplifierPanesGrowWithoutSizeTestAndEmptyRemovalsChangeNoth
     panel().vAddKVXGainTarget();
     EXPECT_EQ(pcGain->m_vecTargets.size(), 121u);
     EXPECT_TRUE(m_cPlatform.vecAlertTexts().empty());
+    // The list shows every target of the pane, the new one too (so it can be edited and removed).
+    EXPECT_EQ(panel().m_pcKVXGainTargetList->ulGetRowCount(), 121u);
+    panel().m_pcKVXGainTargetList->m_nSelectedRow = 120;
+    panel().vRemoveKVXGainTarget();
+    EXPECT_EQ(panel().m_pcKVXGainTargetList->ulGetRowCount(), 120u);
 
     auto* pcSource = pcAddPane<CHB6KVXSourceSelectItemData>(HB6_PANE_KVX_SOURCE_SELECT);
     panel().vUpdateControls();
@@ -651,6 +656,8 @@ TEST_F(HB6PanelTest, AmplifierPanesGrowWithoutSizeTestAndEmptyRemovalsChangeNoth
     panel().vAddKVXChannelTarget();
     ASSERT_EQ(pcSource->m_vecStates[2].m_vecTargets.size(), 1u);
     EXPECT_EQ(pcSource->m_vecStates[2].m_vecTargets[0].m_lChannel, 1);
+    EXPECT_EQ(panel().m_pcKVXStateList->ulGetRowCount(), 4u);
+    EXPECT_EQ(panel().m_pcKVXChannelTargetList->ulGetRowCount(), 1u) << "the selected state's target";
 }
 
 TEST_F(HB6PanelTest, ADeletedDevicesTargetsGoOnlyWhenNeverKnownByMAC)
