@@ -25,6 +25,7 @@
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -81,24 +82,14 @@ const CXPRect& rcJ9(const CBaseControl* pc)
 
 bool CJ9ControlPanel::bIsLayerOnly(const CXPRect& D) const
 {
-    switch (nGetCurrentView())
-    {
-    case VIEW_MIXER:
-        for (uint32_t ch = 0; ch < ulNumChannels(); ++ch)
-            if (m_pcLevelMeter[ch] && bJ9Same(D, m_pcLevelMeter[ch]->m_cRect))
-                return true;
-        for (uint32_t o = 0; o < m_ulOutputs; ++o)
-            if (m_pcLimiterGRMeter[o] && bJ9Same(D, m_pcLimiterGRMeter[o]->m_cRect))
-                return true;
-        return false;
-    case VIEW_EQ:
-        return m_pcPEQGraph[0] && bJ9Same(D, m_pcPEQGraph[0]->m_cRect);
-    case VIEW_DEQ:
-        return m_pcDEQGraph &&
-               (bJ9Same(D, m_pcDEQGraph->m_cRect) || bJ9Same(D, m_pcDEQGraph->cGetLayerRect()));
-    default:
-        return false;
-    }
+    // Only a control on a layer of its own (a meter's bar, the DEQ graph's plot) repaints what lies
+    // under it. Everywhere else the panel's picture is cleared before the panel is asked to paint,
+    // so the background is drawn: a graph's scale labels and margins and a meter's scale lie over
+    // it. The PEQ graph has no layer here (this panel shows no measurement traces), and a change of
+    // a band repaints the whole graph.
+    return std::any_of(m_vecMeterControls.begin(), m_vecMeterControls.end(),
+                       [&D](CBaseControl* pc)
+                       { return pc && pc->bIsVisible() && bJ9Same(D, pc->cGetLayerRect()); });
 }
 
 void CJ9ControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)

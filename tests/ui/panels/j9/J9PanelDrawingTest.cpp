@@ -77,14 +77,18 @@ TEST_F(J9PanelDrawingTest, EachViewDrawsItsLabels)
 TEST_F(J9PanelDrawingTest, AMetersOrAGraphsOwnRedrawPaintsNothingOfThePanel)
 {
     CJ9ControlPanel& p = panel();
-    EXPECT_EQ(nCalls(p.m_pcLevelMeter[3]->m_cRect), 0u);
-    EXPECT_EQ(nCalls(p.m_pcLimiterGRMeter[1]->m_cRect), 0u);
+    EXPECT_EQ(nCalls(p.m_pcLevelMeter[3]->cGetLayerRect()), 0u);
+    EXPECT_EQ(nCalls(p.m_pcLimiterGRMeter[1]->cGetLayerRect()), 0u);
     EXPECT_GT(nCalls(p.m_pcGainText[3]->m_cRect), 0u);
     vCommand(1);
-    EXPECT_EQ(nCalls(p.m_pcPEQGraph[0]->m_cRect), 0u);
-    EXPECT_GT(nCalls(p.m_pcLevelMeter[3]->m_cRect), 0u);
+    EXPECT_GT(nCalls(p.m_pcLevelMeter[3]->cGetLayerRect()), 0u);
+    // A graph's whole rectangle (a band changed) is no layer of its own: its scale labels and
+    // margins lie over the panel's background, which is painted under them (left out, the margins
+    // showed the window's light grey after a gain was typed in).
+    EXPECT_GT(nCalls(p.m_pcPEQGraph[0]->m_cRect), 0u);
     vCommand(2);
-    EXPECT_EQ(nCalls(p.m_pcDEQGraph->m_cRect), 0u);
+    EXPECT_GT(nCalls(p.m_pcDEQGraph->m_cRect), 0u);
+    EXPECT_EQ(nCalls(p.m_pcDEQGraph->cGetLayerRect()), 0u);
 }
 
 TEST_F(J9PanelDrawingTest, GlobalMuteFramesEveryViewAndTheOnlineTextFollowsTheUnit)
