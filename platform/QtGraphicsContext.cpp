@@ -487,6 +487,8 @@ bool CQtGraphicsContext::bFillAlignedRect(const QRectF& rBase, const QBrush& c)
     if (!bWhole(rDevice.left()) || !bWhole(rDevice.top()) || !bWhole(rDevice.right()) ||
         !bWhole(rDevice.bottom()))
         return false;
+    if (c.style() == Qt::SolidPattern && bFillOverOneColour(rDevice.toRect(), c.color()))
+        return true;
     const bool bAntialias = m_pcPainter->testRenderHint(QPainter::Antialiasing);
     m_pcPainter->setWorldTransform(QTransform());
     m_pcPainter->setRenderHint(QPainter::Antialiasing, false);
@@ -505,6 +507,104 @@ bool CQtGraphicsContext::bFillAlignedRect(const QRectF& rBase, const QBrush& c)
         }
     else
         m_pcPainter->fillRect(rBase, c);
+    m_pcPainter->setRenderHint(QPainter::Antialiasing, bAntialias);
+    m_pcPainter->setWorldTransform(cWorld);
+    return true;
+}
+
+namespace
+{
+// What the raster engine's source-over blend of cColour leaves on a ground of the opaque pixel
+// ulGround, when it leaves the same on every pixel of a row (its vector and its scalar code
+// agree); kept per pair, as a panel fills the same few colours over the same few grounds.
+std::optional<QRgb> oBlendOverGround(QRgb ulGround, const QColor& cColour)
+{
+    struct SKey
+    {
+        QRgb ulGround;
+        quint64 ullColour;
+        bool operator==(const SKey&) const = default;
+    };
+    struct SHash
+    {
+        size_t operator()(const SKey& k) const { return std::hash<quint64>()(k.ullColour * 31 + k.ulGround); }
+    };
+    thread_local std::unordered_map<SKey, std::optional<QRgb>, SHash> t_mapBlends;
+    const SKey cKey{ulGround, static_cast<quint64>(cColour.rgba64())};
+    if (const auto it = t_mapBlends.find(cKey); it != t_mapBlends.end())
+        return it->second;
+    if (t_mapBlends.size() >= 256)
+        t_mapBlends.clear();
+    // Wide enough for the blend's unaligned head, its vector body and its tail.
+    QImage cProbe(71, 2, QImage::Format_ARGB32_Premultiplied);
+    cProbe.fill(ulGround);
+    {
+        QPainter p(&cProbe);
+        p.fillRect(cProbe.rect(), cColour);
+    }
+    std::optional<QRgb> oResult;
+    const QRgb* pulFirst = reinterpret_cast<const QRgb*>(cProbe.constScanLine(0));
+    bool bSame = qAlpha(pulFirst[0]) == 255;
+    for (int y = 0; y < cProbe.height() && bSame; ++y)
+    {
+        const QRgb* pul = reinterpret_cast<const QRgb*>(cProbe.constScanLine(y));
+        bSame = std::all_of(pul, pul + cProbe.width(), [&](QRgb ul) { return ul == pulFirst[0]; });
+    }
+    if (bSame)
+        oResult = pulFirst[0];
+    t_mapBlends.emplace(cKey, oResult);
+    return oResult;
+}
+} // namespace
+
+bool CQtGraphicsContext::bFillOverOneColour(const QRect& rDevice, const QColor& c)
+{
+    // Below this a fill costs less than looking at its ground.
+    constexpr int64_t MIN_PIXELS = 2048;
+    if (c.alpha() == 255 || c.alpha() == 0 || m_cState.bPathClip ||
+        int64_t{rDevice.width()} * rDevice.height() < MIN_PIXELS || m_pcPainter->opacity() != 1.0 ||
+        m_pcPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QPaintDevice* pcDevice = m_pcPainter->device();
+    if (!pcDevice || pcDevice->devType() != QInternal::Image ||
+        static_cast<const QImage*>(pcDevice)->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QImage& cDevice = *static_cast<const QImage*>(pcDevice);
+    QRect r = rDevice.intersected(cDevice.rect());
+    if (m_pcPainter->hasClipping())
+    {
+        // Rectangles only (a clip path was ruled out above), on whole device pixels.
+        const QRectF rClip = m_pcPainter->combinedTransform().mapRect(m_pcPainter->clipBoundingRect());
+        auto bWhole = [](qreal d) { return std::abs(d - std::round(d)) < 1e-6; };
+        if (!bWhole(rClip.left()) || !bWhole(rClip.top()) || !bWhole(rClip.right()) ||
+            !bWhole(rClip.bottom()) || m_pcPainter->clipRegion().rectCount() > 1)
+            return false;
+        r = r.intersected(rClip.toRect());
+    }
+    if (r.isEmpty())
+        return true;
+    // The ground: one opaque colour over the whole rectangle.
+    const QRgb ulGround = reinterpret_cast<const QRgb*>(cDevice.constScanLine(r.top()))[r.left()];
+    if (qAlpha(ulGround) != 255)
+        return false;
+    thread_local std::vector<QRgb> t_vecRow;
+    t_vecRow.assign(static_cast<size_t>(r.width()), ulGround);
+    const size_t nRowBytes = t_vecRow.size() * sizeof(QRgb);
+    const uchar* puc =
+        cDevice.constBits() + qsizetype(r.top()) * cDevice.bytesPerLine() + qsizetype(r.left()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y, puc += cDevice.bytesPerLine())
+        if (std::memcmp(puc, t_vecRow.data(), nRowBytes) != 0)
+            return false;
+    const std::optional<QRgb> oBlend = oBlendOverGround(ulGround, c);
+    if (!oBlend)
+        return false;
+    // An opaque colour is written, not blended, and never handed to the raster engine's threads.
+    const QTransform cWorld = m_pcPainter->worldTransform();
+    const bool bAntialias = m_pcPainter->testRenderHint(QPainter::Antialiasing);
+    m_pcPainter->setWorldTransform(QTransform());
+    m_pcPainter->setRenderHint(QPainter::Antialiasing, false);
+    m_pcPainter->fillRect(QRectF(m_pcPainter->deviceTransform().inverted().mapRect(QRectF(r))),
+                          QColor::fromRgb(*oBlend));
     m_pcPainter->setRenderHint(QPainter::Antialiasing, bAntialias);
     m_pcPainter->setWorldTransform(cWorld);
     return true;

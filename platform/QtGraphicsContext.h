@@ -96,6 +96,11 @@ private:
     // antialiased fill makes spans of every row and hands tall ones to its thread pool, waiting
     // for it. False when the rectangle is not so (nothing drawn).
     bool bFillAlignedRect(const QRectF& rBase, const QBrush& c);
+    // Fills rDevice (whole device pixels) with the translucent colour c where every pixel it covers
+    // within the clip holds one opaque colour: the blend gives one colour there, which is written
+    // at once (a blend costs several times a write per pixel). The colour is the one the raster
+    // engine's own blend gives on that ground. False when not so (nothing drawn).
+    bool bFillOverOneColour(const QRect& rDevice, const QColor& c);
     // Fills the current path, the rounded rectangle r (user space) with corners of dRadius, as
     // vFillPath would: its rows between the corners at once as a rectangle, the rows of its top and
     // bottom corners antialiased as two small paths. False when r does not lie on whole device

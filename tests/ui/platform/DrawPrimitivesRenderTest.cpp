@@ -703,3 +703,69 @@ TEST_F(DrawPrimitivesRenderTest, TallStrokesGiveTheWholeStrokesPixels)
         EXPECT_EQ(cOurs, cQt) << c.pchName;
     }
 }
+
+TEST_F(DrawPrimitivesRenderTest, TranslucentFillsOverOneColourGiveTheBlendsPixels)
+{
+    // A translucent rectangle over ground of one colour is written as the one colour the blend
+    // gives there: every pixel must be Qt's blend of the colour over its ground, on grounds of one
+    // colour or not quite, under a clip, a scale, a pixel ratio, and where the shortcut stands
+    // aside (a ground that is not opaque, a rectangle too small to look at).
+    struct
+    {
+        const char* pchName;
+        QColor cGround;
+        CGfxColour cInk;
+        CXPRect rFill; // in units
+        double dScale, dRatio;
+        bool bClip, bSpeck;
+    } const aCases[] = {
+        {"dark section", QColor(45, 50, 60), {0.1, 0.1, 0.1, 0.5}, {10, 5, 60, 300}, 1, 1, false, false},
+        {"grey header", QColor(200, 190, 10), {0.5, 0.5, 0.5, 0.5}, {3, 40, 100, 80}, 1, 1, false, false},
+        {"faint tint", QColor(250, 240, 230), {0.9, 0.2, 0.1, 0.03}, {0, 0, 120, 320}, 1, 1, false, false},
+        {"nearly opaque", QColor(1, 2, 3), {0.95, 0.6, 0.3, 0.97}, {20, 20, 70, 200}, 1, 1, false, false},
+        {"one pixel differs", QColor(45, 50, 60), {0.1, 0.1, 0.1, 0.5}, {10, 5, 60, 300}, 1, 1, false, true},
+        {"clipped", QColor(45, 50, 60), {0.3, 0.1, 0.7, 0.5}, {0, 0, 120, 320}, 1, 1, true, false},
+        {"scaled", QColor(45, 50, 60), {0.1, 0.1, 0.1, 0.5}, {5, 3, 50, 150}, 2, 1, false, false},
+        {"pixel ratio 2", QColor(45, 50, 60), {0.1, 0.1, 0.1, 0.5}, {10, 5, 60, 150}, 1, 2, false, false},
+        {"ground not opaque",
+         QColor(45, 50, 60, 128),
+         {0.1, 0.1, 0.1, 0.5},
+         {10, 5, 60, 300},
+         1,
+         1,
+         false,
+         false},
+        {"small", QColor(45, 50, 60), {0.1, 0.1, 0.1, 0.5}, {10, 5, 20, 15}, 1, 1, false, false},
+    };
+    for (const auto& c : aCases)
+    {
+        auto cCanvas = [&c]
+        {
+            QImage cImage(int(120 * c.dRatio), int(320 * c.dRatio), QImage::Format_ARGB32_Premultiplied);
+            cImage.setDevicePixelRatio(c.dRatio);
+            cImage.fill(c.cGround);
+            if (c.bSpeck)
+                cImage.setPixel(int(40 * c.dRatio), int(250 * c.dRatio), qRgb(45, 50, 61));
+            return cImage;
+        };
+        QImage cOurs = cCanvas(), cQt = cCanvas();
+        {
+            QPainter p(&cOurs);
+            CQtGraphicsContext g(&p);
+            vSetFillState(g, c.bClip, 1.0, false, c.dScale, 0.0);
+            g.vSetFillColour(c.cInk);
+            g.vFillRect(cGfxRect(c.rFill));
+        }
+        {
+            QPainter p(&cQt);
+            if (c.bClip)
+                p.setClipRect(QRectF(7, 9, 50, 100));
+            p.scale(c.dScale, c.dScale);
+            p.fillRect(
+                QRectF(c.rFill.left, c.rFill.top, c.rFill.right - c.rFill.left, c.rFill.bottom - c.rFill.top),
+                CQtGraphicsContext::qColour(c.cInk));
+        }
+        EXPECT_NE(cOurs, cCanvas()) << c.pchName;
+        EXPECT_EQ(cOurs, cQt) << c.pchName;
+    }
+}
