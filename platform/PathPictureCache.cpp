@@ -17,9 +17,11 @@ bool bSameGround(const QImage& cGround, const QImage& cDevice, const QRect& r)
     if (cGround.size() != r.size() || !cDevice.rect().contains(r))
         return false;
     const size_t nRowBytes = static_cast<size_t>(r.width()) * 4;
-    for (int y = 0; y < r.height(); ++y)
-        if (std::memcmp(cGround.constScanLine(y), cDevice.constScanLine(r.top() + y) + size_t(r.left()) * 4,
-                        nRowBytes) != 0)
+    const qsizetype nGroundLine = cGround.bytesPerLine(), nDeviceLine = cDevice.bytesPerLine();
+    const uchar* pucGround = cGround.constBits();
+    const uchar* pucDevice = cDevice.constBits() + r.top() * nDeviceLine + qsizetype(r.left()) * 4;
+    for (int y = 0; y < r.height(); ++y, pucGround += nGroundLine, pucDevice += nDeviceLine)
+        if (std::memcmp(pucGround, pucDevice, nRowBytes) != 0)
             return false;
     return true;
 }

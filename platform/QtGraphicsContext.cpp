@@ -965,6 +965,16 @@ bool CQtGraphicsContext::bPaintFromPicture(const QPen* pcPen, EFillRule eRule,
            cWorld.m22(),
            double(rPicture.width()),
            double(rPicture.height())};
+    // A clip that cuts into the picture decides which of its pixels the paint reaches: its
+    // rectangle relative to the picture's corner is part of the shape. Outside it the kept result
+    // holds the ground, which a copy under the same clip never reaches.
+    const QRectF rClip =
+        m_pcPainter->hasClipping() ? cWorld.mapRect(m_pcPainter->clipBoundingRect()) : QRectF(rPicture);
+    if (rClip.contains(QRectF(rPicture)))
+        vec.push_back(0.0);
+    else
+        vec.insert(vec.end(), {1.0, rClip.left() - nLeft, rClip.top() - nTop, rClip.right() - nLeft,
+                               rClip.bottom() - nTop});
     if (pcPen)
     {
         vec.insert(vec.end(), {pcPen->widthF(), double(pcPen->capStyle()), double(pcPen->joinStyle()),
@@ -1000,19 +1010,12 @@ bool CQtGraphicsContext::bPaintFromPicture(const QPen* pcPen, EFillRule eRule,
     }
     if (!cCache.bSeen(ullShape))
         return false;
-    // Painted before: painted straight once more, and what it left kept with its ground, unless the
-    // clip cut into it.
+    // Painted before: painted straight once more, and what it left kept with its ground.
     QImage cGround = cDevice.copy(rPicture);
-    bool bWhole = !m_pcPainter->hasClipping();
-    if (!bWhole)
-    {
-        const QRectF rClip = cWorld.mapRect(m_pcPainter->clipBoundingRect()).adjusted(1.0, 1.0, -1.0, -1.0);
-        bWhole = rClip.contains(QRectF(rPicture));
-    }
     m_bPaintsPicture = true;
     fnPaint(*this);
     m_bPaintsPicture = false;
-    if (bWhole && !cGround.isNull())
+    if (!cGround.isNull())
         cCache.vKeep(ullShape, vec, std::move(cGround), cDevice.copy(rPicture));
     return true;
 }

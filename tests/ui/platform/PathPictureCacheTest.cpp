@@ -266,3 +266,32 @@ TEST_F(PathPictureCacheTest, PaintsStraightOnOtherDevices)
         EXPECT_EQ(CPathPictureCache::cInstance().nGetPictures(), 0u);
     }
 }
+
+// A shape cut by the same clip at the same place relative to it, again and again (a graph's curve
+// inside its plot): copied from its kept pixels, which stop at the clip as the straight paint does.
+TEST_F(PathPictureCacheTest, AShapeCutByItsClipIsCopiedWithinIt)
+{
+    const SShapeCase s = vecShapes()[0];
+    QImage cStart = cGround(200, 120);
+    for (int y = 60; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            cStart.setPixel(x, y, qRgb(40, 44, 52));
+    vExpectSamePixels(
+        [&s](IGraphicsContext& c)
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                c.vSaveGState();
+                c.vClipToRect(CGfxRect{10.0 + 45.0 * i, 75.0, 30.0, 20.0});
+                s.fnShape(c, 8.0 + 45.0 * i, 70.0);
+                c.vRestoreGState();
+            }
+            // The same shape under a clip cutting it elsewhere: not the kept pixels.
+            c.vSaveGState();
+            c.vClipToRect(CGfxRect{8.0, 64.0, 12.0, 12.0});
+            s.fnShape(c, 8.0, 70.0);
+            c.vRestoreGState();
+        },
+        cStart);
+    EXPECT_GE(CPathPictureCache::cInstance().nGetHits(), 2u);
+}
