@@ -10,7 +10,9 @@
 // colour's edges in one step with the ground (a picture of the shape alone, drawn over it, would
 // round some edge pixels one step apart). So a kept result is the very pixels the paint gave on
 // that ground, copied back where the same shape meets the same ground. A shape is kept from the
-// second time it is painted, so a one-off paint costs only its key. Main thread only, as painting is.
+// second time it is painted, so a one-off paint costs only its key. A line of text is kept the same
+// way (its font, characters, colour and place within the picture's pixels). Main thread only, as
+// painting is.
 
 #include <QImage>
 #include <QRect>

@@ -5,6 +5,7 @@
 #include "platform/QtImage.h"
 #include "platform/QtTextEngine.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
@@ -58,6 +59,10 @@ struct SShapedText
 {
     std::unique_ptr<QTextLayout> pcLayout;
     double dAscent = 0.0;
+    // What the line may cover, from its top left: its ink and its advance.
+    QRectF rCovers;
+    // The font and the text, as a kept picture of them is keyed.
+    std::vector<double> vecKey;
 };
 
 const SShapedText& cShapedText(const CFontSpec& cFont, const std::string& strText)
@@ -92,6 +97,16 @@ const SShapedText& cShapedText(const CFontSpec& cFont, const std::string& strTex
         cShaped.dAscent = cLine.ascent();
     }
     cShaped.pcLayout->endLayout();
+    if (cLine.isValid())
+    {
+        const QFontMetricsF cMetrics(cShaped.pcLayout->font());
+        cShaped.rCovers = cMetrics.boundingRect(cShaped.pcLayout->text())
+                              .translated(0, cShaped.dAscent)
+                              .united(cLine.naturalTextRect());
+    }
+    cShaped.vecKey.reserve(strKey.size());
+    for (const char ch : strKey)
+        cShaped.vecKey.push_back(static_cast<double>(static_cast<unsigned char>(ch)));
     return t_mapShaped.emplace(std::move(strKey), std::move(cShaped)).first->second;
 }
 
@@ -907,18 +922,10 @@ bool CQtGraphicsContext::bFillRoundedRectInParts(const CGfxRect& r, double dRadi
 bool CQtGraphicsContext::bPaintFromPicture(const QPen* pcPen, EFillRule eRule,
                                            const std::function<void(CQtGraphicsContext&)>& fnPaint)
 {
-    CPathPictureCache& cCache = CPathPictureCache::cInstance();
-    if (!m_pcPainter || m_bPaintsPicture || !cCache.bIsEnabled() || m_cState.bPathClip || m_cPath.isEmpty())
+    const QImage* pcDevice = m_cPath.isEmpty() ? nullptr : pcKeptPictureDevice();
+    if (!pcDevice)
         return false;
-    // A premultiplied image at one pixel per unit, painted source-over at full opacity: what the
-    // copy of the kept pixels stands in for.
-    QPaintDevice* pcDevice = m_pcPainter->device();
-    if (!pcDevice || pcDevice->devType() != QInternal::Image ||
-        static_cast<const QImage*>(pcDevice)->format() != QImage::Format_ARGB32_Premultiplied ||
-        !m_pcPainter->deviceTransform().isIdentity() || m_pcPainter->opacity() != 1.0 ||
-        m_pcPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    const QImage& cDevice = *static_cast<const QImage*>(pcDevice);
+    const QImage& cDevice = *pcDevice;
     const QTransform cWorld = m_pcPainter->worldTransform();
     if (cWorld.type() > QTransform::TxScale)
         return false;
@@ -965,16 +972,7 @@ bool CQtGraphicsContext::bPaintFromPicture(const QPen* pcPen, EFillRule eRule,
            cWorld.m22(),
            double(rPicture.width()),
            double(rPicture.height())};
-    // A clip that cuts into the picture decides which of its pixels the paint reaches: its
-    // rectangle relative to the picture's corner is part of the shape. Outside it the kept result
-    // holds the ground, which a copy under the same clip never reaches.
-    const QRectF rClip =
-        m_pcPainter->hasClipping() ? cWorld.mapRect(m_pcPainter->clipBoundingRect()) : QRectF(rPicture);
-    if (rClip.contains(QRectF(rPicture)))
-        vec.push_back(0.0);
-    else
-        vec.insert(vec.end(), {1.0, rClip.left() - nLeft, rClip.top() - nTop, rClip.right() - nLeft,
-                               rClip.bottom() - nTop});
+    vAddClipToKey(vec, rPicture);
     if (pcPen)
     {
         vec.insert(vec.end(), {pcPen->widthF(), double(pcPen->capStyle()), double(pcPen->joinStyle()),
@@ -989,6 +987,65 @@ bool CQtGraphicsContext::bPaintFromPicture(const QPen* pcPen, EFillRule eRule,
         const QPainterPath::Element e = m_cPath.elementAt(i);
         vec.insert(vec.end(), {double(e.type), e.x - nLeft, e.y - nTop});
     }
+    return bPaintKept(
+        cDevice, rPicture, vec, [&] { fnPaint(*this); }, false);
+}
+
+const QImage* CQtGraphicsContext::pcKeptPictureDevice() const
+{
+    if (!m_pcPainter || m_bPaintsPicture || !CPathPictureCache::cInstance().bIsEnabled() ||
+        m_cState.bPathClip)
+        return nullptr;
+    // A premultiplied image at one pixel per unit, painted source-over at full opacity: what the
+    // copy of the kept pixels stands in for.
+    QPaintDevice* pcDevice = m_pcPainter->device();
+    if (!pcDevice || pcDevice->devType() != QInternal::Image ||
+        static_cast<const QImage*>(pcDevice)->format() != QImage::Format_ARGB32_Premultiplied ||
+        !m_pcPainter->deviceTransform().isIdentity() || m_pcPainter->opacity() != 1.0 ||
+        m_pcPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    return static_cast<const QImage*>(pcDevice);
+}
+
+void CQtGraphicsContext::vAddClipToKey(std::vector<double>& vec, const QRect& rPicture) const
+{
+    // A clip that cuts into the picture decides which of its pixels the paint reaches: its
+    // rectangle relative to the picture's corner is part of the key. Outside it the kept result
+    // holds the ground, which a copy under the same clip never reaches.
+    const QRectF rClip = m_pcPainter->hasClipping()
+                             ? m_pcPainter->worldTransform().mapRect(m_pcPainter->clipBoundingRect())
+                             : QRectF(rPicture);
+    if (rClip.contains(QRectF(rPicture)))
+        vec.push_back(0.0);
+    else
+        vec.insert(vec.end(), {1.0, rClip.left() - rPicture.left(), rClip.top() - rPicture.top(),
+                               rClip.right() - rPicture.left(), rClip.bottom() - rPicture.top()});
+}
+
+namespace
+{
+// Whether the pixels of cImage on the edge of r (one pixel wide) are those of cGround's edge.
+bool bSameEdge(const QImage& cGround, const QImage& cImage, const QRect& r)
+{
+    const int w = r.width(), h = r.height();
+    auto pulRow = [](const QImage& c, int x, int y)
+    { return reinterpret_cast<const QRgb*>(c.constScanLine(y)) + x; };
+    if (std::memcmp(pulRow(cGround, 0, 0), pulRow(cImage, r.left(), r.top()), size_t(w) * 4) != 0 ||
+        std::memcmp(pulRow(cGround, 0, h - 1), pulRow(cImage, r.left(), r.bottom()), size_t(w) * 4) != 0)
+        return false;
+    for (int y = 1; y < h - 1; ++y)
+        if (*pulRow(cGround, 0, y) != *pulRow(cImage, r.left(), r.top() + y) ||
+            *pulRow(cGround, w - 1, y) != *pulRow(cImage, r.right(), r.top() + y))
+            return false;
+    return true;
+}
+} // namespace
+
+bool CQtGraphicsContext::bPaintKept(const QImage& cDevice, const QRect& rPicture,
+                                    const std::vector<double>& vec, const std::function<void()>& fnPaint,
+                                    bool bKeepOnlyInside)
+{
+    CPathPictureCache& cCache = CPathPictureCache::cInstance();
     uint64_t ullShape = 0x9E3779B97F4A7C15ULL * (vec.size() + 1);
     for (const double d : vec)
     {
@@ -1001,6 +1058,7 @@ bool CQtGraphicsContext::bPaintFromPicture(const QPen* pcPen, EFillRule eRule,
     if (const QImage* pcResult = cCache.pcFind(ullShape, vec, cDevice, rPicture))
     {
         // The pixels copied as they are, within the painter's clip.
+        const QTransform cWorld = m_pcPainter->worldTransform();
         m_pcPainter->setWorldTransform(QTransform());
         m_pcPainter->setCompositionMode(QPainter::CompositionMode_Source);
         m_pcPainter->drawImage(rPicture.topLeft(), *pcResult);
@@ -1010,14 +1068,58 @@ bool CQtGraphicsContext::bPaintFromPicture(const QPen* pcPen, EFillRule eRule,
     }
     if (!cCache.bSeen(ullShape))
         return false;
-    // Painted before: painted straight once more, and what it left kept with its ground.
+    // Painted before: painted straight once more, and what it left kept with its ground (when
+    // asked, only if the paint left the picture's edge alone, so that nothing reached past it).
     QImage cGround = cDevice.copy(rPicture);
     m_bPaintsPicture = true;
-    fnPaint(*this);
+    fnPaint();
     m_bPaintsPicture = false;
-    if (!cGround.isNull())
+    if (!cGround.isNull() && (!bKeepOnlyInside || bSameEdge(cGround, cDevice, rPicture)))
         cCache.vKeep(ullShape, vec, std::move(cGround), cDevice.copy(rPicture));
     return true;
+}
+
+bool CQtGraphicsContext::bShowTextFromPicture(const QRectF& rCovers, const std::vector<double>& vecText,
+                                              const QPointF& cTopLeft, const std::function<void()>& fnPaint)
+{
+    const QImage* pcDevice = rCovers.isEmpty() ? nullptr : pcKeptPictureDevice();
+    if (!pcDevice)
+        return false;
+    const QTransform cWorld = m_pcPainter->worldTransform();
+    if (cWorld.type() > QTransform::TxTranslate)
+        return false;
+    // The line's top left on the device, and the pixels the glyphs may reach about it (their
+    // smoothing, the hinting's shifts).
+    const QPointF p = cWorld.map(cTopLeft);
+    const QRectF rDevice = rCovers.translated(p);
+    constexpr double MARGIN = 3.0, LIMIT = 1e6;
+    if (!(std::abs(rDevice.left()) < LIMIT && std::abs(rDevice.top()) < LIMIT &&
+          std::abs(rDevice.right()) < LIMIT && std::abs(rDevice.bottom()) < LIMIT))
+        return false;
+    const int nLeft = static_cast<int>(std::floor(rDevice.left() - MARGIN));
+    const int nTop = static_cast<int>(std::floor(rDevice.top() - MARGIN));
+    const QRect rPicture(nLeft, nTop, static_cast<int>(std::ceil(rDevice.right() + MARGIN)) - nLeft,
+                         static_cast<int>(std::ceil(rDevice.bottom() + MARGIN)) - nTop);
+    if (int64_t{rPicture.width()} * rPicture.height() > CPathPictureCache::MAX_PICTURE_PIXELS ||
+        !pcDevice->rect().contains(rPicture))
+        return false;
+    // The text: its font and characters, its colour, its position relative to the picture's
+    // corner (a whole pixel, so the difference is exact) and the smoothing asked for.
+    const QRgba64 cRgba = m_cState.cFill.rgba64();
+    std::vector<double> vec = {2.0,
+                               m_pcPainter->testRenderHint(QPainter::Antialiasing) ? 1.0 : 0.0,
+                               m_pcPainter->testRenderHint(QPainter::TextAntialiasing) ? 1.0 : 0.0,
+                               double(cRgba.red()),
+                               double(cRgba.green()),
+                               double(cRgba.blue()),
+                               double(cRgba.alpha()),
+                               p.x() - nLeft,
+                               p.y() - nTop,
+                               double(rPicture.width()),
+                               double(rPicture.height())};
+    vAddClipToKey(vec, rPicture);
+    vec.insert(vec.end(), vecText.begin(), vecText.end());
+    return bPaintKept(*pcDevice, rPicture, vec, fnPaint, true);
 }
 
 QPolygonF CQtGraphicsContext::cVisibleArea() const
@@ -1136,7 +1238,10 @@ void CQtGraphicsContext::vShowText(const CFontSpec& cFont, const std::string& st
     if (bIsPlainLine(strText))
     {
         const SShapedText& cShaped = cShapedText(cFont, strText);
-        cShaped.pcLayout->draw(m_pcPainter, QPointF(x, yBaseline - cShaped.dAscent));
+        const QPointF cTopLeft(x, yBaseline - cShaped.dAscent);
+        if (!bShowTextFromPicture(cShaped.rCovers, cShaped.vecKey, cTopLeft,
+                                  [&] { cShaped.pcLayout->draw(m_pcPainter, cTopLeft); }))
+            cShaped.pcLayout->draw(m_pcPainter, cTopLeft);
     }
     else
     {

@@ -6,7 +6,9 @@
 #include "graphics/GraphicsContext.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
+#include <QRect>
 #include <QTransform>
 #include <QVector>
 
@@ -127,6 +129,19 @@ private:
     // composition mode, a device other than a premultiplied image at one pixel per unit).
     bool bPaintFromPicture(const QPen* pcPen, EFillRule eRule,
                            const std::function<void(CQtGraphicsContext&)>& fnPaint);
+    // The same for a line of text: rCovers is what it may cover from its top left cTopLeft (user
+    // space), vecText its font and characters, fnPaint paints it straight. Kept only when the
+    // straight paint left the picture's edge untouched.
+    bool bShowTextFromPicture(const QRectF& rCovers, const std::vector<double>& vecText,
+                              const QPointF& cTopLeft, const std::function<void()>& fnPaint);
+    // The device a kept picture may stand in for a paint on, or null.
+    const QImage* pcKeptPictureDevice() const;
+    // The clip's part in a kept picture's key.
+    void vAddClipToKey(std::vector<double>& vec, const QRect& rPicture) const;
+    // The kept result of the paint keyed vec at rPicture copied when its ground is there; else, when
+    // the key was seen before, fnPaint run and its result kept. False when the caller is to paint.
+    bool bPaintKept(const QImage& cDevice, const QRect& rPicture, const std::vector<double>& vec,
+                    const std::function<void()>& fnPaint, bool bKeepOnlyInside);
 
     CState m_cState;
     std::vector<CState> m_vecSaved;

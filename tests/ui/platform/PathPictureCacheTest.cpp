@@ -295,3 +295,43 @@ TEST_F(PathPictureCacheTest, AShapeCutByItsClipIsCopiedWithinIt)
         cStart);
     EXPECT_GE(CPathPictureCache::cInstance().nGetHits(), 2u);
 }
+
+// Lines of text painted with kept pixels: the same as painted straight, on one ground and many, off
+// the pixel grid, over themselves, cut by a clip, in other colours and sizes; repeated labels on
+// one ground are copied.
+TEST_F(PathPictureCacheTest, TextPaintsThePixelsOfTheTextItStandsFor)
+{
+    QImage cStart = cGround(240, 160);
+    for (int y = 80; y < 160; ++y)
+        for (int x = 0; x < 240; ++x)
+            cStart.setPixel(x, y, qRgb(40, 44, 52));
+    const CXPString strFont("Oxygen");
+    vExpectSamePixels(
+        [&](IGraphicsContext& c)
+        {
+            auto vLabel = [&](int x, int y, const char* psz, int32_t nSize, uint32_t ulColour) {
+                vDrawText(c, CXPRect{x, y, x + 60, y + 14}, strFont, nSize, CXPString(psz), 0x22,
+                          CXPColour(ulColour));
+            };
+            for (int i = 0; i < 3; ++i)
+                vLabel(5 + 70 * i, 90, "Threshold", 8, 0xFFFFFFFF); // one ground
+            for (int i = 0; i < 3; ++i)
+                vLabel(5 + 70 * i, 10 + 7 * i, "Threshold", 8, 0xFFFFFFFF); // many grounds
+            vLabel(5, 120, "Release", 9, 0xFFFFFF00);
+            vLabel(75, 120, "Release", 9, 0xFF00A000);   // another colour
+            vLabel(145, 120, "Release", 12, 0xFFFFFF00); // another size
+            c.vSaveGState();
+            c.vTranslate(0.5, 0.25);
+            vLabel(5, 140, "Attack", 8, 0xFFFFFFFF); // off the pixel grid
+            vLabel(75, 140, "Attack", 8, 0xFFFFFFFF);
+            c.vRestoreGState();
+            vLabel(145, 140, "Attack", 8, 0xFFFFFFFF);
+            vLabel(145, 140, "Attack", 8, 0xFFFFFFFF); // over itself
+            c.vSaveGState();
+            c.vClipToRect(CGfxRect{0.0, 80.0, 30.0, 80.0});
+            vLabel(5, 100, "Threshold", 8, 0xFFFFFFFF); // cut by the clip
+            c.vRestoreGState();
+        },
+        cStart);
+    EXPECT_GE(CPathPictureCache::cInstance().nGetHits(), 1u) << "the label's pixels were not copied";
+}
