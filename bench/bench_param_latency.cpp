@@ -1,4 +1,4 @@
-// libs: vantor_k37 vantor_rz6 vantor_model vantor_core vantor_devsim
+// libs: vantor_k37 vantor_rz6 vantor_j9 vantor_remotes vantor_model vantor_core vantor_devsim
 // A parameter change through the core's command interface, timed to the emulated unit on 127.0.0.1
 // and back:
 // - BM_ParamChangeLatency/status_hz/pause_ms: one input-gain change at a time on an idle link, while
@@ -22,13 +22,29 @@
 //   one carried the last value (queued values of a parameter replace each other).
 // - BM_RZ6ParamChangeLatency/status_hz/pause_ms: the same change on an RZ6 (the first family that
 //   started on the parameter table), counted the same way.
+// - BM_J9ParamChangeLatency/status_hz/pause_ms: the same change on a J9 (model 223: its first input's
+//   level, as its panel's fader sends it).
+// - BM_HB6ParamChangeLatency, BM_PXRParamChangeLatency: the wall remotes (touch and button). Their
+//   panels send no level of a unit's channel; the nearest is the maximum of a gain pane (page) in the
+//   remote's editor, which sends the pane again. The unit gets one gain pane before the changes.
 #include "DeviceEmulator.h"
+#include "families/j9/J9FamilyHandler.h"
+#include "families/remotes/HB6FamilyHandler.h"
+#include "families/remotes/PXRFamilyHandler.h"
 #include "families/rz6/RZ6FamilyHandler.h"
 
 #include "core/Core.h"
 #include "core/NetworkAdapters.h"
+#include "devices/j9/J9Device.h"
+#include "devices/j9/J9Family.h"
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37Family.h"
+#include "devices/remotes/HB6Device.h"
+#include "devices/remotes/HB6Family.h"
+#include "devices/remotes/HB6ParameterTable.h"
+#include "devices/remotes/PXRDevice.h"
+#include "devices/remotes/PXRFamily.h"
+#include "devices/remotes/PXRParameterTable.h"
 #include "devices/rz6/RZ6Device.h"
 #include "devices/rz6/RZ6Family.h"
 
@@ -71,14 +87,26 @@ bool bIsInputGain(const CReceivedFrame& f)
     return f.m_lChannel == 0 && f.m_lObject == 0 && f.m_lMethod == 0;
 }
 
+// A wall remote's pane (page) message.
+bool bIsRemotePane(const CReceivedFrame& f)
+{
+    return f.m_lChannel == -1 && f.m_lMethod == 114;
+}
+
 // The family a bench's unit is of: its registration, model, emulator handler (none: the
-// emulator's own K37) and how the engine makes its device.
+// emulator's own K37) and how the engine makes its device; the level changed (channel, object,
+// method), the frame that carries it to the unit, and what the unit needs first (none: nothing).
 struct SBenchFamily
 {
     void (*fnRegister)();
     int32_t lModel;
     std::shared_ptr<CFamilyHandler> (*fnHandler)();
     CDevice* (*fnCreate)(CCore*, int32_t, int32_t, const CXPString&);
+    int32_t lChannel = 0;
+    int32_t lObject = 0;
+    int32_t lMethod = 0;
+    bool (*fnIsChange)(const CReceivedFrame&) = &bIsInputGain;
+    void (*fnPrepare)(CDevice*) = nullptr;
 };
 
 const SBenchFamily s_cK37Bench{&vRegisterK37Family, 201, [] { return std::shared_ptr<CFamilyHandler>(); },
@@ -87,6 +115,34 @@ const SBenchFamily s_cRZ6Bench{
     &vRegisterRZ6Family, 301,
     [] { return std::shared_ptr<CFamilyHandler>(std::make_shared<CRZ6FamilyHandler>()); },
     &pcCreateRZ6Device};
+const SBenchFamily s_cJ9Bench{
+    &vRegisterJ9Family, 223,
+    [] { return std::shared_ptr<CFamilyHandler>(std::make_shared<CJ9FamilyHandler>()); }, &pcCreateJ9Device};
+const SBenchFamily s_cHB6Bench{
+    &vRegisterHB6Family,
+    405,
+    [] { return std::shared_ptr<CFamilyHandler>(std::make_shared<CHB6FamilyHandler>()); },
+    &pcCreateHB6Device,
+    -1,
+    0,
+    HB6_PARAM_GAIN_MAX,
+    &bIsRemotePane,
+    [](CDevice* p)
+    {
+        // The add-pane menu's "Gain Change": a new pane, selected and sent.
+        const std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+        static_cast<CHB6Device*>(p)->vAddPane(4);
+    }};
+const SBenchFamily s_cPXRBench{
+    &vRegisterPXRFamily,
+    CPXRDevice::MODEL,
+    [] { return std::shared_ptr<CFamilyHandler>(std::make_shared<CPXRFamilyHandler>()); },
+    &pcCreatePXRDevice,
+    -1,
+    0,
+    PXR_PARAM_GAIN_MAX,
+    &bIsRemotePane,
+    [](CDevice* p) { static_cast<CPXRDevice*>(p)->vAddPage(4); }};
 
 // One unit emulated on 127.0.0.1 and one engine device connected to it through a core.
 class CBench
@@ -123,6 +179,16 @@ public:
         {
             strError = "the device did not come online";
             return false;
+        }
+        m_psFamily = &cFamily;
+        if (cFamily.fnPrepare)
+        {
+            cFamily.fnPrepare(m_pDevice);
+            if (!bWaitSettled(20s))
+            {
+                strError = "the unit did not take what the changes need";
+                return false;
+            }
         }
         return true;
     }
@@ -170,7 +236,8 @@ public:
 
     void vSetGain(int32_t lGain)
     {
-        CParamValue v(ParamRef{m_pDevice->m_ulDeviceId, 0, 0, 0, 0, 0});
+        CParamValue v(ParamRef{m_pDevice->m_ulDeviceId, m_psFamily->lChannel, m_psFamily->lObject,
+                               m_psFamily->lMethod, 0, 0});
         v.ulValueType = PVT_LEVEL;
         v.lValue = lGain;
         m_pcCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{.bSend = true, .bLinks = true});
@@ -180,6 +247,7 @@ public:
     std::unique_ptr<CCore> m_pcCore;
     std::unique_ptr<CDeviceEmulator> m_pcEmulator;
     CDevice* m_pDevice = nullptr; // owned by the core
+    const SBenchFamily* m_psFamily = &s_cK37Bench;
 };
 
 double dPercentile(std::vector<double> v, double dFraction)
@@ -284,9 +352,9 @@ void vParamChangeLatency(benchmark::State& state, const SBenchFamily& cFamily)
     size_t nFrameBytes = 0;
     bench.m_pcEmulator->vClearReceived();
     bench.vSetGain(lGain);
-    if (bench.m_pcEmulator->bWaitForReceived(1, 2s, bIsInputGain) && bench.bWaitIdle(2s))
+    if (bench.m_pcEmulator->bWaitForReceived(1, 2s, cFamily.fnIsChange) && bench.bWaitIdle(2s))
         for (const CReceivedFrame& f : bench.m_pcEmulator->vecGetReceived())
-            if (bIsInputGain(f))
+            if (cFamily.fnIsChange(f))
                 nFrameBytes = 16 + f.m_vecPayload.size();
     if (nFrameBytes == 0)
     {
@@ -318,7 +386,7 @@ void vParamChangeLatency(benchmark::State& state, const SBenchFamily& cFamily)
         const Clock::time_point t0 = Clock::now();
         bench.vSetGain(lGain);
         vecCall.push_back(dMicros(t0, Clock::now()));
-        if (!bench.m_pcEmulator->bWaitForReceived(1, 2s, bIsInputGain) || !bench.bWaitIdle(2s))
+        if (!bench.m_pcEmulator->bWaitForReceived(1, 2s, cFamily.fnIsChange) || !bench.bWaitIdle(2s))
         {
             state.SkipWithError("the change did not reach the unit");
             return;
@@ -326,7 +394,7 @@ void vParamChangeLatency(benchmark::State& state, const SBenchFamily& cFamily)
         const Clock::time_point t2 = Clock::now();
         Clock::time_point t1 = t2, tWire = t2;
         for (const CReceivedFrame& f : bench.m_pcEmulator->vecGetReceived())
-            if (bIsInputGain(f))
+            if (cFamily.fnIsChange(f))
             {
                 t1 = f.m_tReceived;
                 tWire = f.m_tArrived;
@@ -364,6 +432,21 @@ void BM_ParamChangeLatency(benchmark::State& state)
 void BM_RZ6ParamChangeLatency(benchmark::State& state)
 {
     vParamChangeLatency(state, s_cRZ6Bench);
+}
+
+void BM_J9ParamChangeLatency(benchmark::State& state)
+{
+    vParamChangeLatency(state, s_cJ9Bench);
+}
+
+void BM_HB6ParamChangeLatency(benchmark::State& state)
+{
+    vParamChangeLatency(state, s_cHB6Bench);
+}
+
+void BM_PXRParamChangeLatency(benchmark::State& state)
+{
+    vParamChangeLatency(state, s_cPXRBench);
 }
 
 void BM_FaderDragWhileBusy(benchmark::State& state)
@@ -414,6 +497,27 @@ BENCHMARK(BM_ParamChangeLatency)
     ->Iterations(400)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RZ6ParamChangeLatency)
+    ->ArgNames({"status_hz", "pause_ms"})
+    ->Args({0, 100})
+    ->Args({0, 0})
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_J9ParamChangeLatency)
+    ->ArgNames({"status_hz", "pause_ms"})
+    ->Args({0, 100})
+    ->Args({0, 0})
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HB6ParamChangeLatency)
+    ->ArgNames({"status_hz", "pause_ms"})
+    ->Args({0, 100})
+    ->Args({0, 0})
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PXRParamChangeLatency)
     ->ArgNames({"status_hz", "pause_ms"})
     ->Args({0, 100})
     ->Args({0, 0})
