@@ -95,7 +95,8 @@ CDevice* pcCreateJ9Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const
 
 CJ9Device::CJ9Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
                      const uint8_t* ucMAC)
-    : CParameterTableDevice(cParameterTable(), pCore, lModel, lDeviceId, strName, ucMAC)
+    : CParameterTableDevice(cParameterTable(), pCore, lModel, lDeviceId, strName, ucMAC),
+      m_ulModelInputs(ulGetModelInputs(lModel)), m_ulModelOutputs(ulGetModelOutputs(lModel))
 {
     CFirmwareBlockTransfer::Settings cFirmware;
     cFirmware.pszFamily = "J9";
@@ -135,11 +136,6 @@ CJ9Device::~CJ9Device()
 CXPImage* CJ9Device::pcGetWarningIcon()
 {
     return g_cJ9Icons.pcGetWarningIcon();
-}
-
-CCore* CJ9Device::pcGetCore() const
-{
-    return m_pCore ? m_pCore : g_pCore;
 }
 
 // ---- Defaults ---------------------------------------------------------------------------------------

@@ -37,6 +37,8 @@ class IJ9Panel;
 struct J9CopyRecord;
 class CXPImage;
 
+extern CCore* g_pCore; // the program's core (core/Core.h)
+
 // The platform's windows it opens give up the lock of an asking command while they are open
 // (CAskingWindows).
 class CJ9Device : public CParameterTableDevice, protected CAskingWindows
@@ -67,13 +69,10 @@ public:
     // or slot index outside the 25 presets stops the device's load.
     void vSerialize(CXPArchive& ar) override;
     bool bValidateLoadedSettings(CXPString& strError) override;
-    uint32_t ulGetNumChannels() override
-    {
-        return ulGetModelInputs(m_ulModelId) + ulGetModelOutputs(m_ulModelId);
-    }
+    uint32_t ulGetNumChannels() override { return m_ulModelInputs + m_ulModelOutputs; }
     uint32_t ulGetMaxChannels() override { return J9_MAX_CHANNELS; }
-    uint32_t ulGetNumInputs() override { return ulGetModelInputs(m_ulModelId); }
-    uint32_t ulGetNumOutputs() override { return ulGetModelOutputs(m_ulModelId); }
+    uint32_t ulGetNumInputs() override { return m_ulModelInputs; }
+    uint32_t ulGetNumOutputs() override { return m_ulModelOutputs; }
     // The side bar's row and the System Monitor tile (J9DeviceTile.cpp).
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
@@ -89,15 +88,20 @@ public:
     uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_J9; }
     // Device-level replies (J9DeviceMessages.cpp).
     void vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* pchPayload) override;
-    // Queues with the repeat rule; during a bulk load behind the message in flight (not a block request).
-    void vAddCommsMessage(CCommsMessage* pMessage) override;
+    // Queues with the repeat rule; during a bulk load behind the message in flight (not a block
+    // request). Superseded changes go (a filter band or a cross-point only by a change of the same one).
+    void vAddCommsMessage(CCommsMessage* pMessage) override
+    {
+        vQueueCommsMessage(pMessage, eQueueAtEndUnlessBulk, false);
+    }
     // 0 fetches the unit's settings and presets; any other mode sends the system file's.
     void vSyncSettings(uint32_t ulMode) override;
     // False, with nothing sent and no transfer running, when the image cannot be read.
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
     bool bFirmwareHeaderBitReversed() override { return true; }
-    // Parameter access (J9DeviceParams.cpp) and commands (J9DeviceCommands.cpp). The value, locked,
-    // shared, linkable and asks-the-user queries are the rows' (CParameterTableDevice).
+    // Parameter access and the entry of every command (J9DeviceParams.cpp: channel changes go to the
+    // rows, device commands to J9DeviceCommands.cpp). The value, locked, shared, linkable and
+    // asks-the-user queries are the rows' (CParameterTableDevice).
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
     bool bIsParameterEnabled(const ParamRef& cRef) override;
     bool bIsParameterHidden(const ParamRef& cRef) override;
@@ -280,9 +284,14 @@ public:
     std::unique_ptr<IJ9Panel> m_pControlPanel;
 
 protected:
-    CCore* pcGetCore() const;
+    CCore* pcGetCore() const { return m_pCore ? m_pCore : g_pCore; }
 
 private:
+    // The inputs and outputs of the model, looked up once when the device is made: every change of a
+    // channel is checked against them.
+    const uint32_t m_ulModelInputs;
+    const uint32_t m_ulModelOutputs;
+
     void vExecuteDeviceCommand(const CParamValue& cValue, bool bSend);
     // A checked file's records become the current settings, are sent, and no preset stays active.
     void vApplyLoadedSettings(const J9DeviceMemoryInfo& sRecord, const CJ9ProcObjSet& cImage);

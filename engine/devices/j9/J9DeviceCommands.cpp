@@ -1,7 +1,6 @@
 // The command handler of a J9 device: device-level commands (channel -1: names, presets, recall
-// options, sample rate, identify) and channel changes, which the parameter table's rows apply
-// (J9DeviceParams.cpp) with the linked channels of the same side; the linking of channels and the
-// copy of one channel onto another within the current settings.
+// options, sample rate, identify; channel changes are the parameter table's rows, J9DeviceParams.cpp),
+// the linking of channels and the copy of one channel onto another within the current settings.
 
 #include "devices/j9/J9Device.h"
 
@@ -23,43 +22,7 @@ constexpr int32_t J9_STORE_WAIT_MS = 100;
 
 } // namespace
 
-uint32_t CJ9Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
-{
-    if (cValue.m_cParamRef.ulChIdx == -1)
-    {
-        if (bAsksUser(cValue.m_cParamRef))
-            vExecuteAskingCommand(cValue);
-        else
-            vExecuteDeviceCommand(cValue, cFlags.bSend);
-    }
-    else
-        m_cParams.bExecute(cValue, cFlags);
-    return 0;
-}
-
 // ---- Small services ---------------------------------------------------------------------------------
-
-void CJ9Device::vUpdatePanels(const CParamValue& cValue)
-{
-    if (CCore* pcCore = pcGetCore())
-    {
-        std::vector<CXPRect> vecRects;
-        pcCore->vUpdatePanelsForParameter(cValue, vecRects, nullptr);
-    }
-}
-
-void CJ9Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend, bool bNoRepeat)
-{
-    if (!pcMessage || !bSend)
-        return;
-    // Offline changes live in the model and reach the unit when it next goes online.
-    const CCore* pcCore = pcGetCore();
-    if (!pcCore || !pcCore->m_bOnline)
-        return;
-    if (bNoRepeat)
-        pcMessage->m_bNoRepeatCheck = true;
-    vAddCommsMessage(pcMessage.release());
-}
 
 void CJ9Device::vQueueDeviceMessage(int32_t lMethod, const uint8_t* pchPayload, uint32_t ulLength,
                                     int32_t lWaitMs)
@@ -113,25 +76,6 @@ void CJ9Device::vRedrawPanel()
     vInvalidatePanelGraphs();
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())
         vPostOrSendPanelRedraw(pcGetCore(), pcPanel);
-}
-
-// ---- Active preset ----------------------------------------------------------------------------------
-
-void CJ9Device::vSetPresetModified(bool bModified)
-{
-    const uint8_t ucActive = m_sDeviceInfo.ucGetActivePreset();
-    if (ucActive == J9_NO_ACTIVE_PRESET)
-        return;
-    if (!bModified)
-    {
-        m_sDeviceInfo.vSetActivePreset(ucActive & 0x7F);
-        return;
-    }
-    if (m_bSuppressPresetModified || (ucActive & J9_PRESET_MODIFIED))
-        return;
-    m_sDeviceInfo.vSetActivePreset(ucActive | J9_PRESET_MODIFIED);
-    // The controls showing the active preset's name now show its mark.
-    vUpdatePanels(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, J9_DEV_ACTIVE_PRESET, 0, 0}));
 }
 
 // ---- Device commands --------------------------------------------------------------------------------

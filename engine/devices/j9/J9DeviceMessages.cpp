@@ -57,13 +57,6 @@ int32_t lJ9Level(uint32_t ulWord, double dFullScale, int32_t lOffset)
 
 // ---- Queue and sync ---------------------------------------------------------------------------------
 
-void CJ9Device::vAddCommsMessage(CCommsMessage* pMessage)
-{
-    // Superseded changes go (a filter band or a cross-point only by a change of the same one); during
-    // a bulk load a new message goes behind the one in flight, unless it asks for a preset's block.
-    vQueueCommsMessage(pMessage, eQueueAtEndUnlessBulk, false);
-}
-
 void CJ9Device::vQueueJ9Request(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lValue,
                                 bool bNoRepeat, int32_t lWaitMs)
 {

@@ -1,8 +1,9 @@
 // Parameter access of a J9 device: the family's address space as rows of the base's parameter table
 // (cParameterTable), which the router (m_cParams) answers the core's command and query interface
-// from. A channel reference names one processing object of the current settings and that object
-// answers; device references (channel -1) are answered by their rows' reads. The family has no
-// lock options: only the objects' own lock flags (a locked preset's) hold a parameter.
+// from, with what a change on the rows asks on its way (the entry, the link test, the active
+// preset's mark, the queue, the panels told). A channel reference names one processing object of the current
+// settings and that object answers; device references (channel -1) are answered by their rows' reads. The
+// family has no lock options: only the objects' own lock flags (a locked preset's) hold a parameter.
 
 #include "devices/j9/J9Device.h"
 
@@ -297,7 +298,63 @@ const CParameterTable& CJ9Device::cParameterTable()
     return s_cTable;
 }
 
-// ---- The core's queries -----------------------------------------------------------------------------
+// ---- The core's commands and queries ----------------------------------------------------------------
+
+uint32_t CJ9Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
+{
+    if (cValue.m_cParamRef.ulChIdx == -1)
+    {
+        if (bAsksUser(cValue.m_cParamRef))
+            vExecuteAskingCommand(cValue);
+        else
+            vExecuteDeviceCommand(cValue, cFlags.bSend);
+    }
+    else
+        m_cParams.bExecute(cValue, cFlags);
+    return 0;
+}
+
+void CJ9Device::vUpdatePanels(const CParamValue& cValue)
+{
+    if (CCore* pcCore = pcGetCore())
+    {
+        std::vector<CXPRect> vecRects;
+        pcCore->vUpdatePanelsForParameter(cValue, vecRects, nullptr);
+    }
+}
+
+// The family's queue form: it leaves out the cross-point rule of the devices' change rule
+// (CDevice::vQueueChangeMessage).
+void CJ9Device::vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend, bool bNoRepeat)
+{
+    if (!pcMessage || !bSend)
+        return;
+    // Offline changes live in the model and reach the unit when it next goes online.
+    const CCore* pcCore = pcGetCore();
+    if (!pcCore || !pcCore->m_bOnline)
+        return;
+    if (bNoRepeat)
+        pcMessage->m_bNoRepeatCheck = true;
+    vAddCommsMessage(pcMessage.release());
+}
+
+// Bit 7 of the active preset: the mark a change of the settings leaves.
+void CJ9Device::vSetPresetModified(bool bModified)
+{
+    const uint8_t ucActive = m_sDeviceInfo.ucGetActivePreset();
+    if (ucActive == J9_NO_ACTIVE_PRESET)
+        return;
+    if (!bModified)
+    {
+        m_sDeviceInfo.vSetActivePreset(ucActive & 0x7F);
+        return;
+    }
+    if (m_bSuppressPresetModified || (ucActive & J9_PRESET_MODIFIED))
+        return;
+    m_sDeviceInfo.vSetActivePreset(ucActive | J9_PRESET_MODIFIED);
+    // The controls showing the active preset's name now show its mark.
+    vUpdatePanels(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, J9_DEV_ACTIVE_PRESET, 0, 0}));
+}
 
 bool CJ9Device::bIsParameterEnabled(const ParamRef& cRef)
 {
@@ -388,8 +445,8 @@ void CJ9Device::vSetRecallFlag(uint32_t ulPreset, uint32_t ulOption, bool bOn)
 
 bool CJ9Device::bIsChannelLinked(uint32_t a, uint32_t b) const
 {
-    const uint32_t n = ulGetModelInputs(m_ulModelId);
-    const uint32_t nChannels = n + ulGetModelOutputs(m_ulModelId);
+    const uint32_t n = m_ulModelInputs;
+    const uint32_t nChannels = n + m_ulModelOutputs;
     if (a >= nChannels || b >= nChannels || (a < n) != (b < n))
         return false;
     const uint32_t ulSlot = a < n ? a : J9_FIRST_OUTPUT_SLOT + (a - n);
