@@ -18,12 +18,6 @@ CRemoteControlItemData::CRemoteControlItemData(const std::string& strName, uint3
     vSetColour(ulColour);
 }
 
-uint32_t ulRemoteColourFromBytes(const uint8_t* ucColour)
-{
-    return static_cast<uint32_t>(ucColour[0]) << 24 | static_cast<uint32_t>(ucColour[1]) << 16 |
-           static_cast<uint32_t>(ucColour[2]) << 8 | ucColour[3];
-}
-
 void vRemoteColourToBytes(uint32_t ulColour, uint8_t* ucColour)
 {
     ucColour[0] = static_cast<uint8_t>(ulColour >> 24);

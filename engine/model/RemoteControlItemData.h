@@ -60,7 +60,11 @@ protected:
 // another version reads nothing more of it.
 void vSerializeRemoteItemBase(std::string& strName, uint8_t* ucColour, CXPArchive& ar);
 // The colour word 0xAARRGGBB from its four bytes (alpha first), and back.
-uint32_t ulRemoteColourFromBytes(const uint8_t* ucColour);
+inline uint32_t ulRemoteColourFromBytes(const uint8_t* ucColour)
+{
+    return static_cast<uint32_t>(ucColour[0]) << 24 | static_cast<uint32_t>(ucColour[1]) << 16 |
+           static_cast<uint32_t>(ucColour[2]) << 8 | ucColour[3];
+}
 void vRemoteColourToBytes(uint32_t ulColour, uint8_t* ucColour);
 
 // A new item of the type word with an empty name and opaque black, or null for an unknown type.

@@ -120,14 +120,6 @@ uint32_t CHB6Device::ulCountUsers() const
     return n;
 }
 
-uint32_t CHB6Device::ulGetUsedRowCount() const
-{
-    uint32_t n = 0;
-    while (n < HB6_MAX_PANES && (m_aulPageTable[n] & 0xFFu) != 0)
-        ++n;
-    return n;
-}
-
 // ---- System file ------------------------------------------------------------------------------------
 
 void CHB6Device::vSerialize(CXPArchive& ar)
@@ -217,12 +209,6 @@ void CHB6Device::vSerialize(CXPArchive& ar)
     for (CHB6TimedPresetRecallItemData& c : m_acTimedPresets)
         if (!c.bSerialize(ar))
             return;
-}
-
-bool CHB6Device::bIsGainPaneZeroCapped(const CHB6ItemData& cPane)
-{
-    return cPane.nGetType() == HB6_PANE_GAIN_CHANGE &&
-           bWallRemoteGainCappedAtZero(static_cast<const CHB6GainChangeItemData&>(cPane).m_vecTargets);
 }
 
 bool CHB6Device::bValidateLoadedSettings(CXPString& strError)

@@ -100,8 +100,13 @@ public:
     CBaseControlPanel* pcGetControlPanel() override;
     // A double click on the tile or the side bar row: the panel opens, for the PIN of a locked remote.
     void vOpenControlPanel() override;
-    // Repeats of the new message go, unless they are kept; the new one goes at the end.
-    void vAddCommsMessage(CCommsMessage* pMessage) override;
+    // Repeats of the new message go, unless they are kept; the new one goes at the end. The base
+    // removes them and appends under the link's queue mutex: callers never hold it, so no sender
+    // takes it twice.
+    void vAddCommsMessage(CCommsMessage* pMessage) override
+    {
+        vQueueCommsMessage(pMessage, eQueueAtEnd, false);
+    }
     // 0 reads the remote's state into the model; any other mode sends the model to the remote.
     void vSyncSettings(uint32_t ulMode) override;
 
@@ -125,7 +130,8 @@ public:
     // ---- Firmware and panes ------------------------------------------------------------------------
     // A firmware above 100413 takes every pane; an older one none of the GF-series source selects.
     bool bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) const;
-    // A gain pane whose targets include one whose word 2 is 1 or 12 may not raise its gain above 0.
+    // A gain pane whose targets include one whose word 2 is 1 or 12 may not raise its gain above 0
+    // (HB6PaneParameters.cpp, as the other lookups the pane rows ask).
     static bool bIsGainPaneZeroCapped(const CHB6ItemData& cPane);
     // Used page-table rows: those at the front whose type byte is not 0.
     uint32_t ulGetUsedRowCount() const;
@@ -135,7 +141,8 @@ public:
     void vSendDeviceNameMessage();
     void vSendUserInfoUpdateMessage();
     void vSendPageInfoUpdateMessage();
-    // The pane of the slot (nothing for an empty slot, or a pane above the message buffer).
+    // The pane of the slot (nothing for an empty slot, or a pane above the message buffer); with the
+    // pane rows (HB6PaneParameters.cpp), whose every change sends it.
     void vSendPaneUpdateMessage(int32_t lSlot);
     void vSendTimedPresetUpdateMessage(int32_t lRow);
     void vSendTimedPresetHeaderUpdateMessage();

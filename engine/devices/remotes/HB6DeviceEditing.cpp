@@ -106,24 +106,6 @@ void CHB6Device::vRefreshPanel()
 
 // ---- Panes ------------------------------------------------------------------------------------------
 
-CHB6ItemData* CHB6Device::pcGetSelectedPane(int32_t lType) const
-{
-    if (m_nSelectedRow < 0 || static_cast<uint32_t>(m_nSelectedRow) >= ulGetUsedRowCount())
-        return nullptr;
-    const uint32_t ulSlot = ulHB6RowSlot(m_aulPageTable[static_cast<size_t>(m_nSelectedRow)]);
-    if (ulSlot >= HB6_MAX_PANES || !m_apcPanes[ulSlot])
-        return nullptr;
-    CHB6ItemData* pcPane = m_apcPanes[ulSlot].get();
-    return lType == 0 || pcPane->nGetType() == lType ? pcPane : nullptr;
-}
-
-void CHB6Device::vResendSelectedPane()
-{
-    if (pcGetSelectedPane())
-        vSendPaneUpdateMessage(
-            static_cast<int32_t>(ulHB6RowSlot(m_aulPageTable[static_cast<size_t>(m_nSelectedRow)])));
-}
-
 void CHB6Device::vAddPane(int32_t lTag)
 {
     const SHB6NewPane* psNew = nullptr;

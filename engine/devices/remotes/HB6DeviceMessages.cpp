@@ -44,13 +44,6 @@ void vQueueHB6Payload(CHB6Device& cDevice, int32_t lMethod, const void* pPayload
 
 // ---- Queue and sync ---------------------------------------------------------------------------------
 
-void CHB6Device::vAddCommsMessage(CCommsMessage* pMessage)
-{
-    // The base removes the queued repeats (kept messages excepted) and appends, under the link's
-    // queue mutex: callers never hold it, so no sender takes it twice.
-    vQueueCommsMessage(pMessage, eQueueAtEnd, false);
-}
-
 void CHB6Device::vQueueHB6Request(int32_t lMethod, int32_t lValue, bool bKept)
 {
     uint8_t aucPayload[4];
@@ -131,22 +124,6 @@ void CHB6Device::vSendPageInfoUpdateMessage()
     uint8_t aucPayload[HB6_MESSAGE_BUFFER_BYTES];
     const size_t n = nEncodeHB6PageTable(m_aulPageTable.data(), aucPayload, sizeof aucPayload);
     vQueueHB6Payload(*this, HB6_PAGE_TABLE, aucPayload, static_cast<uint32_t>(n), 200, false);
-}
-
-void CHB6Device::vSendPaneUpdateMessage(int32_t lSlot)
-{
-    std::printf("vSendPaneUpdateMessage() %d\n", lSlot);
-    if (lSlot < 0 || lSlot >= HB6_PANE_SLOTS || !m_apcPanes[static_cast<size_t>(lSlot)])
-        return;
-    uint8_t aucPayload[HB6_MESSAGE_BUFFER_BYTES];
-    const size_t n = m_apcPanes[static_cast<size_t>(lSlot)]->nEncode(lSlot, aucPayload, sizeof aucPayload);
-    if (n == 0)
-    {
-        // Loaded, pasted or read back above the message buffer: never written past it.
-        std::printf("HB6 pane %d not sent: above %zu bytes\n", lSlot, sizeof aucPayload);
-        return;
-    }
-    vQueueHB6Payload(*this, HB6_PANE, aucPayload, static_cast<uint32_t>(n), 200, true);
 }
 
 void CHB6Device::vSendTimedPresetUpdateMessage(int32_t lRow)

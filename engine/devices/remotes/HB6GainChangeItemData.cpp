@@ -12,8 +12,3 @@ void CHB6GainChangeItemData::vSerializeBody(CXPArchive& ar)
     vSerializeRemoteGainFields(ar, m_lMaxGain, m_lMinGain, m_lIncrement, m_lDisplayOffset, m_lFlags,
                                m_vecTargets);
 }
-
-void CHB6GainChangeItemData::vEncodeBody(CByteWriter& w) const
-{
-    vPutHB6GainBody(w, m_lMinGain, m_lMaxGain, m_lIncrement, m_vecTargets, m_lDisplayOffset, m_lFlags);
-}

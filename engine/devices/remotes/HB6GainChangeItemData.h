@@ -23,5 +23,8 @@ protected:
     void vSerializeBody(CXPArchive& ar) override;
     // Min, max, increment, the targets (26 bytes each), offset, flags: the minimum goes first.
     int64_t llGetBodySize() const override { return 20 + llHB6ParamTargetsSize(m_vecTargets, 5); }
-    void vEncodeBody(CByteWriter& w) const override;
+    void vEncodeBody(CByteWriter& w) const override
+    {
+        vPutHB6GainBody(w, m_lMinGain, m_lMaxGain, m_lIncrement, m_vecTargets, m_lDisplayOffset, m_lFlags);
+    }
 };

@@ -1,5 +1,7 @@
 // The rows of the touch remote's pane editors: each command on the pane of the selected row (doing
-// nothing when that row has no pane of the command's type), then the pane's message again.
+// nothing when that row has no pane of the command's type), then the pane's message again; with what
+// a change of a pane asks on its way (the selected pane, the used rows, the gain cap, the pane's
+// message).
 
 #include "devices/remotes/HB6ParameterTable.h"
 
@@ -10,11 +12,15 @@
 #include "devices/remotes/HB6IPCommandItemData.h"
 #include "devices/remotes/HB6KVXGainChangeItemData.h"
 #include "devices/remotes/HB6KVXSourceSelectItemData.h"
+#include "devices/remotes/HB6PageTable.h"
 #include "devices/remotes/HB6RoutingChangeItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "devices/remotes/HB6ParamTexts.h"
+#include "devices/remotes/WallRemoteGainCheck.h"
+#include "devices/remotes/WallRemoteMessages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <utility>
 
@@ -648,6 +654,56 @@ void vAddAmplifierRows(CParameterTable& t)
 }
 
 } // namespace
+
+// ---- What a change of a pane asks on its way ---------------------------------------------------------
+
+uint32_t CHB6Device::ulGetUsedRowCount() const
+{
+    uint32_t n = 0;
+    while (n < HB6_MAX_PANES && (m_aulPageTable[n] & 0xFFu) != 0)
+        ++n;
+    return n;
+}
+
+CHB6ItemData* CHB6Device::pcGetSelectedPane(int32_t lType) const
+{
+    if (m_nSelectedRow < 0 || static_cast<uint32_t>(m_nSelectedRow) >= ulGetUsedRowCount())
+        return nullptr;
+    const uint32_t ulSlot = ulHB6RowSlot(m_aulPageTable[static_cast<size_t>(m_nSelectedRow)]);
+    if (ulSlot >= HB6_MAX_PANES || !m_apcPanes[ulSlot])
+        return nullptr;
+    CHB6ItemData* pcPane = m_apcPanes[ulSlot].get();
+    return lType == 0 || pcPane->nGetType() == lType ? pcPane : nullptr;
+}
+
+void CHB6Device::vResendSelectedPane()
+{
+    if (pcGetSelectedPane())
+        vSendPaneUpdateMessage(
+            static_cast<int32_t>(ulHB6RowSlot(m_aulPageTable[static_cast<size_t>(m_nSelectedRow)])));
+}
+
+bool CHB6Device::bIsGainPaneZeroCapped(const CHB6ItemData& cPane)
+{
+    return cPane.nGetType() == HB6_PANE_GAIN_CHANGE &&
+           bWallRemoteGainCappedAtZero(static_cast<const CHB6GainChangeItemData&>(cPane).m_vecTargets);
+}
+
+void CHB6Device::vSendPaneUpdateMessage(int32_t lSlot)
+{
+    std::printf("vSendPaneUpdateMessage() %d\n", lSlot);
+    if (lSlot < 0 || lSlot >= HB6_PANE_SLOTS || !m_apcPanes[static_cast<size_t>(lSlot)])
+        return;
+    uint8_t aucPayload[HB6_MESSAGE_BUFFER_BYTES];
+    const size_t n = m_apcPanes[static_cast<size_t>(lSlot)]->nEncode(lSlot, aucPayload, sizeof aucPayload);
+    if (n == 0)
+    {
+        // Loaded, pasted or read back above the message buffer: never written past it.
+        std::printf("HB6 pane %d not sent: above %zu bytes\n", lSlot, sizeof aucPayload);
+        return;
+    }
+    vQueueWallRemoteMessage(*this, HB6_PANE, aucPayload, static_cast<uint32_t>(n), 200, true);
+}
 
 void CHB6ParameterTable::vAddPaneRows(CParameterTable& t)
 {

@@ -45,14 +45,6 @@ std::unique_ptr<CPINGate> pcMakeWallRemotePINGate(CDevice& cDevice, std::functio
     return std::make_unique<CPINGate>(cDevice, std::move(cGate));
 }
 
-CParameterTable::Hooks cWallRemoteTableHooks()
-{
-    CParameterTable::Hooks h;
-    h.fnChannelKind = [](const CDevice&, int32_t c) -> int32_t
-    { return c == -1 ? CParameterTable::KIND_DEVICE : CParameterTable::KIND_NONE; };
-    return h;
-}
-
 int32_t nWallRemoteEditorEnabled(int32_t lId, const SWallRemoteEditorIds& cIds, bool bEditorOpen,
                                  bool bOnline, bool bStatic, const IWallRemotePanel* pcPanel,
                                  int32_t nGFSourceType)

@@ -70,7 +70,13 @@ void vAddWallRemoteRow(CParameterTable& t, const char* pszName, int32_t lId, int
 }
 
 // The hooks of a remote's table: only channel -1 holds parameters.
-CParameterTable::Hooks cWallRemoteTableHooks();
+inline CParameterTable::Hooks cWallRemoteTableHooks()
+{
+    CParameterTable::Hooks h;
+    h.fnChannelKind = [](const CDevice&, int32_t c) -> int32_t
+    { return c == -1 ? CParameterTable::KIND_DEVICE : CParameterTable::KIND_NONE; };
+    return h;
+}
 
 // ---- Enabled controls and peers
 

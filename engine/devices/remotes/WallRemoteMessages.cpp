@@ -5,16 +5,6 @@
 #include "core/Device.h"
 #include "core/DeviceTypeTable.h"
 
-void vQueueWallRemoteMessage(CDevice& cDevice, int32_t lMethod, const void* pPayload, uint32_t ulLength,
-                             int32_t lWaitMs, bool bKept)
-{
-    auto* pMessage = new CCommsMessage;
-    pMessage->vSetMessage(-1, 0, lMethod, ulLength, pPayload, true);
-    pMessage->m_ulTimeout = lWaitMs;
-    pMessage->m_bNoRepeatCheck = bKept;
-    cDevice.vAddCommsMessage(pMessage);
-}
-
 void vQueueWallRemoteGains(CDevice& cDevice, int32_t lMethod, uint32_t ulLength, const uint8_t* pchTable)
 {
     // The table is the processor's; a frame holds at most its largest payload. Queued through the

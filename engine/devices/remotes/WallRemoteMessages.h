@@ -2,13 +2,22 @@
 // How both wall remotes queue a message: channel -1, object 0, a reply awaited for lWaitMs; a kept
 // message is never removed by a later repeat of it.
 
+#include "core/CommsMessage.h"
+#include "core/Device.h"
+
 #include <cstdint>
 
 class CCore;
-class CDevice;
 
-void vQueueWallRemoteMessage(CDevice& cDevice, int32_t lMethod, const void* pPayload, uint32_t ulLength,
-                             int32_t lWaitMs, bool bKept);
+inline void vQueueWallRemoteMessage(CDevice& cDevice, int32_t lMethod, const void* pPayload,
+                                    uint32_t ulLength, int32_t lWaitMs, bool bKept)
+{
+    auto* pMessage = new CCommsMessage;
+    pMessage->vSetMessage(-1, 0, lMethod, ulLength, pPayload, true);
+    pMessage->m_ulTimeout = lWaitMs;
+    pMessage->m_bNoRepeatCheck = bKept;
+    cDevice.vAddCommsMessage(pMessage);
+}
 
 // A processor's gain table for the remote's panel, passed on unchanged with no reply awaited; nothing
 // for an empty table or one above a frame's largest payload.
