@@ -135,12 +135,6 @@ void CPXRDevice::vSerialize(CXPArchive& ar)
     }
 }
 
-bool CPXRDevice::bIsGainItemCappedAtZero(const CPXRItemData& cPage)
-{
-    return cPage.nGetType() == PXR_ITEM_GAIN_CHANGE &&
-           bWallRemoteGainCappedAtZero(static_cast<const CPXRGainChangeItemData&>(cPage).m_vecTargets);
-}
-
 bool CPXRDevice::bValidateLoadedSettings(CXPString& strError)
 {
     return bValidateWallRemoteLoad<CPXRGainChangeItemData>(m_apcPages, PXR_ITEM_GAIN_CHANGE, "HB5",
@@ -257,15 +251,6 @@ bool CPXRDevice::bAllPageDevicesAvailable()
         if (pcPage && !pcPage->bTargetsPresent(cPresence))
             return false;
     return true;
-}
-
-// ---- Queue ------------------------------------------------------------------------------------------
-
-void CPXRDevice::vAddCommsMessage(CCommsMessage* pMessage)
-{
-    // The base removes the queued repeats (kept messages excepted) and appends, under the link's
-    // queue mutex.
-    vQueueCommsMessage(pMessage, eQueueAtEnd, false);
 }
 
 // ---- Firmware ---------------------------------------------------------------------------------------

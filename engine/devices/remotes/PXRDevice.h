@@ -70,8 +70,12 @@ public:
     uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_PXR; }
     uint32_t ulGetPrefixLength() override { return m_cSettings.m_ucPrefixLength; }
     bool bSupportsDHCPReset() override { return true; }
-    // Repeats of the new message go, unless they are kept; the new one goes at the end.
-    void vAddCommsMessage(CCommsMessage* pMessage) override;
+    // Repeats of the new message go, unless they are kept; the new one goes at the end. The base
+    // removes them and appends under the link's queue mutex.
+    void vAddCommsMessage(CCommsMessage* pMessage) override
+    {
+        vQueueCommsMessage(pMessage, eQueueAtEnd, false);
+    }
     // 0 reads the remote's settings and pages into the model; any other mode sends the model to the
     // remote, whose pages beyond the model's are then deleted.
     void vSyncSettings(uint32_t ulMode) override;
@@ -162,7 +166,8 @@ public:
     void vOnPanelRightClick();
 
     // ---- Senders (PXRDeviceMessages.cpp) --------------------------------------------------------------
-    // The page of the slot (114; nothing for an empty slot, or a page above the message buffer).
+    // The page of the slot (114; nothing for an empty slot, or a page above the message buffer); with
+    // the page rows (PXRParameterTable.cpp), whose every change sends it.
     void vSendPageUpdateMessage(uint32_t ulPage);
     void vSendDeviceNameMessage();
     void vSendDisplaySettingsMessage();
@@ -191,7 +196,8 @@ public:
     uint32_t ulGetPageCount() const;
     // A firmware above 100108 takes every page; an older one none of the GF-series source selects.
     bool bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) const;
-    // A gain page whose targets include one whose word 2 is 1 or 12 may not raise its gain above 0.
+    // A gain page whose targets include one whose word 2 is 1 or 12 may not raise its gain above 0
+    // (PXRParameterTable.cpp, as the other lookups the page rows ask).
     static bool bIsGainItemCappedAtZero(const CPXRItemData& cPage);
     // The page message's payload size of a page (0 for no page).
     static int32_t nGetPageSize(const CPXRItemData* pcPage);

@@ -91,20 +91,6 @@ void CPXRDevice::vRefreshPanel()
 
 // ---- Pages ------------------------------------------------------------------------------------------
 
-CPXRItemData* CPXRDevice::pcGetSelectedPage(int32_t lType) const
-{
-    if (m_nSelectedPage < 0 || m_nSelectedPage >= PXR_PAGE_SLOTS)
-        return nullptr;
-    CPXRItemData* pcPage = m_apcPages[static_cast<size_t>(m_nSelectedPage)].get();
-    return pcPage && (lType == 0 || pcPage->nGetType() == lType) ? pcPage : nullptr;
-}
-
-void CPXRDevice::vResendSelectedPage()
-{
-    if (pcGetSelectedPage())
-        vSendPageUpdateMessage(static_cast<uint32_t>(m_nSelectedPage));
-}
-
 void CPXRDevice::vAddPage(int32_t lTag)
 {
     const auto* psNew = std::find_if(std::begin(s_aPXRNewPages), std::end(s_aPXRNewPages),

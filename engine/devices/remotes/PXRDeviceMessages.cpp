@@ -21,7 +21,6 @@ namespace
 
 // Methods of the button remote.
 constexpr int32_t PXR_DEVICE_NAME = 113;
-constexpr int32_t PXR_PAGE = 114;
 constexpr int32_t PXR_LOCK = 131;
 constexpr int32_t PXR_DISPLAY_SETTINGS = 138;
 constexpr int32_t PXR_NETWORK_SETTINGS = 188;
@@ -33,7 +32,6 @@ constexpr int32_t PXR_PAGE_CHANGE = 135;
 constexpr int32_t PXR_CONTROL_PANEL_GAINS = 136;
 constexpr int32_t PXR_BITMAP_BLOCK = 137;
 constexpr int32_t PXR_CAL_INFO = 129;
-constexpr int32_t PXR_PAGE_WAIT_MS = 200;
 constexpr uint32_t PXR_INFO_REPLY_SIZE = 8 + CPXRDeviceSettings::SIZE; // 116
 constexpr int32_t PXR_ACK = 2222;
 
@@ -63,22 +61,6 @@ void CPXRDevice::vSendControlPanelGains(uint32_t ulLength, const uint8_t* pchTab
 }
 
 // ---- Senders ----------------------------------------------------------------------------------------
-
-void CPXRDevice::vSendPageUpdateMessage(uint32_t ulPage)
-{
-    std::printf("vSendPageUpdateMessage() %u\n", ulPage);
-    if (ulPage >= PXR_PAGE_SLOTS || !m_apcPages[ulPage])
-        return;
-    uint8_t aucPayload[PXR_MESSAGE_BUFFER_BYTES];
-    const size_t n = m_apcPages[ulPage]->nEncode(static_cast<int32_t>(ulPage), aucPayload, sizeof aucPayload);
-    if (n == 0)
-    {
-        std::printf("HB5 page %u not sent: above the message buffer\n", ulPage);
-        return;
-    }
-    // Page messages of equal lengths stay queued side by side.
-    vQueuePXRMessage(PXR_PAGE, aucPayload, static_cast<uint32_t>(n), PXR_PAGE_WAIT_MS, true);
-}
 
 void CPXRDevice::vSendDeviceNameMessage()
 {

@@ -20,14 +20,3 @@ void CPXRGainChangeItemData::vSerializeBody(CXPArchive& ar)
     }
     vSerializeTargetList(m_vecTargets, ar, WORD_ORDER, lVersion == 3 ? 6 : 4);
 }
-
-// Minimum, maximum, increment, the targets of five words, display offset, flags.
-int64_t CPXRGainChangeItemData::llGetBodySize() const
-{
-    return 12 + llHB6ParamTargetsSize(m_vecTargets, 5) + 8;
-}
-
-void CPXRGainChangeItemData::vEncodeBody(CByteWriter& w) const
-{
-    vPutHB6GainBody(w, m_lMinGain, m_lMaxGain, m_lIncrement, m_vecTargets, m_lDisplayOffset, m_lFlags);
-}

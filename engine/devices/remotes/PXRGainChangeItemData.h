@@ -1,6 +1,7 @@
 #pragma once
 // Changes the gains of several parameters together (levels in hundredths of a dB).
 
+#include "devices/remotes/HB6ItemData.h"
 #include "devices/remotes/PXRParamTargetsItemData.h"
 
 class CPXRGainChangeItemData : public CPXRParamTargetsItemData
@@ -20,6 +21,11 @@ protected:
     // Version 3 (written): max, min, increment, offset, flags, targets of six words. Version 2: targets
     // of words 2 to 5; version 1 also without offset and flags.
     void vSerializeBody(CXPArchive& ar) override;
-    int64_t llGetBodySize() const override;
-    void vEncodeBody(CByteWriter& w) const override;
+    // Minimum, maximum, increment, the targets of five words, display offset, flags (the touch
+    // remote's gain body form).
+    int64_t llGetBodySize() const override { return 12 + llHB6ParamTargetsSize(m_vecTargets, 5) + 8; }
+    void vEncodeBody(CByteWriter& w) const override
+    {
+        vPutHB6GainBody(w, m_lMinGain, m_lMaxGain, m_lIncrement, m_vecTargets, m_lDisplayOffset, m_lFlags);
+    }
 };

@@ -31,6 +31,9 @@ inline constexpr size_t PXR_PAGE_TRAILER_BYTES = 4;
 inline constexpr int32_t PXR_PAGE_SIZE_LIMIT = 1400;
 inline constexpr size_t PXR_MESSAGE_BUFFER_BYTES = 1500;
 inline constexpr int32_t PXR_PAGE_SLOTS = 40;
+// The page message's method, and how long its reply is awaited.
+inline constexpr int32_t PXR_PAGE = 114;
+inline constexpr int32_t PXR_PAGE_WAIT_MS = 200;
 
 class CPXRItemData : public CWallRemoteItem
 {

@@ -9,10 +9,12 @@
 #include "devices/remotes/PXRSourceSelectItemData.h"
 #include "devices/remotes/WallRemoteDeviceParts.h"
 #include "devices/remotes/WallRemoteGainCheck.h"
+#include "devices/remotes/WallRemoteMessages.h"
 #include "devices/remotes/WallRemotePanel.h"
 #include "foundation/PlatformServices.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace
@@ -574,6 +576,44 @@ CParameterTable cMakePXRTable()
 }
 
 } // namespace
+
+// ---- What a change of a page asks on its way ---------------------------------------------------------
+
+CPXRItemData* CPXRDevice::pcGetSelectedPage(int32_t lType) const
+{
+    if (m_nSelectedPage < 0 || m_nSelectedPage >= PXR_PAGE_SLOTS)
+        return nullptr;
+    CPXRItemData* pcPage = m_apcPages[static_cast<size_t>(m_nSelectedPage)].get();
+    return pcPage && (lType == 0 || pcPage->nGetType() == lType) ? pcPage : nullptr;
+}
+
+void CPXRDevice::vResendSelectedPage()
+{
+    if (pcGetSelectedPage())
+        vSendPageUpdateMessage(static_cast<uint32_t>(m_nSelectedPage));
+}
+
+bool CPXRDevice::bIsGainItemCappedAtZero(const CPXRItemData& cPage)
+{
+    return cPage.nGetType() == PXR_ITEM_GAIN_CHANGE &&
+           bWallRemoteGainCappedAtZero(static_cast<const CPXRGainChangeItemData&>(cPage).m_vecTargets);
+}
+
+void CPXRDevice::vSendPageUpdateMessage(uint32_t ulPage)
+{
+    std::printf("vSendPageUpdateMessage() %u\n", ulPage);
+    if (ulPage >= PXR_PAGE_SLOTS || !m_apcPages[ulPage])
+        return;
+    uint8_t aucPayload[PXR_MESSAGE_BUFFER_BYTES];
+    const size_t n = m_apcPages[ulPage]->nEncode(static_cast<int32_t>(ulPage), aucPayload, sizeof aucPayload);
+    if (n == 0)
+    {
+        std::printf("HB5 page %u not sent: above the message buffer\n", ulPage);
+        return;
+    }
+    // Page messages of equal lengths stay queued side by side.
+    vQueueWallRemoteMessage(*this, PXR_PAGE, aucPayload, static_cast<uint32_t>(n), PXR_PAGE_WAIT_MS, true);
+}
 
 bool CPXRParameterTable::bIsSharedId(int32_t lId)
 {
