@@ -88,35 +88,6 @@ std::unique_ptr<CHB6ItemData> pcCreateHB6Item(int32_t lType)
     }
 }
 
-void vPutHB6Text(CByteWriter& w, const std::string& str, size_t nField)
-{
-    if (nField == 0)
-        return;
-    const size_t nText = std::min(::strnlen(str.data(), str.size()), nField - 1);
-    w.vBytes(str.data(), nText);
-    for (size_t i = nText; i < nField; ++i)
-        w.vUInt8(0);
-}
-
-void vPutHB6ParamTarget(CByteWriter& w, const CRemoteParamTarget& t, int nWords)
-{
-    w.vBytes(t.m_ucMAC, sizeof t.m_ucMAC);
-    for (int i = 0; i < nWords && i < 6; ++i)
-        w.vInt32(t.m_alWords[i]);
-}
-
-int64_t llHB6ParamTargetsSize(const std::vector<CRemoteParamTarget>& vec, int nWords)
-{
-    return 4 + static_cast<int64_t>(vec.size()) * (6 + 4 * nWords);
-}
-
-void vPutHB6ParamTargets(CByteWriter& w, const std::vector<CRemoteParamTarget>& vec, int nWords)
-{
-    w.vInt32(static_cast<int32_t>(vec.size()));
-    for (const CRemoteParamTarget& t : vec)
-        vPutHB6ParamTarget(w, t, nWords);
-}
-
 void vPutHB6PresetTargets(CByteWriter& w, const std::vector<CRemotePresetTarget>& vec)
 {
     w.vInt32(static_cast<int32_t>(vec.size()));
@@ -125,17 +96,6 @@ void vPutHB6PresetTargets(CByteWriter& w, const std::vector<CRemotePresetTarget>
         w.vBytes(t.m_ucMAC, sizeof t.m_ucMAC);
         w.vInt32(t.m_lPresetIndex);
     }
-}
-
-void vPutHB6GainBody(CByteWriter& w, int32_t lMin, int32_t lMax, int32_t lIncrement,
-                     const std::vector<CRemoteParamTarget>& vecTargets, int32_t lOffset, int32_t lFlags)
-{
-    w.vInt32(lMin);
-    w.vInt32(lMax);
-    w.vInt32(lIncrement);
-    vPutHB6ParamTargets(w, vecTargets, 5);
-    w.vInt32(lOffset);
-    w.vInt32(lFlags);
 }
 
 int64_t llHB6StatesSize(const std::vector<CRemoteSourceState>& vec, int nWords)

@@ -4,6 +4,7 @@
 // encodes itself into the pane message the remote takes (method 114).
 
 #include "devices/remotes/WallRemoteItem.h"
+#include "devices/remotes/WallRemotePaneBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -73,20 +74,10 @@ protected:
 // for a type outside 1..8.
 std::unique_ptr<CHB6ItemData> pcCreateHB6Item(int32_t lType);
 
-// The fields of the remote's messages, all little-endian with no padding.
-// A fixed text field: the text up to its first NUL, cut to nField - 1 bytes, then zeros.
-void vPutHB6Text(CByteWriter& w, const std::string& str, size_t nField);
-// MAC (6 bytes), then the first nWords words of the target (5: the 26-byte form, 4: the 22-byte one).
-void vPutHB6ParamTarget(CByteWriter& w, const CRemoteParamTarget& t, int nWords);
-int64_t llHB6ParamTargetsSize(const std::vector<CRemoteParamTarget>& vec, int nWords);
-// int32 count, then each target.
-void vPutHB6ParamTargets(CByteWriter& w, const std::vector<CRemoteParamTarget>& vec, int nWords);
+// The fields of the remote's messages, all little-endian with no padding: the text, target and gain
+// body forms both remotes write are in WallRemotePaneBytes.h.
 // int32 count, then per target its MAC and int32 preset index (10 bytes; no device id).
 void vPutHB6PresetTargets(CByteWriter& w, const std::vector<CRemotePresetTarget>& vec);
-// The gain body of both remotes' messages: minimum, maximum, increment, the targets of five words,
-// display offset, flags.
-void vPutHB6GainBody(CByteWriter& w, int32_t lMin, int32_t lMax, int32_t lIncrement,
-                     const std::vector<CRemoteParamTarget>& vecTargets, int32_t lOffset, int32_t lFlags);
 // int32 state count, then per state: name (60 bytes), int32 count, its targets.
 int64_t llHB6StatesSize(const std::vector<CRemoteSourceState>& vec, int nWords);
 void vPutHB6States(CByteWriter& w, const std::vector<CRemoteSourceState>& vec, int nWords);

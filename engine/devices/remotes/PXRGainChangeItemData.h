@@ -1,7 +1,7 @@
 #pragma once
 // Changes the gains of several parameters together (levels in hundredths of a dB).
 
-#include "devices/remotes/HB6ItemData.h"
+#include "devices/remotes/WallRemotePaneBytes.h"
 #include "devices/remotes/PXRParamTargetsItemData.h"
 
 class CPXRGainChangeItemData : public CPXRParamTargetsItemData
