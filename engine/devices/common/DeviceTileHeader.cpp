@@ -107,24 +107,18 @@ void vDrawDeviceTileMarks(IGraphicsContext& c, const CXPRect& rcTile, const SDev
             c, {rcLight.left - iScale(24), B - iScale(22), rcLight.left - iScale(2), B - iScale(1)});
     if (!m.bLocked)
         return;
-    char ach[16];
-    std::snprintf(ach, sizeof ach, "%04d", static_cast<int>(m.ulPIN & 0xFFFFu));
-    const int32_t lPINLeft = std::max(L + (R - L) / 2, m.lModelRight > 0 ? m.lModelRight + iScale(6) : 0);
-    vDrawText(c, CXPRect::cFromCorners(lPINLeft, B - iScale(30), R - iScale(5), B - iScale(2)),
-              CXPString("Oxygen"), 10, CXPString(ach), TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM, m.cTextColour);
     if (m.pcLockIcon)
         m.pcLockIcon->vDraw(c, CXPRect::cFromCorners(rcLight.left - 1, T + iScale(10), rcLight.right + 1,
                                                      rcLight.top - iScale(2)));
 }
 
-SDeviceTileMarks sDeviceTileMarks(CDevice& d, uint32_t ulPIN, CXPImage* pcWarningIcon, CXPImage* pcLockIcon,
+SDeviceTileMarks sDeviceTileMarks(CDevice& d, CXPImage* pcWarningIcon, CXPImage* pcLockIcon,
                                   CXPColour cTextColour)
 {
     SDeviceTileMarks m;
     m.bConnected = d.m_bConnected;
     m.bUpdateAvailable = d.bIsFirmwareUpdateAvailable();
     m.bLocked = d.bIsLocked();
-    m.ulPIN = ulPIN;
     m.pcWarningIcon = pcWarningIcon;
     m.pcLockIcon = pcLockIcon;
     m.cTextColour = cTextColour;

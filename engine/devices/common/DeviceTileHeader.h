@@ -43,7 +43,9 @@ void vDrawDeviceTileBackground(IGraphicsContext& cContext, const CXPRect& rcTile
 // What the band shows of the unit's state, at its right: the status light (0 offline, 1 online,
 // 2 online with a firmware update waiting), the warning icon left of it while an update waits (or
 // the family has another warning), and
-// for a locked unit its PIN ("%04d") and the lock icon above the light. Icons may be null.
+// for a locked unit the lock icon above the light. Never the unit's PIN: it is the code that the
+// program asks before it opens the panel of a locked unit, and anyone at the side bar would read it.
+// Icons may be null.
 struct SDeviceTileMarks
 {
     bool bConnected = false;
@@ -51,19 +53,15 @@ struct SDeviceTileMarks
     // Something the unit's settings name is missing: the warning icon shows too (not the light).
     bool bWarning = false;
     bool bLocked = false;
-    uint32_t ulPIN = 0;
-    // Where the model line ends (vDrawDeviceTileNames): the PIN, which starts at the band's middle,
-    // starts after it when a long model name reaches past the middle. 0: not known.
-    int32_t lModelRight = 0;
     CXPImage* pcWarningIcon = nullptr;
     CXPImage* pcLockIcon = nullptr;
     CXPColour cTextColour;
 };
 void vDrawDeviceTileMarks(IGraphicsContext& cContext, const CXPRect& rcTile, const SDeviceTileMarks& cMarks);
-// The marks as the device knows them (linked, an update waiting, locked) with the family's PIN, icons
-// and text colour; no other warning. A family with one sets bWarning on the answer.
-SDeviceTileMarks sDeviceTileMarks(CDevice& cDevice, uint32_t ulPIN, CXPImage* pcWarningIcon,
-                                  CXPImage* pcLockIcon, CXPColour cTextColour);
+// The marks as the device knows them (linked, an update waiting, locked) with the family's icons and
+// text colour; no other warning. A family with one sets bWarning on the answer.
+SDeviceTileMarks sDeviceTileMarks(CDevice& cDevice, CXPImage* pcWarningIcon, CXPImage* pcLockIcon,
+                                  CXPColour cTextColour);
 
 // The labels of a system-monitor row W wide whose meters are n bars 12 apart: a dB scale right of
 // the bars (0, -10, -20, -30), the lock icon of a locked unit, the name, and the connection frame

@@ -53,8 +53,7 @@ int32_t CK37Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
 
     // 5-7. Status light, firmware badge, lock code and mark.
     vDrawDeviceTileMarks(c, rcTile,
-                         sDeviceTileMarks(*this, m_sDeviceInfo.m_ulLockCode, pcGetWarningIcon(),
-                                          pcGetLockIcon(), HEADER_TEXT));
+                         sDeviceTileMarks(*this, pcGetWarningIcon(), pcGetLockIcon(), HEADER_TEXT));
     c.vRestoreGState();
     return lHeight;
 }

@@ -76,8 +76,7 @@ int32_t CRZ7Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, RZ7_TILE_TEXT, strModel,
                          pcModel && pcModel->bAccent ? RZ7_TILE_MODEL_TEXT : RZ7_TILE_TEXT);
     vDrawDeviceTileMarks(c, rcTile,
-                         sDeviceTileMarks(*this, m_cDeviceInfo.usLockCode, pcGetWarningIcon(),
-                                          pcGetLockIcon(), RZ7_TILE_TEXT));
+                         sDeviceTileMarks(*this, pcGetWarningIcon(), pcGetLockIcon(), RZ7_TILE_TEXT));
     c.vRestoreGState();
     return lHeight;
 }

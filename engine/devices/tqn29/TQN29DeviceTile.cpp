@@ -61,15 +61,10 @@ int32_t CTQN29Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect&
     const bool bWEN = bIsWENDevice();
     const int32_t lLogoRight = bWEN ? lDrawDeviceTileLogo(c, m_pcLogo.get(), rcTile, 5, 1.5, 5, 8)
                                     : lDrawDeviceTileLogo(c, m_pcLogo.get(), rcTile, 5);
-    const int32_t lModelRight = vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, TQN29_TILE_TEXT,
-                                                     CXPString(pszGetModelName(m_ulModelId)),
-                                                     bWEN ? TQN29_TILE_TEXT : TQN29_TILE_ACCENT);
-    // The WEN models' longer names under the wider logo reach past the band's middle, where the PIN
-    // of a locked unit starts: it then starts after them.
-    SDeviceTileMarks sMarks = sDeviceTileMarks(*this, m_sDeviceInfo.ulLockCode & 0xFFFFu, pcGetWarningIcon(),
-                                               pcGetLockIcon(), TQN29_TILE_TEXT);
-    sMarks.lModelRight = lModelRight;
-    vDrawDeviceTileMarks(c, rcTile, sMarks);
+    vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, TQN29_TILE_TEXT,
+                         CXPString(pszGetModelName(m_ulModelId)), bWEN ? TQN29_TILE_TEXT : TQN29_TILE_ACCENT);
+    vDrawDeviceTileMarks(c, rcTile,
+                         sDeviceTileMarks(*this, pcGetWarningIcon(), pcGetLockIcon(), TQN29_TILE_TEXT));
     c.vRestoreGState();
     return lHeight;
 }

@@ -1,5 +1,5 @@
 // The touch remote's tile and information text: the model's line, the status light, the warning, a
-// locked unit's PIN, and the firmware and MAC spelled out.
+// locked unit (its PIN never shown), and the firmware and MAC spelled out.
 
 #include "HB6TestSupport.h"
 
@@ -95,10 +95,11 @@ TEST_F(HB6Tile, LightFollowsLinkAndClock)
     EXPECT_EQ(nLight(cMissing), 1);
 }
 
-TEST_F(HB6Tile, ALockedUnitShowsItsPIN)
+TEST_F(HB6Tile, ALockedUnitNeverShowsItsPIN)
 {
+    // The PIN opens the remote's panel: anyone at the side bar would read it there.
     m_pcDevice->m_cSettings.m_ulLockWord = 0x0002002A;
-    EXPECT_TRUE(bHasText(cDraw(), "0042"));
+    EXPECT_FALSE(bHasText(cDraw(), "0042"));
     m_pcDevice->m_cSettings.m_ulLockWord = 0x00020000;
     EXPECT_FALSE(bHasText(cDraw(), "0000"));
 }

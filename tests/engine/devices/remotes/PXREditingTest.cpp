@@ -336,7 +336,7 @@ TEST_F(PXREditing, TargetsFollowTheMACsOfTheirDevices)
     EXPECT_EQ(vecMethodsOf(vecTake()), (std::vector<int32_t>{138, 113, 114, 118}));
 }
 
-TEST_F(PXREditing, TheTileShowsNameModelAndTheLocksPIN)
+TEST_F(PXREditing, TheTileShowsNameAndModelButNeverTheLocksPIN)
 {
     m_pcDevice->m_strName = CXPString("Foyer");
     m_pcDevice->m_cSettings.m_ulLockWord = 0x0003002A; // PIN 42
@@ -344,7 +344,7 @@ TEST_F(PXREditing, TheTileShowsNameModelAndTheLocksPIN)
     EXPECT_EQ(m_pcDevice->vDrawDeviceTile(&cContext, {0, 0, 300, 40}), 40);
     EXPECT_TRUE(bHasText(cContext, "Foyer"));
     EXPECT_TRUE(bHasText(cContext, "HB5"));
-    EXPECT_TRUE(bHasText(cContext, "0042"));
+    EXPECT_FALSE(bHasText(cContext, "0042")) << "the PIN that opens the remote's panel";
     EXPECT_EQ(cContext.nGetSaveDepth(), 0u);
     EXPECT_EQ(cContext.vecGetCalls(EDrawOp::LinearGradient).size(), 1u);
 

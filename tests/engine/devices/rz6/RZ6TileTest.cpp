@@ -1,6 +1,6 @@
 // The RZ6 tile and system-monitor row: sizes without a context, the meter block, the clipping test,
 // what the meter bars show for muted inputs and limiting outputs, and the header's status light,
-// model label and PIN.
+// model label (never the PIN).
 
 #include "RZ6TestSupport.h"
 #include "core/Core.h"
@@ -111,7 +111,7 @@ TEST_F(RZ6Tile, MutedInputsShowNothingAndLimitingOutputsLightTheirTop)
     EXPECT_EQ(cContext.nGetSaveDepth(), 0u);
 }
 
-TEST_F(RZ6Tile, TheHeaderShowsStateModelAndPIN)
+TEST_F(RZ6Tile, TheHeaderShowsStateAndModelButNeverThePIN)
 {
     struct
     {
@@ -145,8 +145,9 @@ TEST_F(RZ6Tile, TheHeaderShowsStateModelAndPIN)
         EXPECT_TRUE(bHasText(cContext, c.pchLabel));
         EXPECT_TRUE(bHasText(cContext, "RZ6 under test"));
         EXPECT_EQ(d.bIsLocked(), c.pchPIN != nullptr);
+        // A locked unit shows its lock, never the PIN that opens it.
         if (c.pchPIN)
-            EXPECT_TRUE(bHasText(cContext, c.pchPIN));
+            EXPECT_FALSE(bHasText(cContext, c.pchPIN));
         EXPECT_EQ(cContext.nGetSaveDepth(), 0u);
     }
 }

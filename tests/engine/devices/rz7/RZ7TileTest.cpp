@@ -1,6 +1,6 @@
 // The RZ7 tile and system-monitor row: widths for eight and four inputs, where the output bars
 // start, the bars under a fire-alarm mute, muted and overloaded inputs, the clipping test, and the
-// header's model line and PIN.
+// header's model line (never the PIN).
 
 #include "core/Core.h"
 #include "devices/rz7/RZ7Device.h"
@@ -122,7 +122,7 @@ TEST_F(RZ7Tile, ClippingAndThePartnerModelTest)
         EXPECT_EQ(dev(lModel).bIsNotType511To514(), lModel < 511 || lModel > 514) << lModel;
 }
 
-TEST_F(RZ7Tile, TheHeaderNamesTheModelAndShowsThePIN)
+TEST_F(RZ7Tile, TheHeaderNamesTheModelButNeverShowsThePIN)
 {
     struct
     {
@@ -145,8 +145,9 @@ TEST_F(RZ7Tile, TheHeaderNamesTheModelAndShowsThePIN)
         EXPECT_EQ(std::count(v.begin(), v.end(), "Zone Matrix"), c.pchModel ? 1 : 2);
         if (c.pchModel)
             EXPECT_TRUE(bHasText(cContext, c.pchModel));
+        // A locked unit shows its lock, never the PIN that opens it.
         if (c.pchPIN)
-            EXPECT_TRUE(bHasText(cContext, c.pchPIN));
+            EXPECT_FALSE(bHasText(cContext, c.pchPIN));
         EXPECT_EQ(cContext.nGetSaveDepth(), 0u);
     }
 }

@@ -1,6 +1,7 @@
 // The TQN29 tile and system-monitor row: the row's width and where its bars, scale and frame stand,
 // each bar's scale under its limiter's threshold line and its marks (mute, limiting, offline, fire
-// alarm), the header's model line and PIN, and the unit's fixed answers (firmware alias, clipping).
+// alarm), the header's model line (never the PIN), and the unit's fixed answers (firmware alias,
+// clipping).
 
 #include "core/Core.h"
 #include "devices/tqn29/TQN29Device.h"
@@ -220,7 +221,7 @@ TEST_F(TQN29Tile, OfflineAndFireAlarmEmptyEveryBar)
     }
 }
 
-TEST_F(TQN29Tile, TheHeaderNamesTheModelAndShowsThePIN)
+TEST_F(TQN29Tile, TheHeaderNamesTheModelButNeverShowsThePIN)
 {
     const CGfxColour ACCENT{0, 156 / 255.0, 190 / 255.0, 1}, GREY{200 / 255.0, 200 / 255.0, 200 / 255.0, 1};
     struct
@@ -251,46 +252,12 @@ TEST_F(TQN29Tile, TheHeaderNamesTheModelAndShowsThePIN)
         EXPECT_TRUE(bNear(it->cState.cFill, k.cModel));
         const std::vector<std::string> vecTexts = c.vecGetTexts();
         EXPECT_EQ(std::count(vecTexts.begin(), vecTexts.end(), "Hall Matrix"), 1);
-        const bool bPIN = std::any_of(vecTexts.begin(), vecTexts.end(),
-                                      [&](const std::string& t) { return k.pchPIN && t == k.pchPIN; });
-        EXPECT_EQ(bPIN, k.pchPIN != nullptr);
-        EXPECT_EQ(vecTexts.size(), k.pchPIN ? 3u : 2u);
+        // A locked unit shows its lock, never the PIN that opens it.
+        EXPECT_EQ(d.bIsLocked(), k.pchPIN != nullptr);
+        if (k.pchPIN)
+            EXPECT_EQ(std::count(vecTexts.begin(), vecTexts.end(), k.pchPIN), 0);
+        EXPECT_EQ(vecTexts.size(), 2u);
     }
-}
-
-TEST_F(TQN29Tile, APINStartsAfterALongModelNameOnANarrowBand)
-{
-    // WEN's logo, 3:1, takes 80 of a 40-high band: the model line starts at 90 and "TQN29-WV" runs
-    // past the middle of a band as narrow as the side bar's, where a PIN starts.
-    CRecordingImageProvider cImages;
-    cImages.vAddNamed("WENLogoSVG", 120, 40);
-    IImageProvider* pPrevious = pcSetImageProvider(&cImages);
-    CTQN29Device& d = dev(507);
-    d.m_sDeviceInfo.ulLockCode = 4321;
-    CRecordingContext c;
-    d.vDrawDeviceTile(&c, {0, 0, 190, 40});
-    pcSetImageProvider(pPrevious);
-    const std::vector<CDrawCall> v = c.vecGetCalls(EDrawOp::Text);
-    const auto pcText = [&](const char* psz)
-    { return std::find_if(v.begin(), v.end(), [&](const CDrawCall& t) { return t.strText == psz; }); };
-    ASSERT_NE(pcText("TQN29-WV"), v.end());
-    ASSERT_NE(pcText("4321"), v.end());
-    const double dModelRight =
-        pcText("TQN29-WV")->cPoint.x + dDeviceTileTextAdvance(10, CXPString("TQN29-WV"));
-    ASSERT_GT(dModelRight, 95.0); // the case: past the middle
-    EXPECT_GT(pcText("4321")->cPoint.x, dModelRight);
-    // On a wide band the PIN keeps its place at the middle.
-    CRecordingContext w;
-    pcSetImageProvider(&cImages);
-    d.vDrawDeviceTile(&w, {0, 0, 400, 40});
-    pcSetImageProvider(pPrevious);
-    const std::vector<CDrawCall> vw = w.vecGetCalls(EDrawOp::Text);
-    const auto it =
-        std::find_if(vw.begin(), vw.end(), [](const CDrawCall& t) { return t.strText == "4321"; });
-    ASSERT_NE(it, vw.end());
-    // (the text's own small inset from its box)
-    EXPECT_GE(it->cPoint.x, 200.0);
-    EXPECT_LT(it->cPoint.x, 205.0);
 }
 
 TEST_F(TQN29Tile, FixedAnswersOfTheUnit)
