@@ -45,4 +45,7 @@ struct DeviceInfoRecord
     void vSerialize(CXPArchive& ar);
 
     bool operator==(const DeviceInfoRecord& other) const;
+
+    // The byte layout, one list for both directions (RecordLayout.h).
+    template <class Self, class Io> static void vMapBytes(Self& s, Io& io);
 };

@@ -1,44 +1,39 @@
 #include "devices/k37/K37DeviceInfo.h"
 
 #include "devices/common/DeviceInfoRecord.h"
-#include "foundation/ByteOrder.h"
+#include "devices/common/RecordLayout.h"
 #include "foundation/XPArchive.h"
 
 #include <algorithm>
 #include <cstring>
 
+template <class Self, class Io> void K37DeviceInfo::vMapBytes(Self& s, Io& io)
+{
+    io.vBytes(0, s.m_chName);
+    io.vBytes(50, s.m_ucReserved50);
+    io.vBytes(52, s.m_ucDeviceMAC);
+    io.vBytes(58, s.m_ucReserved58);
+    io.vWord(60, s.m_ulFirmwareVersion);
+    io.vWord(64, s.m_ulSampleRate);
+    io.vWord(68, s.m_ulGlobalMute);
+    io.vWord(72, s.m_ulLockCode);
+    io.vWord(76, s.m_ulLockOptions);
+    io.vByte(80, s.m_ucReserved80);
+    io.vByte(81, s.m_ucAESSetup);
+    io.vByte(82, s.m_ucReserved82);
+    io.vByte(83, s.m_ucPresetFlags);
+}
+
 void K37DeviceInfo::vToBytes(uint8_t* p) const
 {
-    std::memcpy(p, m_chName, sizeof m_chName);
-    std::memcpy(p + 50, m_ucReserved50, 2);
-    std::memcpy(p + 52, m_ucDeviceMAC, 6);
-    std::memcpy(p + 58, m_ucReserved58, 2);
-    vPut32(p + 60, m_ulFirmwareVersion);
-    vPut32(p + 64, m_ulSampleRate);
-    vPut32(p + 68, m_ulGlobalMute);
-    vPut32(p + 72, m_ulLockCode);
-    vPut32(p + 76, m_ulLockOptions);
-    p[80] = m_ucReserved80;
-    p[81] = m_ucAESSetup;
-    p[82] = m_ucReserved82;
-    p[83] = m_ucPresetFlags;
+    CRecordBytesWriter io(p);
+    vMapBytes(*this, io);
 }
 
 void K37DeviceInfo::vFromBytes(const uint8_t* p)
 {
-    std::memcpy(m_chName, p, sizeof m_chName);
-    std::memcpy(m_ucReserved50, p + 50, 2);
-    std::memcpy(m_ucDeviceMAC, p + 52, 6);
-    std::memcpy(m_ucReserved58, p + 58, 2);
-    m_ulFirmwareVersion = ulGet32(p + 60);
-    m_ulSampleRate = ulGet32(p + 64);
-    m_ulGlobalMute = ulGet32(p + 68);
-    m_ulLockCode = ulGet32(p + 72);
-    m_ulLockOptions = ulGet32(p + 76);
-    m_ucReserved80 = p[80];
-    m_ucAESSetup = p[81];
-    m_ucReserved82 = p[82];
-    m_ucPresetFlags = p[83];
+    CRecordBytesReader io(p);
+    vMapBytes(*this, io);
 }
 
 CXPString K37DeviceInfo::strGetName() const

@@ -44,6 +44,9 @@ struct K37DeviceInfo
     // Archive form in the system file: int32 1, the 50 name bytes, seven int32 words (bytes 52-79),
     // four bytes (80-83). A load of another version, or one that ends early, changes nothing.
     void vSerialize(CXPArchive& ar);
+
+    // The byte layout, one list for both directions (RecordLayout.h).
+    template <class Self, class Io> static void vMapBytes(Self& s, Io& io);
 };
 
 // Firmware versions are shown as a.b.c.d.

@@ -1,42 +1,37 @@
 #include "devices/k37/K37DeviceMemoryInfo.h"
 
 #include "devices/common/FixedTextField.h"
+#include "devices/common/RecordLayout.h"
 #include "devices/common/RecordWordsArchive.h"
-#include "foundation/ByteOrder.h"
 #include "foundation/XPArchive.h"
 
 #include <cstring>
 
+template <class Self, class Io> void K37DeviceMemoryInfo::vMapBytes(Self& s, Io& io)
+{
+    io.vBytes(0, s.ucName);
+    io.vBytes(64, s.ucChannelNames);
+    io.vWord(208, s.ulSampleRate);
+    io.vWord(212, s.ulReserved212);
+    io.vWord(216, s.ulRecallFlags);
+    io.vWord(220, s.ulReserved220);
+    io.vByte(224, s.ucMemVersion);
+    io.vByte(225, s.ucRoutingMode);
+    io.vBytes(226, s.ucReserved226);
+    io.vBytes(228, s.ucLinks);
+    io.vBytes(240, s.ucReserved240);
+}
+
 void K37DeviceMemoryInfo::vToBytes(uint8_t* p) const
 {
-    std::memcpy(p, ucName, sizeof ucName);
-    std::memcpy(p + 64, ucChannelNames, sizeof ucChannelNames);
-    vPut32(p + 208, ulSampleRate);
-    vPut32(p + 212, ulReserved212);
-    vPut32(p + 216, ulRecallFlags);
-    vPut32(p + 220, ulReserved220);
-    p[224] = ucMemVersion;
-    p[225] = ucRoutingMode;
-    p[226] = ucReserved226[0];
-    p[227] = ucReserved226[1];
-    std::memcpy(p + 228, ucLinks, sizeof ucLinks);
-    std::memcpy(p + 240, ucReserved240, sizeof ucReserved240);
+    CRecordBytesWriter io(p);
+    vMapBytes(*this, io);
 }
 
 void K37DeviceMemoryInfo::vFromBytes(const uint8_t* p)
 {
-    std::memcpy(ucName, p, sizeof ucName);
-    std::memcpy(ucChannelNames, p + 64, sizeof ucChannelNames);
-    ulSampleRate = ulGet32(p + 208);
-    ulReserved212 = ulGet32(p + 212);
-    ulRecallFlags = ulGet32(p + 216);
-    ulReserved220 = ulGet32(p + 220);
-    ucMemVersion = p[224];
-    ucRoutingMode = p[225];
-    ucReserved226[0] = p[226];
-    ucReserved226[1] = p[227];
-    std::memcpy(ucLinks, p + 228, sizeof ucLinks);
-    std::memcpy(ucReserved240, p + 240, sizeof ucReserved240);
+    CRecordBytesReader io(p);
+    vMapBytes(*this, io);
 }
 
 CXPString K37DeviceMemoryInfo::strGetName() const
@@ -61,11 +56,7 @@ void K37DeviceMemoryInfo::vSetChannelName(uint32_t ulChannel, const CXPString& s
 
 bool K37DeviceMemoryInfo::operator==(const K37DeviceMemoryInfo& other) const
 {
-    uint8_t a[K37_MEMORY_INFO_SIZE];
-    uint8_t b[K37_MEMORY_INFO_SIZE];
-    vToBytes(a);
-    other.vToBytes(b);
-    return std::memcmp(a, b, sizeof a) == 0;
+    return recordlayout::bSameBytes<K37_MEMORY_INFO_SIZE>(*this, other);
 }
 
 void K37DeviceMemoryInfo::vSerialize(K37DeviceMemoryInfo& sRecord, CXPArchive& ar)

@@ -46,6 +46,9 @@ struct K37DeviceMemoryInfo
 
     bool operator==(const K37DeviceMemoryInfo& other) const;
 
+    // The byte layout, one list for both directions (RecordLayout.h).
+    template <class Self, class Io> static void vMapBytes(Self& s, Io& io);
+
     // Archive form, shared with every K37 file. Store: int32 3, the name bytes, the channel-name
     // bytes, the words at 208, 212, 216 and 220, bytes 224-227, the link bytes and bytes 240-255.
     // Load: versions 2 and 3 read the same; version 1 lacks the link bytes and bytes 240-255 and

@@ -1,7 +1,7 @@
 #include "devices/rz6/RZ6DeviceMemoryInfo.h"
 
 #include "devices/common/FixedTextField.h"
-#include "foundation/ByteOrder.h"
+#include "devices/common/RecordLayout.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "devices/common/RecordWordsArchive.h"
 #include "foundation/XPArchive.h"
@@ -16,42 +16,32 @@ constexpr uint32_t RZ6_MEMORY_LINKS_AT = 228;
 constexpr uint32_t RZ6_MEMORY_DELAYS_AT = 240;
 } // namespace
 
+template <class Self, class Io> void RZ6DeviceMemoryInfo::vMapBytes(Self& s, Io& io)
+{
+    io.vBytes(0, s.chName);
+    io.vBytes(64, s.chChannelNames);
+    io.vWord(208, s.ulSampleRate);
+    io.vWord(212, s.ulReserved);
+    io.vWord(216, s.ulRecallFlags);
+    io.vWord(220, s.ulFIRFlags);
+    io.vByte(224, s.ucMemVersion);
+    io.vByte(225, s.ucRoutingMode);
+    io.vByte(226, s.ucFIRMode);
+    io.vByte(227, s.ucFIRChannelMask);
+    io.vBytes(RZ6_MEMORY_LINKS_AT, s.ucLinks);
+    io.vHalves(RZ6_MEMORY_DELAYS_AT, s.usFIRDelayComp);
+}
+
 void RZ6DeviceMemoryInfo::vToBytes(uint8_t* p) const
 {
-    std::memcpy(p, chName, sizeof chName);
-    std::memcpy(p + 64, chChannelNames, sizeof chChannelNames);
-    vPut32(p + 208, ulSampleRate);
-    vPut32(p + 212, ulReserved);
-    vPut32(p + 216, ulRecallFlags);
-    vPut32(p + 220, ulFIRFlags);
-    p[224] = ucMemVersion;
-    p[225] = ucRoutingMode;
-    p[226] = ucFIRMode;
-    p[227] = ucFIRChannelMask;
-    std::memcpy(p + RZ6_MEMORY_LINKS_AT, ucLinks, sizeof ucLinks);
-    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
-    {
-        p[RZ6_MEMORY_DELAYS_AT + 2 * o] = static_cast<uint8_t>(usFIRDelayComp[o]);
-        p[RZ6_MEMORY_DELAYS_AT + 2 * o + 1] = static_cast<uint8_t>(usFIRDelayComp[o] >> 8);
-    }
+    CRecordBytesWriter io(p);
+    vMapBytes(*this, io);
 }
 
 void RZ6DeviceMemoryInfo::vFromBytes(const uint8_t* p)
 {
-    std::memcpy(chName, p, sizeof chName);
-    std::memcpy(chChannelNames, p + 64, sizeof chChannelNames);
-    ulSampleRate = ulGet32(p + 208);
-    ulReserved = ulGet32(p + 212);
-    ulRecallFlags = ulGet32(p + 216);
-    ulFIRFlags = ulGet32(p + 220);
-    ucMemVersion = p[224];
-    ucRoutingMode = p[225];
-    ucFIRMode = p[226];
-    ucFIRChannelMask = p[227];
-    std::memcpy(ucLinks, p + RZ6_MEMORY_LINKS_AT, sizeof ucLinks);
-    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
-        usFIRDelayComp[o] = static_cast<uint16_t>(p[RZ6_MEMORY_DELAYS_AT + 2 * o] |
-                                                  (p[RZ6_MEMORY_DELAYS_AT + 2 * o + 1] << 8));
+    CRecordBytesReader io(p);
+    vMapBytes(*this, io);
 }
 
 CXPString RZ6DeviceMemoryInfo::strGetName() const
@@ -90,11 +80,7 @@ void RZ6DeviceMemoryInfo::vClearFIR()
 
 bool RZ6DeviceMemoryInfo::operator==(const RZ6DeviceMemoryInfo& other) const
 {
-    uint8_t a[RZ6_MEMORY_INFO_SIZE];
-    uint8_t b[RZ6_MEMORY_INFO_SIZE];
-    vToBytes(a);
-    other.vToBytes(b);
-    return std::memcmp(a, b, sizeof a) == 0;
+    return recordlayout::bSameBytes<RZ6_MEMORY_INFO_SIZE>(*this, other);
 }
 
 void RZ6DeviceMemoryInfo::vSerialize(CXPArchive& ar)

@@ -53,4 +53,7 @@ struct RZ6DeviceMemoryInfo
     void vSerialize(CXPArchive& ar);
 
     bool operator==(const RZ6DeviceMemoryInfo& other) const;
+
+    // The byte layout, one list for both directions (RecordLayout.h).
+    template <class Self, class Io> static void vMapBytes(Self& s, Io& io);
 };

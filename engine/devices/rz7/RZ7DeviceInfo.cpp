@@ -1,35 +1,28 @@
 #include "devices/rz7/RZ7DeviceInfo.h"
 
 #include "devices/common/FixedTextField.h"
+#include "devices/common/RecordLayout.h"
 #include "devices/common/ObjectRecordArchive.h"
-#include "foundation/ByteOrder.h"
+#include "devices/common/RecordWordsArchive.h"
 #include "foundation/XPArchive.h"
 
 #include <cstring>
 
 namespace
 {
-// Archive form: the name bytes as they stand, words 52-83, bytes 84-87, words 88-119, bytes 120-129.
-constexpr uint32_t RZ7_INFO_WORDS_AT = 52;
-constexpr uint32_t RZ7_INFO_FLAGS_AT = 84;
+// Archive form: the name bytes as they stand, words 52-83, bytes 84-87, words 88-119, bytes 120-123,
+// then (version 2) the static flag, address and prefix length at 124-129.
 constexpr uint32_t RZ7_INFO_OUTPUTS_AT = 88;
 constexpr uint32_t RZ7_INFO_GPIO_AT = 120;
 constexpr uint32_t RZ7_INFO_IP_AT = 124;
 constexpr uint32_t RZ7_INFO_END = 130;
 constexpr uint32_t RZ7_INFO_V1_SKIPPED = 10;
-
-// Reads words from ulFrom to ulTo of the record's bytes as archive integers.
-bool bReadRZ7InfoWords(CXPArchive& ar, uint8_t* p, uint32_t ulFrom, uint32_t ulTo)
-{
-    for (uint32_t ulOffset = ulFrom; ulOffset < ulTo; ulOffset += 4)
-    {
-        uint32_t ulWord = 0;
-        if (!ar.bReadUInt32(ulWord))
-            return false;
-        vPut32(p + ulOffset, ulWord);
-    }
-    return true;
-}
+constexpr familyarchive::RecordRun s_aRZ7InfoRuns[] = {{0, RZ7_DEVICE_NAME_SIZE, false},
+                                                       {52, 84, true},
+                                                       {84, RZ7_INFO_OUTPUTS_AT, false},
+                                                       {RZ7_INFO_OUTPUTS_AT, RZ7_INFO_GPIO_AT, true},
+                                                       {RZ7_INFO_GPIO_AT, RZ7_INFO_IP_AT, false}};
+constexpr familyarchive::RecordRun s_aRZ7InfoIPRun[] = {{RZ7_INFO_IP_AT, RZ7_INFO_END, false}};
 } // namespace
 
 RZ7DeviceInfo::RZ7DeviceInfo()
@@ -62,54 +55,40 @@ void RZ7DeviceInfo::vSetDefaults()
     std::memset(aucSpare130, 0, sizeof aucSpare130);
 }
 
+template <class Self, class Io> void RZ7DeviceInfo::vMapBytes(Self& s, Io& io)
+{
+    io.vBytes(0, s.acName);
+    io.vBytes(50, s.aucSpare50);
+    io.vBytes(52, s.aucMAC);
+    io.vWord(60, s.ulFirmwareVersion);
+    io.vWord(64, s.ulSampleRate);
+    io.vWord(68, s.ulSampleRate2);
+    io.vWord(72, s.ulGlobalMute);
+    io.vHalf(76, s.usLockCode); // the lock word's low half
+    io.vHalf(78, s.usLockMode);
+    io.vWord(80, s.ulRestrictionFlags);
+    io.vByte(84, s.ucInfo84);
+    io.vByte(85, s.bDanteInputFailover);
+    io.vByte(86, s.ucInfo86);
+    io.vByte(87, s.ucActivePreset);
+    io.vWords(RZ7_INFO_OUTPUTS_AT, s.aulNetworkOutConfig);
+    io.vBytes(RZ7_INFO_GPIO_AT, s.aucGPIOConfig);
+    io.vByte(124, s.bStaticIP);
+    io.vBytes(125, s.aucIPAddress);
+    io.vByte(129, s.ucPrefixLength);
+    io.vBytes(130, s.aucSpare130);
+}
+
 void RZ7DeviceInfo::vToBytes(uint8_t* p) const
 {
-    std::memcpy(p, acName, sizeof acName);
-    std::memcpy(p + 50, aucSpare50, sizeof aucSpare50);
-    std::memcpy(p + 52, aucMAC, sizeof aucMAC);
-    vPut32(p + 60, ulFirmwareVersion);
-    vPut32(p + 64, ulSampleRate);
-    vPut32(p + 68, ulSampleRate2);
-    vPut32(p + 72, ulGlobalMute);
-    vPut32(p + 76, ulLockWord());
-    vPut32(p + 80, ulRestrictionFlags);
-    p[84] = ucInfo84;
-    p[85] = bDanteInputFailover;
-    p[86] = ucInfo86;
-    p[87] = ucActivePreset;
-    for (uint32_t i = 0; i < 8; ++i)
-        vPut32(p + RZ7_INFO_OUTPUTS_AT + 4 * i, aulNetworkOutConfig[i]);
-    std::memcpy(p + RZ7_INFO_GPIO_AT, aucGPIOConfig, sizeof aucGPIOConfig);
-    p[124] = bStaticIP;
-    std::memcpy(p + 125, aucIPAddress, sizeof aucIPAddress);
-    p[129] = ucPrefixLength;
-    std::memcpy(p + 130, aucSpare130, sizeof aucSpare130);
+    CRecordBytesWriter io(p);
+    vMapBytes(*this, io);
 }
 
 void RZ7DeviceInfo::vFromBytes(const uint8_t* p)
 {
-    std::memcpy(acName, p, sizeof acName);
-    std::memcpy(aucSpare50, p + 50, sizeof aucSpare50);
-    std::memcpy(aucMAC, p + 52, sizeof aucMAC);
-    ulFirmwareVersion = ulGet32(p + 60);
-    ulSampleRate = ulGet32(p + 64);
-    ulSampleRate2 = ulGet32(p + 68);
-    ulGlobalMute = ulGet32(p + 72);
-    const uint32_t ulLock = ulGet32(p + 76);
-    usLockCode = static_cast<uint16_t>(ulLock & 0xFFFFu);
-    usLockMode = static_cast<uint16_t>(ulLock >> 16);
-    ulRestrictionFlags = ulGet32(p + 80);
-    ucInfo84 = p[84];
-    bDanteInputFailover = p[85];
-    ucInfo86 = p[86];
-    ucActivePreset = p[87];
-    for (uint32_t i = 0; i < 8; ++i)
-        aulNetworkOutConfig[i] = ulGet32(p + RZ7_INFO_OUTPUTS_AT + 4 * i);
-    std::memcpy(aucGPIOConfig, p + RZ7_INFO_GPIO_AT, sizeof aucGPIOConfig);
-    bStaticIP = p[124];
-    std::memcpy(aucIPAddress, p + 125, sizeof aucIPAddress);
-    ucPrefixLength = p[129];
-    std::memcpy(aucSpare130, p + 130, sizeof aucSpare130);
+    CRecordBytesReader io(p);
+    vMapBytes(*this, io);
 }
 
 CXPString RZ7DeviceInfo::strGetName() const
@@ -124,11 +103,7 @@ void RZ7DeviceInfo::vSetName(const CXPString& strName)
 
 bool RZ7DeviceInfo::operator==(const RZ7DeviceInfo& other) const
 {
-    uint8_t a[RZ7_DEVICE_INFO_SIZE];
-    uint8_t b[RZ7_DEVICE_INFO_SIZE];
-    vToBytes(a);
-    other.vToBytes(b);
-    return std::memcmp(a, b, sizeof a) == 0;
+    return recordlayout::bSameBytes<RZ7_DEVICE_INFO_SIZE>(*this, other);
 }
 
 void RZ7DeviceInfo::vSerialize(CXPArchive& ar)
@@ -138,26 +113,17 @@ void RZ7DeviceInfo::vSerialize(CXPArchive& ar)
     if (ar.bIsStoring())
     {
         ar.vWriteInt32(2);
-        ar.vWriteBytes(bytes, RZ7_DEVICE_NAME_SIZE);
-        for (uint32_t ulOffset = RZ7_INFO_WORDS_AT; ulOffset < RZ7_INFO_FLAGS_AT; ulOffset += 4)
-            ar.vWriteUInt32(ulGet32(bytes + ulOffset));
-        ar.vWriteBytes(bytes + RZ7_INFO_FLAGS_AT, 4);
-        for (uint32_t ulOffset = RZ7_INFO_OUTPUTS_AT; ulOffset < RZ7_INFO_GPIO_AT; ulOffset += 4)
-            ar.vWriteUInt32(ulGet32(bytes + ulOffset));
-        ar.vWriteBytes(bytes + RZ7_INFO_GPIO_AT, RZ7_INFO_END - RZ7_INFO_GPIO_AT);
+        familyarchive::vWriteRecordRuns(ar, bytes, s_aRZ7InfoRuns);
+        familyarchive::vWriteRecordRuns(ar, bytes, s_aRZ7InfoIPRun);
         return;
     }
 
     int32_t lVersion = 0;
     if (!familyarchive::bReadVersion(ar, lVersion, 1, 2))
         return;
-    bool bOk = ar.bReadBytes(bytes, RZ7_DEVICE_NAME_SIZE) &&
-               bReadRZ7InfoWords(ar, bytes, RZ7_INFO_WORDS_AT, RZ7_INFO_FLAGS_AT) &&
-               ar.bReadBytes(bytes + RZ7_INFO_FLAGS_AT, 4) &&
-               bReadRZ7InfoWords(ar, bytes, RZ7_INFO_OUTPUTS_AT, RZ7_INFO_GPIO_AT) &&
-               ar.bReadBytes(bytes + RZ7_INFO_GPIO_AT, RZ7_GPIO_COUNT);
+    bool bOk = familyarchive::bReadRecordRuns(ar, bytes, s_aRZ7InfoRuns);
     if (bOk && lVersion == 2)
-        bOk = ar.bReadBytes(bytes + RZ7_INFO_IP_AT, RZ7_INFO_END - RZ7_INFO_IP_AT);
+        bOk = familyarchive::bReadRecordRuns(ar, bytes, s_aRZ7InfoIPRun);
     if (bOk && lVersion == 1)
     {
         uint8_t aucSkipped[RZ7_INFO_V1_SKIPPED];

@@ -64,4 +64,7 @@ struct RZ7DeviceInfo
     void vSerialize(CXPArchive& ar);
 
     bool operator==(const RZ7DeviceInfo& other) const;
+
+    // The byte layout, one list for both directions (RecordLayout.h).
+    template <class Self, class Io> static void vMapBytes(Self& s, Io& io);
 };

@@ -1,6 +1,7 @@
 #include "devices/rz7/RZ7DeviceMemoryInfo.h"
 
 #include "devices/common/FixedTextField.h"
+#include "devices/common/RecordLayout.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "devices/common/RecordWordsArchive.h"
 #include "foundation/ByteOrder.h"
@@ -16,40 +17,34 @@ constexpr uint32_t RZ7_MEMORY_MASKS_AT = 276;
 constexpr uint32_t RZ7_MEMORY_RESERVED_AT = 324;
 } // namespace
 
+template <class Self, class Io> void RZ7DeviceMemoryInfo::vMapBytes(Self& s, Io& io)
+{
+    io.vBytes(0, s.acName);
+    io.vBytes(64, s.acChannelNames);
+    io.vWord(256, s.ulSampleRate);
+    io.vWord(260, s.ulInfo260);
+    io.vWord(264, s.ulRecallFlags);
+    io.vWord(268, s.ulInfo268);
+    io.vByte(272, s.ucMemVersion);
+    io.vByte(273, s.ucRoutingMode);
+    io.vByte(274, s.ucInfo274);
+    io.vByte(275, s.ucInfo275);
+    io.vBytes(276, s.aucLinkMask);
+    io.vBytes(292, s.aucLinkMask2);
+    io.vBytes(308, s.aucLinkMask3);
+    io.vBytes(RZ7_MEMORY_RESERVED_AT, s.aucReserved);
+}
+
 void RZ7DeviceMemoryInfo::vToBytes(uint8_t* p) const
 {
-    std::memcpy(p, acName, sizeof acName);
-    std::memcpy(p + 64, acChannelNames, sizeof acChannelNames);
-    vPut32(p + 256, ulSampleRate);
-    vPut32(p + 260, ulInfo260);
-    vPut32(p + 264, ulRecallFlags);
-    vPut32(p + 268, ulInfo268);
-    p[272] = ucMemVersion;
-    p[273] = ucRoutingMode;
-    p[274] = ucInfo274;
-    p[275] = ucInfo275;
-    std::memcpy(p + 276, aucLinkMask, sizeof aucLinkMask);
-    std::memcpy(p + 292, aucLinkMask2, sizeof aucLinkMask2);
-    std::memcpy(p + 308, aucLinkMask3, sizeof aucLinkMask3);
-    std::memcpy(p + RZ7_MEMORY_RESERVED_AT, aucReserved, sizeof aucReserved);
+    CRecordBytesWriter io(p);
+    vMapBytes(*this, io);
 }
 
 void RZ7DeviceMemoryInfo::vFromBytes(const uint8_t* p)
 {
-    std::memcpy(acName, p, sizeof acName);
-    std::memcpy(acChannelNames, p + 64, sizeof acChannelNames);
-    ulSampleRate = ulGet32(p + 256);
-    ulInfo260 = ulGet32(p + 260);
-    ulRecallFlags = ulGet32(p + 264);
-    ulInfo268 = ulGet32(p + 268);
-    ucMemVersion = p[272];
-    ucRoutingMode = p[273];
-    ucInfo274 = p[274];
-    ucInfo275 = p[275];
-    std::memcpy(aucLinkMask, p + 276, sizeof aucLinkMask);
-    std::memcpy(aucLinkMask2, p + 292, sizeof aucLinkMask2);
-    std::memcpy(aucLinkMask3, p + 308, sizeof aucLinkMask3);
-    std::memcpy(aucReserved, p + RZ7_MEMORY_RESERVED_AT, sizeof aucReserved);
+    CRecordBytesReader io(p);
+    vMapBytes(*this, io);
 }
 
 CXPString RZ7DeviceMemoryInfo::strGetName() const
@@ -109,11 +104,7 @@ void RZ7DeviceMemoryInfo::vCopyForRecall(const RZ7DeviceMemoryInfo& s, uint32_t 
 
 bool RZ7DeviceMemoryInfo::operator==(const RZ7DeviceMemoryInfo& other) const
 {
-    uint8_t a[RZ7_MEMORY_INFO_SIZE];
-    uint8_t b[RZ7_MEMORY_INFO_SIZE];
-    vToBytes(a);
-    other.vToBytes(b);
-    return std::memcmp(a, b, sizeof a) == 0;
+    return recordlayout::bSameBytes<RZ7_MEMORY_INFO_SIZE>(*this, other);
 }
 
 void RZ7DeviceMemoryInfo::vSerialize(CXPArchive& ar)

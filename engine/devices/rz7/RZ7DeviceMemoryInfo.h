@@ -63,4 +63,7 @@ struct RZ7DeviceMemoryInfo
     void vSerialize(CXPArchive& ar);
 
     bool operator==(const RZ7DeviceMemoryInfo& other) const;
+
+    // The byte layout, one list for both directions (RecordLayout.h).
+    template <class Self, class Io> static void vMapBytes(Self& s, Io& io);
 };

@@ -1,7 +1,9 @@
 #include "devices/tqn29/TQN29DeviceInfo.h"
 
 #include "devices/common/FixedTextField.h"
+#include "devices/common/RecordLayout.h"
 #include "devices/common/ObjectRecordArchive.h"
+#include "devices/common/RecordWordsArchive.h"
 #include "devices/tqn29/TQN29Constants.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/XPArchive.h"
@@ -11,9 +13,8 @@
 namespace
 {
 // Archive form: the name bytes as they stand, words 52-83, bytes 84-129.
-constexpr uint32_t TQN29_INFO_WORDS_AT = 52;
-constexpr uint32_t TQN29_INFO_BYTES_AT = 84;
-constexpr uint32_t TQN29_INFO_ARCHIVED_END = 130;
+constexpr familyarchive::RecordRun s_aTQN29InfoRuns[] = {
+    {0, TQN29_DEVICE_NAME_SIZE, false}, {52, 84, true}, {84, 130, false}};
 } // namespace
 
 TQN29DeviceInfo::TQN29DeviceInfo()
@@ -30,50 +31,39 @@ void TQN29DeviceInfo::vSetDefaults()
     vFromBytes(bytes);
 }
 
+template <class Self, class Io> void TQN29DeviceInfo::vMapBytes(Self& s, Io& io)
+{
+    io.vBytes(0, s.acName);
+    io.vBytes(50, s.aucSpare50);
+    io.vBytes(52, s.aucMAC);
+    io.vWord(60, s.ulFirmwareVersion);
+    io.vWord(64, s.ulSampleRate);
+    io.vWord(68, s.ulAuxSampleRate);
+    io.vWord(72, s.ulGlobalMute);
+    io.vWord(76, s.ulLockCode);
+    io.vWord(80, s.ulLockOptions);
+    io.vByte(84, s.ucReserved84);
+    io.vByte(85, s.ucAESSetup);
+    io.vByte(86, s.ucReserved86);
+    io.vByte(87, s.ucActivePreset);
+    io.vBytes(88, s.ucGPIOConfig);
+    io.vByte(92, s.ucStaticIP);
+    io.vBytes(93, s.aucIPAddress);
+    io.vByte(97, s.ucPrefixLength);
+    io.vBytes(98, s.aucReserved98);
+    io.vBytes(130, s.aucSpare130);
+}
+
 void TQN29DeviceInfo::vToBytes(uint8_t* p) const
 {
-    std::memcpy(p, acName, sizeof acName);
-    std::memcpy(p + 50, aucSpare50, sizeof aucSpare50);
-    std::memcpy(p + 52, aucMAC, sizeof aucMAC);
-    vPut32(p + 60, ulFirmwareVersion);
-    vPut32(p + 64, ulSampleRate);
-    vPut32(p + 68, ulAuxSampleRate);
-    vPut32(p + 72, ulGlobalMute);
-    vPut32(p + 76, ulLockCode);
-    vPut32(p + 80, ulLockOptions);
-    p[84] = ucReserved84;
-    p[85] = ucAESSetup;
-    p[86] = ucReserved86;
-    p[87] = ucActivePreset;
-    std::memcpy(p + 88, ucGPIOConfig, sizeof ucGPIOConfig);
-    p[92] = ucStaticIP;
-    std::memcpy(p + 93, aucIPAddress, sizeof aucIPAddress);
-    p[97] = ucPrefixLength;
-    std::memcpy(p + 98, aucReserved98, sizeof aucReserved98);
-    std::memcpy(p + 130, aucSpare130, sizeof aucSpare130);
+    CRecordBytesWriter io(p);
+    vMapBytes(*this, io);
 }
 
 void TQN29DeviceInfo::vFromBytes(const uint8_t* p)
 {
-    std::memcpy(acName, p, sizeof acName);
-    std::memcpy(aucSpare50, p + 50, sizeof aucSpare50);
-    std::memcpy(aucMAC, p + 52, sizeof aucMAC);
-    ulFirmwareVersion = ulGet32(p + 60);
-    ulSampleRate = ulGet32(p + 64);
-    ulAuxSampleRate = ulGet32(p + 68);
-    ulGlobalMute = ulGet32(p + 72);
-    ulLockCode = ulGet32(p + 76);
-    ulLockOptions = ulGet32(p + 80);
-    ucReserved84 = p[84];
-    ucAESSetup = p[85];
-    ucReserved86 = p[86];
-    ucActivePreset = p[87];
-    std::memcpy(ucGPIOConfig, p + 88, sizeof ucGPIOConfig);
-    ucStaticIP = p[92];
-    std::memcpy(aucIPAddress, p + 93, sizeof aucIPAddress);
-    ucPrefixLength = p[97];
-    std::memcpy(aucReserved98, p + 98, sizeof aucReserved98);
-    std::memcpy(aucSpare130, p + 130, sizeof aucSpare130);
+    CRecordBytesReader io(p);
+    vMapBytes(*this, io);
 }
 
 CXPString TQN29DeviceInfo::strGetName() const
@@ -88,11 +78,7 @@ void TQN29DeviceInfo::vSetName(const CXPString& strName)
 
 bool TQN29DeviceInfo::operator==(const TQN29DeviceInfo& other) const
 {
-    uint8_t a[TQN29_DEVICE_INFO_SIZE];
-    uint8_t b[TQN29_DEVICE_INFO_SIZE];
-    vToBytes(a);
-    other.vToBytes(b);
-    return std::memcmp(a, b, sizeof a) == 0;
+    return recordlayout::bSameBytes<TQN29_DEVICE_INFO_SIZE>(*this, other);
 }
 
 void TQN29DeviceInfo::vSerialize(CXPArchive& ar)
@@ -102,24 +88,13 @@ void TQN29DeviceInfo::vSerialize(CXPArchive& ar)
     if (ar.bIsStoring())
     {
         ar.vWriteInt32(1);
-        ar.vWriteBytes(bytes, TQN29_DEVICE_NAME_SIZE);
-        for (uint32_t ulOffset = TQN29_INFO_WORDS_AT; ulOffset < TQN29_INFO_BYTES_AT; ulOffset += 4)
-            ar.vWriteUInt32(ulGet32(bytes + ulOffset));
-        ar.vWriteBytes(bytes + TQN29_INFO_BYTES_AT, TQN29_INFO_ARCHIVED_END - TQN29_INFO_BYTES_AT);
+        familyarchive::vWriteRecordRuns(ar, bytes, s_aTQN29InfoRuns);
         return;
     }
 
     int32_t lVersion = 0;
     if (!familyarchive::bReadVersion(ar, lVersion, 1, 1))
         return;
-    bool bOk = ar.bReadBytes(bytes, TQN29_DEVICE_NAME_SIZE);
-    for (uint32_t ulOffset = TQN29_INFO_WORDS_AT; bOk && ulOffset < TQN29_INFO_BYTES_AT; ulOffset += 4)
-    {
-        uint32_t ulWord = 0;
-        bOk = ar.bReadUInt32(ulWord);
-        vPut32(bytes + ulOffset, ulWord);
-    }
-    bOk = bOk && ar.bReadBytes(bytes + TQN29_INFO_BYTES_AT, TQN29_INFO_ARCHIVED_END - TQN29_INFO_BYTES_AT);
-    if (bOk)
+    if (familyarchive::bReadRecordRuns(ar, bytes, s_aTQN29InfoRuns))
         vFromBytes(bytes);
 }

@@ -59,4 +59,7 @@ struct TQN29DeviceInfo
     void vSerialize(CXPArchive& ar);
 
     bool operator==(const TQN29DeviceInfo& other) const;
+
+    // The byte layout, one list for both directions (RecordLayout.h).
+    template <class Self, class Io> static void vMapBytes(Self& s, Io& io);
 };

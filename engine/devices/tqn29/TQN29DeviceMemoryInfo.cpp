@@ -1,6 +1,7 @@
 #include "devices/tqn29/TQN29DeviceMemoryInfo.h"
 
 #include "devices/common/FixedTextField.h"
+#include "devices/common/RecordLayout.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "devices/common/RecordWordsArchive.h"
 #include "foundation/ByteOrder.h"
@@ -19,46 +20,34 @@ constexpr uint32_t TQN29_MEMORY_MASKS3_AT = 404;
 constexpr uint32_t TQN29_MEMORY_RESERVED_AT = 468;
 } // namespace
 
+template <class Self, class Io> void TQN29DeviceMemoryInfo::vMapBytes(Self& s, Io& io)
+{
+    io.vBytes(0, s.acName);
+    io.vBytes(64, s.acOutputNames);
+    io.vWord(256, s.ulSampleRate);
+    io.vWord(260, s.ulInfo260);
+    io.vWord(264, s.ulRecallFlags);
+    io.vWord(268, s.ulInfo268);
+    io.vByte(272, s.ucMemVersion);
+    io.vByte(273, s.ucLayout);
+    io.vByte(274, s.ucInfo274);
+    io.vByte(275, s.ucInfo275);
+    io.vWords(TQN29_MEMORY_MASKS_AT, s.aulLinkMask);
+    io.vWords(TQN29_MEMORY_MASKS2_AT, s.aulLinkMask2);
+    io.vWords(TQN29_MEMORY_MASKS3_AT, s.aulLinkMask3);
+    io.vBytes(TQN29_MEMORY_RESERVED_AT, s.aucReserved);
+}
+
 void TQN29DeviceMemoryInfo::vToBytes(uint8_t* p) const
 {
-    std::memcpy(p, acName, sizeof acName);
-    std::memcpy(p + 64, acOutputNames, sizeof acOutputNames);
-    vPut32(p + 256, ulSampleRate);
-    vPut32(p + 260, ulInfo260);
-    vPut32(p + 264, ulRecallFlags);
-    vPut32(p + 268, ulInfo268);
-    p[272] = ucMemVersion;
-    p[273] = ucLayout;
-    p[274] = ucInfo274;
-    p[275] = ucInfo275;
-    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
-    {
-        vPut32(p + TQN29_MEMORY_MASKS_AT + 4 * o, aulLinkMask[o]);
-        vPut32(p + TQN29_MEMORY_MASKS2_AT + 4 * o, aulLinkMask2[o]);
-        vPut32(p + TQN29_MEMORY_MASKS3_AT + 4 * o, aulLinkMask3[o]);
-    }
-    std::memcpy(p + TQN29_MEMORY_RESERVED_AT, aucReserved, sizeof aucReserved);
+    CRecordBytesWriter io(p);
+    vMapBytes(*this, io);
 }
 
 void TQN29DeviceMemoryInfo::vFromBytes(const uint8_t* p)
 {
-    std::memcpy(acName, p, sizeof acName);
-    std::memcpy(acOutputNames, p + 64, sizeof acOutputNames);
-    ulSampleRate = ulGet32(p + 256);
-    ulInfo260 = ulGet32(p + 260);
-    ulRecallFlags = ulGet32(p + 264);
-    ulInfo268 = ulGet32(p + 268);
-    ucMemVersion = p[272];
-    ucLayout = p[273];
-    ucInfo274 = p[274];
-    ucInfo275 = p[275];
-    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
-    {
-        aulLinkMask[o] = ulGet32(p + TQN29_MEMORY_MASKS_AT + 4 * o);
-        aulLinkMask2[o] = ulGet32(p + TQN29_MEMORY_MASKS2_AT + 4 * o);
-        aulLinkMask3[o] = ulGet32(p + TQN29_MEMORY_MASKS3_AT + 4 * o);
-    }
-    std::memcpy(aucReserved, p + TQN29_MEMORY_RESERVED_AT, sizeof aucReserved);
+    CRecordBytesReader io(p);
+    vMapBytes(*this, io);
 }
 
 void TQN29DeviceMemoryInfo::vSetDefaults(const CXPString& strName)
@@ -121,11 +110,7 @@ void TQN29DeviceMemoryInfo::vCopyForRecall(const TQN29DeviceMemoryInfo& s, uint3
 
 bool TQN29DeviceMemoryInfo::operator==(const TQN29DeviceMemoryInfo& other) const
 {
-    uint8_t a[TQN29_MEMORY_INFO_SIZE];
-    uint8_t b[TQN29_MEMORY_INFO_SIZE];
-    vToBytes(a);
-    other.vToBytes(b);
-    return std::memcmp(a, b, sizeof a) == 0;
+    return recordlayout::bSameBytes<TQN29_MEMORY_INFO_SIZE>(*this, other);
 }
 
 void TQN29DeviceMemoryInfo::vSerialize(CXPArchive& ar)

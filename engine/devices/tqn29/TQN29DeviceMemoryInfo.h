@@ -64,4 +64,7 @@ struct TQN29DeviceMemoryInfo
     void vSerialize(CXPArchive& ar);
 
     bool operator==(const TQN29DeviceMemoryInfo& other) const;
+
+    // The byte layout, one list for both directions (RecordLayout.h).
+    template <class Self, class Io> static void vMapBytes(Self& s, Io& io);
 };
