@@ -32,6 +32,9 @@ public:
     // The name cut to 49 bytes, the rest of the field zero.
     void vSetName(const std::string& strName);
 
+    // The byte layout, one list for both directions (RecordLayout.h).
+    template <class Self, class Io> static void vMapBytes(Self& s, Io& io);
+
     char m_szName[HB6_NAME_FIELD] = {};
     uint8_t m_aucMAC[6] = {};
     uint8_t m_aucMACTail[2] = {}; // the two bytes after the MAC, archived with it

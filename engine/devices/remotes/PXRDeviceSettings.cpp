@@ -1,7 +1,8 @@
 #include "devices/remotes/PXRDeviceSettings.h"
 
+#include "devices/common/RecordLayout.h"
 #include "devices/remotes/WallRemoteRecordArchive.h"
-#include "foundation/ByteOrder.h"
+#include "devices/remotes/WallRemoteSettingsLayout.h"
 #include "foundation/XPArchive.h"
 
 #include <algorithm>
@@ -12,63 +13,45 @@ namespace
 
 // Offsets of the record.
 constexpr uint32_t PXRS_MAC = 52;
-constexpr uint32_t PXRS_FIRMWARE = 60;
-constexpr uint32_t PXRS_RESERVED = 64;
-constexpr uint32_t PXRS_LOCK = 76;
-constexpr uint32_t PXRS_FLAGS = 80;
 constexpr uint32_t PXRS_DISPLAY = 84;
 constexpr uint32_t PXRS_STATIC = 92; // end of the ten archived int32; the bytes follow
-constexpr uint32_t PXRS_ADDRESS = 93;
-constexpr uint32_t PXRS_PREFIX = 97;
 constexpr uint32_t PXRS_TAIL = 98;
 
 } // namespace
 
+template <class Self, class Io> void CPXRDeviceSettings::vMapBytes(Self& s, Io& io)
+{
+    wallremote::vMapSettingsHead(s, io);
+    wallremote::vMapNetworkSettings(s, io, PXRS_STATIC);
+    io.vBytes(PXRS_TAIL, s.m_aucReserved);
+}
+
 void CPXRDeviceSettings::vFromBytes(const uint8_t* p)
 {
-    std::memcpy(m_szName, p, NAME_FIELD);
-    std::memcpy(m_aucMAC, p + PXRS_MAC, 6);
-    std::memcpy(m_aucMACTail, p + PXRS_MAC + 6, 2);
-    m_ulFirmwareVersion = ulGet32(p + PXRS_FIRMWARE);
-    for (uint32_t i = 0; i < 3; ++i)
-        m_alReserved[i] = lGet32(p + PXRS_RESERVED + 4 * i);
-    m_ulLockWord = ulGet32(p + PXRS_LOCK);
-    m_ulControlPanelFlags = lGet32(p + PXRS_FLAGS);
-    m_ulScreensaverTimeout = lGet32(p + PXRS_DISPLAY);
-    m_ulDisplayOffTimeout = lGet32(p + PXRS_DISPLAY + 4);
-    m_ucStaticIP = p[PXRS_STATIC];
-    std::memcpy(m_aucIPAddress, p + PXRS_ADDRESS, 4);
-    m_ucPrefixLength = p[PXRS_PREFIX];
-    std::memcpy(m_aucReserved, p + PXRS_TAIL, sizeof m_aucReserved);
+    CRecordBytesReader io(p);
+    vMapBytes(*this, io);
 }
 
 void CPXRDeviceSettings::vToBytes(uint8_t* p) const
 {
     std::memset(p, 0, SIZE);
-    std::memcpy(p, m_szName, NAME_FIELD);
-    std::memcpy(p + PXRS_MAC, m_aucMAC, 6);
-    std::memcpy(p + PXRS_MAC + 6, m_aucMACTail, 2);
-    vPut32(p + PXRS_FIRMWARE, m_ulFirmwareVersion);
-    for (uint32_t i = 0; i < 3; ++i)
-        vPut32(p + PXRS_RESERVED + 4 * i, static_cast<uint32_t>(m_alReserved[i]));
-    vPut32(p + PXRS_LOCK, m_ulLockWord);
-    vPut32(p + PXRS_FLAGS, static_cast<uint32_t>(m_ulControlPanelFlags));
-    vToDisplaySettings(p + PXRS_DISPLAY);
-    vToNetworkSettings(p + PXRS_STATIC);
-    std::memcpy(p + PXRS_TAIL, m_aucReserved, sizeof m_aucReserved);
+    CRecordBytesWriter io(p);
+    vMapBytes(*this, io);
 }
 
+// The two messages are cut from the record's bytes.
 void CPXRDeviceSettings::vToDisplaySettings(uint8_t* p) const
 {
-    vPut32(p, static_cast<uint32_t>(m_ulScreensaverTimeout));
-    vPut32(p + 4, static_cast<uint32_t>(m_ulDisplayOffTimeout));
+    uint8_t aucBytes[SIZE];
+    vToBytes(aucBytes);
+    std::memcpy(p, aucBytes + PXRS_DISPLAY, DISPLAY_SETTINGS_SIZE);
 }
 
 void CPXRDeviceSettings::vToNetworkSettings(uint8_t* p) const
 {
-    p[0] = m_ucStaticIP;
-    std::memcpy(p + 1, m_aucIPAddress, 4);
-    p[5] = m_ucPrefixLength;
+    uint8_t aucBytes[SIZE];
+    vToBytes(aucBytes);
+    std::memcpy(p, aucBytes + PXRS_STATIC, NETWORK_SETTINGS_SIZE);
 }
 
 bool CPXRDeviceSettings::bSerialize(CXPArchive& ar)
