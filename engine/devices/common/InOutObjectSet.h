@@ -62,6 +62,12 @@ public:
         return pcFilter;
     }
 
+    // PEQ band b of channel c (inputs first); null outside the set or past its side's bands.
+    template <class S> static auto* pcChannelPEQ(S& s, uint32_t c, uint32_t b)
+    {
+        return b < (c < NUM_INPUTS ? INPUT_PEQ_BANDS : OUTPUT_PEQ_BANDS) ? pcChannelFilter(s, c, b) : nullptr;
+    }
+
     // Calls fn for the objects of the archive form in order: per channel gain and delay; per input the
     // PEQ bands, high-pass, fnAfterInputHighPass(input), compressor, fnAfterCompressor(input); per
     // output the PEQ bands, high-pass, low-pass, fnAfterOutputLowPass(output), limiter, the matrix

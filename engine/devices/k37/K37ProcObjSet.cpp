@@ -1,6 +1,7 @@
 #include "devices/k37/K37ProcObjSet.h"
 
 #include "devices/common/InOutObjectSet.h"
+#include "devices/common/ObjectGrid.h"
 #include "foundation/XPArchive.h"
 
 #include <cstdio>
@@ -243,43 +244,19 @@ bool CK37ProcObjSet::bUnpackSection(int32_t lSection, const uint8_t* pData, size
 
 CFilterObj* CK37ProcObjSet::pcGetFilter(uint32_t ulChannel, uint32_t ulBand)
 {
-    if (ulChannel < K37_NUM_INPUTS)
-    {
-        if (ulBand < K37_INPUT_PEQ_BANDS)
-            return &m_cInputPEQ[ulChannel * K37_INPUT_PEQ_BANDS + ulBand];
-        if (ulBand == K37_INPUT_PEQ_BANDS)
-            return &m_cInputHighPass[ulChannel];
-        return nullptr;
-    }
-    if (ulChannel < K37_NUM_CHANNELS)
-    {
-        const uint32_t o = ulChannel - K37_NUM_INPUTS;
-        if (ulBand < K37_OUTPUT_PEQ_BANDS)
-            return &m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + ulBand];
-        if (ulBand == K37_OUTPUT_PEQ_BANDS)
-            return &m_cOutputHighPass[o];
-        if (ulBand == K37_OUTPUT_PEQ_BANDS + 1)
-            return &m_cOutputLowPass[o];
-    }
-    return nullptr;
+    return CInOutObjectSet<CK37ProcObjSet>::pcChannelFilter(*this, ulChannel, ulBand);
 }
 
 CDEQObj* CK37ProcObjSet::pcGetDynEQ(uint32_t ulChannel, uint32_t ulBand)
 {
-    if (ulBand >= K37_DEQ_BANDS)
-        return nullptr;
     if (ulChannel < K37_NUM_INPUTS)
-        return &m_cInputDynEQ[ulChannel * K37_DEQ_BANDS + ulBand];
-    if (ulChannel < K37_NUM_CHANNELS)
-        return &m_cOutputDynEQ[(ulChannel - K37_NUM_INPUTS) * K37_DEQ_BANDS + ulBand];
-    return nullptr;
+        return pcGridCell<K37_DEQ_BANDS>(m_cInputDynEQ, ulChannel, ulBand);
+    return pcGridCell<K37_DEQ_BANDS>(m_cOutputDynEQ, ulChannel - K37_NUM_INPUTS, ulBand);
 }
 
 CGainObj* CK37ProcObjSet::pcGetMatrixGain(uint32_t ulInput, uint32_t ulOutput)
 {
-    if (ulInput >= K37_NUM_INPUTS || ulOutput >= K37_NUM_OUTPUTS)
-        return nullptr;
-    return &m_cMatrixGain[ulInput * K37_NUM_OUTPUTS + ulOutput];
+    return pcGridCell<K37_NUM_OUTPUTS>(m_cMatrixGain, ulInput, ulOutput);
 }
 
 static_assert(CInOutObjectSet<CK37ProcObjSet>::INPUT_PEQ_BANDS == K37_INPUT_PEQ_BANDS &&

@@ -1,5 +1,6 @@
 #include "devices/rz6/RZ6ProcObjSet.h"
 
+#include "devices/common/ObjectGrid.h"
 #include "devices/common/InOutObjectSet.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "foundation/XPArchive.h"
@@ -108,27 +109,17 @@ bool CRZ6ProcObjSet::bHasLockedParameters() const
 
 CFilterObj* CRZ6ProcObjSet::pcGetPEQ(uint32_t ulChannel, uint32_t ulBand)
 {
-    if (ulChannel < RZ6_NUM_INPUTS)
-        return ulBand < RZ6_INPUT_PEQ_BANDS ? &m_cInputPEQ[ulChannel * RZ6_INPUT_PEQ_BANDS + ulBand]
-                                            : nullptr;
-    const uint32_t o = ulChannel - RZ6_NUM_INPUTS;
-    if (o < RZ6_NUM_OUTPUTS && ulBand < RZ6_OUTPUT_PEQ_BANDS)
-        return &m_cOutputPEQ[o * RZ6_OUTPUT_PEQ_BANDS + ulBand];
-    return nullptr;
+    return CInOutObjectSet<CRZ6ProcObjSet>::pcChannelPEQ(*this, ulChannel, ulBand);
 }
 
 CDEQObj* CRZ6ProcObjSet::pcGetDEQ(uint32_t ulInput, uint32_t ulBand)
 {
-    if (ulInput < RZ6_NUM_INPUTS && ulBand < RZ6_DEQ_BANDS)
-        return &m_cInputDEQ[ulInput * RZ6_DEQ_BANDS + ulBand];
-    return nullptr;
+    return pcGridCell<RZ6_DEQ_BANDS>(m_cInputDEQ, ulInput, ulBand);
 }
 
 CGainObj* CRZ6ProcObjSet::pcGetMatrixGain(uint32_t ulInput, uint32_t ulOutput)
 {
-    if (ulInput < RZ6_NUM_INPUTS && ulOutput < RZ6_NUM_OUTPUTS)
-        return &m_cMatrixGain[ulInput * RZ6_NUM_OUTPUTS + ulOutput];
-    return nullptr;
+    return pcGridCell<RZ6_NUM_OUTPUTS>(m_cMatrixGain, ulInput, ulOutput);
 }
 
 int32_t* CRZ6ProcObjSet::plGetFIRTaps(uint32_t ulOutput)

@@ -1,5 +1,6 @@
 #include "devices/rz7/RZ7ProcObjSet.h"
 
+#include "devices/common/ObjectGrid.h"
 #include "devices/common/InOutObjectSet.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "foundation/XPArchive.h"
@@ -131,34 +132,23 @@ void CRZ7ProcObjSet::vCopyMatrixValues(const CRZ7ProcObjSet& s)
 
 CFilterObj* CRZ7ProcObjSet::pcGetPEQ(uint32_t ulChannel, uint32_t ulBand)
 {
-    if (ulChannel < RZ7_NUM_INPUTS)
-        return ulBand < RZ7_INPUT_PEQ_BANDS ? &m_cInputPEQ[ulChannel * RZ7_INPUT_PEQ_BANDS + ulBand]
-                                            : nullptr;
-    const uint32_t o = ulChannel - RZ7_NUM_INPUTS;
-    if (o < RZ7_NUM_OUTPUTS && ulBand < RZ7_OUTPUT_PEQ_BANDS)
-        return &m_cOutputPEQ[o * RZ7_OUTPUT_PEQ_BANDS + ulBand];
-    return nullptr;
+    return RZ7SharedObjects::pcChannelPEQ(*this, ulChannel, ulBand);
 }
 
 CDEQObj* CRZ7ProcObjSet::pcGetDEQ(uint32_t ulInput, uint32_t ulBand)
 {
-    if (ulInput < RZ7_NUM_INPUTS && ulBand < RZ7_DEQ_BANDS)
-        return &m_cInputDEQ[ulInput * RZ7_DEQ_BANDS + ulBand];
-    return nullptr;
+    return pcGridCell<RZ7_DEQ_BANDS>(m_cInputDEQ, ulInput, ulBand);
 }
 
 CGainObj* CRZ7ProcObjSet::pcGetMatrixGain(uint32_t ulInput, uint32_t ulOutput)
 {
-    if (ulInput < RZ7_NUM_INPUTS && ulOutput < RZ7_NUM_OUTPUTS)
-        return &m_cMatrixGain[ulInput * RZ7_NUM_OUTPUTS + ulOutput];
-    return nullptr;
+    return pcGridCell<RZ7_NUM_OUTPUTS>(m_cMatrixGain, ulInput, ulOutput);
 }
 
 CGainObj* CRZ7ProcObjSet::pcGetNetworkMatrixGain(uint32_t ulInput, uint32_t ulOutput)
 {
-    if (ulInput < RZ7_NUM_NETWORK_CHANNELS && ulOutput < RZ7_NUM_OUTPUTS)
-        return &m_cNetworkMatrixGain[ulInput * RZ7_NUM_OUTPUTS + ulOutput];
-    return nullptr;
+    static_assert(RZ7_MATRIX_GAINS == RZ7_NUM_NETWORK_CHANNELS * RZ7_NUM_OUTPUTS);
+    return pcGridCell<RZ7_NUM_OUTPUTS>(m_cNetworkMatrixGain, ulInput, ulOutput);
 }
 
 static_assert(RZ7SharedObjects::INPUT_PEQ_BANDS == RZ7_INPUT_PEQ_BANDS &&

@@ -1,5 +1,6 @@
 #include "devices/tqn29/TQN29ProcObjSet.h"
 
+#include "devices/common/ObjectGrid.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "foundation/XPArchive.h"
 
@@ -110,14 +111,10 @@ void CTQN29ProcObjSet::vClearLocks()
 
 CFilterObj* CTQN29ProcObjSet::pcGetPEQ(uint32_t ulOutput, uint32_t ulBand)
 {
-    if (ulOutput < TQN29_NUM_OUTPUTS && ulBand < TQN29_NUM_PEQ_BANDS)
-        return &m_cPEQ[ulOutput * TQN29_NUM_PEQ_BANDS + ulBand];
-    return nullptr;
+    return pcGridCell<TQN29_NUM_PEQ_BANDS>(m_cPEQ, ulOutput, ulBand);
 }
 
 CGainObj* CTQN29ProcObjSet::pcGetMatrixGain(uint32_t ulInput, uint32_t ulOutput)
 {
-    if (ulInput < TQN29_NUM_NETWORK_INPUTS && ulOutput < TQN29_NUM_OUTPUTS)
-        return &m_cMatrixGain[ulInput * TQN29_NUM_OUTPUTS + ulOutput];
-    return nullptr;
+    return pcGridCell<TQN29_NUM_OUTPUTS>(m_cMatrixGain, ulInput, ulOutput);
 }
