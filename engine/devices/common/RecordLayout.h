@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 
 namespace recordlayout
@@ -99,5 +100,38 @@ template <uint32_t ulSize, class R> bool bSameBytes(const R& a, const R& b)
     a.vToBytes(aucA);
     b.vToBytes(aucB);
     return std::memcmp(aucA, aucB, ulSize) == 0;
+}
+
+// Where each channel's own bytes sit in a record's field: channel c's ulBytes at ulAt + c * ulBytes.
+struct SChannelBytes
+{
+    uint32_t ulAt;
+    uint32_t ulBytes;
+};
+
+// A preset's record recalled into the current one: the target takes every byte of the source's,
+// except that each channel c below nChannels for which bKeep(c) holds keeps its own bytes in each of
+// aFields (its name, its link masks), as a recall that leaves that channel's side alone asks.
+template <uint32_t ulSize, class R, class Keep>
+void vTakeRecordKeepingChannels(R& cTarget, const R& cSource, std::initializer_list<SChannelBytes> aFields,
+                                uint32_t nChannels, Keep bKeep)
+{
+    uint8_t aucTarget[ulSize];
+    uint8_t aucTaken[ulSize];
+    cTarget.vToBytes(aucTarget);
+    cSource.vToBytes(aucTaken);
+    for (uint32_t c = 0; c < nChannels; ++c)
+        if (bKeep(c))
+            for (const SChannelBytes& f : aFields)
+                std::memcpy(aucTaken + f.ulAt + c * f.ulBytes, aucTarget + f.ulAt + c * f.ulBytes, f.ulBytes);
+    cTarget.vFromBytes(aucTaken);
+}
+
+// The target takes every byte of the source's record but those of aKept (a device copy that leaves
+// the unit its own sample rate or routing mode).
+template <uint32_t ulSize, class R>
+void vTakeRecordKeepingBytes(R& cTarget, const R& cSource, std::initializer_list<SChannelBytes> aKept)
+{
+    vTakeRecordKeepingChannels<ulSize>(cTarget, cSource, aKept, 1, [](uint32_t) { return true; });
 }
 } // namespace recordlayout

@@ -9,6 +9,7 @@
 
 #include "devices/common/InOutObjectSet.h"
 #include "devices/common/LinkCopyParts.h"
+#include "devices/common/RecordLayout.h"
 
 #include "core/Core.h"
 #include "devices/k37/K37CopyRecord.h"
@@ -89,14 +90,9 @@ const K37CopyRecord* pcGetCopyRecord(const CCore* pcCore, int32_t lState)
 void CK37Device::vCopyMemoryRecordKeepingRate(K37DeviceMemoryInfo& sTarget,
                                               const K37DeviceMemoryInfo& sSource)
 {
-    std::memcpy(sTarget.ucName, sSource.ucName, sizeof sTarget.ucName);
-    std::memcpy(sTarget.ucChannelNames, sSource.ucChannelNames, sizeof sTarget.ucChannelNames);
-    sTarget.ulReserved212 = sSource.ulReserved212;
-    sTarget.ulRecallFlags = sSource.ulRecallFlags;
-    sTarget.ulReserved220 = sSource.ulReserved220;
-    sTarget.ucMemVersion = sSource.ucMemVersion;
-    std::memcpy(sTarget.ucReserved226, sSource.ucReserved226, sizeof sTarget.ucReserved226);
-    std::memcpy(sTarget.ucLinks, sSource.ucLinks, sizeof sTarget.ucLinks);
+    // The sample rate, the routing mode and bytes 240-255 stay the target's.
+    recordlayout::vTakeRecordKeepingBytes<K37_MEMORY_INFO_SIZE>(sTarget, sSource,
+                                                                {{208, 4}, {225, 1}, {240, 16}});
 }
 
 void CK37Device::vApply96kFilterRule(uint32_t ulChannel)

@@ -8,6 +8,7 @@
 #include "core/Core.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/InOutObjectSet.h"
+#include "devices/common/RecordLayout.h"
 #include "devices/common/PINGate.h"
 #include "devices/k37/K37Panel.h"
 #include "foundation/PlatformServices.h"
@@ -39,24 +40,11 @@ std::wstring strFileName(const std::wstring& strPath)
 void CK37Device::vCopyMemoryInfo(K37DeviceMemoryInfo& sTarget, const K37DeviceMemoryInfo& sSource,
                                  uint32_t ulRecallFlags)
 {
-    std::memcpy(sTarget.ucName, sSource.ucName, sizeof sTarget.ucName);
-    for (uint32_t c = 0; c < K37_MEMORY_CHANNELS; ++c)
-    {
-        const bool bRecalled = c < K37_NUM_INPUTS ? !(ulRecallFlags & RECALL_SKIP_INPUTS)
-                                                  : !(ulRecallFlags & RECALL_SKIP_OUTPUTS);
-        if (!bRecalled)
-            continue;
-        std::memcpy(sTarget.ucChannelNames[c], sSource.ucChannelNames[c], K37_CHANNEL_NAME_SIZE);
-        sTarget.ucLinks[c] = sSource.ucLinks[c];
-    }
-    sTarget.ulSampleRate = sSource.ulSampleRate;
-    sTarget.ulReserved212 = sSource.ulReserved212;
-    sTarget.ulRecallFlags = sSource.ulRecallFlags;
-    sTarget.ulReserved220 = sSource.ulReserved220;
-    sTarget.ucMemVersion = sSource.ucMemVersion;
-    sTarget.ucRoutingMode = sSource.ucRoutingMode;
-    std::memcpy(sTarget.ucReserved226, sSource.ucReserved226, sizeof sTarget.ucReserved226);
-    std::memcpy(sTarget.ucReserved240, sSource.ucReserved240, sizeof sTarget.ucReserved240);
+    // A side the recall skips keeps its channels' names and links.
+    recordlayout::vTakeRecordKeepingChannels<K37_MEMORY_INFO_SIZE>(
+        sTarget, sSource, {{64, K37_CHANNEL_NAME_SIZE}, {228, 1}}, K37_MEMORY_CHANNELS,
+        [ulRecallFlags](uint32_t c)
+        { return (ulRecallFlags & (c < K37_NUM_INPUTS ? RECALL_SKIP_INPUTS : RECALL_SKIP_OUTPUTS)) != 0; });
 }
 
 void CK37Device::vApplyPresetRecall(uint32_t ulPreset)

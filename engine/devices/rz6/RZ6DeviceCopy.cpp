@@ -6,6 +6,7 @@
 
 #include "core/Core.h"
 #include "devices/common/LinkCopyParts.h"
+#include "devices/common/RecordLayout.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/rz6/RZ6DeviceSync.h"
 
@@ -67,16 +68,8 @@ void CRZ6Device::vCopyOutputParts(CRZ6ProcObjSet& T, uint32_t t, const CRZ6ProcO
 
 void CRZ6Device::vTakeMemoryRecord(RZ6DeviceMemoryInfo& M, const RZ6DeviceMemoryInfo& R)
 {
-    std::memcpy(M.chName, R.chName, sizeof M.chName);
-    std::memcpy(M.chChannelNames, R.chChannelNames, sizeof M.chChannelNames);
-    M.ulReserved = R.ulReserved;
-    M.ulRecallFlags = R.ulRecallFlags;
-    M.ulFIRFlags = R.ulFIRFlags;
-    M.ucMemVersion = R.ucMemVersion;
-    M.ucFIRMode = R.ucFIRMode;
-    M.ucFIRChannelMask = R.ucFIRChannelMask;
-    std::memcpy(M.ucLinks, R.ucLinks, sizeof M.ucLinks);
-    std::memcpy(M.usFIRDelayComp, R.usFIRDelayComp, sizeof M.usFIRDelayComp);
+    // The sample rate and the routing mode stay the unit's own.
+    recordlayout::vTakeRecordKeepingBytes<RZ6_MEMORY_INFO_SIZE>(M, R, {{208, 4}, {225, 1}});
 }
 
 void CRZ6Device::vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo)

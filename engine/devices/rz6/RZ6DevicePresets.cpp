@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/ExecuteFlags.h"
 #include "devices/common/InOutObjectSet.h"
+#include "devices/common/RecordLayout.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/SectionTransfer.h"
 #include "devices/rz6/RZ6Device.h"
@@ -237,25 +238,11 @@ void CRZ6DevicePresets::vApplyRecall(uint32_t ulPreset, EMutes eMutes)
 void CRZ6DevicePresets::vCopyRecalledMemoryInfo(RZ6DeviceMemoryInfo& d, const RZ6DeviceMemoryInfo& s,
                                                 uint32_t ulFlags)
 {
-    std::memcpy(d.chName, s.chName, sizeof d.chName);
-    for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c)
-    {
-        const bool bTake =
-            c < RZ6_NUM_INPUTS ? !(ulFlags & RZ6_RECALL_KEEP_INPUTS) : !(ulFlags & RZ6_RECALL_KEEP_OUTPUTS);
-        if (!bTake)
-            continue;
-        std::memcpy(d.chChannelNames[c], s.chChannelNames[c], RZ6_CHANNEL_NAME_SIZE);
-        d.ucLinks[c] = s.ucLinks[c];
-    }
-    d.ulSampleRate = s.ulSampleRate;
-    d.ulReserved = s.ulReserved;
-    d.ulRecallFlags = s.ulRecallFlags;
-    d.ulFIRFlags = s.ulFIRFlags;
-    d.ucMemVersion = s.ucMemVersion;
-    d.ucRoutingMode = s.ucRoutingMode;
-    d.ucFIRMode = s.ucFIRMode;
-    d.ucFIRChannelMask = s.ucFIRChannelMask;
-    std::memcpy(d.usFIRDelayComp, s.usFIRDelayComp, sizeof d.usFIRDelayComp);
+    // A side the recall keeps keeps its channels' names and links.
+    recordlayout::vTakeRecordKeepingChannels<RZ6_MEMORY_INFO_SIZE>(
+        d, s, {{64, RZ6_CHANNEL_NAME_SIZE}, {228, 1}}, RZ6_NUM_CHANNELS,
+        [ulFlags](uint32_t c)
+        { return (ulFlags & (c < RZ6_NUM_INPUTS ? RZ6_RECALL_KEEP_INPUTS : RZ6_RECALL_KEEP_OUTPUTS)) != 0; });
 }
 
 // ---- Wall-remote requests ---------------------------------------------------------------------------------

@@ -80,26 +80,9 @@ void RZ7DeviceMemoryInfo::vSetDefaultLinks()
 
 void RZ7DeviceMemoryInfo::vCopyForRecall(const RZ7DeviceMemoryInfo& s, uint32_t ulFlags)
 {
-    std::memcpy(acName, s.acName, sizeof acName);
-    for (uint32_t c = 0; c < RZ7_NUM_CHANNELS; ++c)
-    {
-        const uint32_t ulKeepBit = c < RZ7_NUM_INPUTS ? 0x02 : 0x08;
-        if (ulFlags & ulKeepBit)
-            continue;
-        std::memcpy(acChannelNames[c], s.acChannelNames[c], RZ7_CHANNEL_NAME_SIZE);
-        aucLinkMask[c] = s.aucLinkMask[c];
-        aucLinkMask2[c] = s.aucLinkMask2[c];
-        aucLinkMask3[c] = s.aucLinkMask3[c];
-    }
-    ulSampleRate = s.ulSampleRate;
-    ulInfo260 = s.ulInfo260;
-    ulRecallFlags = s.ulRecallFlags;
-    ulInfo268 = s.ulInfo268;
-    ucMemVersion = s.ucMemVersion;
-    ucRoutingMode = s.ucRoutingMode;
-    ucInfo274 = s.ucInfo274;
-    ucInfo275 = s.ucInfo275;
-    std::memcpy(aucReserved, s.aucReserved, sizeof aucReserved);
+    recordlayout::vTakeRecordKeepingChannels<RZ7_MEMORY_INFO_SIZE>(
+        *this, s, {{64, RZ7_CHANNEL_NAME_SIZE}, {276, 1}, {292, 1}, {308, 1}}, RZ7_NUM_CHANNELS,
+        [ulFlags](uint32_t c) { return (ulFlags & (c < RZ7_NUM_INPUTS ? 0x02u : 0x08u)) != 0; });
 }
 
 bool RZ7DeviceMemoryInfo::operator==(const RZ7DeviceMemoryInfo& other) const
@@ -148,15 +131,6 @@ void RZ7DeviceMemoryInfo::vSerialize(CXPArchive& ar)
 
 void RZ7DeviceMemoryInfo::vCopyDeviceFields(const RZ7DeviceMemoryInfo& s)
 {
-    std::memcpy(acName, s.acName, sizeof acName);
-    std::memcpy(acChannelNames, s.acChannelNames, sizeof acChannelNames);
-    ulInfo260 = s.ulInfo260;
-    ulRecallFlags = s.ulRecallFlags;
-    ulInfo268 = s.ulInfo268;
-    ucMemVersion = s.ucMemVersion;
-    ucInfo274 = s.ucInfo274;
-    ucInfo275 = s.ucInfo275;
-    std::memcpy(aucLinkMask, s.aucLinkMask, sizeof aucLinkMask);
-    std::memcpy(aucLinkMask2, s.aucLinkMask2, sizeof aucLinkMask2);
-    std::memcpy(aucLinkMask3, s.aucLinkMask3, sizeof aucLinkMask3);
+    recordlayout::vTakeRecordKeepingBytes<RZ7_MEMORY_INFO_SIZE>(
+        *this, s, {{256, 4}, {273, 1}, {RZ7_MEMORY_RESERVED_AT, RZ7_MEMORY_RESERVED_SIZE}});
 }

@@ -89,23 +89,14 @@ void TQN29DeviceMemoryInfo::vSetOutputName(uint32_t ulOutput, const CXPString& s
 
 void TQN29DeviceMemoryInfo::vCopyForRecall(const TQN29DeviceMemoryInfo& s, uint32_t ulFlags)
 {
-    std::memcpy(acName, s.acName, sizeof acName);
-    if (!(ulFlags & TQN29_RECALL_SKIP_OUTPUTS))
-    {
-        std::memcpy(acOutputNames, s.acOutputNames, sizeof acOutputNames);
-        std::memcpy(aulLinkMask, s.aulLinkMask, sizeof aulLinkMask);
-        std::memcpy(aulLinkMask2, s.aulLinkMask2, sizeof aulLinkMask2);
-        std::memcpy(aulLinkMask3, s.aulLinkMask3, sizeof aulLinkMask3);
-    }
-    ulSampleRate = s.ulSampleRate;
-    ulInfo260 = s.ulInfo260;
-    ulRecallFlags = s.ulRecallFlags;
-    ulInfo268 = s.ulInfo268;
-    ucMemVersion = s.ucMemVersion;
-    ucLayout = s.ucLayout;
-    ucInfo274 = s.ucInfo274;
-    ucInfo275 = s.ucInfo275;
-    std::memcpy(aucReserved, s.aucReserved, sizeof aucReserved);
+    const bool bKeepOutputs = (ulFlags & TQN29_RECALL_SKIP_OUTPUTS) != 0;
+    recordlayout::vTakeRecordKeepingChannels<TQN29_MEMORY_INFO_SIZE>(
+        *this, s,
+        {{64, TQN29_OUTPUT_NAME_SIZE},
+         {TQN29_MEMORY_MASKS_AT, 4},
+         {TQN29_MEMORY_MASKS2_AT, 4},
+         {TQN29_MEMORY_MASKS3_AT, 4}},
+        TQN29_NUM_OUTPUTS, [bKeepOutputs](uint32_t) { return bKeepOutputs; });
 }
 
 bool TQN29DeviceMemoryInfo::operator==(const TQN29DeviceMemoryInfo& other) const

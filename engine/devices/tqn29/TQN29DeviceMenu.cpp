@@ -12,6 +12,7 @@
 #include "devices/common/DeviceReplacement.h"
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/LinkCopyParts.h"
+#include "devices/common/RecordLayout.h"
 #include "devices/common/RoutingWizardSteps.h"
 #include "devices/common/SectionTransfer.h"
 #include "devices/rz7/RZ7CopyRecord.h"
@@ -58,12 +59,8 @@ constexpr uint32_t TQN29_COPIED_RECORD_BYTES = 468;
 
 void vTakeRecordHead(TQN29DeviceMemoryInfo& sTo, const TQN29DeviceMemoryInfo& sFrom)
 {
-    uint8_t achTo[TQN29_MEMORY_INFO_SIZE];
-    uint8_t achFrom[TQN29_MEMORY_INFO_SIZE];
-    sTo.vToBytes(achTo);
-    sFrom.vToBytes(achFrom);
-    std::memcpy(achTo, achFrom, TQN29_COPIED_RECORD_BYTES);
-    sTo.vFromBytes(achTo);
+    recordlayout::vTakeRecordKeepingBytes<TQN29_MEMORY_INFO_SIZE>(
+        sTo, sFrom, {{TQN29_COPIED_RECORD_BYTES, TQN29_MEMORY_INFO_SIZE - TQN29_COPIED_RECORD_BYTES}});
 }
 
 // An output's filters: its sixteen PEQ bands, high-pass and low-pass.
