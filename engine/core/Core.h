@@ -178,6 +178,12 @@ public:
     // carries no meaning. The flags are named (CExecuteFlags) so that no call can swap two of them.
     uint32_t ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
                               CBaseControlPanel* pPanel, CExecuteFlags cFlags);
+    // A value a device reports about itself, executed as ulExecuteCommand executes it. A unit's
+    // read-back mostly reports what the model holds already, and such a value changes nothing wherever
+    // it is routed: it is compared on the reporting device first, without the command's copy of the
+    // value and its look-up of the device (a dozen values and more a frame, under the core's lock).
+    uint32_t ulExecuteReportedValue(CDevice& cReporter, const CParamValue& cValue,
+                                    std::vector<CXPRect>* pvecRects, CExecuteFlags cFlags);
     // Whether a change of the reference is forwarded to peer copies of the program.
     bool bIsParameterSharedWithPeers(const CParamValue& cValue);
     // Queues the value's peer change message on every peer, in order; with bConnectedOnly only on

@@ -81,6 +81,37 @@ private:
     std::unique_lock<std::recursive_mutex> m_cLock;
 };
 
+// Whether executing cCommand on the device it names changes anything: a value that differs from the
+// device's current one (texts, levels and 64-bit values by their own word, the rest by the first
+// word), or a reference that always counts as changed.
+bool bChangesCurrent(CDevice& cDevice, const CParamValue& cCommand)
+{
+    const ParamRef& r = cCommand.m_cParamRef;
+    bool bHaveCurrent = false;
+    CParamValue cCurrent;
+    auto cGetCurrent = [&]() -> const CParamValue&
+    {
+        if (!bHaveCurrent)
+        {
+            cCurrent = cDevice.cGetParameter(r);
+            bHaveCurrent = true;
+        }
+        return cCurrent;
+    };
+    bool bChanged = false;
+    if (cCommand.ulValueType == PVT_TEXT)
+        bChanged = cGetCurrent().strValue != cCommand.strValue;
+    else if (cCommand.ulValueType == PVT_LEVEL)
+        bChanged = cGetCurrent().lValue != cCommand.lValue;
+    else if (cCommand.ulValueType == PVT_INT64)
+        bChanged = cGetCurrent().llValue != cCommand.llValue;
+    if (!bChanged)
+        bChanged = bAlwaysChanges(r);
+    if (!bChanged)
+        bChanged = cGetCurrent().ulValue != cCommand.ulValue;
+    return bChanged;
+}
+
 // Objects of a system group that a change may address (object 7 can be read, not set).
 bool bIsSystemGroupCommandObject(int32_t lObj)
 {
@@ -184,29 +215,7 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
         return 0;
 
     // Only a value that differs from the device's current one is executed.
-    bool bChanged = false;
-    bool bHaveCurrent = false;
-    CParamValue cCurrent;
-    auto cGetCurrent = [&]() -> const CParamValue&
-    {
-        if (!bHaveCurrent)
-        {
-            cCurrent = pDevice->cGetParameter(r);
-            bHaveCurrent = true;
-        }
-        return cCurrent;
-    };
-    if (cCommand.ulValueType == PVT_TEXT)
-        bChanged = cGetCurrent().strValue != cCommand.strValue;
-    else if (cCommand.ulValueType == PVT_LEVEL)
-        bChanged = cGetCurrent().lValue != cCommand.lValue;
-    else if (cCommand.ulValueType == PVT_INT64)
-        bChanged = cGetCurrent().llValue != cCommand.llValue;
-    if (!bChanged)
-        bChanged = bAlwaysChanges(r);
-    if (!bChanged)
-        bChanged = cGetCurrent().ulValue != cCommand.ulValue;
-    if (!bChanged && !cFlags.bEvenIfSame)
+    if (!bChangesCurrent(*pDevice, cCommand) && !cFlags.bEvenIfSame)
         return 0;
 
     const bool bAsksUser = pDevice->bAsksUser(r);
@@ -281,6 +290,22 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
             vSendToPeers(cCommand, true);
     }
     return 0;
+}
+
+uint32_t CCore::ulExecuteReportedValue(CDevice& cReporter, const CParamValue& cValue,
+                                       std::vector<CXPRect>* pvecRects, CExecuteFlags cFlags)
+{
+    // The command would find no device (the reporter has left the list: nothing happens) or the
+    // reporter itself, whose unchanged value it would drop. Ids of groups, the core and none (zero and
+    // below) are routed elsewhere and go the command's way, as does a value to execute even if same.
+    const int32_t lId = cValue.m_cParamRef.ulDeviceId;
+    if (lId > 0 && lId == cReporter.m_ulDeviceId && !cFlags.bEvenIfSame)
+    {
+        CCommandLock lock(m_cMutex);
+        if (!bChangesCurrent(cReporter, cValue))
+            return 0;
+    }
+    return ulExecuteCommand(cValue, pvecRects, nullptr, cFlags);
 }
 
 bool CCore::bExecuteGroupCommand(const CParamValue& cValue, std::vector<CXPRect>& vecRects, bool bSend,

@@ -213,7 +213,7 @@ void CK37Device::vExecuteReported(const CParamValue& cValue)
     if (CCore* pcCore = pcGetCore())
     {
         std::vector<CXPRect> vecRects;
-        pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, EXECUTE_DEVICE_REPORT);
+        pcCore->ulExecuteReportedValue(*this, cValue, &vecRects, EXECUTE_DEVICE_REPORT);
     }
 }
 

@@ -237,7 +237,7 @@ void CRZ8Device::vExecuteReportedValue(const CParamValue& cValue, CExecuteFlags 
     if (CCore* pcCore = pcGetCore())
     {
         std::vector<CXPRect> vecRects;
-        pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, cFlags);
+        pcCore->ulExecuteReportedValue(*this, cValue, &vecRects, cFlags);
     }
 }
 

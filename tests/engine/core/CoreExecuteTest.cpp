@@ -173,21 +173,54 @@ TEST_F(CoreExecuteTest, WhatCountsAsAChange)
         {"64-bit value differs above 32 bits", bigA, bigB, true},
     };
 
+    // The same through the command and as the device's own report (compared on the device first).
     auto vRun = [&](const char* name, const CParamValue& cur, const CParamValue& nv, bool bExecuted)
     {
-        SCOPED_TRACE(name);
-        m_pDevice->m_mapValues.clear();
-        m_pDevice->vSet(cur);
-        m_pDevice->m_vecExecuted.clear();
-        m_core.vClearModified();
-        ulExecute(nv);
-        EXPECT_EQ(m_pDevice->m_vecExecuted.size(), bExecuted ? 1u : 0u);
-        EXPECT_EQ(m_core.bIsModified(), bExecuted);
+        for (const bool bReported : {false, true})
+        {
+            SCOPED_TRACE(std::string(name) + (bReported ? ", reported" : ", command"));
+            m_pDevice->m_mapValues.clear();
+            m_pDevice->vSet(cur);
+            m_pDevice->m_vecExecuted.clear();
+            m_core.vClearModified();
+            if (bReported)
+                m_core.ulExecuteReportedValue(*m_pDevice, nv, &m_vecRects, EXECUTE_DEVICE_REPORT);
+            else
+                ulExecute(nv);
+            EXPECT_EQ(m_pDevice->m_vecExecuted.size(), bExecuted ? 1u : 0u);
+            EXPECT_EQ(m_core.bIsModified(), bExecuted);
+        }
     };
     for (const auto& c : cases)
         vRun(c.name, c.cCurrent, c.cNew, c.bExecuted);
     for (const auto& c : more)
         vRun(c.name, c.cCurrent, c.cNew, c.bExecuted);
+}
+
+TEST_F(CoreExecuteTest, AReportedValueGoesWhereItsReferenceRoutes)
+{
+    // A value with another device's id, the same value again, and one of a device that has left the
+    // list: routed as a command, whatever the reporter holds.
+    auto* pOther = new CValueDevice(8, kMAC);
+    m_core.m_vecDevices.push_back(pOther);
+    const CParamValue cSame = cValue({8, 1, 0, 3, 0, 0}, PVT_INTEGER, 2);
+    m_pDevice->vSet(cValue({7, 1, 0, 3, 0, 0}, PVT_INTEGER, 2));
+    pOther->vSet(cValue({8, 1, 0, 3, 0, 0}, PVT_INTEGER, 1));
+    m_core.ulExecuteReportedValue(*m_pDevice, cSame, nullptr, EXECUTE_DEVICE_REPORT);
+    EXPECT_EQ(pOther->m_vecExecuted.size(), 1u);
+    EXPECT_TRUE(m_pDevice->m_vecExecuted.empty());
+
+    CValueDevice cGone(9, kMAC);
+    m_core.ulExecuteReportedValue(cGone, cValue({9, 1, 0, 3, 0, 0}, PVT_INTEGER, 5), nullptr,
+                                  EXECUTE_DEVICE_REPORT);
+    EXPECT_TRUE(cGone.m_vecExecuted.empty());
+
+    // A value to execute even when the device has it already.
+    m_pDevice->m_vecExecuted.clear();
+    CExecuteFlags cEven = EXECUTE_DEVICE_REPORT;
+    cEven.bEvenIfSame = true;
+    m_core.ulExecuteReportedValue(*m_pDevice, cValue({7, 1, 0, 3, 0, 0}, PVT_INTEGER, 2), nullptr, cEven);
+    EXPECT_EQ(m_pDevice->m_vecExecuted.size(), 1u);
 }
 
 TEST_F(CoreExecuteTest, AChangeReachesTheDeviceQueueMarksTheSystemAndRedrawsItsPanels)
