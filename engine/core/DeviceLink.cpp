@@ -647,15 +647,39 @@ void CDeviceLink::vStartTimerRun(Clock::time_point tExpiry)
     m_bTimerRunning = true;
     // Replaces a running wait, whose completion is then stale and dropped before the locks.
     m_pcIO->m_pcCommsTimer->expires_at(tExpiry);
-    CDeviceLink* pLink = this;
-    m_pcIO->m_pcCommsTimer->async_wait(fnGuardedUnlessStale(
-        shared_from_this(), [pLink, ullRun] { return pLink->m_ullTimerRun != ullRun; },
-        [ullRun](CDeviceLink& l, const boost::system::error_code& e)
+    // A run that ends before the wait it serves (the wait was moved on by the exchanges since) runs on
+    // to the wait's end, and one whose wait a reply ended stops, with the link's lock alone: the core's
+    // lock, which every other link's handler waits for, is taken only when a wait has run out. A stale
+    // run is dropped before any lock.
+    auto fnOnExpiry = [ullRun](CDeviceLink& l, const boost::system::error_code& e)
+    {
+        if (l.m_ullTimerRun != ullRun)
+            return;
+        l.m_bTimerRunning = false;
+        l.vOnCommsTimer(e);
+    };
+    m_pcIO->m_pcCommsTimer->async_wait(asio::bind_executor(
+        *m_pcIO->m_pcStrand,
+        [pcLink = shared_from_this(), ullRun, fnOnExpiry](const boost::system::error_code& e) mutable
         {
-            if (l.m_ullTimerRun != ullRun)
+            if (pcLink->m_ullTimerRun != ullRun)
                 return;
-            l.m_bTimerRunning = false;
-            l.vOnCommsTimer(e);
+            {
+                std::lock_guard<std::recursive_mutex> lock(pcLink->m_cMutex);
+                CDeviceLink& l = *pcLink;
+                if (l.m_pDevice && l.m_ullTimerRun == ullRun && !l.m_bWaitPending)
+                {
+                    l.m_bTimerRunning = false; // the wait it ran for was ended by a reply
+                    return;
+                }
+                if (l.m_pDevice && l.m_ullTimerRun == ullRun && !e && Clock::now() < l.m_tWaitEnd &&
+                    l.m_pcIO->m_pcCommsTimer)
+                {
+                    l.vStartTimerRun(l.m_tWaitEnd);
+                    return;
+                }
+            }
+            vRunGuarded(pcLink, fnOnExpiry, e);
         }));
 }
 
