@@ -116,7 +116,9 @@ void CRZ6ControlPanel::vLayoutHeader(int32_t W, int32_t H)
     m_pcSmaartControl->vClampScroll();
     const int32_t lTextLeft = m_pcMonitorViewButton->m_cRect.right + k(5);
     vRZ6Set(m_pcRoutingModeText, lTextLeft, k(34), W - k(108), k(49));
-    vRZ6Set(m_pcCurrentPresetText, lTextLeft, k(49), lTextLeft + k(100), k(64));
+    // The preset's name (up to 63 characters) has the routing mode's width: 100 cut a name as short
+    // as "Evening Service With Choir" after its nineteenth letter.
+    vRZ6Set(m_pcCurrentPresetText, lTextLeft, k(49), W - k(108), k(64));
     vRZ6Set(m_pcModuleLibraryButton, W - k(106), k(51), W - k(6), k(66));
     vRZ6Set(m_pcLibraryView, W - k(250), k(73), W - k(2), H - k(302));
     m_pcLibraryView->vClampScrollOffset(1);

@@ -67,7 +67,7 @@ TEST_F(RZ6PanelTest, TheDesignSizeGivesTheWorkedRectangles)
     for (const auto& [pc, x] : aButtons)
         EXPECT_TRUE(bRectIs(pc->m_cRect, x, 34, x + 50, 54)) << pc->m_strCaption.sGetString();
     EXPECT_TRUE(bRectIs(p.m_pcRoutingModeText->m_cRect, 553, 34, 732, 49));
-    EXPECT_TRUE(bRectIs(p.m_pcCurrentPresetText->m_cRect, 553, 49, 653, 64));
+    EXPECT_TRUE(bRectIs(p.m_pcCurrentPresetText->m_cRect, 553, 49, 732, 64)); // as wide as the line above
     EXPECT_TRUE(bRectIs(p.m_pcChannelSelectButton[0]->m_cRect, 469, 74, 494, 94));
     EXPECT_TRUE(bRectIs(p.m_pcChannelSelectButton[4]->m_cRect, 599, 74, 624, 94));
     EXPECT_TRUE(bRectIs(p.m_pcChannelSelectButton[11]->m_cRect, 809, 74, 834, 94));
