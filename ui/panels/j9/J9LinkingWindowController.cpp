@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -141,9 +142,8 @@ void J9LinkingWindowController::initArrays()
 }
 
 void J9LinkingWindowController::vUpdateSide(const std::vector<QCheckBox*>& vecBoxes, size_t nFirstByte,
-                                            bool bHideMissing)
+                                            int32_t nChannels)
 {
-    const int32_t nInputs = _J9device ? static_cast<int32_t>(_J9device->ulGetNumInputs()) : SIDE;
     for (int32_t i = 0; i < SIDE; ++i)
         for (int32_t j = i; j < SIDE; ++j)
         {
@@ -156,18 +156,26 @@ void J9LinkingWindowController::vUpdateSide(const std::vector<QCheckBox*>& vecBo
             // Only the row of a group's lowest member can be edited.
             pc->setEnabled(
                 CLinkGroupMasks::bRowEditable(_ucLinking.data() + nFirstByte, static_cast<size_t>(i)));
-            if (bHideMissing && _J9device && (i >= nInputs || j >= nInputs))
+            if (i >= nChannels || j >= nChannels)
                 pc->setVisible(false);
         }
 }
 
 void J9LinkingWindowController::updateLinks()
 {
-    vUpdateSide(inputLinks, 0, true);
-    vUpdateSide(outputLinks, J9_FIRST_OUTPUT_BYTE, false);
-    if (_J9device && _J9device->ulGetNumInputs() == 2)
+    const int32_t nInputs = _J9device ? static_cast<int32_t>(_J9device->ulGetNumInputs()) : SIDE;
+    // A two-output unit has no outputs 3 and 4 to link: their boxes and labels go as the inputs C
+    // and D of a two-input unit do (shown, they offered links to outputs the unit lacks).
+    const int32_t nOutputs = _J9device ? static_cast<int32_t>(_J9device->ulGetNumOutputs()) : SIDE;
+    vUpdateSide(inputLinks, 0, nInputs);
+    vUpdateSide(outputLinks, J9_FIRST_OUTPUT_BYTE, nOutputs);
+    if (nInputs == 2)
         for (QLabel* pc : {labelC, labelD, labelInputC, labelInputD})
             if (pc)
+                pc->setVisible(false);
+    for (int32_t k = std::max(nOutputs, 0); k < SIDE; ++k)
+        for (const char* psz : {s_apszOutputColumnLabels[k], s_apszOutputRowLabels[k]})
+            if (QLabel* pc = findChild<QLabel*>(QString::fromLatin1(psz)))
                 pc->setVisible(false);
 }
 

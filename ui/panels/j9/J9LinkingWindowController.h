@@ -69,7 +69,8 @@ public:
 
 private:
     void vLinkChanged(QCheckBox* pcSender, int32_t nTagBase, size_t nFirstByte);
-    void vUpdateSide(const std::vector<QCheckBox*>& vecBoxes, size_t nFirstByte, bool bHideMissing);
+    // nChannels: the side's channels on the unit; the boxes of a channel it lacks are hidden.
+    void vUpdateSide(const std::vector<QCheckBox*>& vecBoxes, size_t nFirstByte, int32_t nChannels);
     QWidget* pcBuildMatrix(const char* pszTitle, bool bInputs);
 
     std::array<QCheckBox*, BOXES> m_apcInput{};

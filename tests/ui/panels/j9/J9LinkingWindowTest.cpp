@@ -8,6 +8,7 @@
 #include "ui/panels/j9/J9LinkingWindowController.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <array>
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -123,6 +125,31 @@ TEST_F(J9LinkingWindowTest, OnlyAGroupsLowestRowCanBeEditedAndMissingInputsAreHi
         EXPECT_FALSE(pc->isVisible());
     for (QCheckBox* pc : w.outputLinks)
         EXPECT_TRUE(pc->isVisible());
+    w.cancelPressed();
+}
+
+namespace
+{
+class J9TwoOutputLinkingWindowTest : public J9LinkingWindowTest
+{
+protected:
+    int32_t lModel() const override { return 208; }
+};
+} // namespace
+
+TEST_F(J9TwoOutputLinkingWindowTest, ATwoOutputUnitOffersNoLinksToOutputsItLacks)
+{
+    ASSERT_EQ(m_pcDevice->ulGetNumOutputs(), 2u);
+    J9LinkingWindowController w(m_pcDevice);
+    w.show();
+    EXPECT_TRUE(w.pcOutputBox(0, 1)->isVisible());
+    EXPECT_TRUE(w.pcOutputBox(1, 1)->isVisible());
+    const std::pair<int32_t, int32_t> aMissing[] = {{0, 2}, {0, 3}, {1, 2}, {2, 2}, {3, 3}};
+    for (const auto& [r, c] : aMissing)
+        EXPECT_FALSE(w.pcOutputBox(r, c)->isVisible()) << r << "," << c;
+    for (const char* psz : {"label3", "label4", "labelOutput3", "labelOutput4"})
+        EXPECT_FALSE(w.findChild<QLabel*>(QString::fromLatin1(psz))->isVisible()) << psz;
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("label2"))->isVisible());
     w.cancelPressed();
 }
 
