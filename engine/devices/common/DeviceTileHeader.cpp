@@ -112,8 +112,7 @@ void vDrawDeviceTileMarks(IGraphicsContext& c, const CXPRect& rcTile, const SDev
                                                      rcLight.top - iScale(2)));
 }
 
-SDeviceTileMarks sDeviceTileMarks(CDevice& d, CXPImage* pcWarningIcon, CXPImage* pcLockIcon,
-                                  CXPColour cTextColour)
+SDeviceTileMarks sDeviceTileMarks(CDevice& d, CXPImage* pcWarningIcon, CXPImage* pcLockIcon)
 {
     SDeviceTileMarks m;
     m.bConnected = d.m_bConnected;
@@ -121,7 +120,6 @@ SDeviceTileMarks sDeviceTileMarks(CDevice& d, CXPImage* pcWarningIcon, CXPImage*
     m.bLocked = d.bIsLocked();
     m.pcWarningIcon = pcWarningIcon;
     m.pcLockIcon = pcLockIcon;
-    m.cTextColour = cTextColour;
     return m;
 }
 

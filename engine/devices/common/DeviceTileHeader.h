@@ -55,13 +55,11 @@ struct SDeviceTileMarks
     bool bLocked = false;
     CXPImage* pcWarningIcon = nullptr;
     CXPImage* pcLockIcon = nullptr;
-    CXPColour cTextColour;
 };
 void vDrawDeviceTileMarks(IGraphicsContext& cContext, const CXPRect& rcTile, const SDeviceTileMarks& cMarks);
-// The marks as the device knows them (linked, an update waiting, locked) with the family's icons and
-// text colour; no other warning. A family with one sets bWarning on the answer.
-SDeviceTileMarks sDeviceTileMarks(CDevice& cDevice, CXPImage* pcWarningIcon, CXPImage* pcLockIcon,
-                                  CXPColour cTextColour);
+// The marks as the device knows them (linked, an update waiting, locked) with the family's icons; no
+// other warning. A family with one sets bWarning on the answer.
+SDeviceTileMarks sDeviceTileMarks(CDevice& cDevice, CXPImage* pcWarningIcon, CXPImage* pcLockIcon);
 
 // The labels of a system-monitor row W wide whose meters are n bars 12 apart: a dB scale right of
 // the bars (0, -10, -20, -30), the lock icon of a locked unit, the name, and the connection frame

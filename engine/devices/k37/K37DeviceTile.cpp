@@ -52,8 +52,7 @@ int32_t CK37Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
                          HEADER_TEXT);
 
     // 5-7. Status light, firmware badge, lock code and mark.
-    vDrawDeviceTileMarks(c, rcTile,
-                         sDeviceTileMarks(*this, pcGetWarningIcon(), pcGetLockIcon(), HEADER_TEXT));
+    vDrawDeviceTileMarks(c, rcTile, sDeviceTileMarks(*this, pcGetWarningIcon(), pcGetLockIcon()));
     c.vRestoreGState();
     return lHeight;
 }

@@ -262,7 +262,7 @@ int32_t CHB6Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     vDrawDeviceTileNames(c, rc, lLogoRight, m_strName, cText, CXPString(pszModel), cModel);
     const bool bClockOff = m_nClockOffset < -60 || m_nClockOffset > 60;
     SDeviceTileMarks cMarks =
-        sDeviceTileMarks(*this, g_cHB6Icons.pcGetWarningIcon(), g_cHB6Icons.pcGetLockIcon(), cText);
+        sDeviceTileMarks(*this, g_cHB6Icons.pcGetWarningIcon(), g_cHB6Icons.pcGetLockIcon());
     // The light shows an update or a clock to set alike.
     cMarks.bUpdateAvailable = cMarks.bUpdateAvailable || bClockOff;
     cMarks.bWarning = m_bConnected && (bClockOff || !bAllPaneDevicesAvailable());

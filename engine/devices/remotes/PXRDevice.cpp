@@ -161,7 +161,7 @@ int32_t CPXRDevice::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     vDrawDeviceTileNames(c, rc, lLogoRight, m_strName, PXR_TILE_TEXT,
                          CXPString(m_ulModelId == MODEL ? "HB5" : ""), PXR_TILE_MODEL);
     SDeviceTileMarks cMarks =
-        sDeviceTileMarks(*this, g_cPXRIcons.pcGetWarningIcon(), g_cPXRIcons.pcGetLockIcon(), PXR_TILE_TEXT);
+        sDeviceTileMarks(*this, g_cPXRIcons.pcGetWarningIcon(), g_cPXRIcons.pcGetLockIcon());
     // Only an online remote is asked about its pages' devices.
     cMarks.bWarning = m_bConnected && !bAllPageDevicesAvailable();
     vDrawDeviceTileMarks(c, rc, cMarks);

@@ -76,8 +76,7 @@ int32_t CRZ6Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, RZ6_TILE_TEXT, strLabel,
                          bMaker ? RZ6_TILE_MODEL_TEXT : RZ6_TILE_TEXT);
 
-    vDrawDeviceTileMarks(c, rcTile,
-                         sDeviceTileMarks(*this, pcGetWarningIcon(), pcGetLockIcon(), RZ6_TILE_TEXT));
+    vDrawDeviceTileMarks(c, rcTile, sDeviceTileMarks(*this, pcGetWarningIcon(), pcGetLockIcon()));
     c.vRestoreGState();
     return lHeight;
 }

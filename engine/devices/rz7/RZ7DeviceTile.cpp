@@ -75,8 +75,7 @@ int32_t CRZ7Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
                                                   : CXPString(CDeviceTypeTable::strGetDisplayName(lModel));
     vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, RZ7_TILE_TEXT, strModel,
                          pcModel && pcModel->bAccent ? RZ7_TILE_MODEL_TEXT : RZ7_TILE_TEXT);
-    vDrawDeviceTileMarks(c, rcTile,
-                         sDeviceTileMarks(*this, pcGetWarningIcon(), pcGetLockIcon(), RZ7_TILE_TEXT));
+    vDrawDeviceTileMarks(c, rcTile, sDeviceTileMarks(*this, pcGetWarningIcon(), pcGetLockIcon()));
     c.vRestoreGState();
     return lHeight;
 }

@@ -63,8 +63,7 @@ int32_t CTQN29Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect&
                                     : lDrawDeviceTileLogo(c, m_pcLogo.get(), rcTile, 5);
     vDrawDeviceTileNames(c, rcTile, lLogoRight, m_strName, TQN29_TILE_TEXT,
                          CXPString(pszGetModelName(m_ulModelId)), bWEN ? TQN29_TILE_TEXT : TQN29_TILE_ACCENT);
-    vDrawDeviceTileMarks(c, rcTile,
-                         sDeviceTileMarks(*this, pcGetWarningIcon(), pcGetLockIcon(), TQN29_TILE_TEXT));
+    vDrawDeviceTileMarks(c, rcTile, sDeviceTileMarks(*this, pcGetWarningIcon(), pcGetLockIcon()));
     c.vRestoreGState();
     return lHeight;
 }
