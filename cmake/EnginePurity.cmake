@@ -7,7 +7,8 @@ add_custom_target(vantor_engine_purity ALL
 # vantor_add_engine_library(name SOURCES ...): one library per engine folder, checked for purity.
 function(vantor_add_engine_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} ${VANTOR_ENGINE_LIBRARY_TYPE} ${ARG_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY VANTOR_ENGINE_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/engine)
   add_dependencies(${name} vantor_engine_purity)
   target_compile_options(${name} PRIVATE ${VANTOR_FUZZ_COVERAGE})

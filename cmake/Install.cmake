@@ -7,6 +7,11 @@
 include(GNUInstallDirs)
 
 install(TARGETS vantor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The engine's libraries where they are shared (the sanitizer configuration).
+if(VANTOR_ENGINE_LIBRARY_TYPE STREQUAL "SHARED")
+  get_property(VANTOR_ENGINE_LIBRARIES GLOBAL PROPERTY VANTOR_ENGINE_LIBRARIES)
+  install(TARGETS ${VANTOR_ENGINE_LIBRARIES} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vantor/resources)
 set(VANTOR_LINUX_DIR ${CMAKE_SOURCE_DIR}/packaging/linux)
 install(FILES ${VANTOR_LINUX_DIR}/vantor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
