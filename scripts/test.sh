@@ -32,10 +32,10 @@ cd "$(dirname "$0")/.."
 
 ALL_PHASES=(format build unit gui net tsan fuzz)
 # What a run without arguments (and CI) does: every phase, within 40 minutes on 2 cores from a cold
-# cache (README, Build time: 47m31s measured at 26cc03b under a load of 11-35, 29 of them the build
-# phase; precompiled headers in CI, coverage only where fuzzed, moc only where Qt objects are, lld,
-# ccache depend mode, the ThreadSanitizer build to the threaded test files and beside the phases
-# before it).
+# cache (README, Build time: 40m56s measured on 15 Dec 2026 under a load of 18-27, 29 of them the
+# build phase; precompiled headers in CI, coverage only where fuzzed, moc only where Qt objects are,
+# lld, ccache depend mode, the ThreadSanitizer build to the threaded test files and beside the phases
+# before it, the engine's libraries shared and the benchmarks not linked in build/test).
 DEFAULT_PHASES=("${ALL_PHASES[@]}")
 if [ $# -gt 0 ]; then PHASES=("$@"); else PHASES=("${DEFAULT_PHASES[@]}"); fi
 for p in "${PHASES[@]}"; do
