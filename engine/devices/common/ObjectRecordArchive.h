@@ -113,6 +113,28 @@ template <class Band, size_t N> bool bXferAllBands(CXPArchive& ar, std::array<Ba
     return true;
 }
 
+// A settings set whose archive form is the version word lVersion, then its objects, which
+// fnXfer(set) stores or reads. A load reads into a copy of the set on the heap, which takes the set's
+// place only when the whole of it arrived: a set cut short leaves the last good settings in place.
+// Another version fails the archive (what follows it cannot be found).
+template <class Set, class Xfer>
+void vSerializeOneVersionSet(CXPArchive& ar, Set& cSet, int32_t lVersion, Xfer fnXfer)
+{
+    if (ar.bIsStoring())
+    {
+        ar.vWriteInt32(lVersion);
+        fnXfer(cSet);
+        return;
+    }
+    int32_t lRead = 0;
+    if (!bReadVersion(ar, lRead, lVersion, lVersion))
+        return;
+    auto pcScratch = std::make_unique<Set>(cSet);
+    fnXfer(*pcScratch);
+    if (ar.bIsGood())
+        cSet = *pcScratch;
+}
+
 // Loads a record through bLoad into a copy of it and keeps the copy only when the whole record
 // read well; otherwise the record is unchanged, the archive failed and the line says which record.
 template <class T> void vLoadWhole(CXPArchive& ar, T& cRecord, const char* pszWhat)

@@ -43,21 +43,7 @@ void CRZ7ProcObjSet::vXferObjects(CXPArchive& ar)
 
 void CRZ7ProcObjSet::vSerialize(CXPArchive& ar)
 {
-    if (ar.bIsStoring())
-    {
-        ar.vWriteInt32(1);
-        vXferObjects(ar);
-        return;
-    }
-    // What follows a set of another version cannot be found: the whole load fails.
-    int32_t lVersion = 0;
-    if (!familyarchive::bReadVersion(ar, lVersion, 1, 1))
-        return;
-    // Read into a copy so that a set cut short leaves the last good settings in place.
-    auto pcScratch = std::make_unique<CRZ7ProcObjSet>(*this);
-    pcScratch->vXferObjects(ar);
-    if (ar.bIsGood())
-        *this = *pcScratch;
+    familyarchive::vSerializeOneVersionSet(ar, *this, 1, [&ar](CRZ7ProcObjSet& s) { s.vXferObjects(ar); });
 }
 
 // ---- Validity and locks ---------------------------------------------------------------------------------

@@ -42,21 +42,7 @@ void CTQN29ProcObjSet::vXferObjects(CXPArchive& ar)
 
 void CTQN29ProcObjSet::vSerialize(CXPArchive& ar)
 {
-    if (ar.bIsStoring())
-    {
-        ar.vWriteInt32(1);
-        vXferObjects(ar);
-        return;
-    }
-    // What follows a set of another version cannot be found: the whole load fails.
-    int32_t lVersion = 0;
-    if (!familyarchive::bReadVersion(ar, lVersion, 1, 1))
-        return;
-    // Read into a copy so that a set cut short leaves the last good settings in place.
-    auto pcScratch = std::make_unique<CTQN29ProcObjSet>(*this);
-    pcScratch->vXferObjects(ar);
-    if (ar.bIsGood())
-        *this = *pcScratch;
+    familyarchive::vSerializeOneVersionSet(ar, *this, 1, [&ar](CTQN29ProcObjSet& s) { s.vXferObjects(ar); });
 }
 
 bool CTQN29ProcObjSet::bIsValid() const
