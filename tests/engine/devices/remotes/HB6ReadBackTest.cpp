@@ -241,8 +241,10 @@ TEST_F(HB6ReadBack, GainPanesAboveTheirCapFailValidation)
         CXPString strError;
         EXPECT_EQ(c.bValidateLoadedSettings(strError), r.bValid) << r.lMax << " " << r.lWord2;
         if (!r.bValid)
+        {
             EXPECT_EQ(strError.sGetString(),
                       "Error Loading HB6 Max Gain Value above the max possible value \n");
+        }
     }
 }
 

@@ -148,8 +148,10 @@ TEST_F(PXRDevice, GainPagesAboveTheirCapFailValidation)
         EXPECT_EQ(m_pcDevice->bValidateLoadedSettings(strError), c.bValid);
         EXPECT_EQ(strError.bIsEmpty(), c.bValid);
         if (!c.bValid)
+        {
             EXPECT_EQ(strError.sGetString(),
                       "Error Loading HB5 Max Gain Value above the max possible value \n");
+        }
     }
 }
 

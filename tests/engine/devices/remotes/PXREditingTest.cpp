@@ -244,10 +244,12 @@ TEST_F(PXREditing, PasteOfNewerPagesIsRefusedOntoOlderFirmware)
         EXPECT_EQ(m_pcDevice->bPasteDevice(), c.bPasted);
         EXPECT_EQ(m_pcDevice->ulGetPageCount(), c.bPasted ? 1u : 0u);
         if (!c.bPasted)
+        {
             EXPECT_EQ(
                 m_cPlatform.vecAlertTexts().back(),
                 "Device firmware version is incompatible with the device you are trying to paste. Upgrade "
                 "this device to the latest firmware and try again.");
+        }
     }
     // An empty buffer pastes nothing.
     m_pcCore->vClearCopyBuffers();
