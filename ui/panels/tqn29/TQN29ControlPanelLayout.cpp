@@ -138,6 +138,10 @@ void CTQN29ControlPanel::vLayoutHeader(const CXPRect& R)
     const CXPRect sys = cTQN29Rect(m_pcSystemTab);
     const CXPRect link = cTQN29Rect(m_pcLinkingButton);
     vTQN29At(m_pcCurrentPresetText, sys.right + G, link.bottom);
+    // The name (up to 63 characters) reaches as far as the header text above it: 100 wide cut a
+    // name as short as "Evening Service With Choir" after its nineteenth letter.
+    const CXPRect cpAt = cTQN29Rect(m_pcCurrentPresetText);
+    vTQN29Set(m_pcCurrentPresetText, cpAt.left, cpAt.top, link.left - s(2), cpAt.bottom);
     const CXPRect cp = cTQN29Rect(m_pcCurrentPresetText);
     vTQN29Set(m_pcHeaderInfoText, sys.right + G, 2 * cp.top - cp.bottom, link.left - s(2), cp.top);
 

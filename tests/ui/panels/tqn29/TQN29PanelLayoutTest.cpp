@@ -65,7 +65,7 @@ TEST_F(TQN29PanelTest, TheDesignSizeGivesTheWorkedRectangles)
     EXPECT_TRUE(bRectIs(p.m_pcShowGlobalEQButton->m_cRect, 734, 34, 834, 49));
     EXPECT_TRUE(bRectIs(p.m_pcSmaartButton->m_cRect, 734, 54, 834, 69));
     EXPECT_TRUE(bRectIs(p.m_pcSmaartControl->m_cRect, 590, 74, 838, 419));
-    EXPECT_TRUE(bRectIs(p.m_pcCurrentPresetText->m_cRect, 587, 49, 687, 64));
+    EXPECT_TRUE(bRectIs(p.m_pcCurrentPresetText->m_cRect, 587, 49, 732, 64)); // as wide as the line above
     EXPECT_TRUE(bRectIs(p.m_pcHeaderInfoText->m_cRect, 587, 34, 732, 49));
     EXPECT_TRUE(bRectIs(p.m_pcModuleLibraryButton->m_cRect, 734, 51, 834, 66));
     EXPECT_TRUE(bRectIs(p.m_pcLibraryView->m_cRect, 590, 73, 838, 398));
