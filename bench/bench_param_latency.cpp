@@ -1,4 +1,5 @@
 // libs: vantor_k37 vantor_rz6 vantor_j9 vantor_remotes vantor_model vantor_core vantor_devsim
+// libs: vantor_rz7 vantor_tqn29
 // A parameter change through the core's command interface, timed to the emulated unit on 127.0.0.1
 // and back:
 // - BM_ParamChangeLatency/status_hz/pause_ms: one input-gain change at a time on an idle link, while
@@ -22,6 +23,8 @@
 //   one carried the last value (queued values of a parameter replace each other).
 // - BM_RZ6ParamChangeLatency/status_hz/pause_ms: the same change on an RZ6 (the first family that
 //   started on the parameter table), counted the same way.
+// - BM_RZ7ParamChangeLatency, BM_TQN29ParamChangeLatency/status_hz/pause_ms: the same change on an RZ7
+//   and on a TQN29, each an emulated unit of its own family.
 // - BM_J9ParamChangeLatency/status_hz/pause_ms: the same change on a J9 (model 223: its first input's
 //   level, as its panel's fader sends it).
 // - BM_HB6ParamChangeLatency, BM_PXRParamChangeLatency: the wall remotes (touch and button). Their
@@ -32,6 +35,8 @@
 #include "families/remotes/HB6FamilyHandler.h"
 #include "families/remotes/PXRFamilyHandler.h"
 #include "families/rz6/RZ6FamilyHandler.h"
+#include "families/rz7/RZ7FamilyHandler.h"
+#include "families/tqn29/TQN29FamilyHandler.h"
 
 #include "core/Core.h"
 #include "core/NetworkAdapters.h"
@@ -47,6 +52,10 @@
 #include "devices/remotes/PXRParameterTable.h"
 #include "devices/rz6/RZ6Device.h"
 #include "devices/rz6/RZ6Family.h"
+#include "devices/rz7/RZ7Device.h"
+#include "devices/rz7/RZ7Family.h"
+#include "devices/tqn29/TQN29Device.h"
+#include "devices/tqn29/TQN29Family.h"
 
 #include "support/HeadlessPlatformServices.cpp"
 #include "support/HeadlessPlatformServices.h"
@@ -115,6 +124,14 @@ const SBenchFamily s_cRZ6Bench{
     &vRegisterRZ6Family, 301,
     [] { return std::shared_ptr<CFamilyHandler>(std::make_shared<CRZ6FamilyHandler>()); },
     &pcCreateRZ6Device};
+const SBenchFamily s_cRZ7Bench{
+    &vRegisterRZ7Family, 501,
+    [] { return std::shared_ptr<CFamilyHandler>(std::make_shared<CRZ7FamilyHandler>()); },
+    &pcCreateRZ7Device};
+const SBenchFamily s_cTQN29Bench{
+    &vRegisterTQN29Family, 502,
+    [] { return std::shared_ptr<CFamilyHandler>(std::make_shared<CTQN29FamilyHandler>()); },
+    &pcCreateTQN29Device};
 const SBenchFamily s_cJ9Bench{
     &vRegisterJ9Family, 223,
     [] { return std::shared_ptr<CFamilyHandler>(std::make_shared<CJ9FamilyHandler>()); }, &pcCreateJ9Device};
@@ -434,6 +451,16 @@ void BM_RZ6ParamChangeLatency(benchmark::State& state)
     vParamChangeLatency(state, s_cRZ6Bench);
 }
 
+void BM_RZ7ParamChangeLatency(benchmark::State& state)
+{
+    vParamChangeLatency(state, s_cRZ7Bench);
+}
+
+void BM_TQN29ParamChangeLatency(benchmark::State& state)
+{
+    vParamChangeLatency(state, s_cTQN29Bench);
+}
+
 void BM_J9ParamChangeLatency(benchmark::State& state)
 {
     vParamChangeLatency(state, s_cJ9Bench);
@@ -497,6 +524,20 @@ BENCHMARK(BM_ParamChangeLatency)
     ->Iterations(400)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RZ6ParamChangeLatency)
+    ->ArgNames({"status_hz", "pause_ms"})
+    ->Args({0, 100})
+    ->Args({0, 0})
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RZ7ParamChangeLatency)
+    ->ArgNames({"status_hz", "pause_ms"})
+    ->Args({0, 100})
+    ->Args({0, 0})
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TQN29ParamChangeLatency)
     ->ArgNames({"status_hz", "pause_ms"})
     ->Args({0, 100})
     ->Args({0, 0})
