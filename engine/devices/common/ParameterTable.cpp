@@ -4,6 +4,7 @@
 #include "devices/common/ParameterTable.h"
 
 #include "core/CommsMessage.h"
+#include "core/Core.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParameterRouter.h"
 #include "model/ProcObj.h"
@@ -81,6 +82,26 @@ std::vector<std::string> CParameterTable::vecShadowedRows() const
             vecNames.emplace_back(b.pszName ? b.pszName : "");
     }
     return vecNames;
+}
+
+void CParameterTable::vMarkActivePreset(CDevice& cDevice, uint8_t& ucActive, bool bModified, bool bApplying,
+                                        bool (*fnHasPanel)(CDevice&), int32_t lNameMethod)
+{
+    constexpr uint8_t MODIFIED = 0x80;
+    if (!bModified)
+    {
+        ucActive &= uint8_t(~MODIFIED);
+        return;
+    }
+    if (bApplying || (ucActive & 0x7F) == 0 || (ucActive & MODIFIED))
+        return;
+    ucActive |= MODIFIED;
+    CCore* pcCore = cDevice.m_pCore ? cDevice.m_pCore : g_pCore;
+    if (!pcCore || !fnHasPanel(cDevice))
+        return;
+    std::vector<CXPRect> vecRects;
+    pcCore->vUpdatePanelsForParameter(
+        cDevice.cGetParameter(ParamRef{cDevice.m_ulDeviceId, -1, 0, lNameMethod, 0, 0}), vecRects, nullptr);
 }
 
 // ---- The router ----------------------------------------------------------------------------------

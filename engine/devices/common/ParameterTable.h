@@ -168,6 +168,13 @@ public:
     }
     // The line every family says for a reference it does not know (a hook for fnUnlisted).
     static void vPrintUnhandled(const ParamRef& r);
+    // The mark of the active preset for the families whose active-preset byte keeps the preset's number
+    // (1-100, 0 while none is active) in bits 0-6 and the mark in bit 7 (a hook for
+    // fnMarkPresetModified calls it). False clears the mark. True sets it on an active preset unless
+    // the unit's own values are being applied (bApplying); when the device has a panel (asked only
+    // then, fnHasPanel), the panel shows the preset's name (device method lNameMethod) again.
+    static void vMarkActivePreset(CDevice& cDevice, uint8_t& ucActive, bool bModified, bool bApplying,
+                                  bool (*fnHasPanel)(CDevice&), int32_t lNameMethod);
 
     // Appends a row (searched after every row added before it).
     void vAdd(Row cRow);

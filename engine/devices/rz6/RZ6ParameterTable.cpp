@@ -463,8 +463,6 @@ namespace
 // gains and 32 matrix gains, output-major.
 constexpr uint32_t RZ6_REMOTE_GAINS_VALUES = 44;
 constexpr uint32_t RZ6_REMOTE_GAINS_SIZE = 4 * (4 + RZ6_REMOTE_GAINS_VALUES);
-// The active preset's mark: its settings differ from the stored preset.
-constexpr uint8_t RZ6_PRESET_MODIFIED = 0x80;
 } // namespace
 
 uint32_t CRZ6Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
@@ -487,21 +485,9 @@ bool CRZ6Device::bAreChannelsLinked(uint32_t a, uint32_t b) const
 
 void CRZ6Device::vSetPresetModified(bool bModified)
 {
-    uint8_t& ucActive = m_cInfo.ucActivePreset;
-    if (!bModified)
-    {
-        ucActive &= uint8_t(~RZ6_PRESET_MODIFIED);
-        return;
-    }
-    if (m_bApplyingSettings || (ucActive & 0x7F) == 0 || (ucActive & RZ6_PRESET_MODIFIED))
-        return;
-    ucActive |= RZ6_PRESET_MODIFIED;
-    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-    if (!pcCore || !pcGetControlPanel())
-        return;
-    std::vector<CXPRect> vecRects;
-    pcCore->vUpdatePanelsForParameter(
-        cGetParameter(ParamRef{m_ulDeviceId, -1, 0, RT::DEV_ACTIVE_PRESET_NAME, 0, 0}), vecRects, nullptr);
+    CT::vMarkActivePreset(
+        *this, m_cInfo.ucActivePreset, bModified, m_bApplyingSettings,
+        [](CDevice& d) { return rz6Of(d).pcGetControlPanel() != nullptr; }, RT::DEV_ACTIVE_PRESET_NAME);
 }
 
 void CRZ6Device::vSendGainsToWallRemotes()

@@ -103,6 +103,7 @@ CDevice* pcCreateRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, cons
 CRZ7Device::CRZ7Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
                        const uint8_t* ucMAC)
     : CParameterTableDevice(CRZ7ParameterTable::cGet(), pCore, lModel, lDeviceId, strName, ucMAC),
+      m_ulModelInputs(ulGetModelInputs(lModel)),
       m_acPresetProcObjs([this](CRZ7ProcObjSet& cSet) { vInitSettingsSet(cSet); })
 {
     // RZ7DeviceInfo starts at the family's defaults (both rates 96000, network output i from

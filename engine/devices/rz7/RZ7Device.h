@@ -25,10 +25,13 @@
 //   RZ7DeviceSync          sections out and back, the go-online sync, snapshots, the device record
 //   RZ7DeviceReplies       device-level messages of the unit
 //   RZ7DevicePresets       presets stored, recalled, deleted and renamed at the unit
-//   RZ7ParameterTable      the address space as rows of the family base's parameter table
+//   RZ7ParameterTable      the address space as rows of the family base's parameter table, and the
+//                          road of a change kept with them: the entry (ulExecuteCommand), the rows'
+//                          lookups (restriction word, channel links), the preset mark, the wall
+//                          remotes' gains
 //   RZ7DeviceCommands      the device commands (channel -1 references)
 //   RZ7Panel.h             what the device asks of its control panel
-//   RZ7DeviceParams.cpp    parameter access, peers' changes and the channel writes' own rules
+//   RZ7DeviceParams.cpp    parameter access, peers' changes and the channel functions' writes
 //   RZ7DeviceChannel.cpp   channel reports and current-settings sections applied
 //   RZ7CurrentSection      a current-settings section (140) decoded
 //
@@ -78,6 +81,9 @@ public:
     static bool bIsRZ7Model(int32_t lModel);
     static uint32_t ulGetModelInputs(int32_t lModel);
     static uint32_t ulGetModelOutputs(int32_t lModel);
+    // The analogue inputs of this device's model (ulGetModelInputs), looked up once when the device is
+    // made (the model is fixed for its life): every channel change asks the kind of its channel.
+    uint32_t ulGetModelInputCount() const { return m_ulModelInputs; }
     // Network inputs, and as many network outputs: 8, none on 508.
     static uint32_t ulGetModelNetworkChannels(int32_t lModel);
     // The family's tile icons, alive while any RZ7 device is; null otherwise.
@@ -178,11 +184,23 @@ public:
     uint32_t ulGetParamType(const ParamRef& cRef) override;
     CRZ7DeviceCommands& cGetCommands() { return *m_pcCommands; }
 
-    // ---- Parameter access and channel writes (RZ7DeviceParams.cpp) -------------------------------------
+    // ---- The road of a change, kept with the rows (RZ7ParameterTable.cpp) ------------------------------
     // Channel references change the current settings through the family's rows (on the linked
     // channels of the side, refused under the restriction word when sent); the device commands of
     // channel -1 are the base's. Always 0.
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
+    // Bit 7 of the active-preset byte: cleared, or set while a preset is active and no reported
+    // values are being applied (the panels showing its name follow).
+    void vSetPresetModified(bool bModified) override;
+    // The restriction word of the device's lock (in force only locked with the restricted panel).
+    CRestrictionWord cRestrictions() const;
+    // Both inputs and b's bit in a's link byte, or both outputs and bit b - 8; a channel with itself
+    // by its own bit. False outside channels 0-15.
+    bool bIsChannelLinked(uint32_t a, uint32_t b) const;
+    // The gains of the channels and both matrices to the core's wall-remote notifier (592 bytes).
+    void vNotifyWallRemotes();
+
+    // ---- Parameter access and channel writes (RZ7DeviceParams.cpp) -------------------------------------
     // The restriction word's edit bits disable; model 508 has no network matrix or outputs; the
     // network editor's fields follow its state; then the object decides.
     bool bIsParameterEnabled(const ParamRef& cRef) override;
@@ -191,15 +209,6 @@ public:
     bool bIsParameterLocked(const ParamRef& cRef) override;
     // A peer program's change: applied here without sending, or the settings read again.
     void vApplyPeerParameter(const CParamValue& cValue) override;
-    // Bit 7 of the active-preset byte: cleared, or set while a preset is active and no reported
-    // values are being applied (the panels showing its name follow).
-    void vSetPresetModified(bool bModified) override;
-
-    // The restriction word of the device's lock (in force only locked with the restricted panel).
-    CRestrictionWord cRestrictions() const;
-    // Both inputs and b's bit in a's link byte, or both outputs and bit b - 8; a channel with itself
-    // by its own bit. False outside channels 0-15.
-    bool bIsChannelLinked(uint32_t a, uint32_t b) const;
     // Option 0-3 on when its bit of the preset's recall flags is clear, 4 when bit 4 is set; false
     // for a preset above 99 or unused, or another option.
     bool bGetPresetRecallOption(uint32_t ulPreset, uint32_t ulOption) const;
@@ -214,8 +223,6 @@ public:
     int32_t nGetMaxGain(uint32_t ulChannel) const;
     // The panel's own values of the device rows (views, selection); empty without a panel.
     CParamValue cGetPanelValue(const ParamRef& cRef) const;
-    // The gains of the channels and both matrices to the core's wall-remote notifier (592 bytes).
-    void vNotifyWallRemotes();
     // The bands of the channel and its linked channels with no lock back to their defaults at the
     // band's own frequency; the current settings' blocks of that side sent; the panel redrawn.
     void vResetChannelPEQ(uint32_t ulChannel);
@@ -415,6 +422,8 @@ public:
     RZ7DeviceMemoryInfo m_cCurrentMemInfo;
     std::array<RZ7DeviceMemoryInfo, RZ7_NUM_PRESETS> m_acPresetMemInfo{};
     std::array<uint8_t, RZ7_NUM_PRESETS> m_abPresetUsed{};
+    // ulGetModelInputCount.
+    uint32_t m_ulModelInputs = 0;
     // Built when first used, at the family's defaults (CPresetImages).
     CPresetImages<CRZ7ProcObjSet, RZ7_NUM_PRESETS> m_acPresetProcObjs;
     uint32_t m_ulSelectedPreset = 0;

@@ -33,10 +33,6 @@ constexpr int32_t RZ7_SET_CHANNEL_LINKS = 127;
 constexpr int32_t RZ7_DEVICE_INFO = 104;
 constexpr int32_t RZ7_NAMES_WAIT = 50;
 constexpr uint32_t RZ7_NAMES_WORD = 193;
-// The gains a wall remote keeps of a unit: model, MAC (6 bytes and 2 of padding), count, 16 channel
-// gains and the two matrices' 64 gains each, output-major.
-constexpr uint32_t RZ7_REMOTE_GAINS_VALUES = RZ7_NUM_CHANNELS + 2 * RZ7_MATRIX_GAINS;
-constexpr uint32_t RZ7_REMOTE_GAINS_SIZE = 4 * (4 + RZ7_REMOTE_GAINS_VALUES);
 // Interface messages for the panel.
 constexpr uint32_t RZ7_UIMSG_CLOSE_PANEL = 1008;
 constexpr uint32_t RZ7_UIMSG_REDRAW_ALL = 1012;
@@ -73,18 +69,6 @@ void vRZ7Execute(CRZ7Device& d, const CParamValue& cValue, CExecuteFlags cFlags)
 } // namespace
 
 // ---- Lookups --------------------------------------------------------------------------------------------
-
-CRestrictionWord CRZ7Device::cRestrictions() const
-{
-    // The lock word keeps the mode in its high half: the restricted panel (mode bit 1) is bit 17.
-    return CRestrictionWord(m_cDeviceInfo.ulLockWord(), m_cDeviceInfo.ulRestrictionFlags);
-}
-
-bool CRZ7Device::bIsChannelLinked(uint32_t a, uint32_t b) const
-{
-    return CChannelFunctions::bIsLinked(a, b, RZ7_NUM_INPUTS, RZ7_NUM_CHANNELS,
-                                        m_cCurrentMemInfo.aucLinkMask);
-}
 
 bool CRZ7Device::bGetPresetRecallOption(uint32_t ulPreset, uint32_t ulOption) const
 {
@@ -254,34 +238,7 @@ void CRZ7Device::vApplyPeerParameter(const CParamValue& cValue)
     }
 }
 
-void CRZ7Device::vSetPresetModified(bool bModified)
-{
-    uint8_t& ucActive = m_cDeviceInfo.ucActivePreset;
-    if (!bModified)
-    {
-        ucActive &= uint8_t(0x7F);
-        return;
-    }
-    if (m_bApplyingDeviceValues || (ucActive & 0x7F) == 0 || (ucActive & 0x80))
-        return;
-    ucActive |= 0x80;
-    CCore* pcCore = pcRZ7Core(*this);
-    if (!pcCore || !pcFamilyPanel())
-        return;
-    std::vector<CXPRect> vecRects;
-    pcCore->vUpdatePanelsForParameter(
-        cGetParameter(ParamRef{m_ulDeviceId, -1, 0, RT::DEV_ACTIVE_PRESET_NAME, 0, 0}), vecRects, nullptr);
-}
-
 // ---- Channel writes -------------------------------------------------------------------------------------
-
-uint32_t CRZ7Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
-{
-    if (cValue.m_cParamRef.ulChIdx == -1)
-        return m_pcCommands->ulExecute(cValue, cFlags);
-    m_cParams.bExecute(cValue, cFlags);
-    return 0;
-}
 
 uint32_t CRZ7Device::ulGetParamType(const ParamRef& cRef)
 {
@@ -312,34 +269,6 @@ void CRZ7Device::vLeaveWizardRouting(const CParamValue& cValue)
         pcPanel->vSetView(pcPanel->nGetView());
         vMessagePanel(RZ7_UIMSG_REDRAW_VIEW);
     }
-}
-
-void CRZ7Device::vNotifyWallRemotes()
-{
-    // Nothing is built while no wall remote is there to take the table.
-    CCore* pcCore = pcRZ7Core(*this);
-    if (!pcCore || !pcCore->bHasWallRemotes())
-        return;
-    uint8_t chTable[RZ7_REMOTE_GAINS_SIZE] = {};
-    vPut32(chTable, static_cast<uint32_t>(m_ulModelId));
-    std::memcpy(chTable + 4, m_ucMAC, 6);
-    vPut32(chTable + 12, RZ7_REMOTE_GAINS_VALUES);
-    uint8_t* p = chTable + 16;
-    const auto vPutGain = [this, &p](int32_t lChannel, int32_t lObject, int32_t lInput)
-    {
-        vPut32(
-            p,
-            static_cast<uint32_t>(
-                cGetParameter(ParamRef{m_ulDeviceId, lChannel, lObject, CGainObj::GAIN, 0, lInput}).lValue));
-        p += 4;
-    };
-    for (uint32_t c = 0; c < RZ7_NUM_CHANNELS; ++c)
-        vPutGain(static_cast<int32_t>(c), RT::OBJ_GAIN, 0);
-    for (const int32_t lObject : {int32_t(RT::OBJ_MATRIX), int32_t(RT::OBJ_NETWORK_MATRIX)})
-        for (uint32_t o = 0; o < RZ7_NUM_OUTPUTS; ++o)
-            for (uint32_t k = 0; k < RZ7_NUM_INPUTS; ++k)
-                vPutGain(static_cast<int32_t>(RZ7_NUM_INPUTS + o), lObject, static_cast<int32_t>(k));
-    pcCore->vNotifyWallRemotes(sizeof chTable, chTable);
 }
 
 void CRZ7Device::vFollowHighPassWithLimiter(uint32_t ulChannel, bool bSend, bool bFromLimiter)

@@ -2,14 +2,18 @@
 
 #include "core/Core.h"
 #include "devices/rz7/RZ7Device.h"
+#include "devices/rz7/RZ7DeviceCommands.h"
 
 #include "devices/common/ChannelFunctions.h"
 #include "devices/common/DeviceRowValues.h"
 #include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValues.h"
+#include "foundation/ByteOrder.h"
 
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -144,7 +148,7 @@ const CParameterTable& CRZ7ParameterTable::cGet()
                 return KIND_ELSEWHERE;
             if (static_cast<uint32_t>(c) >= RZ7_NUM_INPUTS)
                 return CT::KIND_OUTPUT;
-            const uint32_t ulInputs = CRZ7Device::ulGetModelInputs(d.m_ulModelId);
+            const uint32_t ulInputs = static_cast<const CRZ7Device&>(d).ulGetModelInputCount();
             return static_cast<uint32_t>(c) < ulInputs ? CT::KIND_INPUT : KIND_ABSENT_INPUT;
         };
         h.fnLinkedChannels = [](CDevice& d, uint32_t c)
@@ -471,4 +475,73 @@ const CParameterTable& CRZ7ParameterTable::cGet()
         return t;
     }();
     return s_cTable;
+}
+
+// ---- The road of a change ------------------------------------------------------------------------
+// What a change does on its way from the core to the unit, kept with the rows that reach it: the
+// entry the core calls, the lookups the rows' hooks ask (the restriction word, the channel links),
+// the mark of the active preset and the gains table handed to the wall remotes (the gain rows' rule
+// after queueing). Its message is queued by the devices' one rule (CDevice::vQueueChangeMessage).
+
+namespace
+{
+// The gains a wall remote keeps of a unit: model, MAC (6 bytes and 2 of padding), count, 16 channel
+// gains and the two matrices' 64 gains each, output-major.
+constexpr uint32_t RZ7_REMOTE_GAINS_VALUES = RZ7_NUM_CHANNELS + 2 * RZ7_MATRIX_GAINS;
+constexpr uint32_t RZ7_REMOTE_GAINS_SIZE = 4 * (4 + RZ7_REMOTE_GAINS_VALUES);
+} // namespace
+
+uint32_t CRZ7Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
+{
+    if (cValue.m_cParamRef.ulChIdx == -1)
+        return m_pcCommands->ulExecute(cValue, cFlags);
+    m_cParams.bExecute(cValue, cFlags);
+    return 0;
+}
+
+CRestrictionWord CRZ7Device::cRestrictions() const
+{
+    // The lock word keeps the mode in its high half: the restricted panel (mode bit 1) is bit 17.
+    return CRestrictionWord(m_cDeviceInfo.ulLockWord(), m_cDeviceInfo.ulRestrictionFlags);
+}
+
+bool CRZ7Device::bIsChannelLinked(uint32_t a, uint32_t b) const
+{
+    return CChannelFunctions::bIsLinked(a, b, RZ7_NUM_INPUTS, RZ7_NUM_CHANNELS,
+                                        m_cCurrentMemInfo.aucLinkMask);
+}
+
+void CRZ7Device::vSetPresetModified(bool bModified)
+{
+    CT::vMarkActivePreset(
+        *this, m_cDeviceInfo.ucActivePreset, bModified, m_bApplyingDeviceValues,
+        [](CDevice& d) { return rz7Of(d).pcFamilyPanel() != nullptr; }, RT::DEV_ACTIVE_PRESET_NAME);
+}
+
+void CRZ7Device::vNotifyWallRemotes()
+{
+    // Nothing is built while no wall remote is there to take the table.
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (!pcCore || !pcCore->bHasWallRemotes())
+        return;
+    uint8_t chTable[RZ7_REMOTE_GAINS_SIZE] = {};
+    vPut32(chTable, static_cast<uint32_t>(m_ulModelId));
+    std::memcpy(chTable + 4, m_ucMAC, 6);
+    vPut32(chTable + 12, RZ7_REMOTE_GAINS_VALUES);
+    uint8_t* p = chTable + 16;
+    const auto vPutGain = [this, &p](int32_t lChannel, int32_t lObject, int32_t lInput)
+    {
+        vPut32(
+            p,
+            static_cast<uint32_t>(
+                cGetParameter(ParamRef{m_ulDeviceId, lChannel, lObject, CGainObj::GAIN, 0, lInput}).lValue));
+        p += 4;
+    };
+    for (uint32_t c = 0; c < RZ7_NUM_CHANNELS; ++c)
+        vPutGain(static_cast<int32_t>(c), RT::OBJ_GAIN, 0);
+    for (const int32_t lObject : {int32_t(RT::OBJ_MATRIX), int32_t(RT::OBJ_NETWORK_MATRIX)})
+        for (uint32_t o = 0; o < RZ7_NUM_OUTPUTS; ++o)
+            for (uint32_t k = 0; k < RZ7_NUM_INPUTS; ++k)
+                vPutGain(static_cast<int32_t>(RZ7_NUM_INPUTS + o), lObject, static_cast<int32_t>(k));
+    pcCore->vNotifyWallRemotes(sizeof chTable, chTable);
 }
