@@ -13,8 +13,10 @@
 //   TQN29DeviceSync        sections out and back, the go-online sync, the snapshot pair
 //   TQN29DevicePresets     presets recalled at the unit and here, and the unit's preset replies
 //   TQN29DeviceReplies     device-level messages of the unit
-//   TQN29ParameterTable    the address space as rows of the family base's table
-//   TQN29DeviceParams.cpp  parameter access, control states and channel changes
+//   TQN29ParameterTable    the address space as rows of the family base's table, and the road of a
+//                          change kept with them: the entry (ulExecuteCommand), the preset mark, the
+//                          wall remotes' gains
+//   TQN29DeviceParams.cpp  parameter access, control states and the channel reports
 //   TQN29DeviceFirmware.cpp  the firmware upgrade's start, the PIN before the panel
 //   TQN29Family            the family's entry in the core's registry
 //
@@ -163,6 +165,18 @@ public:
     // The firmware transfer and the PIN gate, made with the device.
     void vMakeFirmwareAndGate();
 
+    // ---- The road of a change, kept with the rows (TQN29ParameterTable.cpp) ---------------------------
+    // Device references (channel -1) are the panel's commands (TQN29DeviceCommandSet); a gain of an
+    // output of type 507 is its one volume (vApplyVolume); every other channel reference goes through
+    // the family's rows. Always 0.
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
+    // Bit 7 of the active-preset byte (nothing while none is active).
+    void vSetPresetModified(bool bModified) override;
+    // The gains table of the wall remotes (1104 bytes: model, MAC in two words, 272, the 16 output
+    // gains, the 256 matrix gains by output then input), handed to every wall remote.
+    void vSendGainsToWallRemotes();
+    std::vector<uint8_t> vecWallRemoteGains() const;
+
     // ---- Parameters (TQN29DeviceParams.cpp) ----------------------------------------------------------
     // The core's query and command interface over the family's table. Channel changes go to the
     // current settings and the linked outputs, refused under the restriction word of a restricted
@@ -172,8 +186,6 @@ public:
     bool bIsParameterEnabled(const ParamRef& cRef) override;
     bool bIsParameterLocked(const ParamRef& cRef) override;
     uint32_t ulGetParamType(const ParamRef& cRef) override;
-    // Device references (channel -1) are the panel's commands (TQN29DeviceCommandSet).
-    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override;
     CTQN29DeviceCommandSet& cGetCommands() { return *m_pcCommands; }
     CPINGate& cGetPINGate() { return *m_pcPINGate; }
     void vClearDialogOpenFlag() override { m_bDialogOpen = false; }
@@ -185,8 +197,6 @@ public:
     void vSendChannelNamesAndLinks();
     // Device information, the current record and sections, contact inputs and network names.
     void vRequestAllSettings() override;
-    // Bit 7 of the active-preset byte (nothing while none is active).
-    void vSetPresetModified(bool bModified) override;
     // Filter ulIndex of an output: 0-15 its PEQ bands, 16 its high-pass, 17 its low-pass; null else.
     CFilterObj* pcGetChannelObject(uint32_t ulOutput, uint32_t ulIndex);
     // The controls showing a value follow it (a change's message is queued by the devices' one rule,
@@ -253,10 +263,6 @@ public:
     void vResetOutputEQ(uint32_t ulOutput);
     // A change not made here redraws the EQ view whole while it shows the global EQ.
     void vRedrawGlobalEQ(CExecuteFlags cFlags) const;
-    // The gains table of the wall remotes (1104 bytes: model, MAC in two words, 272, the 16 output
-    // gains, the 256 matrix gains by output then input), handed to every wall remote.
-    void vSendGainsToWallRemotes();
-    std::vector<uint8_t> vecWallRemoteGains() const;
     // Queues 113 {uint32 50; the device name, at most 49 characters and a zero}, a reply expected
     // within 50 ms.
     void vSendDeviceName();

@@ -1,7 +1,7 @@
 // The TQN29 device's channel rules that no row of its parameter table holds: the volume of a type 507
 // (one gain for all sixteen outputs), a limiter's attack following its output's high-pass, the EQ
-// bypass switch and the force flat of an output, the gains table of the wall remotes, and the global
-// EQ view redrawn for a change the unit reported.
+// bypass switch and the force flat of an output, and the global EQ view redrawn for a change the unit
+// reported.
 
 #include "devices/tqn29/TQN29Device.h"
 
@@ -13,7 +13,6 @@
 #include "devices/tqn29/TQN29DeviceSync.h"
 #include "devices/tqn29/TQN29Panel.h"
 #include "devices/tqn29/TQN29ParameterTable.h"
-#include "foundation/ByteOrder.h"
 
 #include <mutex>
 #include <vector>
@@ -26,9 +25,6 @@ using TT = CTQN29ParameterTable;
 constexpr int32_t TQN29_VIEW_EQ = 2;
 constexpr int32_t TQN29_FIRST_OUTPUT_SECTION = 6;
 constexpr uint32_t TQN29_OUTPUTS_PER_SECTION = 4;
-// The wall remotes' gains table: four words of head, then 16 output gains and 256 matrix gains.
-constexpr uint32_t TQN29_REMOTE_GAIN_VALUES = TQN29_NUM_OUTPUTS + TQN29_MATRIX_GAINS;
-constexpr uint32_t TQN29_REMOTE_GAINS_SIZE = 4 * (4 + TQN29_REMOTE_GAIN_VALUES);
 
 CCore* pcTQN29RulesCore(CTQN29Device& d)
 {
@@ -172,35 +168,6 @@ void CTQN29Device::vRedrawGlobalEQ(CExecuteFlags cFlags) const
     if (!cFlags.bSend && m_bShowGlobalEQ && pcPanel && pcPanel->bIsShown() &&
         pcPanel->nGetView() == TQN29_VIEW_EQ)
         vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
-}
-
-void CTQN29Device::vSendGainsToWallRemotes()
-{
-    // Nothing is built while no wall remote is there to take the table.
-    CCore* pcCore = pcTQN29RulesCore(*this);
-    if (!pcCore || !pcCore->bHasWallRemotes())
-        return;
-    std::vector<uint8_t> vecTable = vecWallRemoteGains();
-    pcCore->vNotifyWallRemotes(static_cast<uint32_t>(vecTable.size()), vecTable.data());
-}
-
-std::vector<uint8_t> CTQN29Device::vecWallRemoteGains() const
-{
-    std::vector<uint8_t> vec(TQN29_REMOTE_GAINS_SIZE, 0);
-    uint8_t* p = vec.data();
-    vPut32(p, static_cast<uint32_t>(m_ulModelId));
-    vPut32(p + 4, static_cast<uint32_t>(m_ucMAC[0]) | static_cast<uint32_t>(m_ucMAC[1]) << 8 |
-                      static_cast<uint32_t>(m_ucMAC[2]) << 16 | static_cast<uint32_t>(m_ucMAC[3]) << 24);
-    vPut32(p + 8, static_cast<uint32_t>(m_ucMAC[4]) | static_cast<uint32_t>(m_ucMAC[5]) << 8);
-    vPut32(p + 12, TQN29_REMOTE_GAIN_VALUES);
-    p += 16;
-    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o, p += 4)
-        vPut32(p, static_cast<uint32_t>(m_cCurrentProcObjs.m_cOutputGain[o].m_lGain));
-    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
-        for (uint32_t k = 0; k < TQN29_NUM_NETWORK_INPUTS; ++k, p += 4)
-            vPut32(p, static_cast<uint32_t>(
-                          m_cCurrentProcObjs.m_cMatrixGain[k * TQN29_NUM_OUTPUTS + o].m_lGain));
-    return vec;
 }
 
 void CTQN29Device::vIncrementLoadProgress()

@@ -1,6 +1,6 @@
-// The TQN29 device's parameter access and channel changes: the core's query and command interface
-// answered from the family's parameter table (TQN29ParameterTable), the control states, the re-read
-// of every current setting, the queue of a channel change, and the outputs' reports of the unit.
+// The TQN29 device's parameter access: the core's query interface answered from the family's parameter
+// table (TQN29ParameterTable, which also keeps the road of a change), the control states, the re-read
+// of every current setting, the names and links sent, and the outputs' reports of the unit.
 
 #include "devices/tqn29/TQN29Device.h"
 
@@ -72,21 +72,6 @@ bool CTQN29Device::bIsParameterLocked(const ParamRef& cRef)
 uint32_t CTQN29Device::ulGetParamType(const ParamRef& cRef)
 {
     return TT::ulGetParamType(cRef);
-}
-
-uint32_t CTQN29Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
-{
-    const ParamRef& r = cValue.m_cParamRef;
-    if (r.ulChIdx == -1)
-        return m_pcCommands->ulExecute(cValue, cFlags);
-    if (m_ulModelId == TQN29_VOLUME_MODEL && r.ulObj == TT::OBJ_GAIN && r.ulMthd == CGainObj::GAIN &&
-        r.ulChIdx >= 0 && static_cast<uint32_t>(r.ulChIdx) < TQN29_NUM_OUTPUTS)
-    {
-        vApplyVolume(cValue, cFlags);
-        return 0;
-    }
-    m_cParams.bExecute(cValue, cFlags);
-    return 0;
 }
 
 void CTQN29Device::vSendChannelNamesAndLinks()
@@ -176,17 +161,6 @@ void CTQN29Device::vRequestAllSettings()
         s.vQueueRequest(TQN29_METHOD_GET_NETWORK_NAMES, 0, true);
         s.vQueueRequest(TQN29_METHOD_GET_NETWORK_NAMES, 1, true);
     }
-}
-
-void CTQN29Device::vSetPresetModified(bool bModified)
-{
-    // Bit 7 of the active-preset byte; nothing while no preset is active.
-    if ((m_sDeviceInfo.ucActivePreset & 0x7F) == 0)
-        return;
-    if (bModified)
-        m_sDeviceInfo.ucActivePreset |= 0x80;
-    else
-        m_sDeviceInfo.ucActivePreset &= 0x7F;
 }
 
 void CTQN29Device::vUpdatePanels(const CParamValue& cValue)

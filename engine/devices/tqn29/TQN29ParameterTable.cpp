@@ -4,10 +4,13 @@
 #include "devices/common/ParamValues.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/tqn29/TQN29Device.h"
+#include "devices/tqn29/TQN29DeviceCommandSet.h"
 #include "devices/tqn29/TQN29Panel.h"
+#include "foundation/ByteOrder.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -441,4 +444,72 @@ const CParameterTable& CTQN29ParameterTable::cGet()
         return t;
     }();
     return s_cTable;
+}
+
+// ---- The road of a change ------------------------------------------------------------------------
+// What a change does on its way from the core to the unit, kept with the rows that reach it: the
+// entry the core calls, the mark of the active preset and the gains table handed to the wall remotes
+// (the gain rows' rule after queueing). Its message is queued by the devices' one rule
+// (CDevice::vQueueChangeMessage).
+
+namespace
+{
+// The wall remotes' gains table: four words of head, then 16 output gains and 256 matrix gains.
+constexpr uint32_t TQN29_REMOTE_GAIN_VALUES = TQN29_NUM_OUTPUTS + TQN29_MATRIX_GAINS;
+constexpr uint32_t TQN29_REMOTE_GAINS_SIZE = 4 * (4 + TQN29_REMOTE_GAIN_VALUES);
+} // namespace
+
+uint32_t CTQN29Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    if (r.ulChIdx == -1)
+        return m_pcCommands->ulExecute(cValue, cFlags);
+    if (m_ulModelId == TQN29_VOLUME_MODEL && r.ulObj == TT::OBJ_GAIN && r.ulMthd == CGainObj::GAIN &&
+        r.ulChIdx >= 0 && static_cast<uint32_t>(r.ulChIdx) < TQN29_NUM_OUTPUTS)
+    {
+        vApplyVolume(cValue, cFlags);
+        return 0;
+    }
+    m_cParams.bExecute(cValue, cFlags);
+    return 0;
+}
+
+void CTQN29Device::vSetPresetModified(bool bModified)
+{
+    // Bit 7 of the active-preset byte; nothing while no preset is active.
+    if ((m_sDeviceInfo.ucActivePreset & 0x7F) == 0)
+        return;
+    if (bModified)
+        m_sDeviceInfo.ucActivePreset |= 0x80;
+    else
+        m_sDeviceInfo.ucActivePreset &= 0x7F;
+}
+
+void CTQN29Device::vSendGainsToWallRemotes()
+{
+    // Nothing is built while no wall remote is there to take the table.
+    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+    if (!pcCore || !pcCore->bHasWallRemotes())
+        return;
+    std::vector<uint8_t> vecTable = vecWallRemoteGains();
+    pcCore->vNotifyWallRemotes(static_cast<uint32_t>(vecTable.size()), vecTable.data());
+}
+
+std::vector<uint8_t> CTQN29Device::vecWallRemoteGains() const
+{
+    std::vector<uint8_t> vec(TQN29_REMOTE_GAINS_SIZE, 0);
+    uint8_t* p = vec.data();
+    vPut32(p, static_cast<uint32_t>(m_ulModelId));
+    vPut32(p + 4, static_cast<uint32_t>(m_ucMAC[0]) | static_cast<uint32_t>(m_ucMAC[1]) << 8 |
+                      static_cast<uint32_t>(m_ucMAC[2]) << 16 | static_cast<uint32_t>(m_ucMAC[3]) << 24);
+    vPut32(p + 8, static_cast<uint32_t>(m_ucMAC[4]) | static_cast<uint32_t>(m_ucMAC[5]) << 8);
+    vPut32(p + 12, TQN29_REMOTE_GAIN_VALUES);
+    p += 16;
+    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o, p += 4)
+        vPut32(p, static_cast<uint32_t>(m_cCurrentProcObjs.m_cOutputGain[o].m_lGain));
+    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
+        for (uint32_t k = 0; k < TQN29_NUM_NETWORK_INPUTS; ++k, p += 4)
+            vPut32(p, static_cast<uint32_t>(
+                          m_cCurrentProcObjs.m_cMatrixGain[k * TQN29_NUM_OUTPUTS + o].m_lGain));
+    return vec;
 }
