@@ -747,12 +747,12 @@ bool AppDelegate::OnFileNew()
     return true;
 }
 
-void AppDelegate::vLoadFile(const QString& strPath)
+bool AppDelegate::bLoadFile(const QString& strPath)
 {
     // The core replaces the open system only with a file that read whole; a file that does not
     // open leaves the system as it was (the user has been told why).
     vRemoveAllPanelWindows();
-    bCoreOpen(*m_pcCore, wstrFromQString(strPath));
+    return bCoreOpen(*m_pcCore, wstrFromQString(strPath));
 }
 
 bool AppDelegate::OnFileOpen()
@@ -779,16 +779,30 @@ bool AppDelegate::OnFileOpenNamed(const QString& strPath)
 
 void AppDelegate::vOpenChosenFile(const QString& strPath)
 {
-    vLoadFile(strPath);
-    noteNewRecentDocument(strPath);
+    // Only a file that opened is offered again: one the program refused would be refused again
+    // from the Open Recent menu.
+    if (bLoadFile(strPath))
+        noteNewRecentDocument(strPath);
     setTitle();
+}
+
+void AppDelegate::vForgetRecentDocument(const QString& strPath)
+{
+    QStringList list = vecRecentDocuments();
+    if (list.removeAll(QFileInfo(strPath).absoluteFilePath()) == 0)
+        return;
+    // The menu is filled again as it opens (not here: this runs from one of its actions).
+    QSettings().setValue(RECENT_KEY, list);
 }
 
 bool AppDelegate::OnFileOpenRecent(const QString& strPath)
 {
     if (!m_pcCore || m_pcCore->m_bOnline || !closeFile())
         return true;
-    vLoadFile(strPath);
+    // A recent file that has been deleted or moved away stays out of the menu from now on; one
+    // that is still there but did not open (a drive not mounted, a file being copied) is kept.
+    if (!bLoadFile(strPath) && !QFileInfo::exists(strPath))
+        vForgetRecentDocument(strPath);
     setTitle();
     return true;
 }

@@ -151,6 +151,7 @@ public:
     // Recent documents, most recent first (kept in the settings).
     QStringList vecRecentDocuments() const;
     void noteNewRecentDocument(const QString& strPath);
+    void vForgetRecentDocument(const QString& strPath);
     void vFillRecentMenu();
 
     // ---- Device menu, floating panel windows and menu validation
@@ -201,7 +202,7 @@ private:
     void vCloseQuestionsThenQuit();
     void vRemoveAllPanelWindows();
     // Loads a file into an emptied system (Open and Open Recent).
-    void vLoadFile(const QString& strPath);
+    bool bLoadFile(const QString& strPath);
     // Open's steps after the file is chosen: load, note it among the recent documents, retitle.
     void vOpenChosenFile(const QString& strPath);
 

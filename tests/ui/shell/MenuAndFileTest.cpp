@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSettings>
 
 #include <cstring>
 #include <functional>
@@ -295,6 +296,66 @@ TEST_F(ShellTest, AFileNamedAtStartOpensAsFileOpenDoes)
     EXPECT_TRUE(seen->bSeen) << "the user is told the file did not open";
     EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Named");
     EXPECT_EQ(m_pcCore->m_strFileName, strSaved.toStdWString());
+}
+
+// The recent documents offer only files that open: a refused file does not join them, and a recent
+// file that has gone is dropped when the user picks it, while one still on disk stays.
+TEST_F(ShellTest, RecentDocumentsHoldOnlyFilesThatOpenAndDropOnesThatHaveGone)
+{
+    QSettings().remove("RecentDocuments"); // the settings outlive each test's home
+    const QDir home(m_cHome.path());
+    const QString strKept = home.filePath("Kept.qvl");
+    m_pcDelegate->vSetFileChooser([&](bool) { return strKept; });
+    ASSERT_TRUE(m_pcDelegate->OnFileSaveAs());
+    ASSERT_TRUE(m_pcDelegate->OnFileOpen());
+    ASSERT_EQ(m_pcDelegate->vecRecentDocuments(), QStringList{strKept});
+
+    // A truncated copy of our own file and a file that is not ours.
+    const QString strTruncated = home.filePath("Truncated.qvl");
+    const QString strForeign = home.filePath("Foreign.qvl");
+    {
+        QFile in(strKept);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray whole = in.readAll();
+        ASSERT_GT(whole.size(), 8);
+        QFile out(strTruncated);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(whole.left(whole.size() / 2));
+        QFile foreign(strForeign);
+        ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+        foreign.write("<html></html>");
+    }
+    for (const QString& strBad : {strTruncated, strForeign})
+    {
+        m_pcDelegate->vSetFileChooser([&](bool) { return strBad; });
+        auto seen = pcAnswerNextBox("OK");
+        EXPECT_TRUE(m_pcDelegate->OnFileOpen());
+        vPump();
+        EXPECT_TRUE(seen->bSeen) << strBad.toStdString() << ": the user is told";
+        EXPECT_EQ(m_pcCore->m_strFileName, strKept.toStdWString()) << strBad.toStdString();
+        EXPECT_EQ(m_pcDelegate->vecRecentDocuments(), QStringList{strKept}) << strBad.toStdString();
+    }
+
+    // Picked from the menu after it has been moved away: reported, and gone from the list.
+    const QString strMoved = home.filePath("Moved.qvl");
+    ASSERT_TRUE(QFile::rename(strKept, strMoved));
+    {
+        auto seen = pcAnswerNextBox("OK");
+        EXPECT_TRUE(m_pcDelegate->OnFileOpenRecent(strKept));
+        vPump();
+        EXPECT_TRUE(seen->bSeen);
+    }
+    EXPECT_TRUE(m_pcDelegate->vecRecentDocuments().isEmpty());
+
+    // A listed file that is there but does not open stays listed.
+    m_pcDelegate->noteNewRecentDocument(strTruncated);
+    {
+        auto seen = pcAnswerNextBox("OK");
+        EXPECT_TRUE(m_pcDelegate->OnFileOpenRecent(strTruncated));
+        vPump();
+        EXPECT_TRUE(seen->bSeen);
+    }
+    EXPECT_EQ(m_pcDelegate->vecRecentDocuments(), QStringList{strTruncated});
 }
 
 TEST_F(ShellTest, ASaveThatFailsStopsTheQuitOrCloseAndKeepsTheChanges)
