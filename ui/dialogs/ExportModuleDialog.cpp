@@ -31,10 +31,13 @@ ExportModuleDialog::ExportModuleDialog(bool bShowPassword, QWidget* pParent)
     grid->addWidget(ModuleNotes, 2, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     grid->addWidget(buttons, 3, 0, 1, 2);
-    connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] { okPressed(); });
+    m_pcOK = buttons->button(QDialogButtonBox::Ok);
+    connect(m_pcOK, &QPushButton::clicked, this, [this] { okPressed(); });
+    connect(ModuleName, &QLineEdit::textChanged, this, [this] { vUpdateOK(); });
     connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this,
             [this] { cancelPressed(); });
     setPasswordVisibility();
+    vUpdateOK();
 }
 
 ExportModuleDialog::~ExportModuleDialog() = default;
@@ -62,8 +65,16 @@ void ExportModuleDialog::setPasswordVisibility()
     ModuleNotesLabel->setVisible(!showPassword);
 }
 
+void ExportModuleDialog::vUpdateOK()
+{
+    m_pcOK->setEnabled(!ModuleName->text().trimmed().isEmpty());
+}
+
 void ExportModuleDialog::okPressed()
 {
+    // Without a name the export would end without a word once the window had gone.
+    if (ModuleName->text().trimmed().isEmpty())
+        return;
     closeModal(1);
 }
 

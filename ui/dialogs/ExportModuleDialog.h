@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 class ExportModuleDialog : public QDialog
 {
@@ -42,6 +43,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // OK stands for an export: a module is exported under a name, so OK waits for one.
+    void vUpdateOK();
+
     bool showPassword;
+    QPushButton* m_pcOK = nullptr;
     uint32_t m_ulResult = 0;
 };

@@ -1,5 +1,5 @@
-// The module export dialog: which fields show for each mode, and its result after OK, Cancel and
-// closing the window, run as a sheet the way the export command runs it.
+// The module export dialog: which fields show for each mode, its result after OK, Cancel and
+// closing the window, run as a sheet the way the export command runs it, and OK waiting for a name.
 
 #include "ui/dialogs/ExportModuleDialog.h"
 
@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 TEST(ExportModuleDialogTest, PasswordOrNotesShowByMode)
@@ -56,4 +59,32 @@ TEST(ExportModuleDialogTest, CancelAndClosingGiveZero)
         SyncSheetWrapper::runModalSheet(&d, &parent);
         EXPECT_EQ(d.result(), 0u);
     }
+}
+
+// A module is exported under a name: OK waits for one (an empty or blank name would end the export
+// without a word once the window had gone), and Return does not get past it either.
+TEST(ExportModuleDialogTest, OKWaitsForAName)
+{
+    pcTestApp();
+    QWidget parent;
+    parent.show();
+    ExportModuleDialog d(false);
+    auto* pcOK = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    ASSERT_NE(pcOK, nullptr);
+    QTimer::singleShot(0, &d,
+                       [&]
+                       {
+                           EXPECT_FALSE(pcOK->isEnabled()) << "no name yet";
+                           d.okPressed();
+                           QTest::keyClick(d.ModuleName, Qt::Key_Return);
+                           EXPECT_TRUE(d.isVisible()) << "the window stays for the name";
+                           d.ModuleName->setText("   ");
+                           EXPECT_FALSE(pcOK->isEnabled()) << "a blank name is no name";
+                           d.ModuleName->setText("Main L");
+                           EXPECT_TRUE(pcOK->isEnabled());
+                           QTest::keyClick(d.ModuleName, Qt::Key_Return);
+                       });
+    SyncSheetWrapper::runModalSheet(&d, &parent);
+    EXPECT_EQ(d.result(), 1u);
+    EXPECT_EQ(d.strModuleName(), "Main L");
 }
