@@ -8,11 +8,10 @@
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValues.h"
 #include "devices/common/RestrictionWord.h"
+#include "devices/common/WallRemoteGains.h"
 #include "devices/rz6/RZ6Device.h"
-#include "foundation/ByteOrder.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -457,14 +456,6 @@ const CParameterTable& CRZ6ParameterTable::cGet()
 // the mark of the active preset and the gains table handed to the wall remotes (the gain rows' rule
 // after queueing). Its message is queued by the devices' one rule (CDevice::vQueueChangeMessage).
 
-namespace
-{
-// The gains a wall remote keeps of a unit: model, MAC (6 bytes and 2 of padding), count, 12 channel
-// gains and 32 matrix gains, output-major.
-constexpr uint32_t RZ6_REMOTE_GAINS_VALUES = 44;
-constexpr uint32_t RZ6_REMOTE_GAINS_SIZE = 4 * (4 + RZ6_REMOTE_GAINS_VALUES);
-} // namespace
-
 uint32_t CRZ6Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
 {
     if (cValue.m_cParamRef.ulChIdx == -1)
@@ -492,24 +483,8 @@ void CRZ6Device::vSetPresetModified(bool bModified)
 
 void CRZ6Device::vSendGainsToWallRemotes()
 {
-    // Nothing is built while no wall remote is there to take the table.
-    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-    if (!pcCore || !pcCore->bHasWallRemotes())
-        return;
-    uint8_t chTable[RZ6_REMOTE_GAINS_SIZE] = {};
-    vPut32(chTable, static_cast<uint32_t>(m_ulModelId));
-    std::memcpy(chTable + 4, m_ucMAC, sizeof m_ucMAC);
-    vPut32(chTable + 12, RZ6_REMOTE_GAINS_VALUES);
-    uint8_t* p = chTable + 16;
-    for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c, p += 4)
-        vPut32(p, static_cast<uint32_t>(cGetParameter(ParamRef{m_ulDeviceId, static_cast<int32_t>(c),
-                                                               RT::OBJ_GAIN, CGainObj::GAIN, 0, 0})
-                                            .lValue));
-    for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
-        for (uint32_t k = 0; k < RZ6_NUM_INPUTS; ++k, p += 4)
-            vPut32(p, static_cast<uint32_t>(
-                          cGetParameter(ParamRef{m_ulDeviceId, static_cast<int32_t>(RZ6_NUM_INPUTS + o),
-                                                 RT::OBJ_MATRIX, CGainObj::GAIN, 0, static_cast<int32_t>(k)})
-                              .lValue));
-    pcCore->vNotifyWallRemotes(sizeof chTable, chTable);
+    // The wall remotes keep 12 channel gains and the matrix's 32 gains.
+    static constexpr int32_t s_alMatrices[] = {RT::OBJ_MATRIX};
+    wallremote::vSendGains(*this,
+                           {RZ6_NUM_CHANNELS, RZ6_NUM_INPUTS, RZ6_NUM_OUTPUTS, RT::OBJ_GAIN, s_alMatrices});
 }

@@ -9,9 +9,8 @@
 #include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValues.h"
-#include "foundation/ByteOrder.h"
+#include "devices/common/WallRemoteGains.h"
 
-#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -483,14 +482,6 @@ const CParameterTable& CRZ7ParameterTable::cGet()
 // the mark of the active preset and the gains table handed to the wall remotes (the gain rows' rule
 // after queueing). Its message is queued by the devices' one rule (CDevice::vQueueChangeMessage).
 
-namespace
-{
-// The gains a wall remote keeps of a unit: model, MAC (6 bytes and 2 of padding), count, 16 channel
-// gains and the two matrices' 64 gains each, output-major.
-constexpr uint32_t RZ7_REMOTE_GAINS_VALUES = RZ7_NUM_CHANNELS + 2 * RZ7_MATRIX_GAINS;
-constexpr uint32_t RZ7_REMOTE_GAINS_SIZE = 4 * (4 + RZ7_REMOTE_GAINS_VALUES);
-} // namespace
-
 uint32_t CRZ7Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
 {
     if (cValue.m_cParamRef.ulChIdx == -1)
@@ -520,28 +511,8 @@ void CRZ7Device::vSetPresetModified(bool bModified)
 
 void CRZ7Device::vNotifyWallRemotes()
 {
-    // Nothing is built while no wall remote is there to take the table.
-    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-    if (!pcCore || !pcCore->bHasWallRemotes())
-        return;
-    uint8_t chTable[RZ7_REMOTE_GAINS_SIZE] = {};
-    vPut32(chTable, static_cast<uint32_t>(m_ulModelId));
-    std::memcpy(chTable + 4, m_ucMAC, 6);
-    vPut32(chTable + 12, RZ7_REMOTE_GAINS_VALUES);
-    uint8_t* p = chTable + 16;
-    const auto vPutGain = [this, &p](int32_t lChannel, int32_t lObject, int32_t lInput)
-    {
-        vPut32(
-            p,
-            static_cast<uint32_t>(
-                cGetParameter(ParamRef{m_ulDeviceId, lChannel, lObject, CGainObj::GAIN, 0, lInput}).lValue));
-        p += 4;
-    };
-    for (uint32_t c = 0; c < RZ7_NUM_CHANNELS; ++c)
-        vPutGain(static_cast<int32_t>(c), RT::OBJ_GAIN, 0);
-    for (const int32_t lObject : {int32_t(RT::OBJ_MATRIX), int32_t(RT::OBJ_NETWORK_MATRIX)})
-        for (uint32_t o = 0; o < RZ7_NUM_OUTPUTS; ++o)
-            for (uint32_t k = 0; k < RZ7_NUM_INPUTS; ++k)
-                vPutGain(static_cast<int32_t>(RZ7_NUM_INPUTS + o), lObject, static_cast<int32_t>(k));
-    pcCore->vNotifyWallRemotes(sizeof chTable, chTable);
+    // The wall remotes keep 16 channel gains and the two matrices' 64 gains each.
+    static constexpr int32_t s_alMatrices[] = {RT::OBJ_MATRIX, RT::OBJ_NETWORK_MATRIX};
+    wallremote::vSendGains(*this,
+                           {RZ7_NUM_CHANNELS, RZ7_NUM_INPUTS, RZ7_NUM_OUTPUTS, RT::OBJ_GAIN, s_alMatrices});
 }
