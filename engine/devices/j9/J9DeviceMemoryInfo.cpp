@@ -1,30 +1,24 @@
 #include "devices/j9/J9DeviceMemoryInfo.h"
 
+#include "devices/common/FixedTextField.h"
 #include "devices/common/ObjectRecordArchive.h"
+#include "devices/common/RecordWordsArchive.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/XPArchive.h"
 
-#include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace
 {
 constexpr size_t J9_NAMES_OFFSET = 44;
 constexpr size_t J9_LINKS_OFFSET = 148;
-constexpr size_t J9_AFTER_LINKS = J9_LINKS_OFFSET + J9_NAME_SLOTS;
+constexpr uint32_t J9_AFTER_LINKS = J9_LINKS_OFFSET + J9_NAME_SLOTS;
 
-// A zero-terminated text of a field, or the whole field when it holds no zero.
-CXPString strFromField(const uint8_t* p, size_t nField)
-{
-    const char* pch = reinterpret_cast<const char*>(p);
-    return CXPString(pch, static_cast<unsigned>(strnlen(pch, nField)));
-}
-
-void vTextToField(uint8_t* p, size_t nField, const CXPString& str)
-{
-    std::memset(p, 0, nField);
-    std::memcpy(p, str.m_strString.data(), std::min<size_t>(str.m_strString.size(), nField - 1));
-}
+// The archive's forms: version 2 the whole record, version 1 all but the link bytes.
+constexpr familyarchive::RecordRun J9_RECORD_V2[] = {{0, J9_MEMORY_INFO_SIZE, false}};
+constexpr familyarchive::RecordRun J9_RECORD_V1[] = {{0, J9_LINKS_OFFSET, false},
+                                                     {J9_AFTER_LINKS, J9_MEMORY_INFO_SIZE, false}};
 } // namespace
 
 J9DeviceMemoryInfo::J9DeviceMemoryInfo()
@@ -44,27 +38,27 @@ void J9DeviceMemoryInfo::vSetWord(size_t nOffset, uint32_t ulValue)
 
 CXPString J9DeviceMemoryInfo::strGetName() const
 {
-    return strFromField(m_aucBytes.data(), J9_MEMORY_NAME_FIELD);
+    return CFixedTextField::strRead(m_aucBytes.data(), J9_MEMORY_NAME_FIELD);
 }
 
 void J9DeviceMemoryInfo::vSetName(const CXPString& strName)
 {
-    vTextToField(m_aucBytes.data(), J9_MEMORY_NAME_FIELD, strName);
+    CFixedTextField::vWrite(m_aucBytes.data(), J9_MEMORY_NAME_FIELD, strName);
 }
 
 CXPString J9DeviceMemoryInfo::strGetChannelName(uint32_t ulSlot) const
 {
     if (ulSlot >= J9_NAME_SLOTS)
         return CXPString();
-    return strFromField(m_aucBytes.data() + J9_NAMES_OFFSET + ulSlot * J9_CHANNEL_NAME_FIELD,
-                        J9_CHANNEL_NAME_FIELD);
+    return CFixedTextField::strRead(m_aucBytes.data() + J9_NAMES_OFFSET + ulSlot * J9_CHANNEL_NAME_FIELD,
+                                    J9_CHANNEL_NAME_FIELD);
 }
 
 void J9DeviceMemoryInfo::vSetChannelName(uint32_t ulSlot, const CXPString& strName)
 {
     if (ulSlot < J9_NAME_SLOTS)
-        vTextToField(m_aucBytes.data() + J9_NAMES_OFFSET + ulSlot * J9_CHANNEL_NAME_FIELD,
-                     J9_CHANNEL_NAME_FIELD, strName);
+        CFixedTextField::vWrite(m_aucBytes.data() + J9_NAMES_OFFSET + ulSlot * J9_CHANNEL_NAME_FIELD,
+                                J9_CHANNEL_NAME_FIELD, strName);
 }
 
 void J9DeviceMemoryInfo::vSetLink(uint32_t ulSlot, uint8_t ucMask)
@@ -89,23 +83,19 @@ void J9DeviceMemoryInfo::vSerialize(CXPArchive& ar)
     if (ar.bIsStoring())
     {
         ar.vWriteInt32(2);
-        ar.vWriteBytes(m_aucBytes.data(), J9_MEMORY_INFO_SIZE);
+        familyarchive::vWriteRecordRuns(ar, m_aucBytes.data(), J9_RECORD_V2);
         return;
     }
     int32_t lVersion = 0;
     if (!familyarchive::bReadVersion(ar, lVersion, 1, 2))
         return;
     J9DeviceMemoryInfo cRead(*this);
-    uint8_t* p = cRead.m_aucBytes.data();
-    bool bOk = false;
-    if (lVersion == 2)
-        bOk = ar.bReadBytes(p, J9_MEMORY_INFO_SIZE);
-    else
-    {
-        bOk = ar.bReadBytes(p, J9_LINKS_OFFSET) &&
-              ar.bReadBytes(p + J9_AFTER_LINKS, J9_MEMORY_INFO_SIZE - J9_AFTER_LINKS);
+    if (!familyarchive::bReadRecordRuns(ar, cRead.m_aucBytes.data(),
+                                        lVersion == 2
+                                            ? std::span<const familyarchive::RecordRun>(J9_RECORD_V2)
+                                            : std::span<const familyarchive::RecordRun>(J9_RECORD_V1)))
+        return;
+    if (lVersion == 1)
         cRead.vSetDefaultLinks();
-    }
-    if (bOk)
-        *this = cRead;
+    *this = cRead;
 }

@@ -1,6 +1,7 @@
 #include "devices/j9/J9ProcObjSet.h"
 
 #include "devices/common/InOutObjectSet.h"
+#include "devices/common/ObjectGrid.h"
 #include "devices/common/ObjectRecordArchive.h"
 #include "foundation/XPArchive.h"
 
@@ -85,20 +86,10 @@ void CJ9ProcObjSet::vWalkSection(Set& s, int32_t lSection, uint32_t nInputs, Fn&
 
 void CJ9ProcObjSet::vSerialize(CXPArchive& ar)
 {
-    if (ar.bIsStoring())
-    {
-        ar.vWriteInt32(1);
-        vWalkArchive(*this, [&](auto& cObj) { cObj.vSerialize(ar); });
-        return;
-    }
-    int32_t lVersion = 0;
-    if (!familyarchive::bReadVersion(ar, lVersion, 1, 1))
-        return;
-    // Read into a copy: an image cut short leaves this one as it was.
-    auto pcRead = std::make_unique<CJ9ProcObjSet>(*this);
-    vWalkArchive(*pcRead, [&](auto& cObj) { familyarchive::bXferObject(ar, cObj); });
-    if (ar.bIsGood())
-        *this = *pcRead;
+    familyarchive::vSerializeOneVersionSet(
+        ar, *this, 1,
+        [&](CJ9ProcObjSet& s)
+        { vWalkArchive(s, [&](auto& cObj) { familyarchive::bXferObject(ar, cObj); }); });
 }
 
 // ---- Validity and locks ---------------------------------------------------------------------------
@@ -242,9 +233,7 @@ CDEQObj* CJ9ProcObjSet::pcGetDynamicEQ(uint32_t c, uint32_t nInputs, uint32_t b)
 
 CGainObj* CJ9ProcObjSet::pcGetMatrixGain(uint32_t ulInput, uint32_t ulOutput)
 {
-    if (ulOutput >= J9_MAX_OUTPUTS || ulInput >= J9_MAX_INPUTS)
-        return nullptr;
-    return &m_cMatrixGain[ulInput * J9_MAX_OUTPUTS + ulOutput];
+    return pcGridCell<J9_MAX_OUTPUTS>(m_cMatrixGain, ulInput, ulOutput);
 }
 
 CProcObj* CJ9ProcObjSet::pcGetObject(const ParamRef& r, uint32_t nInputs)
