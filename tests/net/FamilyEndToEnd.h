@@ -46,7 +46,7 @@ public:
             ADD_FAILURE() << "no device of the family came online";
         else if (!rig.bWaitSettled(*p, cWait(dLoss)))
         {
-            ADD_FAILURE() << "the settings read did not end";
+            ADD_FAILURE() << "the settings read did not end: " << CFamilyNetRig::strLinkState(*p);
             return nullptr;
         }
         return p;

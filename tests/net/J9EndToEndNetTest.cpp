@@ -148,7 +148,10 @@ public:
     {
         CJ9Device* p = CFamilyNetRig::pcWaitForDevice<CJ9Device>(cWait());
         if (!p)
+        {
+            ADD_FAILURE() << "no J9 device came online";
             return nullptr;
+        }
         const bool bRead = bWaitUntil(
             [&]
             {
@@ -157,7 +160,12 @@ public:
                 return p->m_ulLoadExpected > 0 && p->m_ulLoadReceived == p->m_ulLoadExpected && bIsIdle(*p);
             },
             cWait() * 2);
-        return bRead && bWaitSettled(*p) ? p : nullptr;
+        if (!bRead || !bWaitSettled(*p))
+        {
+            ADD_FAILURE() << "the settings read did not end: " << strLinkState(*p);
+            return nullptr;
+        }
+        return p;
     }
 
     CJ9DeviceState cUnitState()
@@ -398,8 +406,7 @@ TEST_P(J9EndToEnd, ASystemFilesDeviceMatchedWithTheUnitSendsItsSettings)
                            d->m_ulNetSectionsReceived == d->m_ulNetSectionsExpected && CJ9NetRig::bIsIdle(*d);
                 },
                 rig.cWait() * 2);
-            ASSERT_TRUE(bSent) << "steps acknowledged: " << d->m_ulNetSectionsReceived << " of "
-                               << d->m_ulNetSectionsExpected;
+            ASSERT_TRUE(bSent) << "the send did not end: " << CJ9NetRig::strLinkState(*d);
             const CJ9DeviceState s = rig.cUnitState();
             EXPECT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
             for (int32_t lIndex : {0, 3, 9})

@@ -160,10 +160,9 @@ TEST_P(TQN29EndToEnd, ASystemFilesDeviceSentToAMatchedUnitArrivesWhole)
             ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
             ASSERT_TRUE(rig.bPairWaitingUnit(*d, 1, rig.cWait())) << "no one unit waited on the match list";
             const bool bSent = rig.bWaitSent(*d, E2E::cWait(dLoss));
+            ASSERT_TRUE(bSent) << "the send did not end: " << CFamilyNetRig::strLinkState(*d);
             {
                 std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
-                ASSERT_TRUE(bSent) << "the send did not end: " << d->m_ulNetSectionsReceived << " of "
-                                   << d->m_ulNetSectionsExpected;
                 // The current settings' 10 sections and those of presets 5 and 30.
                 EXPECT_EQ(d->m_ulNetSectionsExpected, 10u * 3);
             }

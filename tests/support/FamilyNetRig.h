@@ -124,6 +124,19 @@ public:
         return d.bIsConnected() && !d.m_bBulkLoad && d.nGetQueueLength() == 0 && !d.bHasMessageInFlight();
     }
 
+    // What the link of d is doing, for a wait that gave up: a slow run still shows sections arriving
+    // and a request in flight, a read that stopped shows an idle link with the load unfinished.
+    static std::string strLinkState(CDevice& d)
+    {
+        std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+        return std::string(d.bIsConnected() ? "connected" : "not connected") +
+               (d.m_bBulkLoad ? ", reading" : ", not reading") + ", read " +
+               std::to_string(d.m_ulLoadReceived) + " of " + std::to_string(d.m_ulLoadExpected) + ", sent " +
+               std::to_string(d.m_ulNetSectionsReceived) + " of " +
+               std::to_string(d.m_ulNetSectionsExpected) + ", " + std::to_string(d.nGetQueueLength()) +
+               " queued" + (d.bHasMessageInFlight() ? ", one in flight" : ", none in flight");
+    }
+
     // Idle, and still idle a moment later (a fetch may start when the device connects; changes made
     // meanwhile would go out in the transfer's order). A lost link that comes back is waited for.
     bool bWaitSettled(CDevice& d, std::chrono::milliseconds timeout)
