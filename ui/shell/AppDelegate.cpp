@@ -833,8 +833,21 @@ bool AppDelegate::fileSaveAsDlg()
     if (strPath.isEmpty())
         return false;
     if (QFileInfo(strPath).suffix().compare(QStringLiteral("qvl"), Qt::CaseInsensitive) != 0)
+    {
         strPath += QStringLiteral(".qvl");
+        // The file dialog asked about the name as typed; a system file of the completed name would
+        // otherwise be replaced without a word.
+        if (QFileInfo::exists(strPath) &&
+            nRunModalAlertSheet("Save As",
+                                "\"" + QFileInfo(strPath).fileName().toStdString() +
+                                    "\" already exists. Do you want to replace it?",
+                                {"Replace", "Cancel"}) != 1000)
+            return false;
+    }
     const bool bSaved = bCoreSave(*m_pcCore, wstrFromQString(strPath));
+    // The file just saved is the one to offer again (and the one "Load last file on startup" opens).
+    if (bSaved)
+        noteNewRecentDocument(strPath);
     setTitle();
     return bSaved;
 }

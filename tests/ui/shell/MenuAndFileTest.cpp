@@ -358,6 +358,53 @@ TEST_F(ShellTest, RecentDocumentsHoldOnlyFilesThatOpenAndDropOnesThatHaveGone)
     EXPECT_EQ(m_pcDelegate->vecRecentDocuments(), QStringList{strTruncated});
 }
 
+// A name typed without the extension gets it; a system file of the completed name is not replaced
+// without asking (the file dialog asked only about the name as typed). A saved file joins the recent
+// documents, first, so that "Load last file on startup" opens it.
+TEST_F(ShellTest, SaveAsAsksBeforeReplacingTheCompletedNameAndRemembersTheFile)
+{
+    QSettings().remove("RecentDocuments"); // the settings outlive each test's home
+    const QDir home(m_cHome.path());
+    const QString strShow = home.filePath("Show.qvl");
+    {
+        QFile f(strShow);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("last week's show");
+    }
+    m_pcDelegate->vSetFileChooser([&](bool) { return home.filePath("Show"); });
+    {
+        auto asked = pcAnswerNextBox("Cancel");
+        EXPECT_FALSE(m_pcDelegate->OnFileSaveAs());
+        vPump();
+        EXPECT_TRUE(asked->bSeen);
+        EXPECT_TRUE(asked->strInformativeText.contains("\"Show.qvl\" already exists"))
+            << asked->strInformativeText.toStdString();
+    }
+    {
+        QFile f(strShow);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "last week's show") << "Cancel keeps the file";
+    }
+    EXPECT_TRUE(m_pcCore->m_strFileName.empty());
+    EXPECT_TRUE(m_pcDelegate->vecRecentDocuments().isEmpty());
+
+    {
+        auto asked = pcAnswerNextBox("Replace");
+        EXPECT_TRUE(m_pcDelegate->OnFileSaveAs());
+        vPump();
+        EXPECT_TRUE(asked->bSeen);
+    }
+    EXPECT_EQ(m_pcCore->m_strFileName, strShow.toStdWString());
+    EXPECT_EQ(m_pcDelegate->vecRecentDocuments(), QStringList{strShow});
+
+    // A new name is not asked about, and comes first in the recent documents.
+    const QString strNew = home.filePath("Tonight.qvl");
+    m_pcDelegate->vSetFileChooser([&](bool) { return home.filePath("Tonight"); });
+    EXPECT_TRUE(m_pcDelegate->OnFileSaveAs());
+    EXPECT_TRUE(QFileInfo::exists(strNew));
+    EXPECT_EQ(m_pcDelegate->vecRecentDocuments(), (QStringList{strNew, strShow}));
+}
+
 TEST_F(ShellTest, ASaveThatFailsStopsTheQuitOrCloseAndKeepsTheChanges)
 {
     // A folder that cannot be made: its parent is a plain file.
