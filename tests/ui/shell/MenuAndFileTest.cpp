@@ -398,8 +398,8 @@ TEST_F(ShellTest, SaveAsAsksBeforeReplacingTheCompletedNameAndRemembersTheFile)
     EXPECT_EQ(m_pcDelegate->vecRecentDocuments(), QStringList{strShow});
 
     // A new name is not asked about, and comes first in the recent documents.
-    const QString strNew = home.filePath("Tonight.qvl");
-    m_pcDelegate->vSetFileChooser([&](bool) { return home.filePath("Tonight"); });
+    const QString strNew = home.filePath(QString::fromUtf8("Bühne #2.qvl"));
+    m_pcDelegate->vSetFileChooser([&](bool) { return home.filePath(QString::fromUtf8("Bühne #2")); });
     EXPECT_TRUE(m_pcDelegate->OnFileSaveAs());
     EXPECT_TRUE(QFileInfo::exists(strNew));
     EXPECT_EQ(m_pcDelegate->vecRecentDocuments(), (QStringList{strNew, strShow}));
