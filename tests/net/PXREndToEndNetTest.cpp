@@ -238,6 +238,7 @@ TEST_P(PXREndToEnd, PagesAChangeAndTheBitmapReachTheRemoteAndReadBackEqual)
             }
             ASSERT_TRUE(rig.bWaitSettled(*p, cWait)) << "the changes did not end";
             mapSent = mapModelPages(*p);
+            ASSERT_NE(p->m_apcPages[1], nullptr) << "the read left the gain page out";
             EXPECT_EQ(static_cast<CPXRGainChangeItemData&>(*p->m_apcPages[1]).m_lMaxGain, 900);
             EXPECT_EQ(mapUnitPages(rig), mapSent);
             uint32_t ulScreensaver = 0;
