@@ -74,6 +74,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -446,36 +447,6 @@ void BM_ParamChangeLatency(benchmark::State& state)
     vParamChangeLatency(state, s_cK37Bench);
 }
 
-void BM_RZ6ParamChangeLatency(benchmark::State& state)
-{
-    vParamChangeLatency(state, s_cRZ6Bench);
-}
-
-void BM_RZ7ParamChangeLatency(benchmark::State& state)
-{
-    vParamChangeLatency(state, s_cRZ7Bench);
-}
-
-void BM_TQN29ParamChangeLatency(benchmark::State& state)
-{
-    vParamChangeLatency(state, s_cTQN29Bench);
-}
-
-void BM_J9ParamChangeLatency(benchmark::State& state)
-{
-    vParamChangeLatency(state, s_cJ9Bench);
-}
-
-void BM_HB6ParamChangeLatency(benchmark::State& state)
-{
-    vParamChangeLatency(state, s_cHB6Bench);
-}
-
-void BM_PXRParamChangeLatency(benchmark::State& state)
-{
-    vParamChangeLatency(state, s_cPXRBench);
-}
-
 void BM_FaderDragWhileBusy(benchmark::State& state)
 {
     CBench bench;
@@ -523,46 +494,26 @@ BENCHMARK(BM_ParamChangeLatency)
     ->UseManualTime()
     ->Iterations(400)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RZ6ParamChangeLatency)
-    ->ArgNames({"status_hz", "pause_ms"})
-    ->Args({0, 100})
-    ->Args({0, 0})
-    ->UseManualTime()
-    ->Iterations(400)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RZ7ParamChangeLatency)
-    ->ArgNames({"status_hz", "pause_ms"})
-    ->Args({0, 100})
-    ->Args({0, 0})
-    ->UseManualTime()
-    ->Iterations(400)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TQN29ParamChangeLatency)
-    ->ArgNames({"status_hz", "pause_ms"})
-    ->Args({0, 100})
-    ->Args({0, 0})
-    ->UseManualTime()
-    ->Iterations(400)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_J9ParamChangeLatency)
-    ->ArgNames({"status_hz", "pause_ms"})
-    ->Args({0, 100})
-    ->Args({0, 0})
-    ->UseManualTime()
-    ->Iterations(400)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HB6ParamChangeLatency)
-    ->ArgNames({"status_hz", "pause_ms"})
-    ->Args({0, 100})
-    ->Args({0, 0})
-    ->UseManualTime()
-    ->Iterations(400)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PXRParamChangeLatency)
-    ->ArgNames({"status_hz", "pause_ms"})
-    ->Args({0, 100})
-    ->Args({0, 0})
-    ->UseManualTime()
-    ->Iterations(400)
-    ->Unit(benchmark::kMicrosecond);
+// The other families' change, each on a unit that reports nothing, after a pause and at once; named
+// BM_<family>ParamChangeLatency.
+[[maybe_unused]] const bool s_bFamiliesRegistered = []
+{
+    const std::pair<const char*, const SBenchFamily*> aFamilies[] = {
+        {"BM_RZ6ParamChangeLatency", &s_cRZ6Bench},     {"BM_RZ7ParamChangeLatency", &s_cRZ7Bench},
+        {"BM_TQN29ParamChangeLatency", &s_cTQN29Bench}, {"BM_J9ParamChangeLatency", &s_cJ9Bench},
+        {"BM_HB6ParamChangeLatency", &s_cHB6Bench},     {"BM_PXRParamChangeLatency", &s_cPXRBench}};
+    for (const auto& cFamily : aFamilies)
+    {
+        const SBenchFamily* pcFamily = cFamily.second;
+        benchmark::RegisterBenchmark(cFamily.first, [pcFamily](benchmark::State& state)
+                                     { vParamChangeLatency(state, *pcFamily); })
+            ->ArgNames({"status_hz", "pause_ms"})
+            ->Args({0, 100})
+            ->Args({0, 0})
+            ->UseManualTime()
+            ->Iterations(400)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 BENCHMARK(BM_FaderDragWhileBusy)->Iterations(3)->Unit(benchmark::kMillisecond);
