@@ -4,6 +4,7 @@
 #include "DeviceEmulator.h"
 #include "EmulatorLoopbackTest.h"
 #include "FamilyHandler.h"
+#include "K37Layouts.h"
 #include "TestUdpClient.h"
 #include "support/ByteConcat.h"
 
@@ -19,17 +20,14 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
+// The frame and text layouts the other emulator tests write by hand (one name for each in a
+// batched build).
+using k37::Frame;
+using k37::Text;
 
 Bytes Zeros(size_t n)
 {
     return Bytes(n, 0);
-}
-
-Bytes Text(const char* s, size_t size)
-{
-    Bytes b(size, 0);
-    std::memcpy(b.data(), s, std::strlen(s));
-    return b;
 }
 
 const Bytes kAck2222 = {0xAE, 0x08, 0x00, 0x00};
@@ -45,11 +43,6 @@ const Bytes kK37InfoReply = Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00
                             Bytes{0x00, 0x77, 0x01, 0x00} +                        // sample rate 96000
                             Zeros(4) + Zeros(4) + Zeros(4) + // global mute, lock word, lock options
                             Bytes{0x00, 0x00, 0x40, 0x00};   // reserved, AES, reserved 64, preset flags
-
-Bytes Frame(int32_t ch, int32_t ob, int32_t me, const Bytes& payload = {})
-{
-    return CTestUdpClient::vecFrame(ch, ob, me, payload);
-}
 
 Bytes Word(int32_t v)
 {

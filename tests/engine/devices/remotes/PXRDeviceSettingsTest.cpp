@@ -17,7 +17,7 @@ namespace
 // A record with every field set: name "Hall", MAC 00:1B:2C:3D:4E:5F and tail 7,8, firmware
 // 1.0.1.9 (packed 10001009), reserved 1,2,3, lock 0x00021234, flags 5,
 // screensaver 30, display off 60, static 1, 10.0.0.42/8, reserved tail 11..20.
-Bytes vecRecord()
+Bytes vecPXRRecord()
 {
     Bytes v;
     vText(v, "Hall", 50);
@@ -51,7 +51,7 @@ Bytes vecArchive(const Bytes& v)
 
 TEST(PXRDeviceSettings, ReadsAndWritesTheRecordAtItsOffsets)
 {
-    const Bytes v = vecRecord();
+    const Bytes v = vecPXRRecord();
     ASSERT_EQ(v.size(), 108u);
     CPXRDeviceSettings s;
     s.vFromBytes(v.data());
@@ -93,7 +93,7 @@ TEST(PXRDeviceSettings, DefaultsAndTheName)
     EXPECT_EQ(out, expected);
 
     // A name field filled to its end is read to the field's end, never beyond; a long name is cut to 49.
-    Bytes v = vecRecord();
+    Bytes v = vecPXRRecord();
     std::fill(v.begin(), v.begin() + 50, 'A');
     s.vFromBytes(v.data());
     EXPECT_EQ(s.strGetName(), std::string(50, 'A'));
@@ -103,7 +103,7 @@ TEST(PXRDeviceSettings, DefaultsAndTheName)
 
 TEST(PXRDeviceSettings, ArchiveIsTheVersionTheNameTenWordsAndTheBytes)
 {
-    const Bytes v = vecRecord();
+    const Bytes v = vecPXRRecord();
     CPXRDeviceSettings s;
     s.vFromBytes(v.data());
     const Bytes expected = vecArchive(v);
@@ -120,7 +120,7 @@ TEST(PXRDeviceSettings, ArchiveIsTheVersionTheNameTenWordsAndTheBytes)
 
 TEST(PXRDeviceSettings, AnotherVersionOrARecordCutShortChangesNothing)
 {
-    const Bytes body = vecArchive(vecRecord());
+    const Bytes body = vecArchive(vecPXRRecord());
     Bytes other = body;
     vPutAt(other, 0, 2);
     const Bytes cut(body.begin(), body.end() - 1);
