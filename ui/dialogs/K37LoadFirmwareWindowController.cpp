@@ -216,6 +216,9 @@ void K37LoadFirmwareWindowController::loadFirmwarePressed()
     m_pcCancelButton->setVisible(false);
     m_pcLoadButton->setEnabled(false);
     m_pcEraseText->setVisible(true);
+    // The window grows for the line it now shows: left at its size, the layout would squeeze the
+    // image's path (two lines when long) and cut it.
+    adjustSize();
 }
 
 uint32_t K37LoadFirmwareWindowController::updateProgressBar(uint64_t ullValue)

@@ -65,9 +65,9 @@ protected:
     }
 
     // An image of 30 header bytes (as stored: each byte bit-reversed) and a little body.
-    std::wstring strImage(const std::vector<uint8_t>& vecHeader)
+    std::wstring strImage(const std::vector<uint8_t>& vecHeader, const std::string& strName = "image.bin")
     {
-        const std::filesystem::path p = m_cPlatform.cGetRoot() / "image.bin";
+        const std::filesystem::path p = m_cPlatform.cGetRoot() / strName;
         std::ofstream f(p, std::ios::binary);
         f.write(reinterpret_cast<const char*>(vecHeader.data()),
                 static_cast<std::streamsize>(vecHeader.size()));
@@ -140,6 +140,36 @@ TEST_F(FirmwareWindowTest, ANewerImageIsConfirmedStartedAndEndsAtTheFirst10000)
               "Don't touch ANYTHING while firmware is loading. Are you sure you want to continue?");
     EXPECT_EQ(alerts[0].vecButtons, (std::vector<std::string>{"OK", "Cancel"}));
     EXPECT_EQ(alerts[1].strText, "Firmware load complete. Now reboot the device.");
+}
+
+TEST_F(FirmwareWindowTest, TheImagesPathAndTheEraseTextShowWholeWhileLoading)
+{
+    // A path long enough to take two lines: once the load starts and the erase text shows below
+    // the bar, the window grows for it instead of squeezing the path's lines.
+    const std::wstring strPath =
+        strImage(vecHeader({0x7B, 0x8A, 0xFF, 0x00}, {0x3E, 0xF5, 0xD9, 0x00}),
+                 "TQW57_firmware_image_of_the_installation_in_the_main_hall_1.1.0.0.bin");
+    K37LoadFirmwareWindowController w(&m_cDevice, strPath, false);
+    auto vecCut = [&w]
+    {
+        std::vector<std::string> v;
+        for (QLabel* l : w.findChildren<QLabel*>())
+            if (l->isVisibleTo(&w) &&
+                (l->wordWrap() ? l->heightForWidth(l->width()) > l->height()
+                               : l->sizeHint().width() > l->width() || l->sizeHint().height() > l->height()))
+                v.push_back(l->text().toStdString());
+        return v;
+    };
+    ulRun(w,
+          [&]
+          {
+              ASSERT_TRUE(w.bIsLoading());
+              QCoreApplication::processEvents();
+              EXPECT_TRUE(w.eraseFirmwareText()->isVisible());
+              EXPECT_EQ(vecCut(), std::vector<std::string>{});
+              std::thread([&] { w.updateProgressBar(10000); }).join();
+              ASSERT_TRUE(bPumpUntil([&] { return !w.isVisible(); }));
+          });
 }
 
 TEST_F(FirmwareWindowTest, AUnitThatGoesQuietWhileLoadingEndsTheLoadWithLostConnection)
