@@ -750,9 +750,13 @@ bool AppDelegate::OnFileNew()
 bool AppDelegate::bLoadFile(const QString& strPath)
 {
     // The core replaces the open system only with a file that read whole; a file that does not
-    // open leaves the system as it was (the user has been told why).
+    // open leaves the system as it was (the user has been told why), and with it the windows of
+    // its panels. The windows of a replaced system go once it has gone (a panel that went with it
+    // has already let its window go).
+    if (!bCoreOpen(*m_pcCore, wstrFromQString(strPath)))
+        return false;
     vRemoveAllPanelWindows();
-    return bCoreOpen(*m_pcCore, wstrFromQString(strPath));
+    return true;
 }
 
 bool AppDelegate::OnFileOpen()

@@ -298,6 +298,73 @@ TEST_F(ShellTest, AFileNamedAtStartOpensAsFileOpenDoes)
     EXPECT_EQ(m_pcCore->m_strFileName, strSaved.toStdWString());
 }
 
+// A file that does not open, however it was chosen, leaves everything as it was: the system, its
+// changes, its title and the windows of its open panels; the user is told the system is unchanged.
+// A file that opens replaces the system and closes those windows.
+TEST_F(ShellTest, AFileThatDoesNotOpenLeavesTheSystemAndItsPanelWindowsAsTheyWere)
+{
+    const QDir home(m_cHome.path());
+    const QString strGood = home.filePath("Good.qvl");
+    const QString strDamaged = home.filePath("Damaged.qvl");
+    m_pcDelegate->vSetFileChooser([&](bool) { return strGood; });
+    ASSERT_TRUE(m_pcDelegate->OnFileSaveAs());
+    {
+        QFile in(strGood);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray whole = in.readAll();
+        QFile out(strDamaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(whole.left(whole.size() - 3));
+    }
+    CRecordingPanel panel(m_pcCore);
+    m_pcCore->vShowControlPanel(&panel);
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 1);
+    ControlPanel* pWindow = m_pcDelegate->vecControlPanels().front();
+
+    const struct
+    {
+        const char* pchHow;
+        std::function<bool()> fnOpen;
+    } opens[] = {
+        {"Open",
+         [&]
+         {
+             m_pcDelegate->vSetFileChooser([&](bool) { return strDamaged; });
+             return m_pcDelegate->OnFileOpen();
+         }},
+        {"Open Recent", [&] { return m_pcDelegate->OnFileOpenRecent(strDamaged); }},
+        {"named", [&] { return m_pcDelegate->OnFileOpenNamed(strDamaged); }},
+        {"gone", [&] { return m_pcDelegate->OnFileOpenRecent(home.filePath("Gone.qvl")); }},
+    };
+    for (const auto& o : opens)
+    {
+        m_pcCore->vSetModified();
+        auto changed = pcAnswerNextBox("No"); // drop the changes: the open goes ahead
+        auto told = pcAnswerNextBox("OK");    // the question has no OK: this answers the error
+        EXPECT_TRUE(o.fnOpen()) << o.pchHow;
+        vPump();
+        EXPECT_TRUE(changed->bSeen) << o.pchHow;
+        ASSERT_TRUE(told->bSeen) << o.pchHow << ": the user is told";
+        EXPECT_TRUE(told->strInformativeText.contains("has not been changed"))
+            << o.pchHow << ": " << told->strInformativeText.toStdString();
+        ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 1) << o.pchHow;
+        EXPECT_EQ(m_pcDelegate->vecControlPanels().front(), pWindow) << o.pchHow;
+        EXPECT_TRUE(pWindow->isVisible()) << o.pchHow;
+        EXPECT_EQ(pWindow->getPanel(), &panel) << o.pchHow;
+        EXPECT_EQ(m_pcCore->m_vecOpenPanels, std::vector<CBaseControlPanel*>{&panel}) << o.pchHow;
+        EXPECT_EQ(m_pcCore->m_strFileName, strGood.toStdWString()) << o.pchHow;
+        EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Good") << o.pchHow;
+    }
+
+    m_pcCore->vClearModified();
+    m_pcDelegate->vSetFileChooser([&](bool) { return strGood; });
+    EXPECT_TRUE(m_pcDelegate->OnFileOpen());
+    vPump();
+    EXPECT_TRUE(m_pcDelegate->vecControlPanels().isEmpty());
+    EXPECT_TRUE(m_pcCore->m_vecOpenPanels.empty());
+    EXPECT_FALSE(panel.m_bOwnWindow);
+}
+
 // The recent documents offer only files that open: a refused file does not join them, and a recent
 // file that has gone is dropped when the user picks it, while one still on disk stays.
 TEST_F(ShellTest, RecentDocumentsHoldOnlyFilesThatOpenAndDropOnesThatHaveGone)
