@@ -58,6 +58,16 @@ QString strSecurityValidPrefix(const char* p, size_t n)
     return QString::fromUtf8(p, qsizetype(nValid));
 }
 
+// The bytes a typed name is stored as: cut to the field's 15 bytes before its end mark, never
+// inside a character. Names are compared as stored, so a long name meets the one it would become.
+std::string strSecurityStoredName(const std::string& str)
+{
+    return strSecurityValidPrefix(str.data(),
+                                  std::min(str.size(), size_t(SecurityUserProfile::USERNAME_SIZE - 1)))
+        .toUtf8()
+        .toStdString();
+}
+
 QString strSecurityProfileName(const SecurityUserProfile& s)
 {
     return strSecurityValidPrefix(s.chUsername.data(), strnlen(s.chUsername.data(), s.chUsername.size()));
@@ -207,7 +217,7 @@ int32_t SecuritySettingsWindowController::lSelectedProfile() const
 
 bool SecuritySettingsWindowController::FoundDuplicateUsername(const CXPString& strName, int32_t lExcept) const
 {
-    const std::string str = strName.sGetString();
+    const std::string str = strSecurityStoredName(strName.sGetString());
     for (uint32_t i = 0; i < CSecuritySettings::PROFILES; ++i)
     {
         const auto& a = m_cSecuritySettings.m_sUserProfile[i].chUsername;
@@ -268,13 +278,9 @@ bool SecuritySettingsWindowController::bStoreNameAndPIN(int32_t lIndex, const CX
         return false;
     SecurityUserProfile& s = m_cSecuritySettings.m_sUserProfile[size_t(lIndex)];
     // The name is cut to the field, its end mark kept; a cut never splits a character.
-    const std::string str = strName.sGetString();
-    const QByteArray ach =
-        strSecurityValidPrefix(str.data(),
-                               std::min(str.size(), size_t(SecurityUserProfile::USERNAME_SIZE - 1)))
-            .toUtf8();
+    const std::string strStored = strSecurityStoredName(strName.sGetString());
     s.chUsername.fill(0);
-    std::memcpy(s.chUsername.data(), ach.constData(), size_t(ach.size()));
+    std::memcpy(s.chUsername.data(), strStored.data(), strStored.size());
     s.ulPIN = uint32_t(std::stoul(strDigits));
     return true;
 }

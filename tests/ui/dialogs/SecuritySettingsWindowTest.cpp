@@ -163,6 +163,50 @@ TEST_F(SecuritySettingsWindowTest, ApplyRefusesAnotherProfilesNameAndTakesANewPI
     EXPECT_EQ(w.userSelectCombo()->itemText(0), QStringLiteral("averyveryverylo"));
 }
 
+// A name fills at most the field's 15 bytes, so the names are compared as they would be stored: a
+// typed name that would be cut to another profile's name is that name, on create and on apply.
+TEST_F(SecuritySettingsWindowTest, ANameCutToTheFieldIsComparedAsStored)
+{
+    // "...é" is 15 characters and 16 bytes: it keeps 14 bytes, the other profile's whole name.
+    const QString strCutToOps = QStringLiteral("ABCDEFGHIJKLMN\u00e9");
+    SecuritySettingsWindowController w(
+        cProfiles({{0, "admin"}, {1, "ABCDEFGHIJKLMN"}, {2, "OPQRSTUVWXYZ123"}}));
+    const struct
+    {
+        QString strName;
+        const char* pchTold;
+    } acCases[] = {
+        {strCutToOps, "Username already exists."},
+        {QStringLiteral("OPQRSTUVWXYZ123"), "Username already exists."}, // all 15 bytes
+        {QStringLiteral("ABCDEFGHIJKLMNO"), nullptr},                    // 15 bytes, one more than ops
+    };
+    for (const auto& c : acCases)
+    {
+        SCOPED_TRACE(c.strName.toStdString());
+        const CSecuritySettings cBefore = w.cGetSecuritySettings();
+        // Apply on the first profile.
+        w.userSelectCombo()->setCurrentIndex(0);
+        w.usernameTextField()->setText(c.strName);
+        w.PINTextField()->setText(QStringLiteral("1"));
+        w.applyUsernameAndPIN()->click();
+        if (c.pchTold)
+        {
+            EXPECT_EQ(strLastAlert(), c.pchTold);
+            EXPECT_EQ(w.cGetSecuritySettings(), cBefore);
+            // Create in the free slot 3.
+            vAnswerCreate(c.strName, QStringLiteral("2"));
+            w.createNewUser()->click();
+            EXPECT_EQ(strLastAlert(), c.pchTold);
+            EXPECT_EQ(w.cGetSecuritySettings(), cBefore);
+        }
+        else
+        {
+            EXPECT_EQ(strLastAlert(), "Username/PIN updated succesfully.");
+            EXPECT_STREQ(w.cGetSecuritySettings().m_sUserProfile[0].chUsername.data(), "ABCDEFGHIJKLMNO");
+        }
+    }
+}
+
 TEST_F(SecuritySettingsWindowTest, PermissionBoxesSetExactlyTheirBits)
 {
     CSecuritySettings c = cProfiles({{0, "admin"}});
