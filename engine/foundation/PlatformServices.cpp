@@ -375,6 +375,19 @@ std::string sMakeValidUTF8(const std::string& s)
     return s.substr(0, nValidUTF8Prefix(s));
 }
 
+std::string sCutUTF8(const std::string& s, size_t nMaxBytes)
+{
+    if (s.size() <= nMaxBytes)
+        return s;
+    // The character the limit falls in starts at most three bytes before it.
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    size_t nStart = nMaxBytes;
+    for (int k = 0; k < 3 && nStart > 0 && (p[nStart] & 0xC0) == 0x80; ++k)
+        --nStart;
+    const size_t nLen = nUTF8SequenceLength(p, s.size(), nStart, nullptr);
+    return s.substr(0, nLen > 0 && nStart + nLen > nMaxBytes ? nStart : nMaxBytes);
+}
+
 // ---------------------------------------------------------------- whole-file blob
 
 CFileData::CFileData(const CFileData& o) : m_strName(o.m_strName), m_ulSize(o.m_ulSize)

@@ -184,6 +184,9 @@ std::wstring wstrFromUTF8(const std::string& s); // throws std::range_error on i
 bool bIsValidUTF8(const std::string& s);         // strict: no overlong forms, surrogates or > U+10FFFF
 // The text when it is valid UTF-8, else its longest valid prefix (empty when there is none).
 std::string sMakeValidUTF8(const std::string& s);
+// At most nMaxBytes of the text, cut before a character that would not fit whole. Bytes that are
+// not UTF-8 are cut where the limit falls.
+std::string sCutUTF8(const std::string& s, size_t nMaxBytes);
 
 // Whole-file blob.
 class CFileData

@@ -4,6 +4,7 @@
 #include "core/CoreGroupLinks.h"
 #include "core/ParamValue.h"
 #include "foundation/ByteOrder.h"
+#include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
 #include "foundation/XPString.h"
 
@@ -16,9 +17,11 @@ namespace
 
 constexpr uint32_t FLAG_TOGGLED_BY_118 = 2;
 
+// A text cut to its field never ends in part of a character (the name would not show, or would
+// show a stray sign, wherever it is read again).
 std::string strCut(const CXPString& s, size_t nMax)
 {
-    return s.m_strString.substr(0, std::min(nMax, s.m_strString.size()));
+    return sCutUTF8(s.m_strString, nMax);
 }
 
 bool bIsWay(int32_t lWay)
@@ -117,20 +120,20 @@ CCommsMessage* CModuleInfo::pcSetParameter(const CParamValue& cValue, bool bMake
     switch (r.ulMthd)
     {
     case 101:
-        m_strName = strCut(cValue.strValue, 63);
+        m_strName = strCut(cValue.strValue, MODULE_NAME_MAX);
         break;
     case 102:
         m_strLabel = strCut(cValue.strValue, 63);
         break;
     case 103:
         if (bIsWay(r.ulExData2))
-            m_strWayNames[r.ulExData2] = strCut(cValue.strValue, 11);
+            m_strWayNames[r.ulExData2] = strCut(cValue.strValue, MODULE_WAY_NAME_MAX);
         break;
     case 104:
-        m_strPassword = strCut(cValue.strValue, 31);
+        m_strPassword = strCut(cValue.strValue, MODULE_PASSWORD_MAX);
         break;
     case 105:
-        m_strNotes = strCut(cValue.strValue, 255);
+        m_strNotes = strCut(cValue.strValue, MODULE_NOTES_MAX);
         break;
     case 106:
         m_ulProperty106 = static_cast<int32_t>(cValue.ulValue);

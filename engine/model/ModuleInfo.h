@@ -10,6 +10,7 @@
 #include "model/GainObj.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,11 @@ struct ParamRef;
 
 inline constexpr uint32_t MODULE_INFO_PACKED_SIZE = 551;
 inline constexpr int MODULE_WAY_COUNT = 6;
+// The longest texts a module holds, in bytes (each field of the device form has one more).
+inline constexpr size_t MODULE_NAME_MAX = 63;
+inline constexpr size_t MODULE_PASSWORD_MAX = 31;
+inline constexpr size_t MODULE_NOTES_MAX = 255;
+inline constexpr size_t MODULE_WAY_NAME_MAX = 11;
 
 class CModuleInfo
 {

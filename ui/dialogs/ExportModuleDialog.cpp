@@ -1,5 +1,7 @@
 #include "ui/dialogs/ExportModuleDialog.h"
 
+#include "model/ModuleInfo.h"
+
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -7,6 +9,27 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QValidator>
+
+namespace
+{
+// Takes no edit that would make the text longer than the module keeps of it (bytes of UTF-8), so
+// that the module is exported under the name typed, and opens again with the password typed.
+class CExportModuleTextLimit : public QValidator
+{
+public:
+    CExportModuleTextLimit(size_t nMaxBytes, QObject* pParent) : QValidator(pParent), m_nMaxBytes(nMaxBytes)
+    {
+    }
+    State validate(QString& strText, int&) const override
+    {
+        return size_t(strText.toUtf8().size()) <= m_nMaxBytes ? Acceptable : Invalid;
+    }
+
+private:
+    size_t m_nMaxBytes;
+};
+} // namespace
 
 ExportModuleDialog::ExportModuleDialog(bool bShowPassword, QWidget* pParent)
     : QDialog(pParent), showPassword(bShowPassword)
@@ -17,11 +40,13 @@ ExportModuleDialog::ExportModuleDialog(bool bShowPassword, QWidget* pParent)
     grid->addWidget(new QLabel(QStringLiteral("Module name:"), this), 0, 0);
     ModuleName = new QLineEdit(this);
     ModuleName->setObjectName(QStringLiteral("ModuleName"));
+    ModuleName->setValidator(new CExportModuleTextLimit(MODULE_NAME_MAX, ModuleName));
     grid->addWidget(ModuleName, 0, 1);
     PasswordLabel = new QLabel(QStringLiteral("Password:"), this);
     Password = new QLineEdit(this);
     Password->setObjectName(QStringLiteral("Password"));
     Password->setEchoMode(QLineEdit::Password);
+    Password->setValidator(new CExportModuleTextLimit(MODULE_PASSWORD_MAX, Password));
     grid->addWidget(PasswordLabel, 1, 0);
     grid->addWidget(Password, 1, 1);
     ModuleNotesLabel = new QLabel(QStringLiteral("Notes:"), this);

@@ -1,25 +1,20 @@
 #include "devices/common/ModuleWayRecords.h"
 
 #include "devices/common/OutputRecordChecks.h"
+#include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
 
 #include <memory>
 
 namespace
 {
-// The fields of the module record and the most each holds.
-constexpr size_t MODULE_NAME_MAX = 63;
-constexpr size_t MODULE_WAY_NAME_MAX = 11;
-constexpr size_t MODULE_PASSWORD_MAX = 31;
-constexpr size_t MODULE_NOTES_MAX = 255;
-
+// A text of the module record cut to the most its field holds (model/ModuleInfo.h).
 void vCutModuleText(std::string& str, size_t nMax)
 {
     // A text ends at its first zero, as the device form reads it.
     if (const size_t nZero = str.find('\0'); nZero != std::string::npos)
         str.resize(nZero);
-    if (str.size() > nMax)
-        str.resize(nMax);
+    str = sCutUTF8(str, nMax);
 }
 
 bool bModuleFail(std::string& strError, const char* pszWhy)

@@ -18,6 +18,7 @@
 #include "devices/rz8/RZ8UIServices.h"
 #include "foundation/PlatformServices.h"
 #include "model/LinkGroup.h"
+#include "model/ModuleInfo.h"
 
 #include <cstdio>
 #include <mutex>
@@ -26,7 +27,6 @@
 namespace
 {
 constexpr int32_t RZ8_EXPORT_LINK_KIND = 1;
-constexpr size_t RZ8_EXPORT_NOTES_MAX = 256;
 constexpr char s_szRZ8ModuleExists[] = "Module Already Exists, do you want to overwrite this module?";
 constexpr char s_szRZ8ModuleLeavesLink[] = "Module will be removed from its current link.";
 constexpr char s_szRZ8ModuleNotWritten[] = "Save Failed - Module file could not be written";
@@ -46,14 +46,18 @@ void CRZ8Device::vExportModule(bool bWithPassword)
             return;
     }
     const int32_t v = cGetPanelState().nSelectedModule;
-    if (v < 0 || v >= int32_t(RZ8_MODULE_SLOTS) || cAnswer.strName.empty())
+    // The module keeps at most 63 bytes of its name, and the file is named after the name it keeps:
+    // the library lists the file under that name, and a second module of the same kept name is its
+    // file's overwrite, not a second entry of one name.
+    const std::string strName = sCutUTF8(cAnswer.strName, MODULE_NAME_MAX);
+    if (v < 0 || v >= int32_t(RZ8_MODULE_SLOTS) || strName.empty())
         return;
     std::string strPassword;
     if (bWithPassword)
         strPassword = cAnswer.strPassword;
     else
     {
-        std::string strNotes = cAnswer.strNotes.substr(0, RZ8_EXPORT_NOTES_MAX);
+        const std::string strNotes = sCutUTF8(cAnswer.strNotes, MODULE_NOTES_MAX);
         CParamValue cNotes(ParamRef{m_ulDeviceId, -2, 101, 105, v, 0});
         cNotes.ulValueType = PVT_TEXT;
         cNotes.strValue = CXPString(strNotes);
@@ -71,7 +75,7 @@ void CRZ8Device::vExportModule(bool bWithPassword)
         pcCore->bSaveAppPreferences(pcCore->strGetAppPrefsFilename());
     }
     const std::wstring strPath =
-        strFolder + L"/" + wstrFromUTF8(sMakeValidUTF8(strRZ8ModuleFileName(cAnswer.strName))) + L".QVLmod";
+        strFolder + L"/" + wstrFromUTF8(sMakeValidUTF8(strRZ8ModuleFileName(strName))) + L".QVLmod";
     if (bFileExists(pcCore, strPath) && !bShowMessageBox(CXPString(s_szRZ8ModuleExists), 1))
         return;
 
@@ -85,7 +89,7 @@ void CRZ8Device::vExportModule(bool bWithPassword)
         if (pcLink && pcLink->bHasMember(m_ulDeviceId, m_ucMAC, v))
             pcLink->vRemoveMember(m_ulDeviceId, m_ucMAC, v, true);
     }
-    vWriteModuleFile(CXPString(cAnswer.strName), strPath, CXPString(strPassword));
+    vWriteModuleFile(CXPString(strName), strPath, CXPString(strPassword));
 }
 
 void CRZ8Device::vWriteModuleFile(const CXPString& strName, const std::wstring& strPath,

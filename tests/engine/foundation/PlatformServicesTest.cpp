@@ -207,6 +207,41 @@ TEST(PlatformServicesText, MakeValidUTF8KeepsTheLongestValidPrefix)
     }
 }
 
+// A text cut to a field of n bytes keeps every character that fits whole; bytes that are no UTF-8
+// are cut where the limit falls.
+TEST(PlatformServicesText, CutToBytesNeverEndsInsideACharacter)
+{
+    const struct
+    {
+        const char* name;
+        std::string in;
+        size_t n;
+        std::string out;
+    } cases[] = {
+        {"fits", "abc", 3, "abc"},
+        {"ascii cut", "abcdef", 4, "abcd"},
+        {"two-byte char across the limit", "abc\xC3\xA9", 4, "abc"},
+        {"two-byte char ends at the limit",
+         "abc\xC3\xA9"
+         "z",
+         5, "abc\xC3\xA9"},
+        {"three-byte char, limit after its first", "a\xE2\x82\xAC", 2, "a"},
+        {"three-byte char, limit after its second", "a\xE2\x82\xAC", 3, "a"},
+        {"four-byte char, limit after its third",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         4, "a"},
+        {"zero", "\xC3\xA9", 0, ""},
+        {"not UTF-8: cut at the limit", "ab\x80\x80\x80\x80", 4, "ab\x80\x80"},
+        {"latin-1 byte kept",
+         "ab\xE9"
+         "cd",
+         3, "ab\xE9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sCutUTF8(c.in, c.n), c.out) << c.name;
+}
+
 TEST(PlatformServicesText, WideAndUTF8RoundTrip)
 {
     const std::wstring wide = L"Gr\u00FC\u00DFe \u20AC \U0001F600";

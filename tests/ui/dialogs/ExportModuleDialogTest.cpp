@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -87,4 +89,34 @@ TEST(ExportModuleDialogTest, OKWaitsForAName)
     SyncSheetWrapper::runModalSheet(&d, &parent);
     EXPECT_EQ(d.result(), 1u);
     EXPECT_EQ(d.strModuleName(), "Main L");
+}
+
+// The module keeps 63 bytes of its name and 31 of its password (UTF-8): the fields take no more, so
+// a module is never exported under a cut name, or with a password other than the one typed.
+TEST(ExportModuleDialogTest, NameAndPasswordTakeNoMoreThanTheModuleKeeps)
+{
+    pcTestApp();
+    ExportModuleDialog d(true);
+    const struct
+    {
+        QLineEdit* pcField;
+        QString strTyped;
+        QString strKept;
+    } acCases[] = {
+        {d.ModuleName, QString(70, QLatin1Char('n')), QString(63, QLatin1Char('n'))},
+        {d.ModuleName, QString(40, QChar(0x00FC)), QString(31, QChar(0x00FC))}, // two bytes each
+        {d.Password, QString(40, QLatin1Char('p')), QString(31, QLatin1Char('p'))},
+        {d.Password, QString(20, QChar(0x20AC)), QString(10, QChar(0x20AC))}, // three bytes each
+    };
+    for (const auto& c : acCases)
+    {
+        c.pcField->clear();
+        // Typed one character at a time (QTest's key clicks know only ASCII).
+        for (const QChar ch : c.strTyped)
+        {
+            QKeyEvent cPress(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(c.pcField, &cPress);
+        }
+        EXPECT_EQ(c.pcField->text(), c.strKept) << c.pcField->objectName().toStdString();
+    }
 }

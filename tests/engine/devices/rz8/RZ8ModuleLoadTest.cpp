@@ -541,6 +541,44 @@ TEST_F(RZ8ModuleLoad, ExportWritesTheEditCopyAsANewModule)
     EXPECT_FALSE(std::filesystem::exists(cDir / "Sub_Low.QVLmod"));
 }
 
+// The module keeps 63 bytes of its name, never part of a character, and its file is named after
+// what it keeps: the file opens again under that name, and a second module whose name differs only
+// past the limit is the same module file (the overwrite question).
+TEST_F(RZ8ModuleLoad, ALongNameIsKeptWholeCharactersAndNamesTheFile)
+{
+    const std::filesystem::path cDir = platform().cGetRoot() / "UserModules";
+    std::filesystem::create_directories(cDir);
+    core().m_cAppPrefs.m_strUserModuleDirectory = cDir.wstring();
+    m_pcPanel->m_nModule = 2;
+    // 62 letters, then a two-byte letter across the 63rd byte.
+    const std::string strKept(62, 'a');
+    m_cUI.m_cAnswer = {strKept + "\xC3\xBC"
+                                 "ber Long Name",
+                       "", std::string(300, 'n')};
+    dev().vExportModule(false);
+    std::vector<std::filesystem::path> vecFiles;
+    for (const auto& e : std::filesystem::directory_iterator(cDir))
+        vecFiles.push_back(e.path());
+    ASSERT_EQ(vecFiles.size(), 1u);
+    EXPECT_EQ(vecFiles[0].filename().string(), strKept + ".QVLmod");
+    CRZ8ModuleFileData d;
+    std::string strError;
+    ASSERT_TRUE(bReadRZ8ModuleFile(vecFiles[0].wstring(), d, strError)) << strError;
+    EXPECT_EQ(d.cModule.m_strName, strKept);
+    EXPECT_EQ(dev().m_cCurrentModules[2].m_strName, strKept);
+    EXPECT_EQ(d.cModule.m_strNotes, std::string(255, 'n'));
+
+    dev().m_cEditModules[2] = dev().m_cCurrentModules[2];
+    const size_t nAlerts = platform().vecAlerts().size();
+    m_cUI.m_cAnswer = {strKept + "\xC3\xA4"
+                                 "nother",
+                       "", "notes"};
+    dev().vExportModule(false);
+    ASSERT_EQ(platform().vecAlerts().size(), nAlerts + 1);
+    EXPECT_EQ(platform().vecAlerts().back().strText,
+              "Module Already Exists, do you want to overwrite this module?");
+}
+
 TEST_F(RZ8ModuleLoad, FIRDisplayChoicesReachTheSavedModuleAndTheUnit)
 {
     const std::filesystem::path cDir = platform().cGetRoot() / "UserModules";
