@@ -673,7 +673,8 @@ void RoutingWizardWindowController::initXoverTab()
         const uint32_t ulType = cXoverInfo.ulXoverTypes[k];
         if (ulType >= 100 && ulType <= 111 && int(ulType - 100) < xoverTypeCombo[k]->count())
             xoverTypeCombo[k]->setCurrentIndex(int(ulType - 100));
-        xoverValue[k]->setText(QString::asprintf("%d", int(cXoverInfo.ulFreqs[k] / 100)));
+        // In the user's locale, with the tenth of a hertz the field takes when the point has one.
+        xoverValue[k]->setText(m_pcFreqFormatter->stringForValue(cXoverInfo.ulFreqs[k] / 100.0));
     }
     const QLocale cLocale;
     for (uint32_t i = 0; i < NUM_BANDS; ++i)

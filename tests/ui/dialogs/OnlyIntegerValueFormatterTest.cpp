@@ -49,3 +49,37 @@ TEST(OnlyIntegerValueFormatter, PartialTextsThatReadAsOneNumberStand)
     QTest::keyClicks(&field, "-3.25");
     EXPECT_EQ(field.text(), QStringLiteral("3.2"));
 }
+
+// A value shows with the fraction digits it has, from the minimum to the maximum, without a
+// thousands mark (the filter would refuse every keystroke in such a text); and the shown text reads
+// back as the same value in each locale.
+TEST(OnlyIntegerValueFormatter, ValuesShowTheirDigitsAndReadBackInEveryLocale)
+{
+    pcTestApp();
+    OnlyIntegerValueFormatter tenths, level;
+    tenths.setMaximumFractionDigits(1);
+    level.setMaximumFractionDigits(1);
+    level.setMinimumFractionDigits(1);
+    level.setAllowsNegatives(true);
+    const struct
+    {
+        QLocale::Language eLanguage;
+        const char* pchTenth; // 1250.5 as shown
+    } locales[] = {{QLocale::C, "1250.5"}, {QLocale::German, "1250,5"}, {QLocale::French, "1250,5"}};
+    for (const auto& l : locales)
+    {
+        QLocale::setDefault(QLocale(l.eLanguage));
+        SCOPED_TRACE(QLocale().name().toStdString());
+        EXPECT_EQ(tenths.stringForValue(1250.5), QString::fromLatin1(l.pchTenth));
+        EXPECT_EQ(tenths.stringForValue(20000.0), QStringLiteral("20000"));
+        EXPECT_EQ(tenths.stringForValue(10.04), QStringLiteral("10"));
+        EXPECT_EQ(level.stringForValue(-3.0), QString(QStringLiteral("-3") + QLocale().decimalPoint() + "0"));
+        for (const double d : {1250.5, 20000.0, 0.5})
+            EXPECT_DOUBLE_EQ(tenths.valueForString(tenths.stringForValue(d)), d);
+        // Typed with the point or with the locale's separator: the same number.
+        EXPECT_DOUBLE_EQ(tenths.valueForString(QStringLiteral("1250.5")), 1250.5);
+        EXPECT_DOUBLE_EQ(tenths.valueForString(QString::fromLatin1(l.pchTenth)), 1250.5);
+        EXPECT_DOUBLE_EQ(level.valueForString(QStringLiteral("-3.5")), -3.5);
+    }
+    QLocale::setDefault(QLocale::c());
+}

@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLocale>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <array>
 #include <cstring>
@@ -244,6 +246,46 @@ TEST_F(RoutingWizardWindowTest, OnlyOKReachesTheDeviceAndOnlyWithSomethingToDo)
         EXPECT_EQ(cDevice.m_vecApplied[1].cXover.ulFreqs[1], 125050u);
         EXPECT_EQ(cDevice.m_vecApplied[1].cXover.lGains[0], 230); // not 229
     }
+}
+
+// A frequency or level typed with a decimal reaches the device in hundredths whatever the user's
+// locale, with the point or with the locale's own separator: in a locale whose thousands mark is
+// the point, "1250.5" Hz is still 1250.5, never 12505.
+TEST_F(RoutingWizardWindowTest, DecimalsAreReadAsTypedInEveryLocale)
+{
+    const auto traits = cTraits(4, 4, 8, false, true, 12);
+    const QLocale cBefore;
+    for (const QLocale& cLocale : {QLocale::c(), QLocale(QLocale::German), QLocale(QLocale::French),
+                                   QLocale(QLocale::English, QLocale::UnitedStates)})
+    {
+        QLocale::setDefault(cLocale);
+        const QString strPoint = cLocale.decimalPoint();
+        for (const QString& strSeparator : {QStringLiteral("."), strPoint})
+        {
+            SCOPED_TRACE(cLocale.name().toStdString() + " typed with " + strSeparator.toStdString());
+            CFakeWizardDevice cDevice(traits);
+            cDevice.m_ulMode = 3;
+            RoutingWizardWindowController w(&cDevice);
+            EXPECT_EQ(w.pcGetXoverValue(3)->text(), QStringLiteral("4000")) << "no thousands mark";
+            w.pcGetApplyXover()->click();
+            const auto vType = [](QLineEdit* pc, const QString& str)
+            {
+                pc->clear();
+                QTest::keyClicks(pc, str);
+            };
+            vType(w.pcGetXoverValue(1), QStringLiteral("1250") + strSeparator + QStringLiteral("5"));
+            vType(w.pcGetXoverValue(4), QStringLiteral("18000"));
+            vType(w.pcGetGainValue(0), QStringLiteral("-3") + strSeparator + QStringLiteral("5"));
+            EXPECT_EQ(w.pcGetXoverValue(1)->text(),
+                      QStringLiteral("1250") + strSeparator + QStringLiteral("5"));
+            w.okButton()->click();
+            ASSERT_EQ(cDevice.m_vecApplied.size(), 1u);
+            EXPECT_EQ(cDevice.m_vecApplied[0].cXover.ulFreqs[1], 125050u);
+            EXPECT_EQ(cDevice.m_vecApplied[0].cXover.ulFreqs[4], 1800000u);
+            EXPECT_EQ(cDevice.m_vecApplied[0].cXover.lGains[0], -350);
+        }
+    }
+    QLocale::setDefault(cBefore);
 }
 
 TEST_F(RoutingWizardWindowTest, WithoutADeviceTheWizardChangesNothing)
