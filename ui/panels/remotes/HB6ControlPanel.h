@@ -159,6 +159,9 @@ public:
     ERemoteEditor eGetRemoteEditor() const override { return REMOTE_EDITOR_HB6; }
     // The page list's rows: the devices of the row's pane are there.
     bool bPageItemDevicesAvailable(uint32_t ulRow) override;
+    // The core's refresh of the remote panels (after presets, names or devices changed): the
+    // editors are filled again from the system.
+    void vUpdateEditorControls() override { vUpdateControls(); }
 
     // ---- Views (HB6ControlPanelViews.cpp)
     void vShowPaneControls(bool bShow);

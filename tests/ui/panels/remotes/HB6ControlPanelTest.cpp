@@ -3,6 +3,7 @@
 // colour panel's answer, and the layout at two sizes.
 
 #include "../../QtTestSupport.h"
+#include "RemotePanelsFactory.h"
 #include "core/Core.h"
 #include "devices/remotes/HB6Device.h"
 #include "devices/remotes/HB6GFSeriesSourceSelectItemData.h"
@@ -685,6 +686,33 @@ TEST_F(HB6PanelTest, ADeletedDevicesTargetsGoOnlyWhenNeverKnownByMAC)
     EXPECT_EQ(pcPreset->m_vecTargets.size(), 1u);
     EXPECT_FALSE(panel().bRemoveDeviceRoutingTargets(&cDeleted));
     EXPECT_FALSE(panel().bRemoveDeviceGainTargets(nullptr));
+}
+
+namespace
+{
+// The core takes the factory installed when it is made (the member is made before SetUp's core).
+class HB6PanelCoreTest : public HB6PanelTest
+{
+protected:
+    CRemotePanelsFactory m_cFactory;
+};
+} // namespace
+
+// The core's refresh of the remote panels (after a unit's presets were stored, renamed or deleted)
+// fills the preset editor's lists again: a preset stored since is offered, a deleted one no more.
+TEST_F(HB6PanelCoreTest, TheCoresRefreshOffersThePresetsAsTheyAreNow)
+{
+    auto* pcOffering = new CHB6PresetOfferingDevice(m_pcCore.get(), 20, 2);
+    m_pcCore->vAddDevice(pcOffering, 0, false);
+    pcAddPane<CHB6PresetRecallItemData>(HB6_PANE_PRESET_RECALL);
+    panel().vUpdateControls();
+    ASSERT_EQ(panel().m_pcAvailablePresetList->m_vecTargets.size(), 2u);
+    for (const int32_t nPresets : {3, 1})
+    {
+        pcOffering->m_nPresets = nPresets;
+        m_pcCore->vUpdateRemoteControlPanels();
+        EXPECT_EQ(panel().m_pcAvailablePresetList->m_vecTargets.size(), size_t(nPresets));
+    }
 }
 
 // Without a chosen source row (or its device gone) both choosers are emptied, not read through a

@@ -18,8 +18,7 @@
 #include "ui/toolkit/DeviceGainTreeviewControl.h"
 #include "ui/toolkit/DeviceMuteListControl.h"
 #include "ui/toolkit/DeviceMuteTreeviewControl.h"
-#include "support/QuietSidePanelFactory.h"
-#include "ui/toolkit/RemoteEditorPanel.h"
+#include "RemotePanelsFactory.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
@@ -297,26 +296,11 @@ TEST_F(PXRPanelEditingTest, APresetOfADeviceHidesItsOtherPresetsUntilRemoved)
 
 namespace
 {
-// The interface's side-panel factory as far as the core's removal of a device reaches the remotes
-// (what the toolkit's panel factory does for them).
-class CPXRRemovalPanelFactory : public CQuietSidePanelFactory
-{
-public:
-    void vUpdateRemoteControls(CBaseControlPanel* pPanel) override
-    {
-        IRemoteEditorPanel::vUpdateEditorControlsOf(pPanel);
-    }
-    bool bRemoveDeviceFromRemotePanel(CBaseControlPanel* pPanel, CDevice* pDevice) override
-    {
-        return IRemoteEditorPanel::bRemoveDeviceTargetsOf(pPanel, pDevice);
-    }
-};
-
 // The core takes the factory installed when it is made (the member is made before SetUp's core).
 class PXRPanelRemovalTest : public PXRPanelEditingTest
 {
 protected:
-    CPXRRemovalPanelFactory m_cFactory;
+    CRemotePanelsFactory m_cFactory;
 };
 } // namespace
 
@@ -342,6 +326,20 @@ TEST_F(PXRPanelRemovalTest, TheCoresRemovalOfADeviceReachesTheRemotesItems)
     // Once for the remote's panel, however many of its items lost targets.
     EXPECT_EQ(vecWarnings(), std::vector<std::string>{
                                  "The controls for this device will be removed from all remote panels"});
+}
+
+// The core's refresh of the remote panels (after a unit's presets were stored, renamed or deleted)
+// fills the preset editor's lists again.
+TEST_F(PXRPanelRemovalTest, TheCoresRefreshOffersThePresetsAsTheyAreNow)
+{
+    auto* pcOffering = new CPXRPresetOfferingDevice(m_pcCore.get(), 20, 0x20, 2);
+    m_pcCore->vAddDevice(pcOffering, 0, false);
+    cAddPage<CPXRPresetRecallItemData>(PXR_ITEM_PRESET_RECALL);
+    panel().vUpdateControls();
+    ASSERT_EQ(panel().m_pcDevicePresetList->ulGetRowCount(), 2u);
+    pcOffering->m_nPresets = 3;
+    m_pcCore->vUpdateRemoteControlPanels();
+    EXPECT_EQ(panel().m_pcDevicePresetList->ulGetRowCount(), 3u);
 }
 
 namespace
