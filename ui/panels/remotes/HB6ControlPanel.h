@@ -162,6 +162,9 @@ public:
     // The core's refresh of the remote panels (after presets, names or devices changed): the
     // editors are filled again from the system.
     void vUpdateEditorControls() override { vUpdateControls(); }
+    // The core's removal of a device: the four removals below, in the order gain, routing, preset,
+    // source.
+    bool bRemoveDeviceTargets(CDevice* pcDeleted) override;
 
     // ---- Views (HB6ControlPanelViews.cpp)
     void vShowPaneControls(bool bShow);

@@ -604,6 +604,14 @@ bool CHB6ControlPanel::bPageItemDevicesAvailable(uint32_t ulRow)
 
 // ---------------------------------------------------------------- a deleted device's targets
 
+bool CHB6ControlPanel::bRemoveDeviceTargets(CDevice* pcDeleted)
+{
+    bool bAny = bRemoveDeviceGainTargets(pcDeleted);
+    bAny = bRemoveDeviceRoutingTargets(pcDeleted) || bAny;
+    bAny = bRemoveDevicePresetTargets(pcDeleted) || bAny;
+    return bRemoveDeviceSourceTargets(pcDeleted) || bAny;
+}
+
 bool CHB6ControlPanel::bRemoveDeviceGainTargets(CDevice* pcDeleted)
 {
     return pcDeleted &&

@@ -715,6 +715,27 @@ TEST_F(HB6PanelCoreTest, TheCoresRefreshOffersThePresetsAsTheyAreNow)
     }
 }
 
+// The core's removal of a device reaches the touch remote's panes as the button remote's: targets
+// never known by MAC go, and the user is told once.
+TEST_F(HB6PanelCoreTest, TheCoresRemovalOfADeviceReachesTheRemotesPanes)
+{
+    auto* pcGone = new CHB6PresetOfferingDevice(m_pcCore.get(), 9, 0);
+    m_pcCore->vAddDevice(pcGone, 0, false);
+    auto* pcGain = pcAddPane<CHB6GainChangeItemData>(HB6_PANE_GAIN_CHANGE);
+    pcGain->m_vecTargets = {cTarget(9, 0), cTarget(9, 1, 0x42), cTarget(4, 0)};
+    auto* pcPreset = pcAddPane<CHB6PresetRecallItemData>(HB6_PANE_PRESET_RECALL);
+    CRemotePresetTarget cPreset;
+    cPreset.m_lDeviceId = 9;
+    pcPreset->m_vecTargets = {cPreset};
+    m_pcCore->vDeleteDevice(9, false);
+    delete pcGone;
+    EXPECT_EQ(pcGain->m_vecTargets, (std::vector<CRemoteParamTarget>{cTarget(9, 1, 0x42), cTarget(4, 0)}));
+    EXPECT_TRUE(pcPreset->m_vecTargets.empty());
+    EXPECT_EQ(
+        m_cPlatform.vecAlertTexts(),
+        (std::vector<std::string>{"The controls for this device will be removed from all remote panels"}));
+}
+
 // Without a chosen source row (or its device gone) both choosers are emptied, not read through a
 // null device.
 TEST_F(HB6PanelTest, SourceChoosersEmptyWithoutAChosenDevice)
