@@ -25,11 +25,6 @@ namespace
 constexpr int32_t RZ6_STORE_WAIT_MS = 200;
 constexpr int32_t RZ6_DELETE_WAIT_MS = 100;
 constexpr int32_t RZ6_RECALL_WAIT_MS = 200;
-// Wall-remote requests: model code, the MAC, 6 bytes, then the values.
-constexpr uint32_t RZ6_WALL_REQUEST_HEAD = 16;
-constexpr uint32_t RZ6_WALL_GAINS_REQUEST_SIZE =
-    RZ6_WALL_REQUEST_HEAD + 4 * (RZ6_NUM_CHANNELS + RZ6_MATRIX_GAINS);
-constexpr uint32_t RZ6_WALL_MUTES_REQUEST_SIZE = RZ6_WALL_REQUEST_HEAD + RZ6_NUM_CHANNELS + RZ6_MATRIX_GAINS;
 
 CCore* pcCoreOf(CRZ6Device& d)
 {
@@ -43,22 +38,6 @@ CRZ6DevicePresets::CRZ6DevicePresets(CRZ6Device& cDevice) : m_cDevice(cDevice) {
 void CRZ6DevicePresets::vPostPanelRedraw() const
 {
     vPostOrSendPanelRedraw(pcCoreOf(m_cDevice), m_cDevice.pcGetControlPanel());
-}
-
-void CRZ6DevicePresets::vExecute(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1,
-                                 int32_t lExData2, int32_t lKind, int32_t lValue) const
-{
-    CCore* pcCore = pcCoreOf(m_cDevice);
-    if (!pcCore)
-        return;
-    CParamValue cValue(ParamRef{m_cDevice.m_ulDeviceId, lChannel, lObject, lMethod, lExData1, lExData2});
-    cValue.ulValueType = lKind;
-    if (lKind == PVT_LEVEL)
-        cValue.lValue = lValue;
-    else
-        cValue.ulValue = static_cast<uint32_t>(lValue);
-    // The model and the panels follow; nothing goes back to the unit or further.
-    pcCore->ulExecuteCommand(cValue, nullptr, nullptr, CExecuteFlags{});
 }
 
 // ---- Store, delete, reset ---------------------------------------------------------------------------------
@@ -243,44 +222,4 @@ void CRZ6DevicePresets::vCopyRecalledMemoryInfo(RZ6DeviceMemoryInfo& d, const RZ
         d, s, {{64, RZ6_CHANNEL_NAME_SIZE}, {228, 1}}, RZ6_NUM_CHANNELS,
         [ulFlags](uint32_t c)
         { return (ulFlags & (c < RZ6_NUM_INPUTS ? RZ6_RECALL_KEEP_INPUTS : RZ6_RECALL_KEEP_OUTPUTS)) != 0; });
-}
-
-// ---- Wall-remote requests ---------------------------------------------------------------------------------
-
-void CRZ6DevicePresets::vHandleControlPanelRequest(int32_t lMethod, uint32_t ulLength, const uint8_t* p)
-{
-    if (!p || ulLength < 4 || lGet32(p) != m_cDevice.m_ulModelId)
-        return;
-    if (lMethod == CONTROL_PANEL_GET_GAINS)
-    {
-        if (ulLength < RZ6_WALL_GAINS_REQUEST_SIZE)
-        {
-            std::printf("RZ6 request %d refused: too short (%u bytes)\n", lMethod, ulLength);
-            return;
-        }
-        const uint8_t* v = p + RZ6_WALL_REQUEST_HEAD;
-        for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c)
-            vExecute(static_cast<int32_t>(c), 0, 0, 0, 0, PVT_LEVEL, lGet32(v + 4 * c));
-        v += 4 * RZ6_NUM_CHANNELS;
-        for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
-            for (uint32_t k = 0; k < RZ6_NUM_INPUTS; ++k)
-                vExecute(static_cast<int32_t>(RZ6_NUM_INPUTS + o), 1, 0, m_cDevice.m_ulDeviceId,
-                         static_cast<int32_t>(k), PVT_LEVEL, lGet32(v + 4 * (o * RZ6_NUM_INPUTS + k)));
-    }
-    else if (lMethod == CONTROL_PANEL_GET_MUTES)
-    {
-        if (ulLength < RZ6_WALL_MUTES_REQUEST_SIZE)
-        {
-            std::printf("RZ6 request %d refused: too short (%u bytes)\n", lMethod, ulLength);
-            return;
-        }
-        const uint8_t* v = p + RZ6_WALL_REQUEST_HEAD;
-        for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c)
-            vExecute(static_cast<int32_t>(c), 0, 1, 0, 0, PVT_ONOFF, v[c] & 1);
-        v += RZ6_NUM_CHANNELS;
-        for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
-            for (uint32_t k = 0; k < RZ6_NUM_INPUTS; ++k)
-                vExecute(static_cast<int32_t>(RZ6_NUM_INPUTS + o), 1, 1, m_cDevice.m_ulDeviceId,
-                         static_cast<int32_t>(k), PVT_ONOFF, v[o * RZ6_NUM_INPUTS + k] & 1);
-    }
 }

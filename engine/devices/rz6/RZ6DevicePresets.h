@@ -52,13 +52,9 @@ public:
     // links of the parts it takes).
     static void vCopyRecalledMemoryInfo(RZ6DeviceMemoryInfo& sDest, const RZ6DeviceMemoryInfo& sSource,
                                         uint32_t ulFlags);
-    // A wall remote's view of the unit's gains (136) or mutes (139): applied here, sent nowhere.
-    void vHandleControlPanelRequest(int32_t lMethod, uint32_t ulLength, const uint8_t* p);
 
 private:
     void vPostPanelRedraw() const;
-    void vExecute(int32_t lChannel, int32_t lObject, int32_t lMethod, int32_t lExData1, int32_t lExData2,
-                  int32_t lKind, int32_t lValue) const;
 
     CRZ6Device& m_cDevice;
 };

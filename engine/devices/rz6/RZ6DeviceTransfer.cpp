@@ -6,7 +6,9 @@
 
 #include "core/Core.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/WallRemoteGains.h"
 #include "devices/rz6/RZ6DeviceCommandSet.h"
+#include "devices/rz6/RZ6ParameterTable.h"
 #include "devices/rz6/RZ6DevicePresets.h"
 #include "devices/rz6/RZ6DeviceReplies.h"
 #include "devices/rz6/RZ6DeviceSync.h"
@@ -95,5 +97,9 @@ void CRZ6Device::vRecallPreset(uint32_t ulPreset)
 
 void CRZ6Device::vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload)
 {
-    m_pcPresets->vHandleControlPanelRequest(ulMethod, ulLength, pchPayload);
+    // A wall remote's view of the unit's gains (136) or mutes (139): applied here, sent nowhere.
+    wallremote::vApplyState(
+        *this, CRZ6ParameterTable::sWallRemoteGains(),
+        [this](const ParamRef& r) { return m_cParams.pcGetObject(r); }, ulMethod, ulLength, pchPayload,
+        "RZ6");
 }

@@ -481,10 +481,15 @@ void CRZ6Device::vSetPresetModified(bool bModified)
         [](CDevice& d) { return rz6Of(d).pcGetControlPanel() != nullptr; }, RT::DEV_ACTIVE_PRESET_NAME);
 }
 
+const SWallRemoteGains& CRZ6ParameterTable::sWallRemoteGains()
+{
+    static constexpr int32_t s_alMatrices[] = {OBJ_MATRIX};
+    static constexpr SWallRemoteGains s_sGains{RZ6_NUM_CHANNELS, RZ6_NUM_INPUTS, RZ6_NUM_OUTPUTS,
+                                               RZ6_NUM_INPUTS,   OBJ_GAIN,       s_alMatrices};
+    return s_sGains;
+}
+
 void CRZ6Device::vSendGainsToWallRemotes()
 {
-    // The wall remotes keep 12 channel gains and the matrix's 32 gains.
-    static constexpr int32_t s_alMatrices[] = {RT::OBJ_MATRIX};
-    wallremote::vSendGains(*this,
-                           {RZ6_NUM_CHANNELS, RZ6_NUM_INPUTS, RZ6_NUM_OUTPUTS, RT::OBJ_GAIN, s_alMatrices});
+    wallremote::vSendGains(*this, RT::sWallRemoteGains());
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct SWallRemoteGains;
+
 class CRZ6ParameterTable
 {
 public:
@@ -91,6 +93,8 @@ public:
     };
 
     static const CParameterTable& cGet();
+    // What the wall remotes keep of a unit: 12 channel gains and the matrix's 32 gains.
+    static const SWallRemoteGains& sWallRemoteGains();
     // The line said for a reference the family does not know.
     static void vPrintUnhandled(const ParamRef& r);
 

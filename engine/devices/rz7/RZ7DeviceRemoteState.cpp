@@ -1,12 +1,14 @@
 // What a wall remote did to an RZ7 unit, mirrored here: a page change the core relays (135: preset
 // recalls, gains, mutes and source selects of this unit's entries, on the family base's relay) and
-// the control panel's state records (136 gains, 139 mutes) of the unit's channels and both matrices.
+// the control panel's state records (136 gains, 139 mutes) of the unit's channels and both matrices,
+// laid out as the gains table the wall remotes keep (the family base's WallRemoteGains).
 // Comms thread; the values go through the core without a message back to the unit.
 
 #include "devices/rz7/RZ7Device.h"
 
 #include "core/Core.h"
 #include "devices/common/RemotePageRelay.h"
+#include "devices/common/WallRemoteGains.h"
 #include "devices/rz7/RZ7DevicePresets.h"
 #include "devices/rz7/RZ7ParameterTable.h"
 #include "foundation/ByteOrder.h"
@@ -17,12 +19,6 @@
 namespace
 {
 using RZ7T = CRZ7ParameterTable;
-
-// The control panel's state record: the values start after the model, the MAC and its padding.
-constexpr uint32_t RZ7_PANEL_STATE_AT = 16;
-constexpr uint32_t RZ7_PANEL_STATE_VALUES = RZ7_NUM_CHANNELS + 2 * RZ7_MATRIX_GAINS;
-constexpr int32_t RZ7_PANEL_GAINS = 136;
-constexpr int32_t RZ7_PANEL_MUTES = 139;
 
 CParamValue cRZ7RemoteValue(CRZ7Device& d, int32_t lChannel, int32_t lObject, bool bMute, int32_t lInput,
                             int32_t lValue)
@@ -99,28 +95,7 @@ void CRZ7Device::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
 
 void CRZ7Device::vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
 {
-    const bool bMutes = ulMethod == RZ7_PANEL_MUTES;
-    if ((!bMutes && ulMethod != RZ7_PANEL_GAINS) || !p || ulLength < 4 || lGet32(p) != m_ulModelId)
-        return;
-    const uint32_t ulSize = bMutes ? 1 : 4;
-    if (ulLength < RZ7_PANEL_STATE_AT + ulSize * RZ7_PANEL_STATE_VALUES)
-    {
-        std::printf("RZ7 wall-remote state %d refused: too short (%u bytes)\n", ulMethod, ulLength);
-        return;
-    }
-    const uint8_t* q = p + RZ7_PANEL_STATE_AT;
-    const auto vNext = [&](int32_t lChannel, int32_t lObject, int32_t lInput)
-    {
-        const int32_t lValue = bMutes ? (*q & 1) : lGet32(q);
-        q += ulSize;
-        // The unit's own state: nothing goes back, and neither links nor peers follow.
-        vRZ7RemoteExecute(*this, cRZ7RemoteValue(*this, lChannel, lObject, bMutes, lInput, lValue),
-                          CExecuteFlags{});
-    };
-    for (int32_t c = 0; c < int32_t(RZ7_NUM_CHANNELS); ++c)
-        vNext(c, RZ7T::OBJ_GAIN, 0);
-    for (const int32_t lObject : {int32_t(RZ7T::OBJ_MATRIX), int32_t(RZ7T::OBJ_NETWORK_MATRIX)})
-        for (int32_t o = 0; o < int32_t(RZ7_NUM_OUTPUTS); ++o)
-            for (int32_t i = 0; i < int32_t(RZ7_NUM_INPUTS); ++i)
-                vNext(int32_t(RZ7_NUM_INPUTS) + o, lObject, i);
+    wallremote::vApplyState(
+        *this, RZ7T::sWallRemoteGains(), [this](const ParamRef& r) { return m_cParams.pcGetObject(r); },
+        ulMethod, ulLength, p, "RZ7");
 }

@@ -509,10 +509,15 @@ void CRZ7Device::vSetPresetModified(bool bModified)
         [](CDevice& d) { return rz7Of(d).pcFamilyPanel() != nullptr; }, RT::DEV_ACTIVE_PRESET_NAME);
 }
 
+const SWallRemoteGains& CRZ7ParameterTable::sWallRemoteGains()
+{
+    static constexpr int32_t s_alMatrices[] = {OBJ_MATRIX, OBJ_NETWORK_MATRIX};
+    static constexpr SWallRemoteGains s_sGains{RZ7_NUM_CHANNELS, RZ7_NUM_INPUTS, RZ7_NUM_OUTPUTS,
+                                               RZ7_NUM_INPUTS,   OBJ_GAIN,       s_alMatrices};
+    return s_sGains;
+}
+
 void CRZ7Device::vNotifyWallRemotes()
 {
-    // The wall remotes keep 16 channel gains and the two matrices' 64 gains each.
-    static constexpr int32_t s_alMatrices[] = {RT::OBJ_MATRIX, RT::OBJ_NETWORK_MATRIX};
-    wallremote::vSendGains(*this,
-                           {RZ7_NUM_CHANNELS, RZ7_NUM_INPUTS, RZ7_NUM_OUTPUTS, RT::OBJ_GAIN, s_alMatrices});
+    wallremote::vSendGains(*this, RT::sWallRemoteGains());
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct SWallRemoteGains;
+
 class CRZ7ParameterTable
 {
 public:
@@ -96,6 +98,8 @@ public:
     static constexpr int32_t KIND_ELSEWHERE = CParameterTable::KIND_FAMILY + 1;
 
     static const CParameterTable& cGet();
+    // What the wall remotes keep of a unit: 16 channel gains and the two matrices' 64 gains each.
+    static const SWallRemoteGains& sWallRemoteGains();
 
     // The reference names a meter (objects 7-10).
     static bool bIsMeter(int32_t lObject)

@@ -175,7 +175,7 @@ public:
     // The gains table of the wall remotes (1104 bytes: model, MAC in two words, 272, the 16 output
     // gains, the 256 matrix gains by output then input), handed to every wall remote.
     void vSendGainsToWallRemotes();
-    std::vector<uint8_t> vecWallRemoteGains() const;
+    std::vector<uint8_t> vecWallRemoteGains();
 
     // ---- Parameters (TQN29DeviceParams.cpp) ----------------------------------------------------------
     // The core's query and command interface over the family's table. Channel changes go to the

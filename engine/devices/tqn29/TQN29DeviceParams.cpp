@@ -9,6 +9,7 @@
 #include "devices/common/ObjectTrialCopies.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/common/InOutChannelFrameDecoder.h"
+#include "devices/common/WallRemoteGains.h"
 #include "devices/tqn29/TQN29DeviceCommandSet.h"
 #include "devices/tqn29/TQN29DeviceSync.h"
 #include "foundation/ByteOrder.h"
@@ -20,14 +21,6 @@
 #include <vector>
 
 using TT = CTQN29ParameterTable;
-
-namespace
-{
-// The wall remote's relayed state: gains (136) or mutes (139) from byte 16.
-constexpr int32_t TQN29_METHOD_REMOTE_GAINS = 136;
-constexpr int32_t TQN29_METHOD_REMOTE_MUTES = 139;
-constexpr uint32_t TQN29_REMOTE_STATE_AT = 16;
-} // namespace
 
 CFilterObj* CTQN29Device::pcGetChannelObject(uint32_t ulOutput, uint32_t ulIndex)
 {
@@ -96,57 +89,10 @@ void CTQN29Device::vSendChannelNamesAndLinks()
 
 void CTQN29Device::vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
 {
-    // {model, three words, the state values}: 139 a byte per output mute, then per output a byte per
-    // matrix mute; 136 the same as words of gain. A record for another model, or cut short, is left.
-    const bool bMutes = ulMethod == TQN29_METHOD_REMOTE_MUTES;
-    if ((!bMutes && ulMethod != TQN29_METHOD_REMOTE_GAINS) || !p || ulLength < 4 || lGet32(p) != m_ulModelId)
-        return;
-    const uint32_t ulSize = bMutes ? 1 : 4;
-    if (ulLength < TQN29_REMOTE_STATE_AT + ulSize * (TQN29_NUM_OUTPUTS + TQN29_MATRIX_GAINS))
-    {
-        std::printf("TQN29 wall-remote state %d refused: too short (%u bytes)\n", ulMethod, ulLength);
-        return;
-    }
-    const uint8_t* q = p + TQN29_REMOTE_STATE_AT;
-    std::vector<CParamValue> vecValues;
-    const auto vAdd = [&](int32_t lOutput, int32_t lObject, int32_t lInput)
-    {
-        CParamValue v(ParamRef{m_ulDeviceId, lOutput, lObject, bMutes ? CGainObj::FLAG_BIT0 : CGainObj::GAIN,
-                               lObject == TT::OBJ_MATRIX ? m_ulDeviceId : 0, lInput});
-        if (bMutes)
-        {
-            v.ulValueType = PVT_ONOFF;
-            v.ulValue = *q & 1u;
-        }
-        else
-        {
-            v.ulValueType = PVT_LEVEL;
-            v.lValue = lGet32(q);
-        }
-        q += ulSize;
-        vecValues.push_back(v);
-    };
-    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
-        vAdd(static_cast<int32_t>(o), TT::OBJ_GAIN, 0);
-    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
-        for (uint32_t k = 0; k < TQN29_NUM_NETWORK_INPUTS; ++k)
-            vAdd(static_cast<int32_t>(o), TT::OBJ_MATRIX, static_cast<int32_t>(k));
-    // Tried whole on copies of the objects first: a gain the objects cannot hold refuses the record.
-    if (!CObjectTrialCopies::bAllTaken(vecValues,
-                                       [this](const ParamRef& r) { return m_cParams.pcGetObject(r); }))
-    {
-        std::printf("TQN29 wall-remote state %d refused: values out of range\n", ulMethod);
-        return;
-    }
-    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-    for (const CParamValue& v : vecValues)
-    {
-        std::vector<CXPRect> vecRects;
-        if (pcCore)
-            pcCore->ulExecuteCommand(v, &vecRects, nullptr, CExecuteFlags{});
-        else
-            ulExecuteCommand(v, CExecuteFlags{});
-    }
+    // 139 a byte per output mute, then per output a byte per matrix mute; 136 the same as words of gain.
+    wallremote::vApplyState(
+        *this, TT::sWallRemoteGains(), [this](const ParamRef& r) { return m_cParams.pcGetObject(r); },
+        ulMethod, ulLength, p, "TQN29");
 }
 
 void CTQN29Device::vRequestAllSettings()

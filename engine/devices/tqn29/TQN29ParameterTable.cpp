@@ -3,10 +3,10 @@
 #include "core/Core.h"
 #include "devices/common/ParamValues.h"
 #include "devices/common/RestrictionWord.h"
+#include "devices/common/WallRemoteGains.h"
 #include "devices/tqn29/TQN29Device.h"
 #include "devices/tqn29/TQN29DeviceCommandSet.h"
 #include "devices/tqn29/TQN29Panel.h"
-#include "foundation/ByteOrder.h"
 
 #include <cstdio>
 #include <string>
@@ -452,13 +452,6 @@ const CParameterTable& CTQN29ParameterTable::cGet()
 // (the gain rows' rule after queueing). Its message is queued by the devices' one rule
 // (CDevice::vQueueChangeMessage).
 
-namespace
-{
-// The wall remotes' gains table: four words of head, then 16 output gains and 256 matrix gains.
-constexpr uint32_t TQN29_REMOTE_GAIN_VALUES = TQN29_NUM_OUTPUTS + TQN29_MATRIX_GAINS;
-constexpr uint32_t TQN29_REMOTE_GAINS_SIZE = 4 * (4 + TQN29_REMOTE_GAIN_VALUES);
-} // namespace
-
 uint32_t CTQN29Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
 {
     const ParamRef& r = cValue.m_cParamRef;
@@ -485,31 +478,21 @@ void CTQN29Device::vSetPresetModified(bool bModified)
         m_sDeviceInfo.ucActivePreset &= 0x7F;
 }
 
-void CTQN29Device::vSendGainsToWallRemotes()
+const SWallRemoteGains& CTQN29ParameterTable::sWallRemoteGains()
 {
-    // Nothing is built while no wall remote is there to take the table.
-    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-    if (!pcCore || !pcCore->bHasWallRemotes())
-        return;
-    std::vector<uint8_t> vecTable = vecWallRemoteGains();
-    pcCore->vNotifyWallRemotes(static_cast<uint32_t>(vecTable.size()), vecTable.data());
+    // The outputs are channels 0-15; the matrix's inputs are the network inputs.
+    static constexpr int32_t s_alMatrices[] = {OBJ_MATRIX};
+    static constexpr SWallRemoteGains s_sGains{
+        TQN29_NUM_OUTPUTS, TQN29_NUM_NETWORK_INPUTS, TQN29_NUM_OUTPUTS, 0, OBJ_GAIN, s_alMatrices};
+    return s_sGains;
 }
 
-std::vector<uint8_t> CTQN29Device::vecWallRemoteGains() const
+void CTQN29Device::vSendGainsToWallRemotes()
 {
-    std::vector<uint8_t> vec(TQN29_REMOTE_GAINS_SIZE, 0);
-    uint8_t* p = vec.data();
-    vPut32(p, static_cast<uint32_t>(m_ulModelId));
-    vPut32(p + 4, static_cast<uint32_t>(m_ucMAC[0]) | static_cast<uint32_t>(m_ucMAC[1]) << 8 |
-                      static_cast<uint32_t>(m_ucMAC[2]) << 16 | static_cast<uint32_t>(m_ucMAC[3]) << 24);
-    vPut32(p + 8, static_cast<uint32_t>(m_ucMAC[4]) | static_cast<uint32_t>(m_ucMAC[5]) << 8);
-    vPut32(p + 12, TQN29_REMOTE_GAIN_VALUES);
-    p += 16;
-    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o, p += 4)
-        vPut32(p, static_cast<uint32_t>(m_cCurrentProcObjs.m_cOutputGain[o].m_lGain));
-    for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)
-        for (uint32_t k = 0; k < TQN29_NUM_NETWORK_INPUTS; ++k, p += 4)
-            vPut32(p, static_cast<uint32_t>(
-                          m_cCurrentProcObjs.m_cMatrixGain[k * TQN29_NUM_OUTPUTS + o].m_lGain));
-    return vec;
+    wallremote::vSendGains(*this, TT::sWallRemoteGains());
+}
+
+std::vector<uint8_t> CTQN29Device::vecWallRemoteGains()
+{
+    return wallremote::vecGains(*this, TT::sWallRemoteGains());
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct SWallRemoteGains;
+
 class CTQN29ParameterTable
 {
 public:
@@ -57,6 +59,8 @@ public:
     static constexpr int32_t METER_SILENT = -20000;
 
     static const CParameterTable& cGet();
+    // What the wall remotes keep of a unit: 16 output gains and the matrix's 256 gains.
+    static const SWallRemoteGains& sWallRemoteGains();
     // The link class of a reference (bit 3: not executed on linked devices).
     static uint32_t ulGetParamType(const ParamRef& r);
 };

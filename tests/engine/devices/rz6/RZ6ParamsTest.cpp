@@ -650,6 +650,31 @@ TEST_F(RZ6Params, GainChangesHandTheWallRemotesTheGainsTable)
     EXPECT_EQ(pcRemote->m_vecTables.size(), 2u);
 }
 
+TEST_F(RZ6Params, AWallRemotesGainsRecordLandsWholeOrNotAtAll)
+{
+    // {model, 12 bytes}, 12 channel gains, then the matrix's 32 gains output by output.
+    Bytes v;
+    vI32(v, 301);
+    vZeros(v, 12);
+    for (int32_t c = 0; c < 12; ++c)
+        vI32(v, -100 * c);
+    for (int32_t o = 0; o < 8; ++o)
+        for (int32_t k = 0; k < 4; ++k)
+            vI32(v, o == 6 && k == 2 ? -1500 : 0);
+    ASSERT_EQ(v.size(), 16u + 4 * 44);
+    // Cut short, or a gain no object holds at the last cross-point: nothing lands.
+    dev().vHandleControlPanelRequest(136, static_cast<uint32_t>(v.size() - 1), v.data());
+    Bytes w = v;
+    vPutAt(w, static_cast<uint32_t>(w.size() - 4), 0x200000);
+    dev().vHandleControlPanelRequest(136, static_cast<uint32_t>(w.size()), w.data());
+    EXPECT_EQ(cur().m_cChannelGain[7].m_lGain, 0);
+    dev().vHandleControlPanelRequest(136, static_cast<uint32_t>(v.size()), v.data());
+    EXPECT_EQ(cur().m_cChannelGain[7].m_lGain, -700);
+    EXPECT_EQ(cur().m_cMatrixGain[2 * 8 + 6].m_lGain, -1500); // input C into output 7
+    EXPECT_EQ(cur().m_cMatrixGain[6 * 4 + 2].m_lGain, 0);
+    EXPECT_TRUE(vecQueue().empty());
+}
+
 TEST_F(RZ6Params, RequestAllSettingsAsksEveryChannelAsALoad)
 {
     dev().vRequestAllSettings();
