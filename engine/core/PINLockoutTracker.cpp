@@ -1,6 +1,7 @@
 #include "core/PINLockoutTracker.h"
 
 #include "core/Device.h"
+#include "foundation/CivilDate.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
@@ -14,17 +15,6 @@ namespace
 
 constexpr int32_t LOCKOUT_FILE_VERSION = 1;
 constexpr int32_t LOCKOUT_ENTRY_VERSION = 1;
-
-// Days from 1970-01-01 to the civil date (proleptic Gregorian calendar).
-int64_t llDaysFromCivil(int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
 
 // A local date-time as seconds on a clock without time zones or daylight saving.
 int64_t llLocalSeconds(std::time_t t)

@@ -9,6 +9,7 @@
 #include "core/Core.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "foundation/ByteOrder.h"
+#include "foundation/CivilDate.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/BoundedFileRead.h"
 
@@ -25,22 +26,6 @@ namespace
 
 constexpr uint32_t RZ8_CLOCK_REPLY_SIZE = 9;
 constexpr uint32_t RZ8_EVE_HEADER_BYTES = 12;
-
-// Days from 1970-01-01 to the date (proleptic Gregorian).
-int64_t llRZ8DaysFromCivil(int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-bool bRZ8IsLeapYear(int32_t y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
 
 } // namespace
 
@@ -83,14 +68,14 @@ int32_t CRZ8Device::lGetClockOffset(const uint8_t* p, uint32_t ulLength, int64_t
     // The text must read back as a date of the calendar and a time of day.
     static constexpr unsigned s_auDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool bDate = lYear >= 1400 && lYear <= 9999 && uMonth >= 1 && uMonth <= 12 && uDay >= 1 &&
-                       uDay <= s_auDays[uMonth - 1] + (uMonth == 2 && bRZ8IsLeapYear(lYear) ? 1u : 0u);
+                       uDay <= s_auDays[uMonth - 1] + (uMonth == 2 && bIsLeapYear(lYear) ? 1u : 0u);
     if (!bDate || uHour > 23 || uMinute > 59 || uSecond > 59)
     {
         strError = std::string("Device time \"") + szText + "\" is not a valid date and time";
         return RZ8_CLOCK_UNREADABLE;
     }
     const int64_t llDevice =
-        (llRZ8DaysFromCivil(lYear, uMonth, uDay) * 86400 + uHour * 3600 + uMinute * 60 + uSecond) * 1000000;
+        (llDaysFromCivil(lYear, uMonth, uDay) * 86400 + uHour * 3600 + uMinute * 60 + uSecond) * 1000000;
     // Truncated toward zero, as whole seconds.
     const int64_t llSeconds = (llNowLocalMicros - llDevice) / 1000000;
     return static_cast<int32_t>(std::clamp<int64_t>(llSeconds, INT32_MIN + 1, INT32_MAX));
@@ -106,8 +91,8 @@ bool CRZ8Device::bGetLocalTimeMicros(int64_t& llMicros)
     const int64_t llSubSecond = std::chrono::duration_cast<std::chrono::microseconds>(
                                     tNow - std::chrono::system_clock::from_time_t(t))
                                     .count();
-    llMicros = (llRZ8DaysFromCivil(tmLocal.tm_year + 1900LL, static_cast<unsigned>(tmLocal.tm_mon + 1),
-                                   static_cast<unsigned>(tmLocal.tm_mday)) *
+    llMicros = (llDaysFromCivil(tmLocal.tm_year + 1900LL, static_cast<unsigned>(tmLocal.tm_mon + 1),
+                                static_cast<unsigned>(tmLocal.tm_mday)) *
                     86400 +
                 tmLocal.tm_hour * 3600 + tmLocal.tm_min * 60 + tmLocal.tm_sec) *
                    1000000 +
