@@ -168,8 +168,10 @@ std::wstring CQtPlatformServices::strChooseFileToOpen(const std::vector<std::str
     QStringList patterns;
     for (const std::string& e : extensions)
         patterns << QStringLiteral("*.") + QString::fromStdString(e);
-    const QString path = QFileDialog::getOpenFileName(pcAlertParent(), QString(), QString(),
-                                                      QStringLiteral("Images (") + patterns.join(' ') + ')');
+    // The filter is the extensions alone, as the save panel's: the files asked for are presets,
+    // libraries, coefficient tables and images alike, and no one name fits them all.
+    const QString path =
+        QFileDialog::getOpenFileName(pcAlertParent(), QString(), QString(), patterns.join(' '));
     return wstrFromQString(path);
 }
 

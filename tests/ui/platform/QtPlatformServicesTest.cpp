@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QTimer>
 #include <QGuiApplication>
@@ -172,6 +173,38 @@ TEST_F(QtPlatformServicesTest, SavePanelKeepsItsExtension)
     std::thread worker([&] { strOffThread = strChooseFileToSave("J9lib"); });
     worker.join();
     EXPECT_TRUE(strOffThread.empty());
+}
+
+// The open panel offers the files of the extensions asked for, under no name of a kind they are not
+// (a library or a preset is no image).
+TEST_F(QtPlatformServicesTest, OpenPanelOffersTheExtensionsAskedFor)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile cFile(QDir(dir.path()).filePath("Stage.rz6lib"));
+    ASSERT_TRUE(cFile.open(QIODevice::WriteOnly));
+    cFile.close();
+    for (const bool bAccept : {true, false})
+    {
+        SCOPED_TRACE(bAccept ? "Open" : "Cancel");
+        QString strFilter;
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               auto* pcPanel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                               ASSERT_NE(pcPanel, nullptr);
+                               strFilter = pcPanel->selectedNameFilter();
+                               pcPanel->setDirectory(dir.path());
+                               pcPanel->selectFile(QStringLiteral("Stage.rz6lib"));
+                               if (bAccept)
+                                   static_cast<QDialog*>(pcPanel)->accept();
+                               else
+                                   pcPanel->reject();
+                           });
+        const std::wstring strPath = strChooseFileToOpen({"rz6lib", "k37lib"});
+        EXPECT_EQ(strFilter.toStdString(), "*.rz6lib *.k37lib");
+        EXPECT_EQ(QString::fromStdWString(strPath), bAccept ? cFile.fileName() : QString());
+    }
 }
 
 TEST_F(QtPlatformServicesTest, PathsFollowXDGAndTheResourceOverride)
