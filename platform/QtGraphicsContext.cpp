@@ -672,13 +672,88 @@ QPainterPath cSubpaths(const QPainterPath& cPath, const std::vector<const SSubpa
 }
 } // namespace
 
+bool CQtGraphicsContext::bStrokeLongAxisLine(const QPen& cPen)
+{
+    if (!m_pcPainter || m_cState.bPathClip || m_cPath.elementCount() != 2 || !m_cPath.elementAt(0).isMoveTo() ||
+        !m_cPath.elementAt(1).isLineTo() || cPen.style() != Qt::SolidLine ||
+        cPen.brush().style() != Qt::SolidPattern || cPen.isCosmetic() || !(cPen.widthF() > 0.0))
+        return false;
+    // Base coordinates (the path's) to device pixels, and user space to device pixels: both must
+    // keep lines along the axes.
+    bool bInvertible = false;
+    const QTransform cWorld = m_pcPainter->worldTransform();
+    const QTransform cFull = m_pcPainter->deviceTransform();
+    const QTransform cToDevice = cWorld.inverted(&bInvertible) * cFull;
+    if (!bInvertible || cWorld.type() > QTransform::TxScale || cToDevice.type() > QTransform::TxScale)
+        return false;
+    const QPointF cBaseA(m_cPath.elementAt(0)), cBaseB(m_cPath.elementAt(1));
+    const QPointF a = cToDevice.map(cBaseA), b = cToDevice.map(cBaseB);
+    const bool bVertical = a.x() == b.x() && a.y() != b.y();
+    if (!bVertical && !(a.y() == b.y() && a.x() != b.x()))
+        return false;
+    // Across the line: the breadth it covers must begin and end on whole pixels.
+    auto bWhole = [](qreal d) { return std::abs(d - std::round(d)) < 1e-6; };
+    const qreal dBreadth = cPen.widthF() * std::abs(bVertical ? cFull.m11() : cFull.m22());
+    const qreal dCentre = bVertical ? a.x() : a.y();
+    const qreal dLow = dCentre - dBreadth / 2, dHigh = dCentre + dBreadth / 2;
+    if (!(dBreadth >= 1.0) || dBreadth > 64.0 || !bWhole(dLow) || !bWhole(dHigh) || std::abs(dCentre) > 1e6)
+        return false;
+    // Along it: the rows (columns) of the ends, as far as a cap may reach past them and a pixel more,
+    // are the stroke's own; the rest is the rectangle.
+    const qreal dFrom = std::min(bVertical ? a.y() : a.x(), bVertical ? b.y() : b.x());
+    const qreal dTo = std::max(bVertical ? a.y() : a.x(), bVertical ? b.y() : b.x());
+    if (std::abs(dFrom) > 1e6 || std::abs(dTo) > 1e6)
+        return false;
+    const qreal dReach = dBreadth + 2.0;
+    const qreal dMidFrom = std::ceil(dFrom + dReach), dMidTo = std::floor(dTo - dReach);
+    constexpr qreal MIN_MIDDLE = 16.0;
+    if (dMidTo - dMidFrom < MIN_MIDDLE)
+        return false;
+    const QTransform cFromDevice = cToDevice.inverted();
+    auto cDeviceRect = [bVertical](qreal dAlongFrom, qreal dAlongTo, qreal dAcrossFrom, qreal dAcrossTo)
+    {
+        return bVertical ? QRectF(QPointF(dAcrossFrom, dAlongFrom), QPointF(dAcrossTo, dAlongTo))
+                         : QRectF(QPointF(dAlongFrom, dAcrossFrom), QPointF(dAlongTo, dAcrossTo));
+    };
+    auto cDevicePoint = [bVertical, dCentre](qreal dAlong)
+    { return bVertical ? QPointF(dCentre, dAlong) : QPointF(dAlong, dCentre); };
+
+    // The middle, every pixel of which the stroke covers whole.
+    if (!bFillAlignedRect(cFromDevice.mapRect(cDeviceRect(dMidFrom, dMidTo, dLow, dHigh)), cPen.brush()))
+        return false;
+    // Each end: a line from the end itself to past the middle's edge, clipped to the end's side of
+    // that edge, so that its cut end's cap falls outside the clip.
+    const QTransform cToUser = cWorld.inverted();
+    const bool bAFirst = (bVertical ? a.y() : a.x()) < (bVertical ? b.y() : b.x());
+    constexpr qreal WIDE = 1e7;
+    for (const bool bFirstEnd : {true, false})
+    {
+        const QPointF cEnd = bFirstEnd == bAFirst ? cBaseA : cBaseB;
+        const qreal dCut = bFirstEnd ? dMidFrom : dMidTo;
+        const qreal dPast = bFirstEnd ? dMidFrom + dReach : dMidTo - dReach;
+        const QRectF rKeep =
+            bFirstEnd ? cDeviceRect(-WIDE, dCut, -WIDE, WIDE) : cDeviceRect(dCut, WIDE, -WIDE, WIDE);
+        QPainterPath cPiece;
+        cPiece.moveTo(cEnd);
+        cPiece.lineTo(cFromDevice.map(cDevicePoint(dPast)));
+        m_pcPainter->save();
+        m_pcPainter->setWorldTransform(QTransform());
+        m_pcPainter->setClipRect(cFromDevice.mapRect(rKeep), Qt::IntersectClip);
+        m_pcPainter->setWorldTransform(cWorld);
+        m_pcPainter->strokePath(cToUser.map(cPiece), cPen);
+        m_pcPainter->restore();
+    }
+    return true;
+}
+
 void CQtGraphicsContext::vStrokePath()
 {
     QPainterPath cPath;
     if (bUserPath(cPath, EFillRule::NonZero))
     {
         const QPen cPen = cStrokePen();
-        if (bPaintFromPicture(&cPen, EFillRule::NonZero, [](CQtGraphicsContext& c) { c.vStrokePath(); }))
+        if (bPaintFromPicture(&cPen, EFillRule::NonZero, [](CQtGraphicsContext& c) { c.vStrokePath(); }) ||
+            bStrokeLongAxisLine(cPen))
         {
             m_cPath = QPainterPath();
             return;

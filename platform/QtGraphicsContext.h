@@ -108,6 +108,13 @@ private:
     // bottom corners antialiased as two small paths. False when r does not lie on whole device
     // pixels or the path is not that rectangle (nothing drawn).
     bool bFillRoundedRectInParts(const CGfxRect& r, double dRadius);
+    // Strokes the current path with cPen as strokePath would when it is one long straight line along
+    // an axis whose breadth covers whole device pixels (a graph's grid line, a track): the rows
+    // between its ends are a rectangle every pixel of which the stroke covers whole, filled at once;
+    // only its two ends are stroked, each as a short line from the same end under a clip that keeps
+    // its own rows. Qt's stroke of a long line works pixel by pixel all along it. False when the
+    // path is not such a line (nothing drawn).
+    bool bStrokeLongAxisLine(const QPen& cPen);
     // Runs fnPaint (which draws within rBase, base coordinates, give or take what it spreads by) once
     // per band of device rows when it is tall, clipped to the band: Qt's raster engine hands every
     // batch of 96 rows or more of an antialiased fill to its thread pool and waits for it, where a

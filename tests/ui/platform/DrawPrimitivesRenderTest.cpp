@@ -704,6 +704,75 @@ TEST_F(DrawPrimitivesRenderTest, TallStrokesGiveTheWholeStrokesPixels)
     }
 }
 
+TEST_F(DrawPrimitivesRenderTest, LongLinesAlongTheAxesGiveTheWholeStrokesPixels)
+{
+    // A long line along an axis whose breadth lies on whole pixels is filled between its ends and
+    // stroked only at them: every pixel must come out as Qt's stroke of the whole line makes it,
+    // one pixel wide on a pixel's centre or wider, either way round, under every cap, a scale, a
+    // pixel ratio of 2, a clip, alpha, a translucent colour and the copy mode, and where the
+    // shortcut stands aside (off whole pixels, turned, dashed, too short).
+    struct
+    {
+        const char* pchName;
+        QLineF cLine;
+        double dWidth;
+        ELineCap eCap;
+        double dScale, dTurn, dRatio, dAlpha, dInkAlpha;
+        bool bClip, bCopy, bDash;
+    } const aCases[] = {
+        {"grid line down", {30.5, 10.5, 30.5, 300.5}, 1, ELineCap::Butt, 1, 0, 1, 1, 1, false, false, false},
+        {"grid line across", {5.5, 40.5, 110.5, 40.5}, 1, ELineCap::Butt, 1, 0, 1, 1, 1, false, false, false},
+        {"drawn upwards", {30.5, 300.5, 30.5, 10.5}, 1, ELineCap::Butt, 1, 0, 1, 1, 1, false, false, false},
+        {"drawn leftwards", {110.5, 40.5, 5.5, 40.5}, 1, ELineCap::Square, 1, 0, 1, 1, 1, false, false, false},
+        {"two wide, square caps", {30, 10, 30, 300}, 2, ELineCap::Square, 1, 0, 1, 1, 1, false, false, false},
+        {"three wide, round caps", {30.5, 10, 30.5, 300}, 3, ELineCap::Round, 1, 0, 1, 1, 1, false, false, false},
+        {"ends off whole pixels", {30.5, 10.3, 30.5, 299.7}, 1, ELineCap::Butt, 1, 0, 1, 1, 1, false, false, false},
+        {"between two pixels", {30, 10.5, 30, 300.5}, 1, ELineCap::Butt, 1, 0, 1, 1, 1, false, false, false},
+        {"scaled", {15, 5, 15, 150}, 1, ELineCap::Butt, 2, 0, 1, 1, 1, false, false, false},
+        {"pixel ratio 2", {30, 10.5, 30, 150.5}, 1, ELineCap::Butt, 1, 0, 2, 1, 1, false, false, false},
+        {"clipped", {30.5, 0.5, 30.5, 319.5}, 1, ELineCap::Butt, 1, 0, 1, 1, 1, true, false, false},
+        {"translucent", {30.5, 10.5, 30.5, 300.5}, 1, ELineCap::Butt, 1, 0, 1, 0.5, 1, false, false, false},
+        {"translucent colour", {5.5, 40.5, 110.5, 40.5}, 3, ELineCap::Butt, 1, 0, 1, 1, 0.6, false, false, false},
+        {"copy mode", {30.5, 10.5, 30.5, 300.5}, 1, ELineCap::Butt, 1, 0, 1, 1, 0.6, false, true, false},
+        {"turned", {30.5, 10.5, 30.5, 300.5}, 1, ELineCap::Butt, 1, 0.2, 1, 1, 1, false, false, false},
+        {"dashed", {30.5, 10.5, 30.5, 300.5}, 1, ELineCap::Butt, 1, 0, 1, 1, 1, false, false, true},
+        {"short", {30.5, 10.5, 30.5, 30.5}, 1, ELineCap::Butt, 1, 0, 1, 1, 1, false, false, false},
+    };
+    static const Qt::PenCapStyle s_aeCaps[] = {Qt::FlatCap, Qt::RoundCap, Qt::SquareCap};
+    for (const auto& c : aCases)
+    {
+        const CGfxColour cInk{0.1, 0.3, 0.7, c.dInkAlpha};
+        QImage cOurs = cFillCanvas(c.dRatio);
+        {
+            QPainter p(&cOurs);
+            CQtGraphicsContext g(&p);
+            vSetFillState(g, c.bClip, c.dAlpha, c.bCopy, c.dScale, c.dTurn);
+            g.vSetStrokeColour(cInk);
+            g.vSetLineWidth(c.dWidth);
+            g.vSetLineCap(c.eCap);
+            if (c.bDash)
+                g.vSetLineDash({6.0, 4.0}, 0.0);
+            g.vStrokeLine(c.cLine.x1(), c.cLine.y1(), c.cLine.x2(), c.cLine.y2());
+        }
+        QImage cQt = cFillCanvas(c.dRatio);
+        {
+            QPainter p(&cQt);
+            CQtGraphicsContext g(&p);
+            vSetFillState(g, c.bClip, c.dAlpha, c.bCopy, c.dScale, c.dTurn);
+            QPainterPath cPath;
+            cPath.moveTo(c.cLine.p1());
+            cPath.lineTo(c.cLine.p2());
+            QPen cPen(QBrush(CQtGraphicsContext::qColour(cInk)), c.dWidth, Qt::SolidLine,
+                      s_aeCaps[static_cast<int>(c.eCap)], Qt::MiterJoin);
+            if (c.bDash)
+                cPen.setDashPattern({6.0 / c.dWidth, 4.0 / c.dWidth});
+            p.strokePath(cPath, cPen);
+        }
+        EXPECT_FALSE(cInkBounds(cOurs, CANVAS).isEmpty()) << c.pchName;
+        EXPECT_EQ(cOurs, cQt) << c.pchName;
+    }
+}
+
 TEST_F(DrawPrimitivesRenderTest, TranslucentFillsOverOneColourGiveTheBlendsPixels)
 {
     // A translucent rectangle over ground of one colour is written as the one colour the blend
