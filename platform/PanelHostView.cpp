@@ -201,17 +201,29 @@ void CPanelHostView::vUpdateMeterLayers()
         m_pcPanel->vGetMeterLayerRects(m_vecMeterLayers);
         m_bLayersOpaque = m_pcPanel->bMeterLayersOpaque();
     }
-    m_cLayerUnion = QRegion();
+    // The union of a page of meters (a hundred or more) taken in pairs: added one at a time, every
+    // addition went over all the rectangles before it.
+    std::vector<QRegion> vecUnion;
+    vecUnion.reserve(m_vecMeterLayers.size());
     for (CXPRect& r : m_vecMeterLayers)
     {
         r = cXPRect(qRect(r));
-        m_cLayerUnion += qRect(r);
+        vecUnion.emplace_back(qRect(r));
     }
+    while (vecUnion.size() > 1)
+    {
+        for (size_t i = 0; i + 1 < vecUnion.size(); i += 2)
+            vecUnion[i / 2] = vecUnion[i] + vecUnion[i + 1];
+        if (vecUnion.size() % 2)
+            vecUnion[vecUnion.size() / 2] = vecUnion.back();
+        vecUnion.resize((vecUnion.size() + 1) / 2);
+    }
+    m_cLayerUnion = vecUnion.empty() ? QRegion() : vecUnion.front();
     m_vecLayerImages.assign(m_vecMeterLayers.size(), QImage());
     m_vecLayerNeedsDisplay.assign(m_vecMeterLayers.size(), true);
     // The new layers show at the next paint of their areas.
-    for (const CXPRect& r : m_vecMeterLayers)
-        update(qRect(r));
+    if (!m_cLayerUnion.isEmpty())
+        update(m_cLayerUnion);
 }
 
 void CPanelHostView::vStartMultiUpdate()
@@ -308,7 +320,8 @@ void CPanelHostView::vCompose(QPainter& cPainter, const QRegion& cRegion) const
     // Qt's raster engine draws an image span by span and hands tall ones to its thread pool, which
     // cost far more than the copy itself.
     // The panel's picture is copied only where no opaque layer covers it: a tick's region is
-    // mostly its layers, and each would be written twice.
+    // mostly its layers, and each would be written twice (unless that cuts it into many pieces,
+    // below).
     const qreal dRatio = m_cBacking.devicePixelRatio();
     QRegion cGround = cRegion;
     if (m_pcPanel && m_bLayersOpaque)
@@ -320,6 +333,19 @@ void CPanelHostView::vCompose(QPainter& cPainter, const QRegion& cRegion) const
             for (size_t i = 0; i < m_vecMeterLayers.size(); ++i)
                 if (!m_vecLayerImages[i].isNull())
                     cGround -= qRect(m_vecMeterLayers[i]);
+        // A region the layers cut into many pieces (the whole view, round a page of meters) is
+        // copied whole instead: a copy's own cost is that of thousands of pixels, so the hundreds
+        // of pieces between the layers cost far more than writing the layers' pixels twice.
+        constexpr qint64 PIXELS_PER_COPY = 4096;
+        auto nCost = [](const QRegion& r)
+        {
+            qint64 n = PIXELS_PER_COPY * r.rectCount();
+            for (const QRect& q : r)
+                n += qint64{q.width()} * q.height();
+            return n;
+        };
+        if (nCost(cRegion) < nCost(cGround))
+            cGround = cRegion;
     }
     for (const QRect& q : cGround)
     {
@@ -343,7 +369,14 @@ void CPanelHostView::vCompose(QPainter& cPainter, const QRegion& cRegion) const
             const QRect l = qRect(m_vecMeterLayers[i]);
             if (m_vecLayerImages[i].isNull() || !cRegion.intersects(l))
                 continue;
-            for (const QRect& q : cRegion.intersected(l))
+            const QRegion cShown = cRegion.intersected(l);
+            if (cShown.rectCount() == 1 && cShown.boundingRect() == l)
+            {
+                cPainter.setClipping(false);
+                cPainter.drawImage(QPointF(l.topLeft()), m_vecLayerImages[i]);
+                continue;
+            }
+            for (const QRect& q : cShown)
             {
                 cPainter.setClipRect(q);
                 cPainter.drawImage(QPointF(l.topLeft()), m_vecLayerImages[i]);
