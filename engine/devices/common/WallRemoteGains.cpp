@@ -1,3 +1,4 @@
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/WallRemoteGains.h"
 
 #include "core/CommsMessage.h"
@@ -115,13 +116,6 @@ void wallremote::vApplyState(CDevice& cDevice, const SWallRemoteGains& sTable,
         std::printf("%s wall-remote state %d refused: values out of range\n", pszFamily, lMethod);
         return;
     }
-    CCore* pcCore = cDevice.m_pCore ? cDevice.m_pCore : g_pCore;
     for (const CParamValue& v : vecValues)
-    {
-        std::vector<CXPRect> vecRects;
-        if (pcCore)
-            pcCore->ulExecuteCommand(v, &vecRects, nullptr, CExecuteFlags{});
-        else
-            cDevice.ulExecuteCommand(v, CExecuteFlags{});
-    }
+        familycore::vExecuteThroughCore(cDevice, v, CExecuteFlags{});
 }

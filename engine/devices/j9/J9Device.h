@@ -298,8 +298,6 @@ private:
     // The commands of bAsksUser, run without the core's lock.
     void vExecuteAskingCommand(const CParamValue& cValue);
     void vQueueDeviceMessage(int32_t lMethod, const uint8_t* pchPayload, uint32_t ulLength, int32_t lWaitMs);
-    // Through the core (links, peers and panels follow), or the device alone without a core.
-    void vExecuteThroughCore(const CParamValue& cValue, CExecuteFlags cFlags);
     void vRedrawPanel();
     // Peers read the device again (1009, value 0).
     void vAnnounceSettingsReplaced();

@@ -7,6 +7,7 @@
 #include "devices/j9/J9Device.h"
 
 #include "core/Core.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/ObjectTrialCopies.h"
 #include "devices/j9/J9ChannelFrameDecoder.h"
 
@@ -44,8 +45,9 @@ bool CJ9Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
     };
     // The values read back do not mark the active preset modified.
     m_bSuppressPresetModified = true;
-    const bool bApplied = f.m_cBatch.bApplyIfValidWithFlags(
-        fnValid, [this](const CParamValue& v, CExecuteFlags cFlags) { vExecuteThroughCore(v, cFlags); });
+    const bool bApplied =
+        f.m_cBatch.bApplyIfValidWithFlags(fnValid, [this](const CParamValue& v, CExecuteFlags cFlags)
+                                          { familycore::vExecuteThroughCore(*this, v, cFlags); });
     m_bSuppressPresetModified = false;
     if (!bApplied)
     {

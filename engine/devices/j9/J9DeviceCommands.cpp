@@ -5,6 +5,7 @@
 #include "devices/j9/J9Device.h"
 
 #include "core/Core.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/InOutObjectSet.h"
 #include "devices/common/PanelMessages.h"
 #include "foundation/ByteOrder.h"
@@ -33,17 +34,6 @@ void CJ9Device::vQueueDeviceMessage(int32_t lMethod, const uint8_t* pchPayload, 
     vAddCommsMessage(pMessage);
 }
 
-void CJ9Device::vExecuteThroughCore(const CParamValue& cValue, CExecuteFlags cFlags)
-{
-    if (CCore* pcCore = pcGetCore())
-    {
-        std::vector<CXPRect> vecRects;
-        pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, cFlags);
-    }
-    else
-        ulExecuteCommand(cValue, cFlags);
-}
-
 void CJ9Device::vFollowHighPass(uint32_t ulChannel, bool bSend, bool bOnlyAutomatic)
 {
     const uint32_t n = ulGetNumInputs();
@@ -66,7 +56,7 @@ void CJ9Device::vFollowHighPass(uint32_t ulChannel, bool bSend, bool bOnlyAutoma
         CParamValue cAttack(ParamRef{m_ulDeviceId, int32_t(t), 4, CLimiterObj::ATTACK_FROM_FREQUENCY, 0, 0});
         cAttack.ulValueType = PVT_INTEGER;
         cAttack.ulValue = ulOwn;
-        vExecuteThroughCore(cAttack, CExecuteFlags{.bSend = bSend && t == ulChannel});
+        familycore::vExecuteThroughCore(*this, cAttack, CExecuteFlags{.bSend = bSend && t == ulChannel});
     }
 }
 
@@ -265,7 +255,7 @@ void CJ9Device::vRecallSelectedPreset()
             CParamValue cMute(ParamRef{m_ulDeviceId, int32_t(n + o), 0, CGainObj::FLAG_BIT0, 0, 0});
             cMute.ulValueType = PVT_ONOFF;
             cMute.ulValue = 1;
-            vExecuteThroughCore(cMute, CExecuteFlags{.bLinks = true});
+            familycore::vExecuteThroughCore(*this, cMute, CExecuteFlags{.bLinks = true});
         }
         m_bSuppressPresetModified = false;
     }

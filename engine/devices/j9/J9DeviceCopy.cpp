@@ -7,6 +7,7 @@
 
 #include "core/Core.h"
 #include "devices/common/AskingCommandLock.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/FamilyFile.h"
 #include "devices/common/InOutObjectSet.h"
 #include "devices/common/LinkCopyParts.h"
@@ -50,7 +51,7 @@ void CJ9Device::vAnnounceSettingsReplaced()
     CParamValue v(ParamRef{m_ulDeviceId, -1, 0, J9_DEV_RESYNC, 0, 0});
     v.ulValueType = PVT_INTEGER;
     v.ulValue = 0;
-    vExecuteThroughCore(v, CExecuteFlags{.bSend = true, .bLinks = true, .bPeers = true});
+    familycore::vExecuteThroughCore(*this, v, CExecuteFlags{.bSend = true, .bLinks = true, .bPeers = true});
 }
 
 // ---- Channel menu -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "devices/j9/J9Device.h"
 
 #include "core/Core.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValueMakers.h"
@@ -410,11 +411,7 @@ void CJ9Device::vApplyPeerParameter(const CParamValue& cValue)
         return; // meters are the unit's own
     else if (r.ulObj < -1 || (r.ulObj > 6 && r.ulObj != 11))
         familyparams::vPrintUnhandled(r);
-    if (CCore* pcCore = pcGetCore())
-    {
-        std::vector<CXPRect> vecRects;
-        pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, CExecuteFlags{});
-    }
+    familycore::vExecuteThroughCore(*this, cValue, CExecuteFlags{});
 }
 
 void CJ9Device::vRequestAllSettings()

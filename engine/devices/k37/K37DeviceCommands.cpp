@@ -12,6 +12,7 @@
 
 #include "core/Core.h"
 #include "devices/common/AskingCommandLock.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/PINGate.h"
 #include "devices/k37/K37Panel.h"
@@ -530,7 +531,6 @@ void CK37Device::vCoupleLimiterAttack(uint32_t ulChannel, bool bSend)
     const bool bBypassed = cHighPass.cGetParameter(cBypassRef).ulValue != 0;
     const uint32_t ulFrequency = bBypassed ? 0 : cHighPass.cGetParameter(cFrequencyRef).ulValue;
 
-    CCore* pcCore = pcGetCore();
     for (uint32_t t = K37_NUM_INPUTS; t < K37_NUM_CHANNELS; ++t)
     {
         if (t != ulChannel && !bIsChannelLinked(ulChannel, t))
@@ -539,15 +539,7 @@ void CK37Device::vCoupleLimiterAttack(uint32_t ulChannel, bool bSend)
                                      CLimiterObj::ATTACK_FROM_FREQUENCY, 0, 0});
         cAttack.ulValueType = PVT_ONOFF;
         cAttack.ulValue = ulFrequency;
-        if (pcCore)
-        {
-            std::vector<CXPRect> vecRects;
-            pcCore->ulExecuteCommand(cAttack, &vecRects, nullptr, CExecuteFlags{.bSend = bSend});
-        }
-        else
-        {
-            ulExecuteCommand(cAttack, CExecuteFlags{.bSend = bSend});
-        }
+        familycore::vExecuteThroughCore(*this, cAttack, CExecuteFlags{.bSend = bSend});
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValueMakers.h"
@@ -710,14 +711,8 @@ void CK37Device::vApplyPeerParameter(const CParamValue& cValue)
 {
     const ParamRef& r = cValue.m_cParamRef;
     // The model and the panels follow; nothing goes to the device, to links or back to peers.
-    const auto vApplyLocally = [this, &cValue]()
-    {
-        if (CCore* pcCore = pcGetCore())
-        {
-            std::vector<CXPRect> vecRects;
-            pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, CExecuteFlags{});
-        }
-    };
+    const auto vApplyLocally = [this, &cValue]
+    { familycore::vExecuteThroughCore(*this, cValue, CExecuteFlags{}); };
 
     if (r.ulChIdx != -1)
     {

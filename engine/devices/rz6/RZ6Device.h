@@ -251,8 +251,6 @@ public:
     bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame) override;
     // Counts a section only during a load.
     void vIncrementLoadProgress() override;
-    // A value the unit reported, through the core (links and peers follow; never sent).
-    void vExecuteReported(const CParamValue& cValue, CExecuteFlags cFlags);
 
     // Option 0-3 set when its bit of the preset's recall flags is clear, 4 when bit 4 is set; false
     // for a preset above 99 or unused.

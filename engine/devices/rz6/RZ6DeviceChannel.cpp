@@ -5,6 +5,7 @@
 #include "devices/rz6/RZ6Device.h"
 
 #include "core/Core.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/ObjectTrialCopies.h"
 #include "devices/rz6/RZ6ChannelFrameDecoder.h"
 #include "devices/rz6/RZ6ParameterTable.h"
@@ -49,7 +50,7 @@ bool CRZ6Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
                 m_bApplyingSettings = true;
             if (f.m_bRecord && v.m_cParamRef.ulObj == CRZ6ParameterTable::OBJ_MATRIX)
                 m_bDialogOpen = true;
-            vExecuteReported(v, cFlags);
+            familycore::vExecuteThroughCore(*this, v, cFlags);
             m_bDialogOpen = bWasDialogOpen;
             m_bApplyingSettings = bWasApplying;
         });
@@ -61,20 +62,6 @@ bool CRZ6Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
     // A whole record answers its request and counts a section of the load, even when refused.
     vIncrementLoadProgress();
     return true;
-}
-
-void CRZ6Device::vExecuteReported(const CParamValue& cValue, CExecuteFlags cFlags)
-{
-    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-    if (pcCore)
-    {
-        std::vector<CXPRect> vecRects;
-        pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, cFlags);
-    }
-    else
-    {
-        ulExecuteCommand(cValue, cFlags);
-    }
 }
 
 void CRZ6Device::vIncrementLoadProgress()

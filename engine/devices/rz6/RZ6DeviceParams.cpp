@@ -6,6 +6,7 @@
 #include "core/Core.h"
 #include "devices/common/ChannelFunctions.h"
 #include "devices/common/DeviceRowValues.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/InOutObjectSet.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/ParamValues.h"
@@ -113,19 +114,8 @@ void CRZ6Device::vApplyPeerParameter(const CParamValue& cValue)
 {
     const ParamRef& r = cValue.m_cParamRef;
     // The model and the panels follow; nothing goes to the unit, to links or back to peers.
-    const auto vApplyLocally = [this, &cValue]()
-    {
-        CCore* pcCore = m_pCore ? m_pCore : g_pCore;
-        if (pcCore)
-        {
-            std::vector<CXPRect> vecRects;
-            pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, CExecuteFlags{});
-        }
-        else
-        {
-            ulExecuteCommand(cValue, CExecuteFlags{});
-        }
-    };
+    const auto vApplyLocally = [this, &cValue]
+    { familycore::vExecuteThroughCore(*this, cValue, CExecuteFlags{}); };
     if (r.ulChIdx != -1)
     {
         if (RT::bIsMeter(r.ulObj))
@@ -246,7 +236,6 @@ void CRZ6Device::vFollowHighPassWithLimiter(uint32_t ulChannel, bool bSend)
     // The high-pass frequency, or 0 while it is bypassed.
     const CFilterObj& cHighPass = m_cCurrentProcObjs.m_cOutputHighPass[o];
     const uint32_t ulFrequency = cHighPass.m_ucBypass ? 0 : cHighPass.m_ulFrequency;
-    CCore* pcCore = m_pCore ? m_pCore : g_pCore;
     for (uint32_t t = RZ6_NUM_INPUTS; t < RZ6_NUM_CHANNELS; ++t)
     {
         if (!bAreChannelsLinked(ulChannel, t))
@@ -255,16 +244,7 @@ void CRZ6Device::vFollowHighPassWithLimiter(uint32_t ulChannel, bool bSend)
                                      CLimiterObj::ATTACK_FROM_FREQUENCY, 0, 0});
         cAttack.ulValueType = PVT_FREQUENCY;
         cAttack.ulValue = ulFrequency;
-        const CExecuteFlags cFlags{.bSend = bSend && t == ulChannel};
-        if (pcCore)
-        {
-            std::vector<CXPRect> vecRects;
-            pcCore->ulExecuteCommand(cAttack, &vecRects, nullptr, cFlags);
-        }
-        else
-        {
-            ulExecuteCommand(cAttack, cFlags);
-        }
+        familycore::vExecuteThroughCore(*this, cAttack, CExecuteFlags{.bSend = bSend && t == ulChannel});
     }
 }
 

@@ -6,6 +6,7 @@
 #include "devices/rz7/RZ7Device.h"
 
 #include "core/Core.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/InOutChannelFrameDecoder.h"
 #include "devices/common/ObjectTrialCopies.h"
 #include "devices/rz7/RZ7ParameterTable.h"
@@ -81,15 +82,7 @@ bool CRZ7Device::bApplyReportedValues(const CReportedValueBatch& cBatch, bool bS
             const bool bWasDialogOpen = m_bDialogOpen;
             if (v.m_cParamRef.ulObj == CRZ7ParameterTable::OBJ_MATRIX)
                 m_bDialogOpen = true;
-            if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)
-            {
-                std::vector<CXPRect> vecRects;
-                pcCore->ulExecuteCommand(v, &vecRects, nullptr, cFlags);
-            }
-            else
-            {
-                ulExecuteCommand(v, cFlags);
-            }
+            familycore::vExecuteThroughCore(*this, v, cFlags);
             m_bDialogOpen = bWasDialogOpen;
         });
     m_bApplyingDeviceValues = bWasApplying;

@@ -6,6 +6,7 @@
 #include "devices/common/AskingWindows.h"
 #include "devices/common/DeviceRowValues.h"
 #include "devices/common/DeviceUIServices.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/FamilySettingsFiles.h"
 #include "devices/common/PINGate.h"
 #include "devices/common/PanelMessages.h"
@@ -480,23 +481,13 @@ void CRZ7DeviceCommands::vRecallSelectedPreset()
     if (bMuteOutputs)
     {
         m_cDevice.m_bApplyingDeviceValues = true;
-        CCore* pcCore = pcRZ7CommandCore(m_cDevice);
         for (uint32_t k = 0; k < m_cDevice.ulGetNumOutputs(); ++k)
         {
             CParamValue v(
                 ParamRef{m_cDevice.m_ulDeviceId, static_cast<int32_t>(RZ7_NUM_INPUTS + k), 0, 1, 0, 0});
             v.ulValueType = PVT_ONOFF;
             v.ulValue = 1;
-            const CExecuteFlags cFlags{.bLinks = true, .bPeers = true};
-            if (pcCore)
-            {
-                std::vector<CXPRect> vecRects;
-                pcCore->ulExecuteCommand(v, &vecRects, nullptr, cFlags);
-            }
-            else
-            {
-                m_cDevice.ulExecuteCommand(v, cFlags);
-            }
+            familycore::vExecuteThroughCore(m_cDevice, v, CExecuteFlags{.bLinks = true, .bPeers = true});
         }
         m_cDevice.m_bApplyingDeviceValues = false;
     }

@@ -7,6 +7,7 @@
 #include "devices/common/ChannelFunctions.h"
 #include "devices/common/DevicePanel.h"
 #include "devices/common/DeviceRowValues.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/InOutObjectSet.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/ParamValueMakers.h"
@@ -49,21 +50,6 @@ void vQueueRZ7Message(CRZ7Device& d, int32_t lMethod, const void* pPayload, uint
 CCore* pcRZ7Core(const CRZ7Device& d)
 {
     return d.m_pCore ? d.m_pCore : g_pCore;
-}
-
-// A change through the core (its links and peers as the flags say), or straight to the device when
-// there is no core.
-void vRZ7Execute(CRZ7Device& d, const CParamValue& cValue, CExecuteFlags cFlags)
-{
-    if (CCore* pcCore = pcRZ7Core(d))
-    {
-        std::vector<CXPRect> vecRects;
-        pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, cFlags);
-    }
-    else
-    {
-        d.ulExecuteCommand(cValue, cFlags);
-    }
 }
 
 } // namespace
@@ -166,7 +152,8 @@ void CRZ7Device::vApplyPeerParameter(const CParamValue& cValue)
 {
     const ParamRef& r = cValue.m_cParamRef;
     // The model and the panels follow; nothing goes to the unit, to links or back to peers.
-    const auto vApplyLocally = [this, &cValue] { vRZ7Execute(*this, cValue, CExecuteFlags{}); };
+    const auto vApplyLocally = [this, &cValue]
+    { familycore::vExecuteThroughCore(*this, cValue, CExecuteFlags{}); };
     if (r.ulChIdx != -1)
     {
         if (RT::bIsMeter(r.ulObj))
@@ -293,7 +280,7 @@ void CRZ7Device::vFollowHighPassWithLimiter(uint32_t ulChannel, bool bSend, bool
                                         CLimiterObj::ATTACK_FROM_FREQUENCY, 0, 0});
         cReference.ulValueType = PVT_FREQUENCY;
         cReference.ulValue = bFromLimiter ? ulOwn : ulReference(t);
-        vRZ7Execute(
+        familycore::vExecuteThroughCore(
             *this, cReference,
             CExecuteFlags{.bSend = !bFromLimiter && bSend && t == ulChannel, .bLinks = true, .bPeers = true});
     }

@@ -7,6 +7,7 @@
 #include "devices/rz7/RZ7Device.h"
 
 #include "core/Core.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/RemotePageRelay.h"
 #include "devices/common/WallRemoteGains.h"
 #include "devices/rz7/RZ7DevicePresets.h"
@@ -37,15 +38,6 @@ CParamValue cRZ7RemoteValue(CRZ7Device& d, int32_t lChannel, int32_t lObject, bo
         v.lValue = lValue;
     }
     return v;
-}
-
-void vRZ7RemoteExecute(CRZ7Device& d, const CParamValue& v, CExecuteFlags cFlags)
-{
-    if (CCore* pcCore = d.m_pCore ? d.m_pCore : g_pCore)
-    {
-        std::vector<CXPRect> vecRects;
-        pcCore->ulExecuteCommand(v, &vecRects, nullptr, cFlags);
-    }
 }
 
 } // namespace
@@ -83,8 +75,8 @@ void CRZ7Device::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
                         lPage == CRemotePageRelay::PAGE_ROUTING ? "HB_PAGE_TYPE_ROUTING"
                                                                 : "PXR_SOURCE_SELECT_ITEM routing change",
                         lId, lChannel, lInput, pszMatrix, lValue);
-        vRZ7RemoteExecute(*this, cRZ7RemoteValue(*this, lChannel, lObject, !bGain, lInput, lValue),
-                          EXECUTE_DEVICE_REPORT);
+        familycore::vExecuteThroughCore(
+            *this, cRZ7RemoteValue(*this, lChannel, lObject, !bGain, lInput, lValue), EXECUTE_DEVICE_REPORT);
     };
     h.lSourceObject = RZ7T::OBJ_MATRIX;
     h.lSecondSourceObject = RZ7T::OBJ_NETWORK_MATRIX;

@@ -8,6 +8,7 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "devices/common/ChannelFunctions.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/tqn29/TQN29DeviceSync.h"
@@ -29,19 +30,6 @@ constexpr uint32_t TQN29_OUTPUTS_PER_SECTION = 4;
 CCore* pcTQN29RulesCore(CTQN29Device& d)
 {
     return d.m_pCore ? d.m_pCore : g_pCore;
-}
-
-void vTQN29ExecuteThroughCore(CTQN29Device& d, const CParamValue& v, CExecuteFlags f)
-{
-    if (CCore* pcCore = pcTQN29RulesCore(d))
-    {
-        std::vector<CXPRect> vecRects;
-        pcCore->ulExecuteCommand(v, &vecRects, nullptr, f);
-    }
-    else
-    {
-        d.ulExecuteCommand(v, f);
-    }
 }
 
 CChannelFunctions::Hooks cTQN29ChannelHooks(CTQN29Device& d)
@@ -103,7 +91,7 @@ void CTQN29Device::vFollowHighPass(uint32_t ulOutput, bool bSend)
                                CLimiterObj::ATTACK_FROM_FREQUENCY, 0, 0});
         v.ulValueType = PVT_FREQUENCY;
         v.ulValue = cHighPass.m_ucBypass ? 0u : cHighPass.m_ulFrequency;
-        vTQN29ExecuteThroughCore(
+        familycore::vExecuteThroughCore(
             *this, v, CExecuteFlags{.bSend = bSend && x == ulOutput, .bLinks = true, .bPeers = true});
     }
 }
@@ -123,7 +111,7 @@ void CTQN29Device::vFollowLimiterAuto(uint32_t ulOutput)
                                CLimiterObj::ATTACK_FROM_FREQUENCY, 0, 0});
         v.ulValueType = PVT_FREQUENCY;
         v.ulValue = ulFrequency;
-        vTQN29ExecuteThroughCore(*this, v, CExecuteFlags{.bLinks = true, .bPeers = true});
+        familycore::vExecuteThroughCore(*this, v, CExecuteFlags{.bLinks = true, .bPeers = true});
     }
 }
 

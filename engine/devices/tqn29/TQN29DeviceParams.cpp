@@ -6,6 +6,7 @@
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/ObjectTrialCopies.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/common/InOutChannelFrameDecoder.h"
@@ -168,15 +169,7 @@ bool CTQN29Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
                                                  { return m_cParams.pcGetObject(r); });
         },
         [this](const CParamValue& v, CExecuteFlags cFlags)
-        {
-            if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)
-            {
-                std::vector<CXPRect> vecRects;
-                pcCore->ulExecuteCommand(v, &vecRects, nullptr, cFlags);
-            }
-            else
-                ulExecuteCommand(v, cFlags);
-        });
+        { familycore::vExecuteThroughCore(*this, v, cFlags); });
     m_bSuppressPresetModified = bWasSuppressed;
     if (!bApplied)
         std::printf("TQN29 channel %d object %d report refused: values out of range\n", f.m_lChannel,

@@ -1,6 +1,7 @@
 #include "devices/tqn29/TQN29DevicePresets.h"
 
 #include "core/Core.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/SectionTransfer.h"
 #include "devices/tqn29/TQN29Device.h"
@@ -48,7 +49,6 @@ void CTQN29DevicePresets::vRecallFromPanel(uint32_t ulPreset)
     m_cDevice.vClearEQBypass();
     if (!(m_cDevice.m_acPresetMemInfo[ulPreset].ulRecallFlags & TQN29_RECALL_KEEP_UNMUTED))
     {
-        CCore* pcCore = m_cDevice.m_pCore ? m_cDevice.m_pCore : g_pCore;
         m_cDevice.m_bSuppressPresetModified = true;
         for (uint32_t o = 0; o < m_cDevice.ulGetNumOutputs(); ++o)
         {
@@ -56,12 +56,7 @@ void CTQN29DevicePresets::vRecallFromPanel(uint32_t ulPreset)
                 ParamRef{m_cDevice.m_ulDeviceId, static_cast<int32_t>(o), 0, CGainObj::FLAG_BIT0, 0, 0});
             v.ulValueType = PVT_ONOFF;
             v.ulValue = 1;
-            std::vector<CXPRect> vecRects;
-            const CExecuteFlags cFlags{.bLinks = true, .bPeers = true};
-            if (pcCore)
-                pcCore->ulExecuteCommand(v, &vecRects, nullptr, cFlags);
-            else
-                m_cDevice.ulExecuteCommand(v, cFlags);
+            familycore::vExecuteThroughCore(m_cDevice, v, CExecuteFlags{.bLinks = true, .bPeers = true});
         }
         m_cDevice.m_bSuppressPresetModified = false;
     }
