@@ -22,6 +22,7 @@
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
 #include "core/PeerMessageBuilder.h"
+#include "core/ReportedValueCheck.h"
 #include "core/SpareBlockAllocator.h"
 #include "core/UserChangeScope.h"
 #include "foundation/PlatformServices.h"
@@ -87,16 +88,13 @@ private:
 bool bChangesCurrent(CDevice& cDevice, const CParamValue& cCommand)
 {
     const ParamRef& r = cCommand.m_cParamRef;
-    bool bHaveCurrent = false;
-    CParamValue cCurrent;
+    // Made from the device's answer in place: a value read back for nearly every value a unit reports.
+    std::optional<CParamValue> cCurrent;
     auto cGetCurrent = [&]() -> const CParamValue&
     {
-        if (!bHaveCurrent)
-        {
-            cCurrent = cDevice.cGetParameter(r);
-            bHaveCurrent = true;
-        }
-        return cCurrent;
+        if (!cCurrent)
+            cCurrent.emplace(cDevice.cGetParameter(r));
+        return *cCurrent;
     };
     bool bChanged = false;
     if (cCommand.ulValueType == PVT_TEXT)
@@ -110,6 +108,14 @@ bool bChangesCurrent(CDevice& cDevice, const CParamValue& cCommand)
     if (!bChanged)
         bChanged = cGetCurrent().ulValue != cCommand.ulValue;
     return bChanged;
+}
+
+// A reported value that names its reporter and is compared with the reporter's current value before
+// anything else (CCore::ulExecuteReportedValue).
+bool bNamesReporter(const CDevice& cReporter, const CParamValue& cValue, CExecuteFlags cFlags)
+{
+    const int32_t lId = cValue.m_cParamRef.ulDeviceId;
+    return lId > 0 && lId == cReporter.m_ulDeviceId && !cFlags.bEvenIfSame;
 }
 
 // Objects of a system group that a change may address (object 7 can be read, not set).
@@ -298,14 +304,18 @@ uint32_t CCore::ulExecuteReportedValue(CDevice& cReporter, const CParamValue& cV
     // The command would find no device (the reporter has left the list: nothing happens) or the
     // reporter itself, whose unchanged value it would drop. Ids of groups, the core and none (zero and
     // below) are routed elsewhere and go the command's way, as does a value to execute even if same.
-    const int32_t lId = cValue.m_cParamRef.ulDeviceId;
-    if (lId > 0 && lId == cReporter.m_ulDeviceId && !cFlags.bEvenIfSame)
+    if (bNamesReporter(cReporter, cValue, cFlags))
     {
         CCommandLock lock(m_cMutex);
         if (!bChangesCurrent(cReporter, cValue))
             return 0;
     }
     return ulExecuteCommand(cValue, pvecRects, nullptr, cFlags);
+}
+
+bool bIsReportedValueCurrent(CDevice& cReporter, const CParamValue& cValue, CExecuteFlags cFlags)
+{
+    return bNamesReporter(cReporter, cValue, cFlags) && !bChangesCurrent(cReporter, cValue);
 }
 
 bool CCore::bExecuteGroupCommand(const CParamValue& cValue, std::vector<CXPRect>& vecRects, bool bSend,

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CReportedValueBatch
@@ -54,6 +55,34 @@ public:
         m_vecFlags.clear();
     }
 
+    // Drops the values, from the first on, that would change nothing when executed in order:
+    // fnHeld(value, flags) says whether the device holds the value already and would drop it unexecuted.
+    // Since none of them is executed, nothing before a value has changed the device when it is asked.
+    // The first value it does not hold ends the run, and the values of that value's object (its
+    // reference but for the method) stay with it, so that whatever tries the frame's values on copies
+    // of their objects still tries that object with all of its values. A unit read again after going
+    // online reports what the model holds nearly everywhere, and a dropped value takes no copy, check
+    // or command. Answers how many were dropped.
+    template <class Fn> size_t nDropHeldRun(Fn fnHeld)
+    {
+        size_t n = 0;
+        while (n < m_vecValues.size() && fnHeld(std::as_const(m_vecValues[n]), std::as_const(m_vecFlags[n])))
+            ++n;
+        if (n < m_vecValues.size())
+        {
+            const ParamRef& cFirstKept = m_vecValues[n].m_cParamRef;
+            for (size_t i = 0; i < n; ++i)
+                if (bSameObject(m_vecValues[i].m_cParamRef, cFirstKept))
+                {
+                    n = i;
+                    break;
+                }
+        }
+        m_vecValues.erase(m_vecValues.begin(), m_vecValues.begin() + static_cast<std::ptrdiff_t>(n));
+        m_vecFlags.erase(m_vecFlags.begin(), m_vecFlags.begin() + static_cast<std::ptrdiff_t>(n));
+        return n;
+    }
+
     // Hands every value to fnApply, in the order added, when fnIsValid accepts the batch as a whole
     // (no validator accepts everything); nothing otherwise. True when the values were applied; an
     // empty batch applies nothing and answers true.
@@ -62,6 +91,13 @@ public:
     bool bApplyIfValidWithFlags(const Validator& fnIsValid, const FlaggedApplier& fnApply) const;
 
 private:
+    // The same device, channel, object and extra words: one object, whatever the method.
+    static bool bSameObject(const ParamRef& a, const ParamRef& b)
+    {
+        return a.ulDeviceId == b.ulDeviceId && a.ulChIdx == b.ulChIdx && a.ulObj == b.ulObj &&
+               a.ulExData1 == b.ulExData1 && a.ulExData2 == b.ulExData2;
+    }
+
     std::vector<CParamValue> m_vecValues;
     std::vector<CExecuteFlags> m_vecFlags;
 };

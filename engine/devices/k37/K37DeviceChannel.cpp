@@ -4,6 +4,7 @@
 // links and panels follow as for a user's change. A frame shorter than the layout it claims is ignored.
 
 #include "devices/k37/K37Device.h"
+#include "core/ReportedValueCheck.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/DiagnosticLines.h"
 
@@ -313,6 +314,26 @@ bool CK37Device::bApplyDecodedFrame(CK37ChannelFrameDecoder::CFrame& cFrame)
     // read-back still answers the request, as a refused section does.
     CReportedValueBatch& cBatch = cFrame.m_cBatch;
     const bool bReadBack = lObject == K37_OBJ_CHANNEL;
+    // A value the model holds already would change nothing, and nearly every value of a unit's
+    // read-back is one (a saved system taken online, a unit read again after a lost link): such values
+    // are left out before anything is tried on copies. A value of an object out of range is not left
+    // out, so that the check below pulls the object into range as before. (An object's values come one
+    // after another, and each object number has one accessor: its range is looked at once for them.)
+    std::optional<ParamRef> cObjectAsked;
+    bool bObjectInRange = false;
+    cBatch.nDropHeldRun(
+        [&](const CParamValue& v, const CExecuteFlags&)
+        {
+            ParamRef r = v.m_cParamRef;
+            r.ulMthd = 0;
+            if (!cObjectAsked || !bIsSameParamRef(*cObjectAsked, r))
+            {
+                const CProcObj* pcObject = pcResolveObject(v.m_cParamRef);
+                bObjectInRange = pcObject && pcObject->bIsValid();
+                cObjectAsked = r;
+            }
+            return bObjectInRange && bIsReportedValueCurrent(*this, v, EXECUTE_DEVICE_REPORT);
+        });
     const bool bCopiesChecked = bReadBack && bClampReadBack(*this, lChannel, cBatch.vecGetValues());
     bool bApplied = false;
     {

@@ -10,6 +10,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "core/ReportedValueCheck.h"
 #include "devices/common/ReportedValueBatch.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "model/ByteReader.h"
@@ -244,6 +245,23 @@ void CRZ8Device::vExecuteReportedValue(const CParamValue& cValue, CExecuteFlags 
 bool CRZ8Device::bApplyReportedChannelValues(int32_t lChannel, CReportedValueBatch& cBatch, bool bReadBack,
                                              const ChannelPrepareFn& fnPrepare)
 {
+    // A value the model holds already would change nothing, and nearly every value of a unit's
+    // read-back is one (a saved system taken online, a unit read again after a lost link): such values
+    // are left out before the channel is copied to try the rest. A value of an object out of range is
+    // not left out, so that the check pulls the object into range as before. (A preparation of the
+    // bands changes them whatever the values: then every value goes the whole way.)
+    if (!fnPrepare)
+        cBatch.nDropHeldRun(
+            [&](const CParamValue& v, const CExecuteFlags& f)
+            {
+                const ParamRef& r = v.m_cParamRef;
+                const CProcObj* pcObject =
+                    r.ulChIdx == lChannel ? pcResolveReportedObject(m_cCurrentChannels, r) : nullptr;
+                return pcObject && (!bIsRangeChecked(r.ulObj) || pcObject->bIsValid()) &&
+                       bIsReportedValueCurrent(*this, v, f);
+            });
+    if (cBatch.bEmpty() && !fnPrepare)
+        return true;
     if (!bCheckReportedChannelValues(lChannel, cBatch.vecGetValues(), bReadBack, fnPrepare))
     {
         std::printf("RZ8 channel %d report refused: values out of range\n", lChannel);

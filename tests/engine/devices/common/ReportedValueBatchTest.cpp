@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -146,4 +147,53 @@ TEST(ReportedValueBatch, EachValueKeepsItsExecuteFlags)
     cBatch.vClear();
     cBatch.vAdd(ref(2, 0), PVT_LEVEL, 0);
     EXPECT_TRUE(cBatch.cGetFlags(0).bLinks);
+}
+
+TEST(ReportedValueBatch, DropsTheHeldRunUpToTheObjectOfTheFirstValueNotHeld)
+{
+    // Six values of three objects: object 1 (methods 0, 1), object 3 band 0 (methods 4, 2, 1) and
+    // object 3 band 1 (method 4). Each row says which values the device holds and which are left.
+    const struct
+    {
+        const char* pszWhat;
+        std::vector<bool> vecHeld;
+        std::vector<int32_t> vecLeft; // the values left, by their value word
+    } rows[] = {
+        {"every value held", {true, true, true, true, true, true}, {}},
+        {"none held", {false, true, true, true, true, true}, {10, 11, 12, 13, 14, 15}},
+        {"the run ends at an object's first value", {true, true, false, true, true, true}, {12, 13, 14, 15}},
+        {"within an object: its held values stay with it",
+         {true, true, true, true, false, true},
+         {12, 13, 14, 15}},
+        {"held values after the run stay", {true, true, true, false, true, true}, {12, 13, 14, 15}},
+        {"the last object alone", {true, true, true, true, true, false}, {15}},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.pszWhat);
+        CReportedValueBatch cBatch;
+        const ParamRef refs[] = {{7, 2, 1, 0, 0, 0}, {7, 2, 1, 1, 0, 0}, {7, 2, 3, 4, 0, 0},
+                                 {7, 2, 3, 2, 0, 0}, {7, 2, 3, 1, 0, 0}, {7, 2, 3, 4, 1, 0}};
+        for (int32_t i = 0; i < 6; ++i)
+            cBatch.vAdd(refs[i], PVT_INTEGER, 10 + i, CExecuteFlags{.bLinks = i % 2 == 0});
+        size_t nAsked = 0;
+        const size_t nDropped = cBatch.nDropHeldRun(
+            [&](const CParamValue& v, const CExecuteFlags& f)
+            {
+                EXPECT_EQ(f.bLinks, v.ulValue % 2 == 0) << "each value is asked with its own flags";
+                ++nAsked;
+                return r.vecHeld[v.ulValue - 10];
+            });
+        EXPECT_EQ(nDropped, 6 - r.vecLeft.size());
+        std::vector<int32_t> vecLeft;
+        for (size_t i = 0; i < cBatch.nSize(); ++i)
+        {
+            vecLeft.push_back(static_cast<int32_t>(cBatch.vecGetValues()[i].ulValue));
+            EXPECT_EQ(cBatch.cGetFlags(i).bLinks, vecLeft.back() % 2 == 0) << "the flags stay in step";
+        }
+        EXPECT_EQ(vecLeft, r.vecLeft);
+        // Nothing after the first value not held is asked about.
+        const auto itFirst = std::find(r.vecHeld.begin(), r.vecHeld.end(), false);
+        EXPECT_EQ(nAsked, std::min<size_t>(6, size_t(itFirst - r.vecHeld.begin()) + 1));
+    }
 }

@@ -534,3 +534,71 @@ TEST_F(K37ChannelTest, FramesPrintTheirDiagnosticLines)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), r.pszText);
     }
 }
+
+namespace
+{
+
+// A device that applies what the core asks it to execute, and records it.
+class CApplyingK37Device : public CK37Device
+{
+public:
+    using CK37Device::CK37Device;
+    uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags) override
+    {
+        m_vecExecuted.push_back(cValue);
+        return CK37Device::ulExecuteCommand(cValue, cFlags);
+    }
+    std::vector<CParamValue> m_vecExecuted;
+};
+
+} // namespace
+
+// A unit read again reports what the model holds: nothing is executed. A read-back that differs in
+// one value executes that value alone, and an object the model holds out of range is pulled into it
+// even where the unit reports what the model holds.
+TEST_F(K37ChannelTest, AReadBackOfWhatTheModelHoldsExecutesOnlyWhatDiffers)
+{
+    auto* d = new CApplyingK37Device(m_pcCore.get(), 201, 556, CXPString("real"));
+    m_pcCore->vAddDevice(d, 0, false);
+    const auto handle = [&](const Bytes& cReadBack)
+    {
+        d->m_vecExecuted.clear();
+        testing::internal::CaptureStdout();
+        auto m = pcFrame(1, -1, 104, cReadBack);
+        EXPECT_TRUE(d->bHandleChannelMessage(m.get(), 248));
+        return testing::internal::GetCapturedStdout();
+    };
+    Bytes cReadBack = vecInputReadBack(-1000);
+    for (size_t nBand : {162u, 205u})
+    {
+        vPutAt(cReadBack, nBand + 8, 900);  // the dynamic-EQ gains and Qs in range
+        vPutAt(cReadBack, nBand + 12, 150); // (a shelf's Q goes up to 2)
+    }
+    std::string out = handle(cReadBack);
+    EXPECT_EQ(out.find("clamped"), std::string::npos) << out;
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+    EXPECT_GT(d->m_vecExecuted.size(), 50u);
+
+    handle(cReadBack);
+    for (const CParamValue& v : d->m_vecExecuted)
+        ADD_FAILURE() << "executed again: object " << v.m_cParamRef.ulObj << " method "
+                      << v.m_cParamRef.ulMthd << " band " << v.m_cParamRef.ulExData1 << " value "
+                      << v.ulValue;
+
+    vPutAt(cReadBack, 14 + 18 * 3 + 8, static_cast<uint32_t>(-450)); // band 3's gain
+    handle(cReadBack);
+    ASSERT_EQ(d->m_vecExecuted.size(), 1u);
+    const ParamRef& r = d->m_vecExecuted[0].m_cParamRef;
+    EXPECT_EQ((std::vector<int32_t>{r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1}),
+              (std::vector<int32_t>{1, K37_OBJ_FILTER, CFilterObj::GAIN, 3}));
+    EXPECT_EQ(d->m_cCurrentSettings.m_cInputPEQ[1 * K37_INPUT_PEQ_BANDS + 3].m_lGain, -450);
+
+    CDEQObj& cDynEQ = d->m_cCurrentSettings.m_cInputDynEQ[1 * K37_DEQ_BANDS];
+    cDynEQ.m_ulRatio = 40;
+    vPutAt(cReadBack, 162 + 34, 40);
+    out = handle(cReadBack);
+    EXPECT_NE(out.find("K37 channel 1 read-back: object 6 (0) out of range, clamped"), std::string::npos)
+        << out;
+    EXPECT_EQ(cDynEQ.m_ulRatio, 16u);
+    EXPECT_TRUE(cDynEQ.bIsValid());
+}

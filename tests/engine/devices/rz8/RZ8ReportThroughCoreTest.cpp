@@ -49,4 +49,54 @@ TEST_F(RZ8ReportThroughCore, ReadBackReachesTheSettingsThroughTheCommandHandler)
     // Nothing goes back to the unit.
     EXPECT_EQ(dev().nGetQueueLength(), 0u);
 }
+// An output read-back (channel 9) whose band 0 reports a low shelf at 5 kHz with the given gain, every
+// other object as a unit set up plainly reports it.
+Bytes vecOutputReadBack(int32_t lBand0Gain)
+{
+    CLe b;
+    for (int i = 0; i < 50; ++i)
+        b.i32(i == 0 ? 1 : 0)
+            .u32(i == 0 ? 500000 : 100000)
+            .i32(i == 0 ? lBand0Gain : 0)
+            .u32(i == 0 ? 70 : 300)
+            .u8(i == 0 ? 0 : 1)
+            .u8(0)
+            .zeros(2);
+    b.i32(103).u32(2000).u8(0).u8(0).zeros(2).i32(203).u32(2000000).u8(1).u8(0).zeros(2);
+    b.i32(0).u8(0).u8(0).zeros(2).i32(-2200).i32(5000).i32(16).i32(400).i32(8).i32(1).u8(0).zeros(3);
+    for (int j = 0; j < 8; ++j)
+        b.i32(0).u8(0).zeros(3);
+    b.i32(0).zeros(4).u8(0).zeros(3);
+    return b;
+}
+
+// A band the model holds out of range is pulled into it where the unit reports what the model holds,
+// and a band that differs from the model takes the unit's value, whatever the values around it hold.
+TEST_F(RZ8ReportThroughCore, AReadBackMendsABandOutOfRangeThatReportsWhatTheModelHolds)
+{
+    CFilterDynObj& cBand = dev().m_cCurrentChannels.m_acOutputs[1].m_acBands[0];
+    cBand.vSetGroupId(FILTER_GROUP_CHANNEL);
+    cBand.vSetBandIndex(0);
+    const auto handle = [&](const Bytes& payload)
+    {
+        auto pcFrame = std::make_unique<CCommsMessage>();
+        pcFrame->vSetMessage(9, -1, 104, uint32_t(payload.size()), payload.data(), false);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(dev().bHandleChannelMessage(pcFrame.get(), uint32_t(payload.size())));
+        return testing::internal::GetCapturedStdout();
+    };
+    handle(vecOutputReadBack(300));
+    ASSERT_EQ(cBand.m_lGain, 300);
+    handle(vecOutputReadBack(300));
+    EXPECT_EQ(cBand.m_lGain, 300);
+    handle(vecOutputReadBack(-450));
+    EXPECT_EQ(cBand.m_lGain, -450);
+
+    cBand.m_lGain = 1600; // above a shelf's range
+    ASSERT_FALSE(cBand.bIsValid());
+    const std::string out = handle(vecOutputReadBack(1600));
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+    EXPECT_EQ(cBand.m_lGain, 1500);
+    EXPECT_TRUE(cBand.bIsValid());
+}
 } // namespace
