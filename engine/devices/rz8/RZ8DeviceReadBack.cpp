@@ -396,11 +396,13 @@ void CRZ8Device::vHandleOutputLimits(uint32_t ulLength, const uint8_t* p)
         return;
     }
     const uint32_t ulOutput = uint32_t(lChannel) - RZ8_NUM_INPUTS;
-    // The record is built on a copy of the image's limits and kept only when every limit keeps
-    // within its bounds: a file saved with it must open again.
-    CRZ8ChannelLimitsSet acLimits = pcImage->m_acLimits;
+    // The record is built on a copy of the output's limits in the image and kept only when every limit
+    // keeps within its bounds: a file saved with it must open again. (The other outputs' records stay as
+    // the image holds them, checked when they came in: only this one is copied and checked, not the
+    // eight, each of fifty bands, for every record a unit sends.)
+    CRZ8ChannelLimits cLimits = pcImage->m_acLimits[ulOutput];
     std::vector<FilterLimits> vecBands;
-    vReadLimitRecord(r, acLimits[ulOutput], ulBands, vecBands);
+    vReadLimitRecord(r, cLimits, ulBands, vecBands);
     for (uint32_t k = 0; k < ulBands; ++k)
     {
         // Entry k limits the output's own band k, found as everywhere else; while no own band
@@ -408,15 +410,15 @@ void CRZ8Device::vHandleOutputLimits(uint32_t ulLength, const uint8_t* p)
         const int32_t lOwn = nGetFilterIndexByKind(uint32_t(lChannel), k, uint32_t(lPreset));
         const int32_t lIndex = lOwn >= 0 ? lOwn : int32_t(k);
         if (lIndex >= 0 && lIndex < int32_t(RZ8_PEQ_BANDS))
-            acLimits[ulOutput].m_acBandLimits[size_t(lIndex)] = vecBands[k];
+            cLimits.m_acBandLimits[size_t(lIndex)] = vecBands[k];
     }
-    if (!bIsChannelRangeValid(acLimits))
+    if (!bIsChannelLimitsValid(cLimits))
     {
         std::printf("RZ8 channel limits of channel %d refused: limits out of range\n", lChannel);
         vIncrementLoadProgress();
         return;
     }
-    pcImage->m_acLimits[ulOutput] = acLimits[ulOutput];
+    pcImage->m_acLimits[ulOutput] = cLimits;
     if (lPreset != 0)
         pcImage->vApplyChannelLimits();
     vIncrementLoadProgress();

@@ -242,8 +242,12 @@ TEST(RZ8ReadBack, OutputLimitsGoToTheirImageAndTheImagesObjects)
     {
         CRZ8ReplyProbe d;
         SCOPED_TRACE(testing::Message() << "settings " << lPreset);
+        const CRZ8ChannelLimitsSet acBefore = *d.pcGetLimits(uint32_t(lPreset));
         EXPECT_TRUE(d.bDevice(181, fnLimits(lPreset, 2, 1000000, 2)));
         const CRZ8ChannelLimits& c = (*d.pcGetLimits(uint32_t(lPreset)))[2];
+        for (size_t o : {0u, 1u, 3u, 7u})
+            EXPECT_EQ((*d.pcGetLimits(uint32_t(lPreset)))[o], acBefore[o])
+                << "output " << o << " is left alone";
         EXPECT_EQ(c.m_cGainLimit.lMinimum, -3000);
         EXPECT_EQ(c.m_cGainLimit.lMaximum, 1500);
         EXPECT_EQ(c.m_cGainLimit.ulLockMask, 0x40u);
