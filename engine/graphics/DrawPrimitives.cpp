@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -60,6 +62,50 @@ CTextLayout cMeasuringLayout(const CXPRect& r, int32_t iSize, const CFontSpec& c
     const double dWidth =
         (ulFlags & TEXT_UNLIMITED_WIDTH) ? ITextEngine::UNLIMITED_WIDTH : dLayoutWidth(r, iSize, ulFlags);
     return cGetTextEngine().cLayoutText(cFont, strText, dWidth, eLineBreak(ulFlags));
+}
+
+// A text drawn as one line that ends in an ellipsis where it does not fit its box.
+bool bIsEllipsisLine(uint32_t ulFlags)
+{
+    return (ulFlags & TEXT_END_ELLIPSIS) && (ulFlags & TEXT_UNLIMITED_WIDTH);
+}
+
+// The text of one line as TEXT_END_ELLIPSIS draws it: whole when it fits the box's width, else the
+// longest run of its first characters (without the spaces that would end it) that fits with "…"
+// after it; "…" alone when no character does.
+
+std::string strEllipsisLine(const CXPRect& r, int32_t iSize, const CFontSpec& cFont,
+                            const std::string& strText, uint32_t ulFlags)
+{
+    if (!bIsEllipsisLine(ulFlags) || strText.find_first_of("\r\n") != std::string::npos)
+        return strText;
+    ITextEngine& cEngine = cGetTextEngine();
+    const double dWidth = dLayoutWidth(r, iSize, ulFlags);
+    if (cEngine.cGetLineMetrics(cFont, strText).dWidth <= dWidth + 0.5)
+        return strText;
+    static const std::string s_strEllipsis = "\xE2\x80\xA6";
+    // Where each character starts (the text is valid UTF-8); the longest fitting start is searched.
+    std::vector<size_t> vecEnds;
+    for (size_t i = 1; i < strText.size(); ++i)
+        if ((static_cast<unsigned char>(strText[i]) & 0xC0) != 0x80)
+            vecEnds.push_back(i);
+    const auto strCut = [&](size_t nEnd)
+    {
+        std::string str = strText.substr(0, nEnd);
+        while (!str.empty() && str.back() == ' ')
+            str.pop_back();
+        return str + s_strEllipsis;
+    };
+    size_t nLo = 0, nHi = vecEnds.size(); // the first nLo ends fit
+    while (nLo < nHi)
+    {
+        const size_t nMid = (nLo + nHi + 1) / 2;
+        if (cEngine.cGetLineMetrics(cFont, strCut(vecEnds[nMid - 1])).dWidth <= dWidth + 0.5)
+            nLo = nMid;
+        else
+            nHi = nMid - 1;
+    }
+    return nLo == 0 ? s_strEllipsis : strCut(vecEnds[nLo - 1]);
 }
 
 void vStrokeOffsetRect(IGraphicsContext& cContext, const CXPRect& r)
@@ -248,10 +294,11 @@ struct STextPlacement
 };
 
 STextPlacement cPlaceText(const CXPRect& r, const CXPString& strFontName, int32_t iSize,
-                          const std::string& strValid, uint32_t ulFlags)
+                          const std::string& strWhole, uint32_t ulFlags)
 {
     STextPlacement c;
     c.cFont = cTextFont(strFontName, iSize);
+    const std::string strValid = strEllipsisLine(r, iSize, c.cFont, strWhole, ulFlags);
     ITextEngine& cEngine = cGetTextEngine();
 
     c.dWidth = dLayoutWidth(r, iSize, ulFlags);
@@ -268,10 +315,15 @@ STextPlacement cPlaceText(const CXPRect& r, const CXPString& strFontName, int32_
     else
         y = dMiddle(r.top, r.bottom);
 
-    // The box keeps the rectangle's width even when the height was measured without a limit.
-    c.cLayout = (ulFlags & TEXT_UNLIMITED_WIDTH)
-                    ? cEngine.cLayoutText(c.cFont, strValid, c.dWidth, eLineBreak(ulFlags))
-                    : cMeasured;
+    // The box keeps the rectangle's width even when the height was measured without a limit. A
+    // line the ellipsis fitted to the box is one line: laid out in the box's width, a layout that
+    // measures a little wider than the line's extents would break it again before its ellipsis.
+    if (bIsEllipsisLine(ulFlags) && strValid.find_first_of("\r\n") == std::string::npos)
+        c.cLayout = cMeasured;
+    else if (ulFlags & TEXT_UNLIMITED_WIDTH)
+        c.cLayout = cEngine.cLayoutText(c.cFont, strValid, c.dWidth, eLineBreak(ulFlags));
+    else
+        c.cLayout = cMeasured;
     double dUsed = 0.0;
     for (const CTextLine& cLine : c.cLayout.vecLines)
     {

@@ -37,6 +37,10 @@ enum : uint32_t
     TEXT_ALIGN_BOTTOM = 0x40, // ignored with TEXT_ALIGN_TOP
     TEXT_UNLIMITED_WIDTH = 0x80,
     TEXT_WORD_BREAK = 0x100, // without it lines break between characters
+    // With TEXT_UNLIMITED_WIDTH: a line wider than the box is cut before the character that would
+    // pass its edge and ends in an ellipsis ("…"), instead of running past the box. For names in
+    // boxes of a fixed width.
+    TEXT_END_ELLIPSIS = 0x200,
 };
 
 // The layout scaling hook: every pixel constant of a layout passes through it. Returns its argument.

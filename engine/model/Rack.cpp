@@ -249,7 +249,12 @@ void CRack::vDrawSidebarHeader(IGraphicsContext& cContext, const CXPRect& rcHead
     cContext.vAddRect(cBox);
     cContext.vStrokePath();
 
-    vDrawText(cContext, rcBox, CXPString("Oxygen"), 9, m_strName, 161, CXPColour(255, 221, 221, 221));
+    // The name ends where the rename field ends, clear of the lamp and the collapse indicator; a
+    // longer one ends in an ellipsis there.
+    const CXPRect rcName{rcBox.left, rcBox.top, std::max(rcBox.left, cGetHeaderTextRect(rcHeader).right),
+                         rcBox.bottom};
+    vDrawText(cContext, rcName, CXPString("Oxygen"), 9, m_strName, 161 | TEXT_END_ELLIPSIS,
+              CXPColour(255, 221, 221, 221));
 
     // Collapse indicator: points down when collapsed, up when open.
     const CXPRect rcInd = cGetIndicatorRect(rcHeader);
@@ -275,5 +280,5 @@ void CRack::vDrawHeader(IGraphicsContext* pContext, const CXPRect& rect)
         5, CXPColour(100, 200, 200, 200));
     vDrawText(*pContext,
               CXPRect{rect.left + iScale(4), rect.top, rect.right - iScale(4), rect.bottom - iScale(4)},
-              CXPString("Oxygen"), 10, m_strName, 161, CXPColour(255, 255, 255, 255));
+              CXPString("Oxygen"), 10, m_strName, 161 | TEXT_END_ELLIPSIS, CXPColour(255, 255, 255, 255));
 }

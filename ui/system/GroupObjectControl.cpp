@@ -199,14 +199,19 @@ void CGroupObjectControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirt
     vDrawThumbnail(cContext);
     vDrawSelection(cContext);
     vDrawHoverShade(cContext);
+    const bool bWarn = !m_pcSystemView || !m_pcSystemView->cRules().bGroupMembersOnline(nGetGroupId());
+    const CXPRect rWarning{R.right - h / 3 - 5, R.top + 5, R.right - 5, R.top + h / 3 + 5};
     if (!m_strName.bIsEmpty())
     {
         m_strName = cReadValue(ParamRef{PARAMREF_SYSTEM_GROUP, nGetGroupId(), 100, 101, 0, 0}).strValue;
-        vDrawText(cContext, cGetNameRect(), "Oxygen", h / 5, m_strName, 161, CXPColour(0xFF000000));
+        // The name ends inside the box's frame, and before the warning icon while that shows.
+        CXPRect rName = cGetNameRect();
+        rName.right = std::max(rName.left, (bWarn ? rWarning.left : R.right) - 3);
+        vDrawNameIn(cContext, rName, m_strName, 161);
     }
-    if (!m_pcSystemView || !m_pcSystemView->cRules().bGroupMembersOnline(nGetGroupId()))
+    if (bWarn)
     {
-        m_pcWarningIcon->vSetRect(CXPRect{R.right - h / 3 - 5, R.top + 5, R.right - 5, R.top + h / 3 + 5});
+        m_pcWarningIcon->vSetRect(rWarning);
         m_pcWarningIcon->vDraw(cContext, rDirty);
     }
     if (cReadValue(ParamRef{PARAMREF_SYSTEM_GROUP, nGetGroupId(), 0, 1, 0, 0}).ulValue != 0)

@@ -10,6 +10,7 @@
 #include "ui/system/SystemViewRules.h"
 #include "ui/toolkit/ImageControl.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -79,7 +80,12 @@ void CLinkObjectControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty
     vDrawSelection(cContext);
     vDrawHoverShade(cContext);
     if (!m_strName.bIsEmpty())
-        vDrawNameIn(cContext, cGetNameRect(), strGetLinkName(), 161);
+    {
+        // The name ends before the link or warning icon in the top right corner.
+        CXPRect rName = cGetNameRect();
+        rName.right = std::max(rName.left, r.right - H / 2 - 3);
+        vDrawNameIn(cContext, rName, strGetLinkName(), 161);
+    }
     vDrawNameIn(cContext, CXPRect{r.right - H / 2, r.bottom - H / 2, r.right, r.bottom},
                 CXPString(std::to_string(nGetMemberCount())), 162);
     if (m_pcSystemView && !m_pcSystemView->cRules().bIsKeptInFile(false, nGetLinkId()))

@@ -134,7 +134,7 @@ void CMoveableObjectControl::vDrawNameIn(IGraphicsContext& cContext, const CXPRe
                                          const CXPString& strName, uint32_t ulFlags)
 {
     const int32_t h = m_cRect.bottom - m_cRect.top;
-    vDrawText(cContext, rName, "Oxygen", h / 5, strName, ulFlags, CXPColour(0xFF000000));
+    vDrawText(cContext, rName, "Oxygen", h / 5, strName, ulFlags | TEXT_END_ELLIPSIS, CXPColour(0xFF000000));
 }
 
 // ---------------------------------------------------------------- mouse and keys

@@ -132,7 +132,9 @@ protected:
     // rect r, the boxes' text at 7 points per 50 pixels of height.
     void vLayoutValueChildren(const CXPRect& r, CBaseControl* pMute, CTextControl* pGain,
                               CTextControl* pDelay);
-    // Draws the name in rName ("Oxygen", height / 5, left aligned, black), as the kinds do.
+    // Draws the name in rName ("Oxygen", height / 5, left aligned, black), as the kinds do. A name
+    // wider than rName ends in an ellipsis at its edge rather than running past it (or under the
+    // object's icons).
     void vDrawNameIn(IGraphicsContext& cContext, const CXPRect& rName, const CXPString& strName,
                      uint32_t ulFlags);
 

@@ -348,6 +348,39 @@ TEST(DrawTextTest, UnlimitedWidthKeepsOnlyTheLinesThatFitItsHeight)
     ASSERT_EQ(v.size(), 2u);
 }
 
+// A name in a box of fixed width: a line that does not fit ends in an ellipsis inside the box
+// (without the spaces before it), rather than being cut at a character with no sign of it; a line
+// that fits is left whole, and a shortened one is not reported cut.
+TEST(DrawTextTest, AnEllipsisEndsALineTooWideForItsBox)
+{
+    const uint32_t ulFlags = 0xA1 | TEXT_END_ELLIPSIS; // 20 wide after the inset: four characters
+    const struct
+    {
+        const char* pchText;
+        CXPRect r;
+        const char* pchDrawn;
+    } cases[] = {
+        {"ABCD", {0, 0, 23, 10}, "ABCD"},
+        {"ABCDEFGH", {0, 0, 23, 10}, "ABC\xE2\x80\xA6"},
+        {"AB CDEFG", {0, 0, 23, 10}, "AB\xE2\x80\xA6"},
+        {"\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9", {0, 0, 23, 10}, "\xC3\xA4\xC3\xB6\xC3\xBC\xE2\x80\xA6"},
+        {"ABCDEFGH", {0, 0, 6, 10}, "\xE2\x80\xA6"},
+    };
+    int nCut = 0;
+    const TextCutObserver fnPrevious =
+        fnSetTextCutObserver([&](const std::string&, const CXPRect&) { ++nCut; });
+    for (const auto& c : cases)
+    {
+        const std::vector<CDrawCall> v = vecDrawText(c.r, 9, c.pchText, ulFlags);
+        ASSERT_EQ(v.size(), 1u) << c.pchText;
+        EXPECT_EQ(v[0].strText, c.pchDrawn) << c.pchText;
+    }
+    fnSetTextCutObserver(fnPrevious);
+    EXPECT_EQ(nCut, 1) << "only the ellipsis alone, wider than its box, is cut";
+    // Without the flag the line is cut at the box's width with no sign of it.
+    EXPECT_EQ(vecDrawText({0, 0, 23, 10}, 9, "ABCDEFGH", 0xA1)[0].strText, "ABCD");
+}
+
 TEST(DrawTextTest, LineBreaksInTheText)
 {
     std::vector<CDrawCall> v = vecDrawText({0, 0, 100, 40}, 9, "one\ntwo\n", 0x21);

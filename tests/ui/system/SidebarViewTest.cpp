@@ -6,6 +6,7 @@
 
 #include "graphics/DrawPrimitives.h"
 #include "graphics/RecordingContext.h"
+#include "graphics/TextEngine.h"
 #include "platform/InPlaceTextField.h"
 #include "platform/PanelHostView.h"
 #include "platform/QtGraphicsContext.h"
@@ -357,6 +358,35 @@ TEST_F(SidebarViewTest, TheSelectedRowIsFramedAndItsTextsKeepTheirColours)
         EXPECT_EQ(cSelected.pixel(q), cPlain.pixel(q)) << q.x() << "," << q.y();
     EXPECT_EQ(QColor(cSelected.pixel(row.left + 1, row.top + 20)), QColor(Qt::white));
     EXPECT_EQ(QColor(cSelected.pixel(row.left + 100, row.bottom - 2)), QColor(Qt::white));
+}
+
+// A rack's name longer than its header has room for ends in an ellipsis where the rename field ends,
+// clear of the collapse indicator, instead of running under it and off the header.
+TEST_F(SidebarViewTest, ALongRackNameEndsInAnEllipsisBeforeTheCollapseIndicator)
+{
+    m_pcSecond->m_strName = CXPString("Front of House Left Main Array Rack with Delay Towers");
+    CRecordingContext rec;
+    bar().vPaint(rec, CXPRect{0, 0, 200, 400});
+    int nNames = 0;
+    for (const CDrawCall& d : rec.vecGetCalls(EDrawOp::Text))
+    {
+        if (d.strText.rfind("Front", 0) != 0)
+            continue;
+        ++nNames;
+        ASSERT_GE(d.strText.size(), 3u);
+        EXPECT_EQ(d.strText.substr(d.strText.size() - 3), "\xE2\x80\xA6") << d.strText;
+        const double dRight = d.cPoint.x + cGetTextEngine().cGetLineMetrics(d.cFont, d.strText).dWidth;
+        const CXPRect rHeader{0, 0, 200, 20};
+        EXPECT_LE(dRight, CRack::cGetHeaderTextRect(rHeader).right) << d.strText;
+    }
+    EXPECT_EQ(nNames, 1);
+    // A name that fits is drawn whole.
+    bool bWhole = false;
+    CRecordingContext recShort;
+    bar().vPaint(recShort, CXPRect{0, 0, 200, 400});
+    for (const CDrawCall& d : recShort.vecGetCalls(EDrawOp::Text))
+        bWhole = bWhole || d.strText == m_pcMain->m_strName.sGetString();
+    EXPECT_TRUE(bWhole);
 }
 
 TEST_F(SidebarViewTest, DoubleClickOpensTheDevicesPanelAndHeaderClicksCollapse)

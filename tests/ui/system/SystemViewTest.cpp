@@ -7,8 +7,11 @@
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8Family.h"
 #include "core/CoreGroupLinks.h"
+#include "core/CoreMethods.h"
 #include "graphics/RecordingContext.h"
+#include "graphics/TextEngine.h"
 #include "model/FilterObj.h"
+#include "model/LinkGroup.h"
 #include "model/ModelObjectFactory.h"
 #include "model/SystemGroup.h"
 #include "model/UndoRedoObject.h"
@@ -845,6 +848,64 @@ TEST_F(SystemViewTest, TheGroupObjectDrawsTheBandsOfItsGroup)
     vExecute(ParamRef{PARAMREF_SYSTEM_GROUP, G, PARAMREF_SYSTEM_GROUP, 4, 0, 0}, 1, PVT_INTEGER);
     EXPECT_EQ(pcGroup->ulGetBandCount(), 0u);
     EXPECT_TRUE(cShown().bNoEQ);
+}
+
+// A group's or link's name longer than its object is wide ends in an ellipsis inside the object, clear
+// of the icons in its corner, instead of being cut at the object's edge or running under an icon.
+TEST_F(SystemViewTest, ALongGroupOrLinkNameEndsInAnEllipsisInsideItsObject)
+{
+    const std::string strLong = "Front of House Left Main Array and Delay Towers";
+    CSystemGroup* pcGroup = pcFindOrCreateSystemGroup(
+        *m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_UPDATE_SYSTEM_GROUP, 0, 0}), false);
+    CLinkGroup* pcLink = pcFindOrCreateLinkGroup(
+        *m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_UPDATE_LINK_GROUP, 0, 0}), false);
+    ASSERT_NE(pcGroup, nullptr);
+    ASSERT_NE(pcLink, nullptr);
+    QCoreApplication::processEvents();
+    const int32_t G = pcGroup->ulGetGroupId(), L = pcLink->ulGetLinkId();
+    for (const ParamRef& r : {ParamRef{PARAMREF_SYSTEM_GROUP, G, 100, 101, 0, 0},
+                              ParamRef{PARAMREF_LINK_GROUP, L, 100, 101, 0, 0}})
+    {
+        CParamValue v(r);
+        v.ulValueType = PVT_TEXT;
+        v.strValue = CXPString(strLong);
+        m_pcCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    }
+    if (!m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_GROUP, G, 0))
+        m_pcView->vAddGroupObject(G, CXPPoint{200, 160});
+    if (!m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_LINK, L, 0))
+        m_pcView->vAddLinkObject(L, CXPPoint{400, 160});
+    QCoreApplication::processEvents();
+
+    CRecordingContext cContext;
+    m_pcView->vPaint(cContext, CXPRect{0, 0, 800, 600});
+    const std::vector<CDrawCall> vecImages = cContext.vecGetCalls(EDrawOp::Image);
+    int nNames = 0;
+    for (const Obj* pc : {m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_GROUP, G, 0),
+                          m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_LINK, L, 0)})
+    {
+        ASSERT_NE(pc, nullptr);
+        const CXPRect& R = pc->cGetControlRect();
+        for (const CDrawCall& d : cContext.vecGetCalls(EDrawOp::Text))
+        {
+            if (d.strText.rfind("Front", 0) != 0 || d.cPoint.x < R.left || d.cPoint.x > R.right ||
+                d.cPoint.y < R.top || d.cPoint.y > R.bottom)
+                continue;
+            ++nNames;
+            EXPECT_NE(d.strText, strLong);
+            EXPECT_EQ(d.strText.substr(d.strText.size() - 3), "\xE2\x80\xA6") << d.strText;
+            const double dRight = d.cPoint.x + cGetTextEngine().cGetLineMetrics(d.cFont, d.strText).dWidth;
+            EXPECT_LE(dRight, R.right) << d.strText;
+            for (const CDrawCall& i : vecImages)
+            {
+                if (i.cRect.x >= R.left && i.cRect.x < R.right && i.cRect.y >= R.top && i.cRect.y < R.bottom)
+                {
+                    EXPECT_LE(dRight, i.cRect.x + 1.0) << d.strText << ": under the icon at x " << i.cRect.x;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(nNames, 2);
 }
 
 // An offline unit's modules and inputs placed on the system view come back where they stood when its
