@@ -5,7 +5,9 @@
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
+#include "core/Device.h"
 #include "devices/common/LinkedChannelFanOut.h"
+#include "devices/common/ParamValueMakers.h"
 #include "devices/common/ParameterRouter.h"
 #include "model/ProcObj.h"
 
@@ -51,6 +53,31 @@ void CParameterTable::vAdd(Row cRow)
         if ((cRow.ulKinds & ulKindBit(lKind)) != 0)
             m_avecKeysByKind[static_cast<size_t>(lKind)].push_back({cRow.cObject, cRow.cMethod, ulRow});
     m_vecRows.push_back(std::move(cRow));
+}
+
+void CParameterTable::vAddCoreRequestRows(int32_t lResyncMethod)
+{
+    vAdd(cDeviceRow<CDevice>("core requests, not shared", {1000, 1002}, 0));
+    vAdd(cDeviceRow<CDevice>("core requests, shared", {1003, 1006}, SHARED_WITH_PEERS));
+    vAdd(cDeviceRow<CDevice>("core request 1008", ONE(1008), 0));
+    vAdd(cDeviceRow<CDevice>("read again", ONE(lResyncMethod), SHARED_WITH_PEERS,
+                             [](CDevice&, const ParamRef& r)
+                             {
+                                 CParamValue v = familyparams::cValueOf(r, PVT_INTEGER, 0xFFFFFFFFu);
+                                 v.lValue = -1;
+                                 return v;
+                             }));
+    vAdd(cDeviceRow<CDevice>("any other device method", ANY, UNLISTED));
+}
+
+void CParameterTable::vAddAnyOtherChannelRow(uint32_t ulKinds)
+{
+    Row r;
+    r.pszName = "any other channel reference";
+    r.ulKinds = ulKinds;
+    r.cObject = ANY;
+    r.ulFlags = UNLISTED | SHARED_WITH_PEERS;
+    vAdd(r);
 }
 
 const CParameterTable::Row* CParameterTable::pcFind(int32_t lKind, const ParamRef& cRef) const

@@ -178,6 +178,12 @@ public:
 
     // Appends a row (searched after every row added before it).
     void vAdd(Row cRow);
+    // The rows that end every family's device references: the core's requests (1000-1002, 1003-1006
+    // shared with peers, 1008), the read-again command lResyncMethod (shared; its value, both words
+    // all ones, differs from every execution so that each one runs) and any other device method.
+    void vAddCoreRequestRows(int32_t lResyncMethod);
+    // The row that ends the channel references: any other on a channel of ulKinds, shared with peers.
+    void vAddAnyOtherChannelRow(uint32_t ulKinds);
     // The first row that holds the reference on a channel of that kind, or null.
     const Row* pcFind(int32_t lKind, const ParamRef& cRef) const;
     size_t nRows() const { return m_vecRows.size(); }

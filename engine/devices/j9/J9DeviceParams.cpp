@@ -182,18 +182,7 @@ const CParameterTable& CJ9Device::cParameterTable()
                                 return familyparams::cText(r,
                                                            CXPString(d.m_bConnected ? "Online" : "Offline"));
                             }));
-        t.vAdd(cJ9DeviceRow("core requests, not shared", {1000, 1002}, 0));
-        t.vAdd(cJ9DeviceRow("core requests, shared", {1003, 1006}, SHARED));
-        t.vAdd(cJ9DeviceRow("core request 1008", CT::ONE(1008), 0));
-        t.vAdd(cJ9DeviceRow("read again", CT::ONE(J9_DEV_RESYNC), SHARED,
-                            [](CJ9Device&, const ParamRef& r)
-                            {
-                                CParamValue v = familyparams::cValueOf(r, PVT_INTEGER, 0);
-                                v.lValue = -1;
-                                v.ulValue = 0xFFFFFFFFu;
-                                return v;
-                            }));
-        t.vAdd(cJ9DeviceRow("any other device method", CT::ANY, CT::UNLISTED));
+        t.vAddCoreRequestRows(J9_DEV_RESYNC);
 
         // ---- Processing objects of the current settings -----------------------------------------
         const uint32_t IN = CT::ulKindBit(CT::KIND_INPUT);
@@ -290,10 +279,7 @@ const CParameterTable& CJ9Device::cParameterTable()
         r.cObject = {7, 10};
         r.ulFlags = 0;
         t.vAdd(r);
-        r.pszName = "any other channel reference";
-        r.cObject = CT::ANY;
-        r.ulFlags = CT::UNLISTED | SHARED;
-        t.vAdd(r);
+        t.vAddAnyOtherChannelRow(BOTH);
         return t;
     }();
     return s_cTable;

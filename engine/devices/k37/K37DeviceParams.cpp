@@ -395,14 +395,7 @@ const CParameterTable& CK37Device::cParameterTable()
         t.vAdd(cDeviceRow("online text", CT::ONE(DEV_ONLINE_TEXT), 0,
                           [](CK37Device& d, const ParamRef& r)
                           { return cText(r, CXPString(d.m_bConnected ? "Online" : "Offline")); }));
-        t.vAdd(cDeviceRow("core requests, not shared", {1000, 1002}, 0));
-        t.vAdd(cDeviceRow("core requests, shared", {1003, 1006}, SHARED));
-        t.vAdd(cDeviceRow("core request 1008", CT::ONE(1008), 0));
-        // Every execution of the command differs from this.
-        t.vAdd(cDeviceRow("read again", CT::ONE(DEV_RESYNC), SHARED,
-                          [](CK37Device&, const ParamRef& r)
-                          { return cValueOf(r, PVT_INTEGER, 0xFFFFFFFFu); }));
-        t.vAdd(cDeviceRow("any other device method", CT::ANY, CT::UNLISTED));
+        t.vAddCoreRequestRows(DEV_RESYNC);
 
         // ---- Channel functions (object -1) ----------------------------------------------------
         for (const bool bInput : {true, false})
@@ -567,10 +560,7 @@ const CParameterTable& CK37Device::cParameterTable()
         r.cObject = {K37_OBJ_LEVEL_METER, K37_OBJ_DYNAMICS_METER};
         r.ulFlags = 0;
         t.vAdd(r);
-        r.pszName = "any other channel reference";
-        r.cObject = CT::ANY;
-        r.ulFlags = CT::UNLISTED | SHARED;
-        t.vAdd(r);
+        t.vAddAnyOtherChannelRow(K37_ANY_CHANNEL);
         return t;
     }();
     return s_cTable;

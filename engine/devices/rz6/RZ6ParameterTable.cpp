@@ -265,13 +265,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         t.vAdd(cRZ6DeviceRow("measurement list shown", CT::ONE(DEV_MEASUREMENT_SHOWN), 0, cPanelValue));
         t.vAdd(cRZ6DeviceRow("apply the network settings", CT::ONE(46), ASKS));
         t.vAdd(cRZ6DeviceRow("other panel commands", {0, 49}, 0));
-        t.vAdd(cRZ6DeviceRow("core requests, not shared", {1000, 1002}, 0));
-        t.vAdd(cRZ6DeviceRow("core requests, shared", {1003, 1006}, SHARED));
-        t.vAdd(cRZ6DeviceRow("core request 1008", CT::ONE(1008), 0));
-        t.vAdd(cRZ6DeviceRow("read again", CT::ONE(DEV_RESYNC), SHARED,
-                             [](CRZ6Device&, const ParamRef& r)
-                             { return PV::cValue(r, PVT_INTEGER, 0xFFFFFFFFu); }));
-        t.vAdd(cRZ6DeviceRow("any other device method", CT::ANY, CT::UNLISTED));
+        t.vAddCoreRequestRows(DEV_RESYNC);
 
         // ---- Channel functions (object -1) -----------------------------------------------------------
         for (const bool bInput : {true, false})
@@ -441,10 +435,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         r.cObject = {OBJ_LEVEL_METER, OBJ_COMPRESSOR_METER};
         r.ulFlags = 0;
         t.vAdd(r);
-        r.pszName = "any other channel reference";
-        r.cObject = CT::ANY;
-        r.ulFlags = CT::UNLISTED | SHARED;
-        t.vAdd(r);
+        t.vAddAnyOtherChannelRow(RZ6_ANYWHERE);
         return t;
     }();
     return s_cTable;

@@ -267,13 +267,7 @@ const CParameterTable& CRZ7ParameterTable::cGet()
         t.vAdd(cRZ7DeviceRow("measurement list shown", CT::ONE(DEV_MEASUREMENT_SHOWN), 0, cPanelValue));
         t.vAdd(cRZ7DeviceRow("network settings sent", CT::ONE(DEV_NETWORK_SEND), ASKS));
         t.vAdd(cRZ7DeviceRow("other panel commands", {0, 54}, 0));
-        t.vAdd(cRZ7DeviceRow("core requests, not shared", {1000, 1002}, 0));
-        t.vAdd(cRZ7DeviceRow("core requests, shared", {1003, 1006}, SHARED));
-        t.vAdd(cRZ7DeviceRow("core request 1008", CT::ONE(1008), 0));
-        t.vAdd(cRZ7DeviceRow("read again", CT::ONE(DEV_RESYNC), SHARED,
-                             [](CRZ7Device&, const ParamRef& r)
-                             { return PV::cValue(r, PVT_INTEGER, 0xFFFFFFFFu); }));
-        t.vAdd(cRZ7DeviceRow("any other device method", CT::ANY, CT::UNLISTED));
+        t.vAddCoreRequestRows(DEV_RESYNC);
 
         // ---- Channel functions (object -1): no restriction refuses them -----------------------------
         {
@@ -467,10 +461,7 @@ const CParameterTable& CRZ7ParameterTable::cGet()
         r.cObject = {OBJ_LEVEL_METER, OBJ_DYNAMICS_METER};
         r.ulFlags = 0;
         t.vAdd(r);
-        r.pszName = "any other channel reference";
-        r.cObject = CT::ANY;
-        r.ulFlags = CT::UNLISTED | SHARED;
-        t.vAdd(r);
+        t.vAddAnyOtherChannelRow(RZ7_ANYWHERE);
         return t;
     }();
     return s_cTable;

@@ -327,13 +327,7 @@ const CParameterTable& CTQN29ParameterTable::cGet()
         t.vAdd(cTQN29DeviceRow("network settings apply", CT::ONE(45), ASKS));
         t.vAdd(cTQN29DeviceRow("module from the library", CT::ONE(40), ASKS));
         t.vAdd(cTQN29DeviceRow("other panel commands", {0, 50}, 0));
-        t.vAdd(cTQN29DeviceRow("core requests, not shared", {1000, 1002}, 0));
-        t.vAdd(cTQN29DeviceRow("core requests, shared", {1003, 1006}, SHARED));
-        t.vAdd(cTQN29DeviceRow("core request 1008", CT::ONE(1008), 0));
-        t.vAdd(cTQN29DeviceRow("read again", CT::ONE(DEV_RESYNC), SHARED,
-                               [](CTQN29Device&, const ParamRef& r)
-                               { return PV::cValue(r, PVT_INTEGER, 0xFFFFFFFFu); }));
-        t.vAdd(cTQN29DeviceRow("any other device method", CT::ANY, CT::UNLISTED));
+        t.vAddCoreRequestRows(DEV_RESYNC);
 
         // ---- Output functions (object -1): no restriction refuses them ----------------------------------
         {
@@ -437,10 +431,7 @@ const CParameterTable& CTQN29ParameterTable::cGet()
         r.cObject = {OBJ_CHANNEL, OBJ_INPUT_GAIN};
         r.ulFlags = SHARED;
         t.vAdd(r);
-        r.pszName = "any other channel reference";
-        r.cObject = CT::ANY;
-        r.ulFlags = CT::UNLISTED | SHARED;
-        t.vAdd(r);
+        t.vAddAnyOtherChannelRow(TQN29_ANYWHERE);
         return t;
     }();
     return s_cTable;
