@@ -39,6 +39,7 @@ constexpr uint64_t MIN_RACK_BYTES = 18;
 constexpr uint64_t MIN_SNAPSHOT_BYTES = 36;
 
 const char* const OPEN_ERROR = "Error Opening System File\n";
+const char* const UNCHANGED_TEXT = "The open system has not been changed.";
 const char* const DAMAGED_TEXT = "The file is damaged or incomplete. The open system has not been changed.";
 
 // The file an open reads, for its messages (the archive does not tell).
@@ -146,7 +147,7 @@ bool CCore::vSerialize(CXPArchive& ar)
         std::string strText = "Error opening file, aborting\n";
         if (!t_strOpening.empty())
             strText += t_strOpening + ": ";
-        strText += strWhy;
+        strText += strWhy + ". " + UNCHANGED_TEXT;
         bShowMessageBox(CXPString(strText), 0);
         return false;
     };
@@ -222,7 +223,7 @@ bool CCore::vSerialize(CXPArchive& ar)
             // The device's reason, then which device it is.
             strError += CXPString("Device: \"");
             strError += pDevice->m_strName;
-            strError += CXPString("\" (id " + std::to_string(lId) + ").\n");
+            strError += CXPString("\" (id " + std::to_string(lId) + ").\n" + UNCHANGED_TEXT);
             bShowMessageBox(strError, 0);
             return false;
         }

@@ -419,7 +419,8 @@ TEST_F(SystemFile, NewerVersionUnknownModelAndEmptyPathAreRefusedAndChangeNothin
     // The system's text, then which file and why.
     EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
               "Error opening file, aborting\n" + (m_cDir / "bad.qvl").string() +
-                  ": device 1 is of a model this program does not know (12345)");
+                  ": device 1 is of a model this program does not know (12345). The open system has not been "
+                  "changed.");
 
     // A version word no program wrote is damage, not a newer program.
     for (int32_t lVersion : {106, -1, 0x7FFFFFFF})
@@ -865,7 +866,7 @@ TEST_F(SystemFile, ASaveNeverWritesWhatTheReaderWouldRefuseAndTheRefusalNamesThe
         m_cPlatform.vecAlerts().back().strText,
         "Error Opening System File\nError Loading K37 Device Current Settings. \nDevice: \"Balcony Left\" "
         "(id " +
-            std::to_string(a->m_ulDeviceId) + ").\n");
+            std::to_string(a->m_ulDeviceId) + ").\nThe open system has not been changed.");
 }
 
 TEST_F(SystemFile, DamagedSnapshotImagesAreDroppedOnOpenAndNeverRecalled)
