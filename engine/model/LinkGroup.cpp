@@ -53,8 +53,11 @@ bool bSetGroupName(char (&szName)[64], const std::string& strText)
 {
     if (strText.empty())
         return false;
+    // Cut to the field before a character that would not fit whole: a name cut inside one would
+    // reach the units, the file and the peers as bytes no one can show.
+    const std::string strKept = sCutUTF8(strText, sizeof(szName) - 1);
     std::memset(szName, 0, sizeof(szName));
-    std::memcpy(szName, strText.data(), std::min<size_t>(strText.size(), sizeof(szName) - 1));
+    std::memcpy(szName, strKept.data(), strKept.size());
     return true;
 }
 

@@ -16,7 +16,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <future>
+#include <iterator>
 #include <thread>
 
 namespace
@@ -164,6 +166,8 @@ TEST_F(LinkGroupTest, ForwardedChangesReachEachMemberDeviceOnce)
         {"a short name", "Mains", "Mains", true},
         {"70 characters keep 63", std::string(70, 'x'), std::string(63, 'x'), true},
         {"an empty name changes nothing", "", std::string(63, 'x'), false},
+        {"a letter across the 63rd byte is left out whole", std::string(62, 'y') + "\xC3\xA9",
+         std::string(62, 'y'), true},
     };
     for (const Row& row : rows)
     {
@@ -186,14 +190,16 @@ TEST_F(LinkGroupTest, ForwardedChangesReachEachMemberDeviceOnce)
             EXPECT_EQ(sent[0].strValue.sGetString(), row.strName);
         }
     }
-    EXPECT_EQ(d7->vecExecuted(101, 100).size(), 2u);
-    EXPECT_EQ(pLink->m_ulMessageCounter, ulCounter + 2);
+    const size_t nSent = static_cast<size_t>(
+        std::count_if(std::begin(rows), std::end(rows), [](const Row& r) { return r.bSent; }));
+    EXPECT_EQ(d7->vecExecuted(101, 100).size(), nSent);
+    EXPECT_EQ(pLink->m_ulMessageCounter, ulCounter + static_cast<uint32_t>(nSent));
     EXPECT_EQ(pLink->m_bDelivered, 1);
 
     // Without bSend the counter and the delivered flag stay.
     pLink->m_bDelivered = 0;
     pLink->vSendToMembers(cInt(ParamRef{0, 0, 100, 1, 0, 0}, 1), false, false, 0);
-    EXPECT_EQ(pLink->m_ulMessageCounter, ulCounter + 2);
+    EXPECT_EQ(pLink->m_ulMessageCounter, ulCounter + static_cast<uint32_t>(nSent));
     EXPECT_EQ(pLink->m_bDelivered, 0);
 }
 
