@@ -29,7 +29,6 @@
 #include "foundation/SharedHelpers.h"
 
 #include <mutex>
-#include <optional>
 
 namespace
 {
@@ -88,26 +87,21 @@ private:
 bool bChangesCurrent(CDevice& cDevice, const CParamValue& cCommand)
 {
     const ParamRef& r = cCommand.m_cParamRef;
-    // Made from the device's answer in place: a value read back for nearly every value a unit reports.
-    std::optional<CParamValue> cCurrent;
-    auto cGetCurrent = [&]() -> const CParamValue&
-    {
-        if (!cCurrent)
-            cCurrent.emplace(cDevice.cGetParameter(r));
-        return *cCurrent;
-    };
-    bool bChanged = false;
-    if (cCommand.ulValueType == PVT_TEXT)
-        bChanged = cGetCurrent().strValue != cCommand.strValue;
-    else if (cCommand.ulValueType == PVT_LEVEL)
-        bChanged = cGetCurrent().lValue != cCommand.lValue;
-    else if (cCommand.ulValueType == PVT_INT64)
-        bChanged = cGetCurrent().llValue != cCommand.llValue;
-    if (!bChanged)
-        bChanged = bAlwaysChanges(r);
-    if (!bChanged)
-        bChanged = cGetCurrent().ulValue != cCommand.ulValue;
-    return bChanged;
+    const bool bOwnWord = cCommand.ulValueType == PVT_TEXT || cCommand.ulValueType == PVT_LEVEL ||
+                          cCommand.ulValueType == PVT_INT64;
+    // A reference that always counts as changed needs no current value, unless its own word decides
+    // first. Otherwise the device's answer is read once, straight into place (nearly every value a
+    // unit reports is compared here).
+    if (!bOwnWord && bAlwaysChanges(r))
+        return true;
+    const CParamValue cCurrent = cDevice.cGetParameter(r);
+    if (cCommand.ulValueType == PVT_TEXT && cCurrent.strValue != cCommand.strValue)
+        return true;
+    if (cCommand.ulValueType == PVT_LEVEL && cCurrent.lValue != cCommand.lValue)
+        return true;
+    if (cCommand.ulValueType == PVT_INT64 && cCurrent.llValue != cCommand.llValue)
+        return true;
+    return (bOwnWord && bAlwaysChanges(r)) || cCurrent.ulValue != cCommand.ulValue;
 }
 
 // A reported value that names its reporter and is compared with the reporter's current value before
