@@ -25,17 +25,28 @@ int32_t CDeviceTransferWindows::nRunFirmwareLoad(CDevice& cDevice, const std::ws
     return static_cast<int32_t>(cWindow.result());
 }
 
-void CDeviceTransferWindows::vRunProgress(QWidget* pParent)
+void CDeviceTransferWindows::vRunProgress(QWidget* pParent, const CDevice* pcDevice)
 {
     ProgressDialogWindowController cProgress;
     cProgress.progressBar()->setValue(0);
     {
         std::lock_guard<std::mutex> lock(m_cMutex);
         m_pcProgress = &cProgress;
+        m_pcProgressDevice = pcDevice;
     }
     CDialogRunner::vRunSheet(cProgress, pParent);
     std::lock_guard<std::mutex> lock(m_cMutex);
     m_pcProgress = nullptr;
+    m_pcProgressDevice = nullptr;
+}
+
+bool CDeviceTransferWindows::bEndProgressOf(const CDevice* pcDevice)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    if (!m_pcProgress || !pcDevice || m_pcProgressDevice != pcDevice)
+        return false;
+    m_pcProgress->closeModal(0);
+    return true;
 }
 
 bool CDeviceTransferWindows::bIsFirmwareLoadOpen()

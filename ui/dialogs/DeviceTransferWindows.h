@@ -21,8 +21,11 @@ public:
     // ---- Main thread: each runs its sheet over the parent until it ends.
     // The firmware-load window for the device and image file, its bar at 0; its result.
     int32_t nRunFirmwareLoad(CDevice& cDevice, const std::wstring& strPath, bool bBatch, QWidget* pParent);
-    // The progress sheet, its bar at 0, until a report of 100 or more (or the user) closes it.
-    void vRunProgress(QWidget* pParent);
+    // The progress sheet of the device's transfer, its bar at 0, until a report of 100 or more (or
+    // the user, or the device going offline) closes it.
+    void vRunProgress(QWidget* pParent, const CDevice* pcDevice = nullptr);
+    // Ends the progress sheet shown for the device (its result 0); false when none is.
+    bool bEndProgressOf(const CDevice* pcDevice);
 
     // ---- Any thread.
     bool bIsFirmwareLoadOpen();
@@ -37,5 +40,6 @@ public:
 private:
     std::mutex m_cMutex;
     ProgressDialogWindowController* m_pcProgress = nullptr;
+    const CDevice* m_pcProgressDevice = nullptr; // whose transfer the sheet shows
     K37LoadFirmwareWindowController* m_pcFirmware = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "core/Device.h"
 #include "core/ParamValue.h"
 #include "core/SidePanelFactory.h"
+#include "devices/common/DeviceUIServices.h"
 #include "foundation/LifeTokens.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/PointerWord.h"
@@ -401,6 +402,8 @@ void CUIMessageDispatcher::OnHandleCoreMessageDeviceOffline(uint64_t data1, uint
         m_rcApp.vRedrawView(pController->sideBarView());
     if (!pDevice)
         return;
+    // A transfer's progress sheet shown for the unit would wait for replies that no longer come.
+    CDeviceDialogs::vTransferDeviceLost(*pDevice);
     if (bMainViewShows(SIDE_PANEL_SYSMON))
     {
         std::printf("Device Going Offline\n");

@@ -62,6 +62,12 @@ void CDeviceDialogs::vRunTransferProgressDialog(CDevice& cDevice)
     }
 }
 
+void CDeviceDialogs::vTransferDeviceLost(CDevice& cDevice)
+{
+    if (IDeviceUIServices* pcUI = pcServicesOf(cDevice))
+        pcUI->vTransferDeviceLost(cDevice);
+}
+
 bool CDeviceDialogs::bRunPasswordDialog(CDevice& cDevice, std::string& strPassword)
 {
     IDeviceUIServices* pcUI = pcServicesOf(cDevice);

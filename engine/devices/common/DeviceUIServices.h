@@ -43,6 +43,9 @@ public:
     // The determinate progress sheet of a settings transfer over the device's panel, until it is
     // closed (by the transfer reaching 100 per cent or by the device's watchdog). Main thread.
     virtual void vRunTransferProgressDialog(CDevice&) {}
+    // The device's link gave up: a progress sheet shown for its transfer would wait for replies
+    // that no longer come, so it ends and the user is told. Main thread.
+    virtual void vTransferDeviceLost(CDevice&) {}
 
     // ---- Windows of the settings files and links (defaults: cancelled)
     // The password window of a locked preset file: false when cancelled, else the typed password as
@@ -121,6 +124,8 @@ public:
     static int32_t nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch);
     // These give up the lock of an asking command while their window is open.
     static void vRunTransferProgressDialog(CDevice& cDevice);
+    // The device has gone offline (main thread): its transfer's progress sheet, if shown, ends.
+    static void vTransferDeviceLost(CDevice& cDevice);
     static bool bRunPasswordDialog(CDevice& cDevice, std::string& strPassword);
     static bool bRunLockedPresetWindow(CDevice& cDevice, ILockedPresetTarget& cTarget,
                                        std::string& strPassword);

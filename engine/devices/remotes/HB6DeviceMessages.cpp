@@ -542,6 +542,8 @@ void CHB6Device::vOnUploadWatchdog(CHB6Uploads::EKind eKind)
 {
     if (!m_pcUploads->bIsRunning(eKind))
         return;
-    bUpdateImageUploadProgress(100);
-    PostUIMessage(pcGetCore(), UIMSG_CONNECTION_LOST_IN_TRANSFER, 0, 0);
+    // Only a sheet still waiting is ended with the message: one the unit's going offline has ended
+    // said so then.
+    if (bUpdateImageUploadProgress(100))
+        PostUIMessage(pcGetCore(), UIMSG_CONNECTION_LOST_IN_TRANSFER, 0, 0);
 }

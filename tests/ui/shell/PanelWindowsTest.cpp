@@ -6,7 +6,11 @@
 #include "ShellTestSupport.h"
 
 #include "foundation/XPRect.h"
+#include "core/Device.h"
 #include "core/ParamValue.h"
+#include "devices/common/DeviceUIServices.h"
+#include "foundation/PointerWord.h"
+#include "support/TestFamilyDevice.h"
 #include "ui/shell/UIMessageDispatcher.h"
 
 #include <QTimer>
@@ -353,4 +357,26 @@ TEST_F(ShellTest, WorkHandedOverByTheCommsThreadRunsOnTheMainThreadUnlessItsDevi
     EXPECT_TRUE(ran.empty());
     vPump();
     EXPECT_EQ(ran, std::vector<std::thread::id>{std::this_thread::get_id()});
+}
+
+TEST_F(ShellTest, AUnitGoingOfflineEndsTheTransferSheetShownForIt)
+{
+    // The link gives up on the comms thread; on the main thread the unit's family services hear of
+    // it, so that a progress sheet waiting for the unit's replies ends.
+    struct CLossServices : IDeviceUIServices
+    {
+        IDevicePanel* pcCreateControlPanel(CDevice&, CCore*) override { return nullptr; }
+        bool bSetProgressDialogValue(CDevice&, int32_t) override { return false; }
+        bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
+        bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
+        void vTransferDeviceLost(CDevice& cDevice) override { m_vecLost.push_back(&cDevice); }
+        std::vector<CDevice*> m_vecLost;
+    } cServices;
+    CDevice* pDevice = new CTestFamilyDevice(m_pcCore, 201, 7, CXPString("Stage Left"), DEVICE_FAMILY_K37);
+    m_pcCore->vAddDevice(pDevice, 0, false);
+    IDeviceUIServices* pcPrevious = pcSetDeviceUIServices(pDevice->ulGetDeviceFamily(), &cServices);
+    std::thread([&] { PostUIMessage(m_pcCore, UIMSG_DEVICE_OFFLINE, ullPointer(pDevice), 0); }).join();
+    ASSERT_TRUE(bPumpUntil([&] { return !cServices.m_vecLost.empty(); }));
+    EXPECT_EQ(cServices.m_vecLost, std::vector<CDevice*>{pDevice});
+    pcSetDeviceUIServices(pDevice->ulGetDeviceFamily(), pcPrevious);
 }

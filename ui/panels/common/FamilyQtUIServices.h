@@ -11,10 +11,13 @@
 //
 // Given here: the firmware-load window and the transfer progress sheet that the device's reply
 // handler reports to from the comms thread (one of each open at a time for these services, kept by
-// the shared transfer windows), the erase-firmware window, the PIN dialog, the password window and
-// the locked preset options window of the settings files, the routing wizard of a device that has
-// one, the device replacement window, and the state of the Shift key.
+// the shared transfer windows; the sheet ends when its device goes offline), the erase-firmware
+// window, the PIN dialog, the password window and the locked preset options window of the settings
+// files, the routing wizard of a device that has one, the device replacement window, and the state
+// of the Shift key.
 
+#include "foundation/PlatformServices.h"
+#include "foundation/XPString.h"
 #include "platform/QtStrings.h"
 #include "ui/dialogs/DeviceTransferWindows.h"
 #include "ui/dialogs/DialogRunner.h"
@@ -86,6 +89,11 @@ public:
         CDialogRunner::vRunSheet(cWindow, pcDevicePanelWindow(cDevice));
     }
     void vRunTransferProgressDialog(CDevice& cDevice) override { vRunTransferProgress(cDevice); }
+    void vTransferDeviceLost(CDevice& cDevice) override
+    {
+        if (m_cTransfers.bEndProgressOf(&cDevice))
+            bShowMessageBox(CXPString("Progress Failed Lost Connection"), 0);
+    }
     bool bRunPasswordDialog(CDevice&, std::string& strPassword) override
     {
         PasswordDialogWindowController cDialog;
@@ -155,7 +163,10 @@ protected:
     virtual QWidget* pcPinDialogParent(CDevice&) { return nullptr; }
     // The progress sheet of a settings transfer, over the panel's window, until the device's
     // reports close it.
-    void vRunTransferProgress(CDevice& cDevice) { m_cTransfers.vRunProgress(pcDevicePanelWindow(cDevice)); }
+    void vRunTransferProgress(CDevice& cDevice)
+    {
+        m_cTransfers.vRunProgress(pcDevicePanelWindow(cDevice), &cDevice);
+    }
 
 private:
     CDeviceTransferWindows m_cTransfers;

@@ -5,6 +5,7 @@
 
 #include "K37DialogTestSupport.h"
 
+#include "devices/common/DeviceUIServices.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/ProgressDialogWindowController.h"
@@ -437,6 +438,40 @@ TEST_F(K37QtUIServicesTest, LibraryUploadSheetFollowsTheAcknowledgementsAndClose
     EXPECT_EQ(vecBar, (std::vector<int>{0, 25, 50, 75}));
     EXPECT_FALSE(m_cServices.bHasProgressDialog());
     EXPECT_FALSE(m_cServices.bSetFirmwareLoadProgress(k37(), 50));
+    k37().m_bConnected = false;
+}
+
+TEST_F(K37QtUIServicesTest, ALibrarySheetEndsWhenItsUnitGoesOfflineAndSaysSo)
+{
+    // The unit stops answering half way through a library upload: its link gives up and the sheet,
+    // which would wait for replies that no longer come, ends with 0 and says why. Another unit of
+    // the family going offline leaves it.
+    k37().m_ucPresetUsed[0] = 1;
+    vAnswerFilePanels(strPath("one.k37lib"));
+    ASSERT_TRUE(m_cServices.bSaveLibraryFileDlg(k37()));
+    k37().m_bConnected = true;
+    CK37Device cOther(m_pcCore.get(), m_lModel, 9, CXPString("Stage K37 Right"));
+    const size_t nAlertsBefore = m_cPlatform.vecAlerts().size();
+    uint32_t ulResult = 99;
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog& d)
+        {
+            auto& cSheet = dynamic_cast<ProgressDialogWindowController&>(d);
+            CDeviceDialogs::vTransferDeviceLost(cOther);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(cSheet.isVisible()) << "another unit's loss ends nothing";
+            CDeviceDialogs::vTransferDeviceLost(k37());
+            ASSERT_TRUE(bPumpUntil([&] { return !cSheet.isVisible(); }));
+            ulResult = cSheet.result();
+        });
+    EXPECT_TRUE(m_cServices.bLoadLibraryFileDlg(k37()));
+    EXPECT_EQ(ulResult, 0u);
+    EXPECT_FALSE(m_cServices.bHasProgressDialog());
+    EXPECT_EQ(vecAlertTextsFrom(nAlertsBefore),
+              std::vector<std::string>{"Warning: Progress Failed Lost Connection"});
+    // With no sheet shown the loss says nothing.
+    CDeviceDialogs::vTransferDeviceLost(k37());
+    EXPECT_EQ(m_cPlatform.vecAlerts().size(), nAlertsBefore + 1);
     k37().m_bConnected = false;
 }
 
