@@ -50,8 +50,15 @@ void CParameterTable::vAdd(Row cRow)
 {
     const uint32_t ulRow = static_cast<uint32_t>(m_vecRows.size());
     for (int32_t lKind = 0; lKind <= KIND_LAST; ++lKind)
-        if ((cRow.ulKinds & ulKindBit(lKind)) != 0)
-            m_avecKeysByKind[static_cast<size_t>(lKind)].push_back({cRow.cObject, cRow.cMethod, ulRow});
+    {
+        if ((cRow.ulKinds & ulKindBit(lKind)) == 0)
+            continue;
+        const RowKey cKey{cRow.cObject, cRow.cMethod, ulRow};
+        m_avecKeysByKind[static_cast<size_t>(lKind)].push_back(cKey);
+        for (size_t n = 0; n < INDEXED_OBJECTS; ++n)
+            if (cRow.cObject.bHolds(INDEXED_OBJECT_FIRST + static_cast<int32_t>(n)))
+                m_aavecKeysByObject[static_cast<size_t>(lKind)][n].push_back(cKey);
+    }
     m_vecRows.push_back(std::move(cRow));
 }
 
@@ -84,6 +91,14 @@ const CParameterTable::Row* CParameterTable::pcFind(int32_t lKind, const ParamRe
 {
     if (ulKindBit(lKind) == 0)
         return nullptr;
+    const int64_t llSlot = static_cast<int64_t>(cRef.ulObj) - INDEXED_OBJECT_FIRST;
+    if (llSlot >= 0 && llSlot < static_cast<int64_t>(INDEXED_OBJECTS))
+    {
+        for (const RowKey& k : m_aavecKeysByObject[static_cast<size_t>(lKind)][static_cast<size_t>(llSlot)])
+            if (k.cMethod.bHolds(cRef.ulMthd))
+                return &m_vecRows[k.ulRow];
+        return nullptr;
+    }
     for (const RowKey& k : m_avecKeysByKind[static_cast<size_t>(lKind)])
         if (k.cObject.bHolds(cRef.ulObj) && k.cMethod.bHolds(cRef.ulMthd))
             return &m_vecRows[k.ulRow];

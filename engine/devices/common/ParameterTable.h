@@ -205,7 +205,14 @@ private:
         uint32_t ulRow = 0;
     };
 
+    // The objects numbered from -1 on have lists of their own, by kind, of the keys that hold them (in
+    // the rows' order): a family's objects are numbered small, and a lookup of one walks only the rows
+    // of its object instead of every row of its kind. Other numbers walk the kind's whole list.
+    static constexpr int32_t INDEXED_OBJECT_FIRST = -1;
+    static constexpr size_t INDEXED_OBJECTS = 32;
+
     Hooks m_cHooks;
     std::vector<Row> m_vecRows;
     std::array<std::vector<RowKey>, KIND_LAST + 1> m_avecKeysByKind;
+    std::array<std::array<std::vector<RowKey>, INDEXED_OBJECTS>, KIND_LAST + 1> m_aavecKeysByObject;
 };

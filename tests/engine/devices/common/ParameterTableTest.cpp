@@ -330,6 +330,24 @@ TEST(ParameterTable, TheFirstRowThatHoldsAReferenceAnswersAndOthersAreNoParamete
         EXPECT_EQ(strPTRowOf(cRouter, c.cRef), c.pszRow)
             << "channel " << c.cRef.ulChIdx << " object " << c.cRef.ulObj << " method " << c.cRef.ulMthd;
 
+    // Every kind, object and method of a grid finds what a walk of the rows themselves, in their order,
+    // finds: the objects with lists of their own, those around them and the extremes.
+    const CPTTable& t = cPTTable();
+    for (int32_t lKind = 0; lKind <= CPTTable::KIND_LAST; ++lKind)
+        for (int32_t lObject :
+             {INT32_MIN, -1000, -5, -4, -3, -2, -1, 0, 1, 2, 7, 12, 29, 30, 31, 32, 55, 99, INT32_MAX})
+            for (int32_t lMethod :
+                 {INT32_MIN, -7, -1, 0, 1, 2, 3, 4, 7, 8, 9, 10, 33, 34, 1006, 1007, INT32_MAX})
+            {
+                const ParamRef r{kPTDevice, 0, lObject, lMethod, 0, 0};
+                const CPTTable::Row* pcWalked = nullptr;
+                for (size_t n = 0; n < t.nRows() && !pcWalked; ++n)
+                    if (t.cRow(n).bHolds(lKind, r))
+                        pcWalked = &t.cRow(n);
+                ASSERT_EQ(t.pcFind(lKind, r), pcWalked)
+                    << "kind " << lKind << " object " << lObject << " method " << lMethod;
+            }
+
     // Kinds outside the mask's range find nothing, whatever the rows hold.
     EXPECT_EQ(cPTTable().pcFind(CPTTable::KIND_NONE, ParamRef{kPTDevice, 0, 0, 0, 0, 0}), nullptr);
     EXPECT_EQ(cPTTable().pcFind(32, ParamRef{kPTDevice, 0, 0, 0, 0, 0}), nullptr);
