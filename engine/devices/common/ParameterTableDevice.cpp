@@ -1,5 +1,6 @@
 #include "devices/common/ParameterTableDevice.h"
 
+#include "devices/common/ObjectTrialCopies.h"
 #include "model/ProcObj.h"
 
 CParameterTableDevice::CParameterTableDevice(const CParameterTable& cTable, CCore* pCore, int32_t lModelId,
@@ -15,4 +16,10 @@ bool CParameterTableDevice::bIsParameterHidden(const ParamRef& cRef)
         return false;
     CProcObj* pcObject = m_cParams.pcGetObject(cRef);
     return pcObject && pcObject->bIsParameterHidden(cRef);
+}
+
+bool CParameterTableDevice::bAllTakenByCopies(const std::vector<CParamValue>& vecValues)
+{
+    return CObjectTrialCopies::bAllTaken(vecValues,
+                                         [this](const ParamRef& r) { return m_cParams.pcGetObject(r); });
 }

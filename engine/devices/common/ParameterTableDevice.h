@@ -9,6 +9,8 @@
 #include "core/DSPDevice.h"
 #include "devices/common/ParameterRouter.h"
 
+#include <vector>
+
 class CParameterTableDevice : public CDSPDevice
 {
 public:
@@ -29,6 +31,10 @@ public:
     }
     // A channel's parameter is hidden when its object says so; the device's own never are.
     bool bIsParameterHidden(const ParamRef& cRef) override;
+    // Whether the values, applied in order to copies of the objects their rows name, are all taken
+    // and leave every copy in range (CObjectTrialCopies): what a unit or a wall remote reported is
+    // tried so, whole, before any of it is applied.
+    bool bAllTakenByCopies(const std::vector<CParamValue>& vecValues);
 
 protected:
     // cTable: the family's table, shared by every device of the family (it outlives them).

@@ -4,7 +4,7 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/Device.h"
-#include "devices/common/ObjectTrialCopies.h"
+#include "devices/common/ParameterTableDevice.h"
 #include "foundation/ByteOrder.h"
 #include "model/GainObj.h"
 
@@ -96,8 +96,7 @@ std::vector<CParamValue> wallremote::vecStateValues(const CDevice& cDevice, cons
     return vecValues;
 }
 
-void wallremote::vApplyState(CDevice& cDevice, const SWallRemoteGains& sTable,
-                             const std::function<CProcObj*(const ParamRef&)>& fnObject, int32_t lMethod,
+void wallremote::vApplyState(CParameterTableDevice& cDevice, const SWallRemoteGains& sTable, int32_t lMethod,
                              uint32_t ulLength, const uint8_t* p, const char* pszFamily)
 {
     const bool bMutes = lMethod == CONTROL_PANEL_GET_MUTES;
@@ -111,7 +110,7 @@ void wallremote::vApplyState(CDevice& cDevice, const SWallRemoteGains& sTable,
         return;
     }
     // Tried whole on copies of the objects first: a value the objects cannot hold refuses the record.
-    if (!CObjectTrialCopies::bAllTaken(vecValues, fnObject))
+    if (!cDevice.bAllTakenByCopies(vecValues))
     {
         std::printf("%s wall-remote state %d refused: values out of range\n", pszFamily, lMethod);
         return;

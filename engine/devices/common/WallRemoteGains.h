@@ -10,12 +10,11 @@
 #include "core/ParamValue.h"
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
 class CDevice;
-class CProcObj;
+class CParameterTableDevice;
 
 struct SWallRemoteGains
 {
@@ -50,8 +49,7 @@ std::vector<CParamValue> vecStateValues(const CDevice& cDevice, const SWallRemot
 
 // Applies a state record of lMethod (136 or 139) as the unit's own state: nothing goes back to it, and
 // neither links nor peers follow. Another method or another model's record is left; a record cut short,
-// or one with a value its object (fnObject) cannot hold, is refused whole and said so with pszFamily.
-void vApplyState(CDevice& cDevice, const SWallRemoteGains& sTable,
-                 const std::function<CProcObj*(const ParamRef&)>& fnObject, int32_t lMethod,
+// or one with a value its object cannot hold, is refused whole and said so with pszFamily.
+void vApplyState(CParameterTableDevice& cDevice, const SWallRemoteGains& sTable, int32_t lMethod,
                  uint32_t ulLength, const uint8_t* p, const char* pszFamily);
 } // namespace wallremote

@@ -6,7 +6,6 @@
 
 #include "core/Core.h"
 #include "devices/common/ExecuteThroughCore.h"
-#include "devices/common/ObjectTrialCopies.h"
 #include "devices/rz6/RZ6ChannelFrameDecoder.h"
 #include "devices/rz6/RZ6ParameterTable.h"
 
@@ -35,11 +34,7 @@ bool CRZ6Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
     // Every value tried on copies first: one the objects cannot hold refuses the whole frame, and
     // the channel keeps the last good settings.
     const bool bApplied = f.m_cBatch.bApplyIfValidWithFlags(
-        [this](const std::vector<CParamValue>& vecValues)
-        {
-            return CObjectTrialCopies::bAllTaken(vecValues, [this](const ParamRef& r)
-                                                 { return m_cParams.pcGetObject(r); });
-        },
+        [this](const std::vector<CParamValue>& vecValues) { return bAllTakenByCopies(vecValues); },
         [this, &f](const CParamValue& v, CExecuteFlags cFlags)
         {
             // A record does not mark the preset modified, and its matrix keeps the routing mode

@@ -98,8 +98,6 @@ void CRZ6Device::vRecallPreset(uint32_t ulPreset)
 void CRZ6Device::vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload)
 {
     // A wall remote's view of the unit's gains (136) or mutes (139): applied here, sent nowhere.
-    wallremote::vApplyState(
-        *this, CRZ6ParameterTable::sWallRemoteGains(),
-        [this](const ParamRef& r) { return m_cParams.pcGetObject(r); }, ulMethod, ulLength, pchPayload,
-        "RZ6");
+    wallremote::vApplyState(*this, CRZ6ParameterTable::sWallRemoteGains(), ulMethod, ulLength, pchPayload,
+                            "RZ6");
 }

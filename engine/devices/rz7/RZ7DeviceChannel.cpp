@@ -8,7 +8,6 @@
 #include "core/Core.h"
 #include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/InOutChannelFrameDecoder.h"
-#include "devices/common/ObjectTrialCopies.h"
 #include "devices/rz7/RZ7ParameterTable.h"
 
 #include <cstdio>
@@ -71,11 +70,7 @@ bool CRZ7Device::bApplyReportedValues(const CReportedValueBatch& cBatch, bool bS
     if (bSettings)
         m_bApplyingDeviceValues = true;
     const bool bApplied = cBatch.bApplyIfValidWithFlags(
-        [this](const std::vector<CParamValue>& vecValues)
-        {
-            return CObjectTrialCopies::bAllTaken(vecValues, [this](const ParamRef& r)
-                                                 { return m_cParams.pcGetObject(r); });
-        },
+        [this](const std::vector<CParamValue>& vecValues) { return bAllTakenByCopies(vecValues); },
         [this](const CParamValue& v, CExecuteFlags cFlags)
         {
             // The unit's own cross-points keep the routing wizard's mode.

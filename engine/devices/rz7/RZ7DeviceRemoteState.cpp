@@ -87,7 +87,5 @@ void CRZ7Device::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
 
 void CRZ7Device::vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
 {
-    wallremote::vApplyState(
-        *this, RZ7T::sWallRemoteGains(), [this](const ParamRef& r) { return m_cParams.pcGetObject(r); },
-        ulMethod, ulLength, p, "RZ7");
+    wallremote::vApplyState(*this, RZ7T::sWallRemoteGains(), ulMethod, ulLength, p, "RZ7");
 }

@@ -425,7 +425,6 @@ public:
     bool m_bShiftAtPanelOpen = false;
     // The control panel (m_fnPanel answers it); the reply handlers read it under the comms mutex.
     std::unique_ptr<ITQN29Panel> m_pControlPanel;
-    CParameterRouter& cGetParams() { return m_cParams; }
 };
 
 // The core's creator of the family's devices: null for a code without outputs or outside the family.

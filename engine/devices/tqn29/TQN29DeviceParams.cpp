@@ -7,7 +7,6 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "devices/common/ExecuteThroughCore.h"
-#include "devices/common/ObjectTrialCopies.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/common/InOutChannelFrameDecoder.h"
 #include "devices/common/WallRemoteGains.h"
@@ -91,9 +90,7 @@ void CTQN29Device::vSendChannelNamesAndLinks()
 void CTQN29Device::vHandleControlPanelRequest(int32_t ulMethod, uint32_t ulLength, const uint8_t* p)
 {
     // 139 a byte per output mute, then per output a byte per matrix mute; 136 the same as words of gain.
-    wallremote::vApplyState(
-        *this, TT::sWallRemoteGains(), [this](const ParamRef& r) { return m_cParams.pcGetObject(r); },
-        ulMethod, ulLength, p, "TQN29");
+    wallremote::vApplyState(*this, TT::sWallRemoteGains(), ulMethod, ulLength, p, "TQN29");
 }
 
 void CTQN29Device::vRequestAllSettings()
@@ -163,11 +160,7 @@ bool CTQN29Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
     if (f.m_bRecord)
         m_bSuppressPresetModified = true;
     const bool bApplied = f.m_cBatch.bApplyIfValidWithFlags(
-        [this](const std::vector<CParamValue>& vecValues)
-        {
-            return CObjectTrialCopies::bAllTaken(vecValues, [this](const ParamRef& r)
-                                                 { return m_cParams.pcGetObject(r); });
-        },
+        [this](const std::vector<CParamValue>& vecValues) { return bAllTakenByCopies(vecValues); },
         [this](const CParamValue& v, CExecuteFlags cFlags)
         { familycore::vExecuteThroughCore(*this, v, cFlags); });
     m_bSuppressPresetModified = bWasSuppressed;

@@ -12,7 +12,6 @@
 #include "devices/common/RemotePageRelay.h"
 #include "devices/common/FixedTextField.h"
 #include "devices/common/MeterStatusBatch.h"
-#include "devices/common/ObjectTrialCopies.h"
 #include "devices/common/RoutingWizardSteps.h"
 #include "devices/tqn29/TQN29Device.h"
 #include "devices/tqn29/TQN29DevicePresets.h"
@@ -481,8 +480,7 @@ void CTQN29DeviceReplies::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
         else
             v.ulValue = lValue != 0 ? 1u : 0u;
         // A value the objects cannot hold is left out.
-        if (!CObjectTrialCopies::bAllTaken({v},
-                                           [&d](const ParamRef& r) { return d.cGetParams().pcGetObject(r); }))
+        if (!d.bAllTakenByCopies({v}))
         {
             std::printf("TQN29 page change refused: value out of range\n");
             return;
