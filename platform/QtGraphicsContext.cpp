@@ -674,9 +674,10 @@ QPainterPath cSubpaths(const QPainterPath& cPath, const std::vector<const SSubpa
 
 bool CQtGraphicsContext::bStrokeLongAxisLine(const QPen& cPen)
 {
-    if (!m_pcPainter || m_cState.bPathClip || m_cPath.elementCount() != 2 || !m_cPath.elementAt(0).isMoveTo() ||
-        !m_cPath.elementAt(1).isLineTo() || cPen.style() != Qt::SolidLine ||
-        cPen.brush().style() != Qt::SolidPattern || cPen.isCosmetic() || !(cPen.widthF() > 0.0))
+    if (!m_pcPainter || m_cState.bPathClip || m_cPath.elementCount() != 2 ||
+        !m_cPath.elementAt(0).isMoveTo() || !m_cPath.elementAt(1).isLineTo() ||
+        cPen.style() != Qt::SolidLine || cPen.brush().style() != Qt::SolidPattern || cPen.isCosmetic() ||
+        !(cPen.widthF() > 0.0))
         return false;
     // Base coordinates (the path's) to device pixels, and user space to device pixels: both must
     // keep lines along the axes.
