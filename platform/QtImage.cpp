@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -110,9 +111,20 @@ void CQtImage::vDraw(QPainter& cPainter, const QRectF& r) const
                           std::max(1, static_cast<int>(std::ceil(rDevice.height() - 1e-6))));
         if (cSize.width() <= 8192 && cSize.height() <= 8192)
         {
-            if (m_cSizedRendering.size() != cSize)
-                m_cSizedRendering = cRenderSvg(*m_pcSvg, cSize);
-            vDrawPictureInto(cPainter, r, m_cSizedRendering);
+            auto it = std::find_if(m_vecSizedRenderings.begin(), m_vecSizedRenderings.end(),
+                                   [&cSize](const QImage& c) { return c.size() == cSize; });
+            if (it == m_vecSizedRenderings.end())
+            {
+                if (m_vecSizedRenderings.size() >= MAX_SIZED_RENDERINGS)
+                    m_vecSizedRenderings.pop_back();
+                it = m_vecSizedRenderings.insert(m_vecSizedRenderings.begin(), cRenderSvg(*m_pcSvg, cSize));
+            }
+            else if (it != m_vecSizedRenderings.begin())
+            {
+                std::rotate(m_vecSizedRenderings.begin(), it, it + 1);
+                it = m_vecSizedRenderings.begin();
+            }
+            vDrawPictureInto(cPainter, r, *it);
             cPainter.restore();
             return;
         }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QPainter;
 class QRectF;
@@ -44,6 +45,9 @@ private:
     mutable QImage m_cImage;
     mutable std::once_flag m_cRendered;
     std::shared_ptr<QSvgRenderer> m_pcSvg;
-    // The SVG rendered at the pixel size it was last drawn at.
-    mutable QImage m_cSizedRendering;
+    // The SVG rendered at the pixel sizes it was last drawn at, the latest first. One image is often
+    // drawn at a few sizes a pixel apart (like buttons laid out with rounding): with one rendering
+    // kept, every paint rendered it again for each of them.
+    static constexpr size_t MAX_SIZED_RENDERINGS = 4;
+    mutable std::vector<QImage> m_vecSizedRenderings;
 };

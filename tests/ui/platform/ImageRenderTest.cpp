@@ -126,6 +126,30 @@ TEST_F(ImageRenderTest, PictureIsScaledIntoTheRectangleUpright)
     EXPECT_TRUE(bColourNear(img, 50, 91, IMAGE_WHITE, 0));
 }
 
+TEST_F(ImageRenderTest, OnePictureDrawnAtSeveralSizesShowsEachAsAPictureOfThatSizeAlone)
+{
+    // Buttons a pixel apart in size share one picture, drawn at each size in turn (more sizes than
+    // are kept, and back to the first): each drawing must be what a picture drawn only at that
+    // size shows.
+    const std::wstring strPath = strWrite(QStringLiteral("halves.svg"),
+                                          "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                                          "<rect width='10' height='5' fill='#FF0000'/>"
+                                          "<rect y='5' width='10' height='5' fill='#0000FF'/></svg>");
+    const CXPRect arSizes[] = {{2, 3, 60, 27}, {2, 3, 60, 26}, {2, 3, 19, 20}, {2, 3, 20, 20},
+                               {2, 3, 32, 33}, {2, 3, 60, 27}, {2, 3, 19, 20}, {2, 3, 60, 26}};
+    CXPImage cShared(strPath);
+    for (const CXPRect& r : arSizes)
+    {
+        CXPImage cAlone(strPath);
+        const QImage imgShared =
+            cRender("image_sizes_shared", 64, 40, [&](IGraphicsContext& c) { cShared.vDraw(c, r); });
+        const QImage imgAlone =
+            cRender("image_sizes_alone", 64, 40, [&](IGraphicsContext& c) { cAlone.vDraw(c, r); });
+        EXPECT_EQ(imgShared, imgAlone) << r.right - r.left << " x " << r.bottom - r.top;
+        EXPECT_TRUE(bColourNear(imgShared, 2 + (r.right - r.left) / 2, 4, IMAGE_RED));
+    }
+}
+
 TEST_F(ImageRenderTest, OpacityTintAndGlow)
 {
     CXPImage cImage(strRedSquare());
