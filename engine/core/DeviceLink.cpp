@@ -1126,13 +1126,16 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
                                    cFrame.pchPayload, true);
         }
 
-        bool bCompleted = false;
+        // The request the frame's header answers leaves the slot before the handler runs, as an
+        // answered one does (the handler's own requests go behind it); the handler may still keep it
+        // (vKeepMatchedRequest).
+        const uint64_t ullSocketGen = m_ullSocketGen;
         if (m_pcInFlight && m_pcInFlight->m_bExpectingReply && m_pcInFlight->m_lChannel == cFrame.lChannel &&
             m_pcInFlight->m_lObject == cFrame.lObject && m_pcInFlight->m_ulMethod == cFrame.lMethod)
         {
             bAnswerUnasked = m_pcInFlight->m_bAskedUnasked;
-            vFreeInFlight();
-            bCompleted = true;
+            m_pcMatched = std::move(m_pcInFlight);
+            m_bKeepMatched = false;
             ++m_ullAnswered;
             bAnswerSeen = true;
             lAnsweredChannel = cFrame.lChannel;
@@ -1179,6 +1182,32 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
             break;
         }
         pcMessage.reset();
+
+        bool bCompleted = false;
+        if (std::unique_ptr<CCommsMessage> pcMatched = std::move(m_pcMatched))
+        {
+            // Kept only on the socket it left by, and only while nothing took its place (a link
+            // stopped or lost meanwhile has let go of it, see vFreeInFlight).
+            if (std::exchange(m_bKeepMatched, false) && m_pDevice && !m_pcInFlight &&
+                ullSocketGen == m_ullSocketGen)
+            {
+                std::printf("Reply ch=%d, ob=%d, me=%d (%u bytes) is no answer to the request in flight: "
+                            "kept\n",
+                            cFrame.lChannel, cFrame.lObject, cFrame.lMethod, cFrame.ulLength);
+                m_pcInFlight = std::move(pcMatched);
+                --m_ullAnswered;
+                bAccepted = false;
+            }
+            else
+            {
+                {
+                    std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+                    vForgetMessage(pcMatched.get());
+                }
+                pcMatched.reset();
+                bCompleted = true;
+            }
+        }
 
         if (bAccepted)
         {
@@ -1271,6 +1300,8 @@ void CDeviceLink::vReleaseNetReceiveTimer()
 
 void CDeviceLink::vFreeInFlight()
 {
+    // A request a handler is deciding on goes with it: it is no longer the link's to keep.
+    m_bKeepMatched = false;
     if (!m_pcInFlight)
         return;
     {
@@ -1435,6 +1466,12 @@ size_t CDeviceLink::nGetKeptTransferLength()
 bool CDeviceLink::bIsApplyingUnasked() const
 {
     return t_pcApplyingUnasked == this;
+}
+
+void CDeviceLink::vKeepMatchedRequest()
+{
+    if (m_pcMatched)
+        m_bKeepMatched = true;
 }
 
 bool CDeviceLink::bLostUnanswered()

@@ -143,6 +143,18 @@ public:
     // requests (see vQueue).
     bool bIsApplyingUnasked() const;
 
+    // ---- For the device's reply handlers (m_cMutex held, within the frame being handled)
+    // The request whose channel, object and method the frame being handled bears: it has left the
+    // in-flight slot and ends once the frame is handled. Null when the frame matched none.
+    const CCommsMessage* pcGetMatchedRequest() const { return m_pcMatched.get(); }
+    // The frame is not the answer to that request after all: it is cut short or spoiled for what was
+    // asked, or a late copy of the answer to an earlier request with the same header. The request
+    // goes back in flight, its wait runs on, and it is sent again when the wait runs out (within the
+    // usual resends); the frame counts as no reply. A meant "no" of the unit (a refusal code) is an
+    // answer and must not be kept: sending it again would only hear the same "no". Nothing without
+    // a matched request.
+    void vKeepMatchedRequest();
+
     // ---- State
     // Taken by every socket and timer handler, by going online and offline (CDevice::m_cCommsMutex).
     std::recursive_mutex m_cMutex;
@@ -219,7 +231,8 @@ private:
     void vReleaseSocket();
     void vReleaseCommsTimer();
     void vReleaseNetReceiveTimer();
-    // Frees the message in flight, and forgets the user change it carried.
+    // Frees the message in flight, and forgets the user change it carried; a matched request a handler
+    // is deciding on is no longer kept.
     void vFreeInFlight();
     // Prints how many repeats were deleted after the first one of the run, and starts a new run.
     // m_cQueueMutex held.
@@ -309,6 +322,11 @@ private:
     std::shared_ptr<const CChannelFrameDecoder> m_pcDecoder;
     bool m_bDecoderAsked = false;
     std::vector<std::unique_ptr<CPreparedChannelFrame>> m_vecPrepared;
+
+    // The request the frame being handled matched, taken out of flight while its handler runs (the
+    // slot stays empty meanwhile, as after an answer), and whether the handler kept it (m_cMutex).
+    std::unique_ptr<CCommsMessage> m_pcMatched;
+    bool m_bKeepMatched = false;
 
     // Left uninitialised: only the bytes a datagram filled are read, and a new link's pages are not
     // touched before its unit answers (hundreds of links are made at once when units are found).

@@ -13,6 +13,7 @@
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -228,6 +229,59 @@ TEST_F(DeviceLinkTest, AFrameWithAnotherMethodDoesNotCompleteTheMessage)
     EXPECT_TRUE(m_cPeer.vecFrames(METHOD_B).empty());
     EXPECT_TRUE(m_pDevice->bWaitHandled(1, 1000ms));
     EXPECT_EQ(m_pDevice->vecHandled()[0].lMethod, METHOD_A + 100);
+}
+
+// Here an answer holds 8 bytes and begins with its request's word, and a single word is the unit's
+// refusal code. A reply cut short, or a late copy of the answer to an earlier request with the same
+// header, is no answer: the handler keeps the request in flight, it is sent again after its whole
+// wait, and the answer then completes it. A refusal is an answer: it ends its request at once.
+TEST_F(DeviceLinkTest, AReplyCutShortLeavesItsRequestToBeSentAgainAndARefusalEndsIt)
+{
+    std::atomic<int> nSendsOfA{0};
+    m_cPeer.vSetScript(
+        [&nSendsOfA](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod == METHOD_A && ++nSendsOfA == 1)
+                return {vecFrame(-1, 0, METHOD_A, {7, 0, 0, 0, 1, 2})};
+            if (f.lMethod == METHOD_A)
+                return {vecFrame(-1, 0, METHOD_A, {6, 0, 0, 0, 1, 2, 3, 4}),
+                        vecFrame(-1, 0, METHOD_A, {7, 0, 0, 0, 1, 2, 3, 4})};
+            if (f.lMethod == METHOD_B)
+                return {vecFrame(-1, 0, METHOD_B, {0xFF, 0xFF, 0xFF, 0xFF})};
+            return {};
+        });
+    m_pDevice->m_fnOnDeviceFrame = [](CTestDevice& d, const std::vector<uint8_t>& p)
+    {
+        const CCommsMessage* pcRequest = d.m_pcLink->pcGetMatchedRequest();
+        if (!pcRequest || p.size() == 4)
+            return;
+        if (p.size() < 8 || pcRequest->m_ulLength < 4 ||
+            !std::equal(p.begin(), p.begin() + 4, pcRequest->pchGetPayload()))
+            d.m_pcLink->vKeepMatchedRequest();
+    };
+    m_pDevice->m_fnOnSync = [](CTestDevice& d)
+    {
+        d.vQueue(-1, 0, METHOD_A, {7, 0, 0, 0});
+        d.vQueue(-1, 0, METHOD_B, {8, 0, 0, 0});
+    };
+    tConnect();
+
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_B, 1, 3000ms));
+    const auto a = m_cPeer.vecFrames(METHOD_A);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_GE(llMs(a[1].tArrived - a[0].tArrived), 295);
+    EXPECT_EQ(a[1].payload, a[0].payload);
+    const CPeerFrame b = m_cPeer.vecFrames(METHOD_B).at(0);
+    EXPECT_GE(b.tArrived, a[1].tArrived);
+    EXPECT_LT(llMs(b.tArrived - a[1].tArrived), 250) << "B leaves on A's answer, not on a wait";
+    EXPECT_FALSE(m_cPeer.bWaitFor(METHOD_B, 2, 800ms)) << "the refusal ended B";
+    EXPECT_FALSE(m_pDevice->bHasMessageInFlight());
+    ASSERT_TRUE(m_pDevice->bWaitHandled(4, 1000ms));
+    std::vector<std::pair<int32_t, size_t>> vecSeen;
+    for (const CHandledFrame& h : m_pDevice->vecHandled())
+        vecSeen.emplace_back(h.lMethod, h.payload.size());
+    EXPECT_EQ(vecSeen, (std::vector<std::pair<int32_t, size_t>>{
+                           {METHOD_A, 6}, {METHOD_A, 8}, {METHOD_A, 8}, {METHOD_B, 4}}));
 }
 
 // A drag queues change after change behind a message the unit has not answered yet; each replaces the

@@ -65,6 +65,8 @@ public:
     void vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* p) override
     {
         vRecord(-1, 0, ulMethod, ulLength, p);
+        if (m_fnOnDeviceFrame)
+            m_fnOnDeviceFrame(*this, std::vector<uint8_t>(p, p + ulLength));
     }
     bool bHandleChannelMessage(CCommsMessage* m, uint32_t ulLength) override
     {
@@ -127,6 +129,8 @@ public:
     EQueuePosition m_ePosition = eQueueAtEnd;
     bool m_bCrossPointRule = false;
     std::function<void(CTestDevice&)> m_fnOnSync;
+    // Runs after a device frame is recorded, within its handling (the link's lock held).
+    std::function<void(CTestDevice&, const std::vector<uint8_t>& payload)> m_fnOnDeviceFrame;
     std::function<bool(const ParamRef&)> m_fnMovesReferences;
     bool m_bNamedChannels = false;
     std::vector<uint32_t> m_vecSyncModes;
