@@ -28,6 +28,8 @@ constexpr uint32_t HB6_INFO_REPLY_SIZE = 8 + HB6_SETTINGS_SIZE; // 124
 constexpr uint32_t HB6_CLOCK_REPLY_SIZE = 9;
 constexpr uint32_t HB6_UPLOAD_WATCHDOG_MS = 15000;
 constexpr uint32_t HB6_TIMED_PRESET_HEAD = 72; // row, schedule, name, count
+// A pane reply after its slot word: length, slot, type, colour, name.
+constexpr uint32_t HB6_PANE_REPLY_HEAD = 16 + HB6_NAME_FIELD_BYTES;
 
 void vRefuseHB6(int32_t lMethod, const char* pszWhy, uint32_t ulLength)
 {
@@ -230,6 +232,7 @@ void CHB6Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     if (ulLength < HB6_INFO_REPLY_SIZE)
     {
         vRefuseHB6(HB6_DEVICE_INFO, "too short", ulLength);
+        vKeepWallRemoteRequestUnlessCode(*this, ulLength);
         return;
     }
     if (lGet32(p) != m_ulModelId)
@@ -274,6 +277,7 @@ void CHB6Device::vHandlePageTable(uint32_t ulLength, const uint8_t* p)
     if (ulLength < 4)
     {
         vRefuseHB6(HB6_PAGE_TABLE_REQUEST, "too short", ulLength);
+        vKeepWallRemoteRequestUnlessCode(*this, ulLength);
         return;
     }
     const int32_t lCount = lGet32(p);
@@ -286,6 +290,8 @@ void CHB6Device::vHandlePageTable(uint32_t ulLength, const uint8_t* p)
     if (static_cast<uint32_t>(lCount) > HB6_MAX_PANES || ulLength < 4 + 4 * static_cast<uint32_t>(lCount))
     {
         vRefuseHB6(HB6_PAGE_TABLE_REQUEST, "row count beyond the table or the payload", ulLength);
+        if (static_cast<uint32_t>(lCount) <= HB6_MAX_PANES)
+            vKeepWallRemoteRequestUnlessCode(*this, ulLength); // cut short
         return;
     }
     // The remote's rows replace the table whole: rows it no longer has are cleared, entries that
@@ -344,6 +350,9 @@ void CHB6Device::vHandleUsers(uint32_t ulLength, const uint8_t* p)
 
 void CHB6Device::vHandlePane(uint32_t ulLength, const uint8_t* p)
 {
+    // A late copy of another pane's answer, or one cut short, leaves the pane asked for to come; what
+    // it holds is still taken by its own slot.
+    vKeepWallRemoteItemRequestUnlessAnswered(*this, HB6_PANE_REQUEST, ulLength, p, HB6_PANE_REPLY_HEAD);
     CHB6ReportedPane cPane = cReadHB6ReportedPane(p, ulLength);
     std::printf("Got HB6 page %d\n", cPane.lSlot);
     if (cPane.pcPane)
@@ -388,6 +397,8 @@ void CHB6Device::vHandleTimedPresetStatus(uint32_t ulLength, const uint8_t* p)
 
 void CHB6Device::vHandleTimedPreset(uint32_t ulLength, const uint8_t* p)
 {
+    vKeepWallRemoteItemRequestUnlessAnswered(*this, HB6_TIMED_PRESET_REQUEST, ulLength, p,
+                                             HB6_TIMED_PRESET_HEAD - 4);
     if (ulLength < HB6_TIMED_PRESET_HEAD)
     {
         vRefuseHB6(HB6_TIMED_PRESET_REQUEST, "too short", ulLength);

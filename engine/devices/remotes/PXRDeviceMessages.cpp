@@ -188,6 +188,7 @@ void CPXRDevice::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     if (ulLength < PXR_INFO_REPLY_SIZE)
     {
         vRefusePXR(PXR_DEVICE_INFO, "too short", ulLength);
+        vKeepWallRemoteRequestUnlessCode(*this, ulLength);
         return;
     }
     if (lGet32(p) != m_ulModelId)
@@ -226,12 +227,14 @@ void CPXRDevice::vHandlePageFlags(uint32_t ulLength, const uint8_t* p)
     if (ulLength < 4)
     {
         vRefusePXR(PXR_PAGE_FLAGS, "too short", ulLength);
+        vKeepWallRemoteRequestUnlessCode(*this, ulLength);
         return;
     }
     const int32_t lCount = lGet32(p);
     if (lCount > 0 && ulLength - 4 < static_cast<uint32_t>(lCount))
     {
         vRefusePXR(PXR_PAGE_FLAGS, "flags beyond the payload", ulLength);
+        vKeepWallRemoteRequestUnlessCode(*this, ulLength);
         return;
     }
     // Flags beyond the forty slots address no page.
@@ -276,6 +279,9 @@ void CPXRDevice::vHandlePageFlags(uint32_t ulLength, const uint8_t* p)
 
 void CPXRDevice::vHandlePage(uint32_t ulLength, const uint8_t* p)
 {
+    // A late copy of another page's answer, or one cut short, leaves the page asked for to come; what
+    // it holds is still taken by its own index.
+    vKeepWallRemoteItemRequestUnlessAnswered(*this, PXR_PAGE_REQUEST, ulLength, p, PXR_PAGE_HEADER_BYTES);
     CPXRReportedPage cPage = cReadPXRReportedPage(p, ulLength);
     if (!cPage.pcPage)
     {

@@ -3,7 +3,11 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceLink.h"
 #include "core/DeviceTypeTable.h"
+#include "foundation/ByteOrder.h"
+
+#include <cstdio>
 
 void vQueueWallRemoteGains(CDevice& cDevice, int32_t lMethod, uint32_t ulLength, const uint8_t* pchTable)
 {
@@ -36,4 +40,24 @@ bool bRelayWallRemotePageChange(CDevice& cFrom, CCore* pcCore, int32_t lMethod, 
         pcDevice->vHandleDeviceMessage(lMethod, ulLength - 4, p + 4);
     }
     return true;
+}
+
+void vKeepWallRemoteRequestUnlessCode(CDevice& cDevice, uint32_t ulLength)
+{
+    if (ulLength != 4)
+        cDevice.m_pcLink->vKeepMatchedRequest();
+}
+
+void vKeepWallRemoteItemRequestUnlessAnswered(CDevice& cDevice, int32_t lMethod, uint32_t ulLength,
+                                              const uint8_t* p, uint32_t ulHeaderBytes)
+{
+    const CCommsMessage* pcAsked = cDevice.m_pcLink->pcGetMatchedRequest();
+    if (!pcAsked || pcAsked->m_ulLength < 4 || !pcAsked->pchGetPayload() || ulLength == 4)
+        return;
+    const int32_t lAsked = lGet32(pcAsked->pchGetPayload());
+    if (p && ulLength >= 4 + uint64_t{ulHeaderBytes} && lGet32(p) == lAsked)
+        return;
+    std::printf("Reply %d is no answer to the request for item %d (payload %u bytes)\n", lMethod, lAsked,
+                ulLength);
+    cDevice.m_pcLink->vKeepMatchedRequest();
 }

@@ -27,3 +27,17 @@ void vQueueWallRemoteGains(CDevice& cDevice, int32_t lMethod, uint32_t ulLength,
 // as the payload after its first word. False (nothing handed on) for a report shorter than two words.
 bool bRelayWallRemotePageChange(CDevice& cFrom, CCore* pcCore, int32_t lMethod, uint32_t ulLength,
                                 const uint8_t* p);
+
+// Replies that match a request of the remote's by their header but do not answer it: the request
+// stays in flight, to go again after its wait (CDeviceLink::vKeepMatchedRequest). Nothing for a reply
+// that matched no request.
+// A reply cut short for what was asked; a single word is the remote's return code, which answers
+// whatever was asked.
+void vKeepWallRemoteRequestUnlessCode(CDevice& cDevice, uint32_t ulLength);
+// A reply to a request for one item (a page, a pane; the request's word names it) that opens with the
+// item's word and then ulHeaderBytes of its header: one naming another item is a late copy of an
+// earlier answer (a request sent again brings two answers), one cut short before its header is
+// spoiled. A whole reply naming the item answers it, even when the remote holds none there.
+// lMethod names the reply in the line printed.
+void vKeepWallRemoteItemRequestUnlessAnswered(CDevice& cDevice, int32_t lMethod, uint32_t ulLength,
+                                              const uint8_t* p, uint32_t ulHeaderBytes);

@@ -3,6 +3,7 @@
 // file's record.
 
 #include "HB6TestSupport.h"
+#include "MatchedReplyTestUtil.h"
 
 #include "model/RemoteFileUser.h"
 
@@ -157,6 +158,36 @@ TEST_F(HB6Device, DeviceInfoReply)
     vReply(104, vecInfoReply(406, "Other", 2));
     EXPECT_EQ(m_pcDevice->m_strName.sGetString(), "Foyer");
     EXPECT_EQ(m_pcDevice->ulGetFirmwareVersion(), 10413002u);
+}
+
+// A reply the link matched to the request in flight by its header. A reply cut short for what was
+// asked, or one that names another pane or timed preset than the one asked for (a late second answer
+// to an earlier request sent again), leaves the request in flight; the remote's return code, an empty
+// slot and the whole answer end it.
+TEST_F(HB6Device, RepliesThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    const auto vecSlot = [](int32_t lWord, size_t nAfter)
+    {
+        Bytes v;
+        vI32(v, lWord);
+        vZeros(v, nAfter);
+        return v;
+    };
+    const Bytes info = vecInfoReply(405, "Foyer", 10413002);
+    vExpectMatchedReplies(*m_pcDevice,
+                          {
+                              {"device information cut short", 104, 0, vecCutTo(info, info.size() - 1), true},
+                              {"device information whole", 104, 0, info, false},
+                              {"page table cut short", 118, 0, Bytes{1}, true},
+                              {"page table rows beyond the payload", 118, 0, vecSlot(3, 4), true},
+                              {"pane 2 while pane 3 is asked for", 120, 3, vecSlot(2, 76), true},
+                              {"pane 3 cut short in its header", 120, 3, vecSlot(3, 30), true},
+                              {"pane 3, an empty slot", 120, 3, vecSlot(3, 76), false},
+                              {"the return code -1 to a pane", 120, 3, vecSlot(-1, 0), false},
+                              {"timed preset 1 while 2 is asked for", 172, 2, vecSlot(1, 68), true},
+                              {"timed preset 2", 172, 2, vecSlot(2, 68), false},
+                          },
+                          [this] { vecTake(); });
 }
 
 TEST_F(HB6Device, UsersReadBackBoundedByPayloadAndTable)

@@ -1,6 +1,7 @@
 // The button remote's device: a new one, its system-file record against bytes written out by hand,
 // loads refused whole, the validation of gain pages and the firmware the pages need.
 
+#include "MatchedReplyTestUtil.h"
 #include "PXRTestSupport.h"
 
 #include "core/Core.h"
@@ -457,6 +458,39 @@ TEST_F(PXRDevice, PageReplyReplacesThePageWholeOrNothing)
         CXPString strError;
         EXPECT_TRUE(m_pcDevice->bValidateLoadedSettings(strError));
     }
+}
+
+// A reply the link matched to the request in flight by its header. What answers the request ends it;
+// a reply cut short for what was asked, or one that names another page than the one asked for (a late
+// second answer to an earlier request sent again), leaves the request in flight, to go again after
+// its wait. The remote's return code and a slot it holds no page in are answers.
+TEST_F(PXRDevice, RepliesThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    const auto cPage = [](int32_t lPage, int32_t lType)
+    {
+        CBytes b;
+        b.i32(lPage).i32(76).i32(lPage).i32(lType);
+        cField(b, "P", 60);
+        return b.i32(0).v();
+    };
+    Bytes info = CBytes().i32(401).i32(0).v();
+    info.resize(8 + 108);
+    vExpectMatchedReplies(*m_pcDevice,
+                          {
+                              {"device information cut short", 104, 0, vecCutTo(info, 100), true},
+                              {"device information whole", 104, 0, info, false},
+                              {"page flags cut short", 118, 0, Bytes{2, 0}, true},
+                              {"page flags beyond the payload", 118, 0, CBytes().i32(3).u8(1).v(), true},
+                              {"page 0 while page 1 is asked for", 120, 1, cPage(0, 1), true},
+                              {"page 1 cut short in its header", 120, 1, vecCutTo(cPage(1, 1), 40), true},
+                              {"page 1", 120, 1, cPage(1, 1), false},
+                              {"no page in slot 1", 120, 1, CBytes().i32(1).raw(Bytes(80, 0)).v(), false},
+                              {"the return code -1", 120, 1, CBytes().i32(-1).v(), false},
+                          },
+                          [this] { vecTake(); });
+    // The pages that arrived were taken, whatever they answered.
+    EXPECT_TRUE(m_pcDevice->m_apcPages[0]);
+    EXPECT_TRUE(m_pcDevice->m_apcPages[1]);
 }
 
 TEST(PXRBitmapBlock, RowsTravelBottomFirstEachInTwoHalves)
