@@ -2,13 +2,15 @@
 
 void CReportedValueBatch::vAdd(const ParamRef& cRef, int32_t lKind, int32_t lValue, CExecuteFlags cFlags)
 {
-    CParamValue cValue(cRef);
+    // Made in its place: a read-back adds a hundred values, and a value made first and copied in
+    // copies its (empty) text as well.
+    CParamValue& cValue = m_vecValues.emplace_back(cRef);
     cValue.ulValueType = lKind;
     if (lKind == PVT_LEVEL)
         cValue.lValue = lValue;
     else
         cValue.ulValue = static_cast<uint32_t>(lValue);
-    vAdd(cValue, cFlags);
+    m_vecFlags.push_back(cFlags);
 }
 
 bool CReportedValueBatch::bApplyIfValid(const Validator& fnIsValid, const Applier& fnApply) const

@@ -326,7 +326,9 @@ bool CK37Device::bApplyDecodedFrame(CK37ChannelFrameDecoder::CFrame& cFrame)
         {
             ParamRef r = v.m_cParamRef;
             r.ulMthd = 0;
-            if (!cObjectAsked || !bIsSameParamRef(*cObjectAsked, r))
+            if (!cObjectAsked || cObjectAsked->ulChIdx != r.ulChIdx || cObjectAsked->ulObj != r.ulObj ||
+                cObjectAsked->ulExData1 != r.ulExData1 || cObjectAsked->ulExData2 != r.ulExData2 ||
+                cObjectAsked->ulDeviceId != r.ulDeviceId)
             {
                 const CProcObj* pcObject = pcResolveObject(v.m_cParamRef);
                 bObjectInRange = pcObject && pcObject->bIsValid();
