@@ -31,6 +31,26 @@ protected:
     }
     void TearDown() override { pcSetPlatformServices(m_pcPrevious); }
 
+    // Answers the file panel about to open: in the folder, the name typed, then its button (Open or
+    // Save) or Cancel; strFilter takes the filter it offered.
+    static void vAnswerFilePanel(const QString& strFolder, const QString& strTyped, bool bAccept,
+                                 QString& strFilter)
+    {
+        QTimer::singleShot(0,
+                           [=, &strFilter]
+                           {
+                               auto* pcPanel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                               ASSERT_NE(pcPanel, nullptr);
+                               strFilter = pcPanel->selectedNameFilter();
+                               pcPanel->setDirectory(strFolder);
+                               pcPanel->selectFile(strTyped);
+                               if (bAccept)
+                                   static_cast<QDialog*>(pcPanel)->accept(); // as its button does
+                               else
+                                   pcPanel->reject();
+                           });
+    }
+
     CQtPlatformServices m_cServices;
     IPlatformServices* m_pcPrevious = nullptr;
 };
@@ -151,19 +171,7 @@ TEST_F(QtPlatformServicesTest, SavePanelKeepsItsExtension)
     {
         SCOPED_TRACE(r.pszTyped);
         QString strFilter;
-        QTimer::singleShot(0,
-                           [&]
-                           {
-                               auto* pcPanel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                               ASSERT_NE(pcPanel, nullptr);
-                               strFilter = pcPanel->selectedNameFilter();
-                               pcPanel->setDirectory(dir.path());
-                               pcPanel->selectFile(QString::fromLatin1(r.pszTyped));
-                               if (r.bAccept)
-                                   static_cast<QDialog*>(pcPanel)->accept(); // as the Save button does
-                               else
-                                   pcPanel->reject();
-                           });
+        vAnswerFilePanel(dir.path(), QString::fromLatin1(r.pszTyped), r.bAccept, strFilter);
         const std::wstring strPath = strChooseFileToSave("J9lib");
         EXPECT_EQ(strFilter, "*.J9lib");
         const QString strExpected = *r.pszChosen ? QDir(dir.path()).filePath(r.pszChosen) : QString();
@@ -188,19 +196,7 @@ TEST_F(QtPlatformServicesTest, OpenPanelOffersTheExtensionsAskedFor)
     {
         SCOPED_TRACE(bAccept ? "Open" : "Cancel");
         QString strFilter;
-        QTimer::singleShot(0,
-                           [&]
-                           {
-                               auto* pcPanel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                               ASSERT_NE(pcPanel, nullptr);
-                               strFilter = pcPanel->selectedNameFilter();
-                               pcPanel->setDirectory(dir.path());
-                               pcPanel->selectFile(QStringLiteral("Stage.rz6lib"));
-                               if (bAccept)
-                                   static_cast<QDialog*>(pcPanel)->accept();
-                               else
-                                   pcPanel->reject();
-                           });
+        vAnswerFilePanel(dir.path(), QStringLiteral("Stage.rz6lib"), bAccept, strFilter);
         const std::wstring strPath = strChooseFileToOpen({"rz6lib", "k37lib"});
         EXPECT_EQ(strFilter.toStdString(), "*.rz6lib *.k37lib");
         EXPECT_EQ(QString::fromStdWString(strPath), bAccept ? cFile.fileName() : QString());
