@@ -10,45 +10,6 @@ namespace
 using namespace rz8paramtest;
 using RZ8ReportThroughCore = RZ8ParamsFixture;
 
-TEST_F(RZ8ReportThroughCore, ReadBackReachesTheSettingsThroughTheCommandHandler)
-{
-    // Own band 0 of output 1: a parametric band at 15 kHz. The unit reports a low shelf at 5 kHz
-    // (type first, frequency second).
-    CFilterDynObj& cBand = dev().m_cCurrentChannels.m_acOutputs[1].m_acBands[0];
-    cBand.vSetGroupId(FILTER_GROUP_CHANNEL);
-    cBand.vSetBandIndex(0);
-    cBand.m_ulType = 0;
-    cBand.m_ulFrequency = 1500000;
-    cBand.m_ucBypass = 0;
-    ASSERT_TRUE(cBand.bIsValid());
-
-    CLe b;
-    for (int i = 0; i < 50; ++i)
-        b.i32(i == 0 ? 1 : 0)
-            .u32(i == 0 ? 500000 : 100000)
-            .i32(i == 0 ? 300 : 0)
-            .u32(i == 0 ? 70 : 300)
-            .u8(i == 0 ? 0 : 1)
-            .u8(0)
-            .zeros(2);
-    b.i32(103).u32(2000).u8(0).u8(0).zeros(2).i32(203).u32(2000000).u8(1).u8(0).zeros(2);
-    b.i32(0).u8(0).u8(0).zeros(2).i32(-2200).i32(5000).i32(16).i32(400).i32(8).i32(1).u8(0).zeros(3);
-    for (int j = 0; j < 8; ++j)
-        b.i32(0).u8(0).zeros(3);
-    b.i32(0).zeros(4).u8(0).zeros(3);
-    const Bytes payload = b;
-    auto pcFrame = std::make_unique<CCommsMessage>();
-    pcFrame->vSetMessage(9, -1, 104, uint32_t(payload.size()), payload.data(), false);
-    EXPECT_TRUE(dev().bHandleChannelMessage(pcFrame.get(), uint32_t(payload.size())));
-    EXPECT_EQ(cBand.m_ulType, 1u);
-    EXPECT_EQ(cBand.m_ulFrequency, 500000u);
-    EXPECT_EQ(cBand.m_lGain, 300);
-    EXPECT_TRUE(cBand.bIsValid());
-    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[1].m_cLowPass.m_ulType, 203u);
-    EXPECT_FALSE(dev().m_bApplyingDeviceValues);
-    // Nothing goes back to the unit.
-    EXPECT_EQ(dev().nGetQueueLength(), 0u);
-}
 // An output read-back (channel 9) whose band 0 reports a low shelf at 5 kHz with the given gain, every
 // other object as a unit set up plainly reports it.
 Bytes vecOutputReadBack(int32_t lBand0Gain)
@@ -68,6 +29,32 @@ Bytes vecOutputReadBack(int32_t lBand0Gain)
         b.i32(0).u8(0).zeros(3);
     b.i32(0).zeros(4).u8(0).zeros(3);
     return b;
+}
+
+TEST_F(RZ8ReportThroughCore, ReadBackReachesTheSettingsThroughTheCommandHandler)
+{
+    // Own band 0 of output 1: a parametric band at 15 kHz. The unit reports a low shelf at 5 kHz
+    // (type first, frequency second).
+    CFilterDynObj& cBand = dev().m_cCurrentChannels.m_acOutputs[1].m_acBands[0];
+    cBand.vSetGroupId(FILTER_GROUP_CHANNEL);
+    cBand.vSetBandIndex(0);
+    cBand.m_ulType = 0;
+    cBand.m_ulFrequency = 1500000;
+    cBand.m_ucBypass = 0;
+    ASSERT_TRUE(cBand.bIsValid());
+
+    const Bytes payload = vecOutputReadBack(300);
+    auto pcFrame = std::make_unique<CCommsMessage>();
+    pcFrame->vSetMessage(9, -1, 104, uint32_t(payload.size()), payload.data(), false);
+    EXPECT_TRUE(dev().bHandleChannelMessage(pcFrame.get(), uint32_t(payload.size())));
+    EXPECT_EQ(cBand.m_ulType, 1u);
+    EXPECT_EQ(cBand.m_ulFrequency, 500000u);
+    EXPECT_EQ(cBand.m_lGain, 300);
+    EXPECT_TRUE(cBand.bIsValid());
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[1].m_cLowPass.m_ulType, 203u);
+    EXPECT_FALSE(dev().m_bApplyingDeviceValues);
+    // Nothing goes back to the unit.
+    EXPECT_EQ(dev().nGetQueueLength(), 0u);
 }
 
 // A band the model holds out of range is pulled into it where the unit reports what the model holds,
