@@ -12,7 +12,9 @@
 
 #include "devices/common/LinkCopyParts.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 
 template <class Set> class CInOutObjectSet
@@ -260,5 +262,25 @@ public:
     {
         for (uint32_t k = 0; k < std::extent_v<decltype(Set::m_cMatrixGain)>; ++k)
             d.m_cMatrixGain[k] = s.m_cMatrixGain[k];
+    }
+
+    // The routing wizard's reset: the channels' processing back to cDefaults (a set at the family's
+    // defaults): every gain, delay, channel and compressor meter, PEQ band, high- and low-pass,
+    // compressor and limiter. The matrix stays; the family resets its own objects beside them.
+    static void vResetChannels(Set& d, const Set& cDefaults)
+    {
+        const auto vTake = [](auto& aTarget, const auto& aSource)
+        { std::copy(std::begin(aSource), std::end(aSource), std::begin(aTarget)); };
+        vTake(d.m_cChannelGain, cDefaults.m_cChannelGain);
+        vTake(d.m_cDelay, cDefaults.m_cDelay);
+        vTake(d.m_cChannelMeter, cDefaults.m_cChannelMeter);
+        vTake(d.m_cCompressorMeter, cDefaults.m_cCompressorMeter);
+        vTake(d.m_cInputPEQ, cDefaults.m_cInputPEQ);
+        vTake(d.m_cInputHighPass, cDefaults.m_cInputHighPass);
+        vTake(d.m_cCompressor, cDefaults.m_cCompressor);
+        vTake(d.m_cOutputPEQ, cDefaults.m_cOutputPEQ);
+        vTake(d.m_cOutputHighPass, cDefaults.m_cOutputHighPass);
+        vTake(d.m_cOutputLowPass, cDefaults.m_cOutputLowPass);
+        vTake(d.m_cLimiter, cDefaults.m_cLimiter);
     }
 };

@@ -5,6 +5,7 @@
 #include "devices/k37/K37Device.h"
 
 #include "core/Core.h"
+#include "devices/common/InOutObjectSet.h"
 #include "devices/common/RoutingWizardSteps.h"
 #include "devices/k37/K37Panel.h"
 #include "foundation/PlatformServices.h"
@@ -74,21 +75,11 @@ void CK37Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t* ucLinks, co
         K37DeviceMemoryInfo sScratch;
         vInitSettingsRecord(cDefaults, sScratch, CXPString("Name"));
         CK37ProcObjSet& s = m_cCurrentSettings;
-        const auto copy = [](auto& target, const auto& source)
-        { std::copy(std::begin(source), std::end(source), std::begin(target)); };
-        copy(s.m_cChannelGain, cDefaults.m_cChannelGain);
-        copy(s.m_cDelay, cDefaults.m_cDelay);
-        copy(s.m_cChannelMeter, cDefaults.m_cChannelMeter);
-        copy(s.m_cCompressorMeter, cDefaults.m_cCompressorMeter);
-        copy(s.m_cInputPEQ, cDefaults.m_cInputPEQ);
-        copy(s.m_cInputHighPass, cDefaults.m_cInputHighPass);
-        copy(s.m_cInputDynEQ, cDefaults.m_cInputDynEQ);
-        copy(s.m_cCompressor, cDefaults.m_cCompressor);
-        copy(s.m_cOutputPEQ, cDefaults.m_cOutputPEQ);
-        copy(s.m_cOutputHighPass, cDefaults.m_cOutputHighPass);
-        copy(s.m_cOutputLowPass, cDefaults.m_cOutputLowPass);
-        copy(s.m_cOutputDynEQ, cDefaults.m_cOutputDynEQ);
-        copy(s.m_cLimiter, cDefaults.m_cLimiter);
+        CInOutObjectSet<CK37ProcObjSet>::vResetChannels(s, cDefaults);
+        std::copy(std::begin(cDefaults.m_cInputDynEQ), std::end(cDefaults.m_cInputDynEQ),
+                  std::begin(s.m_cInputDynEQ));
+        std::copy(std::begin(cDefaults.m_cOutputDynEQ), std::end(cDefaults.m_cOutputDynEQ),
+                  std::begin(s.m_cOutputDynEQ));
     }
 
     // 2-4. Every output muted, the crossover of the first outputs, the matrix of the mode. These

@@ -7,6 +7,7 @@
 
 #include "core/Core.h"
 #include "devices/common/DeviceUIServices.h"
+#include "devices/common/InOutObjectSet.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/RoutingWizardSteps.h"
 #include "devices/common/SectionTransfer.h"
@@ -34,21 +35,11 @@ void CRZ6Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, c
         CRZ6ProcObjSet cDefaults;
         vInitSettingsSet(cDefaults);
         CRZ6ProcObjSet& s = m_cCurrentProcObjs;
-        const auto vTake = [](auto& aTarget, const auto& aSource)
-        { std::copy(std::begin(aSource), std::end(aSource), std::begin(aTarget)); };
-        vTake(s.m_cChannelGain, cDefaults.m_cChannelGain);
-        vTake(s.m_cDelay, cDefaults.m_cDelay);
-        vTake(s.m_cChannelMeter, cDefaults.m_cChannelMeter);
-        vTake(s.m_cCompressorMeter, cDefaults.m_cCompressorMeter);
-        vTake(s.m_cInputPEQ, cDefaults.m_cInputPEQ);
-        vTake(s.m_cInputHighPass, cDefaults.m_cInputHighPass);
-        vTake(s.m_cInputDEQ, cDefaults.m_cInputDEQ);
-        vTake(s.m_cInputGEQ, cDefaults.m_cInputGEQ);
-        vTake(s.m_cCompressor, cDefaults.m_cCompressor);
-        vTake(s.m_cOutputPEQ, cDefaults.m_cOutputPEQ);
-        vTake(s.m_cOutputHighPass, cDefaults.m_cOutputHighPass);
-        vTake(s.m_cOutputLowPass, cDefaults.m_cOutputLowPass);
-        vTake(s.m_cLimiter, cDefaults.m_cLimiter);
+        CInOutObjectSet<CRZ6ProcObjSet>::vResetChannels(s, cDefaults);
+        std::copy(std::begin(cDefaults.m_cInputDEQ), std::end(cDefaults.m_cInputDEQ),
+                  std::begin(s.m_cInputDEQ));
+        std::copy(std::begin(cDefaults.m_cInputGEQ), std::end(cDefaults.m_cInputGEQ),
+                  std::begin(s.m_cInputGEQ));
     }
 
     // 2-4. Outputs muted, the crossover, the matrix. The wizard's own matrix changes keep the mode
