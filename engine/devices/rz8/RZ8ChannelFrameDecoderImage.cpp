@@ -11,6 +11,7 @@
 #include "model/DBLimiterObj.h"
 #include "model/FilterDynObj.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -28,20 +29,31 @@ constexpr int32_t RZ8_IMAGE_OBJ_DB_LIMITER = 16;
 constexpr CExecuteFlags RZ8_IMAGE_VALUE{.bLinks = false, .bPeers = true};
 constexpr CExecuteFlags RZ8_IMAGE_LINKED_VALUE{.bLinks = true, .bPeers = true};
 
-double dRZ8ImageHundredths(int32_t l)
-{
-    return static_cast<double>(l) / 100.0;
-}
-
-double dRZ8ImageThousandths(int32_t l)
-{
-    return static_cast<double>(l) / 1000.0;
-}
-
 // Thresholds travel in absolute terms; a nonsensical word wraps rather than overflows.
 int32_t lRZ8ImageThreshold(int32_t lValue)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(lValue) + 2200u);
+}
+
+// "%f" of l / 1000.0: the three decimals of the thousandths and three zeros (the double lies far nearer to
+// them than half a millionth), "-" before any negative value, as printf writes them.
+void vAppendThousandthsToSixPlaces(CDiagnosticLines& cLines, int32_t l)
+{
+    const uint64_t ullAbs =
+        l < 0 ? uint64_t(0) - static_cast<uint64_t>(static_cast<int64_t>(l)) : static_cast<uint64_t>(l);
+    char ach[32];
+    char* p = ach;
+    if (l < 0)
+        *p++ = '-';
+    p = std::to_chars(p, ach + sizeof ach, ullAbs / 1000).ptr;
+    const auto uFraction = static_cast<unsigned>(ullAbs % 1000);
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + uFraction / 100);
+    *p++ = static_cast<char>('0' + uFraction / 10 % 10);
+    *p++ = static_cast<char>('0' + uFraction % 10);
+    for (int i = 0; i < 3; ++i)
+        *p++ = '0';
+    cLines << std::string_view(ach, static_cast<size_t>(p - ach));
 }
 
 // A line as printf formats it, gathered with the image's others.
@@ -261,17 +273,18 @@ void CRZ8ChannelFrameDecoder::vDecodeOutputImage(CChannelImage& c, int32_t lDevi
     r.vSkip(2);
     const int32_t lLFThreshold = lRZ8ImageThreshold(alLimiter[0]);
     const int32_t lHFThreshold = lRZ8ImageThreshold(alLimiter[5]);
-    vRZ8ImageLine(
-        c.m_cLines,
-        "\nLimiter : \nLFThreshold=%.2fdB, LFAttack=%.2fms, LFRelease=%.2fms, LFClipThreshold=%.2fdB, "
-        "LFClipRelease=%.2fms, Auto=%d, Lock=%d\nHFThreshold=%.2fdB, HFAttack=%.2fms, HFRelease=%.2fms, "
-        "HFClipThreshold=%.2fdB, HFClipRelease=%.2fms, Auto=%d, Lock=%d, Xover=%f",
-        dRZ8ImageHundredths(lLFThreshold), dRZ8ImageThousandths(alLimiter[1]),
-        dRZ8ImageThousandths(alLimiter[2]), dRZ8ImageHundredths(alLimiter[3]),
-        dRZ8ImageThousandths(alLimiter[4]), ucAuto, ucMode, dRZ8ImageHundredths(lHFThreshold),
-        dRZ8ImageThousandths(alLimiter[6]), dRZ8ImageThousandths(alLimiter[7]),
-        dRZ8ImageHundredths(alLimiter[8]), dRZ8ImageThousandths(alLimiter[9]), ucAuto, ucMode,
-        dRZ8ImageThousandths(lCrossover));
+    c.m_cLines << "\nLimiter : \nLFThreshold=" << CHundredths{lLFThreshold}
+               << "dB, LFAttack=" << CThousandths{alLimiter[1]}
+               << "ms, LFRelease=" << CThousandths{alLimiter[2]}
+               << "ms, LFClipThreshold=" << CHundredths{alLimiter[3]}
+               << "dB, LFClipRelease=" << CThousandths{alLimiter[4]} << "ms, Auto=" << ucAuto
+               << ", Lock=" << ucMode << "\nHFThreshold=" << CHundredths{lHFThreshold}
+               << "dB, HFAttack=" << CThousandths{alLimiter[6]}
+               << "ms, HFRelease=" << CThousandths{alLimiter[7]}
+               << "ms, HFClipThreshold=" << CHundredths{alLimiter[8]}
+               << "dB, HFClipRelease=" << CThousandths{alLimiter[9]} << "ms, Auto=" << ucAuto
+               << ", Lock=" << ucMode << ", Xover=";
+    vAppendThousandthsToSixPlaces(c.m_cLines, lCrossover);
     const int32_t o = RZ8_IMAGE_OBJ_DB_LIMITER;
     fnAdd(o, CDBLimiterObj::AUTOMATIC, PVT_ONOFF, ucAuto);
     fnAdd(o, CDBLimiterObj::MODE, PVT_ONOFF, ucMode);

@@ -110,7 +110,11 @@ TEST(RZ8ChannelFrameDecoderTest, AChannelImagePrintsItsValuesAsBefore)
     CLe output = fnHead(9);
     output.zeros(49 * 24);
     output.i32(1).i32(4000).u8(1).u8(0).zeros(2).i32(2).i32(1600000).u8(0).u8(0xAB).zeros(2);
-    output.zeros(40 + 4 + 4);
+    // Limiter: LF threshold (absolute), attack, release, clip threshold, clip release, the same for HF,
+    // crossover, auto, mode, 2 bytes; times that end half a hundredth away round as printf rounds them.
+    for (int32_t l : {-2700, 1005, 250000, -150, 125, -5200, 5, 300000, 600, -1, -1500})
+        output.i32(l);
+    output.u8(1).u8(2).zeros(2);
     output.i32(-1234).u8(1).zeros(3).i32(5).u8(1).zeros(3);
     Bytes out = output;
     out.resize(1368, 0);
@@ -122,4 +126,12 @@ TEST(RZ8ChannelFrameDecoderTest, AChannelImagePrintsItsValuesAsBefore)
                           "Lock=ab\n"),
               std::string::npos);
     EXPECT_NE(strOut.find("Matrix ch0 = -12.34, mute = 1\nMatrix ch1 = 0.00, mute = 0\n"), std::string::npos);
+    EXPECT_NE(
+        strOut.find(
+            "\nLimiter : \nLFThreshold=-5.00dB, LFAttack=1.00ms, LFRelease=250.00ms, "
+            "LFClipThreshold=-1.50dB, LFClipRelease=0.12ms, Auto=1, Lock=2\nHFThreshold=-30.00dB, "
+            "HFAttack=0.01ms, HFRelease=300.00ms, HFClipThreshold=6.00dB, HFClipRelease=-0.00ms, Auto=1, "
+            "Lock=2, Xover=-1.500000"),
+        std::string::npos)
+        << strOut;
 }
