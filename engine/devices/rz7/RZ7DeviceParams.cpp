@@ -101,9 +101,12 @@ CParamValue CRZ7Device::cGetPanelValue(const ParamRef& r) const
 bool CRZ7Device::bIsParameterEnabled(const ParamRef& cRef)
 {
     const CRestrictionWord cWord = cRestrictions();
+    // A channel that is neither an input nor an output has no EQ bit to answer to.
     const auto bEQFunctionEnabled = [&cWord](int32_t lChannel)
     {
-        if (lChannel >= 0 && static_cast<uint32_t>(lChannel) < RZ7_NUM_INPUTS)
+        if (lChannel < 0 || static_cast<uint32_t>(lChannel) >= RZ7_NUM_CHANNELS)
+            return true;
+        if (static_cast<uint32_t>(lChannel) < RZ7_NUM_INPUTS)
             return !cWord.bIsRestricted(RT::R_INPUT_EQ);
         return !cWord.bIsRestricted(RT::R_OUTPUT_EQ);
     };

@@ -193,7 +193,7 @@ const CParameterTable& CRZ7ParameterTable::cGet()
             "channel name", CT::ONE(DEV_CHANNEL_NAME), SHARED,
             [](CRZ7Device& d, const ParamRef& r)
             { return PV::cText(r, d.m_cCurrentMemInfo.strGetChannelName(static_cast<uint32_t>(r.ulObj))); }));
-        t.vAdd(cRZ7DeviceRow("routing wizard", CT::ONE(22), ASKS, cRZ7Off));
+        t.vAdd(cRZ7DeviceRow("routing wizard", CT::ONE(22), ASKS));
         t.vAdd(cRZ7DeviceRow("empty text", CT::ONE(23), 0,
                              [](CRZ7Device&, const ParamRef& r) { return PV::cText(r, CXPString()); }));
         // The file commands open their panels (and the password, locking and progress windows).
@@ -354,9 +354,9 @@ const CParameterTable& CRZ7ParameterTable::cGet()
                              RZ7Rows::pcDelay, OBJ));
 
         // Filters: an input the model lacks shows its bands but takes no change, except through
-        // object 9, which names its filters there.
+        // object 9, which names its filters there. Its object-3 number is shared like any filter's.
         r = cRZ7ObjectRow("filters of an input the model lacks", RZ7_ABSENT, OBJ_FILTER, CT::ANY,
-                          ulPair(R_INPUT_EQ), pcRZ7Filter, CT::LOCKABLE);
+                          ulPair(R_INPUT_EQ), pcRZ7Filter, CT::LOCKABLE | SHARED);
         r.fnApply = [](CDevice&, const CParamValue&, CExecuteFlags) { return false; };
         t.vAdd(r);
         // Object 9 names the filters where there is no dynamic EQ meter: a meter's number, so not

@@ -9,6 +9,7 @@
 #include "core/DeviceLink.h"
 #include "devices/rz7/RZ7Device.h"
 #include "devices/rz7/RZ7ParameterTable.h"
+#include "RZ7StubPanel.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/TestFamilyDevice.h"
@@ -180,6 +181,9 @@ TEST_F(RZ7Params, DeviceValuesFromTheRecords)
     EXPECT_EQ(cGet(-1, 0, 38).ulValue, 1u);
 
     EXPECT_EQ(cGet(-1, 0, 10).strValue.sGetString(), "Matrix");
+    // Method 11 answers off; the routing wizard's command (22) has no value of its own.
+    EXPECT_EQ(cGet(-1, 0, 11).ulValueType, PVT_ONOFF);
+    EXPECT_EQ(cGet(-1, 0, 22).ulValueType, PVT_EMPTY);
     EXPECT_EQ(cGet(-1, 0, 51).strValue.sGetString(), "Offline");
     EXPECT_EQ(cGet(-1, 0, 1009).ulValue, 0xFFFFFFFFu);
     // Without a panel the view buttons answer nothing.
@@ -313,9 +317,72 @@ TEST_F(RZ7Params, TheRestrictionWordDisablesOnlyLockedWithTheRestrictedPanel)
     // Phase is its own bit: bit 22 leaves the input mute alone.
     vRestrict(1u << 22);
     EXPECT_TRUE(bEnabled(ref(2, 0, 1)));
-    // Meters are never restricted.
+    // Meters are never restricted, nor are the EQ functions of a channel that is no input or output.
     vRestrict(0xFFFFFFFFu);
     EXPECT_TRUE(bEnabled(ref(9, 7, 0)));
+    for (const int32_t lChannel : {-1, 16, 200})
+    {
+        EXPECT_TRUE(bEnabled(ref(-1, 0, 34, lChannel))) << lChannel;
+        EXPECT_TRUE(bEnabled(ref(-1, 0, 35, lChannel))) << lChannel;
+    }
+}
+
+TEST_F(RZ7Params, NetworkEditControlsFollowTheLinkAndTheStaticAddressChoice)
+{
+    CRZ7StubPanel cPanel;
+    bool bPanel = false;
+    dev().m_fnPanel = [&] { return bPanel ? &cPanel : nullptr; };
+    struct Row
+    {
+        int32_t lMethod;
+        bool bPanel;
+        int32_t nView;
+        bool bConnected, bStaticSelected;
+        uint8_t ucStatic;
+        bool bEnabled;
+    };
+    const Row rows[] = {
+        // Apply: only with the panel on view 1 or 37, whatever the link.
+        {44, false, 1, true, true, 1, false},
+        {44, true, 1, false, false, 0, true},
+        {44, true, 37, false, false, 0, true},
+        {44, true, 0, true, true, 1, false},
+        // DHCP choice and send: the static address chosen, then the link.
+        {46, true, 0, true, false, 1, false},
+        {46, true, 0, false, true, 1, false},
+        {46, true, 0, true, true, 0, true},
+        {49, true, 0, true, false, 0, false},
+        {49, true, 0, false, true, 0, false},
+        {49, true, 0, true, true, 0, true},
+        // Address and prefix: chosen, linked and the static byte 1.
+        {47, true, 0, true, false, 1, false},
+        {47, true, 0, false, true, 1, false},
+        {47, true, 0, true, true, 0, false},
+        {47, true, 0, true, true, 1, true},
+        {48, true, 0, false, true, 1, false},
+        {48, true, 0, true, true, 0, false},
+        {48, true, 0, true, true, 1, true},
+        // The choice itself and the rest stay enabled offline.
+        {45, false, 0, false, false, 0, true},
+        {51, false, 0, false, false, 0, true},
+    };
+    for (const Row& row : rows)
+    {
+        bPanel = row.bPanel;
+        cPanel.m_nView = row.nView;
+        dev().m_bConnected = row.bConnected;
+        dev().m_bStaticIPSelected = row.bStaticSelected;
+        dev().m_cNetworkEditInfo.bStaticIP = row.ucStatic;
+        EXPECT_EQ(bEnabled(ref(-1, 0, row.lMethod)), row.bEnabled)
+            << "method " << row.lMethod << " panel " << row.bPanel << " view " << row.nView << " connected "
+            << row.bConnected << " static " << row.bStaticSelected << "/" << int(row.ucStatic);
+    }
+    // The link's text follows the link.
+    dev().m_bConnected = true;
+    EXPECT_EQ(cGet(-1, 0, 51).strValue.sGetString(), "Online");
+    dev().m_bConnected = false;
+    EXPECT_EQ(cGet(-1, 0, 51).strValue.sGetString(), "Offline");
+    dev().m_fnPanel = nullptr;
 }
 
 TEST_F(RZ7Params, ARestrictedChangeToBeSentIsRefusedWhileTheUnitsOwnIsApplied)
@@ -581,6 +648,12 @@ TEST_F(RZ7Params, PeersShareChangesButNeverMeters)
         EXPECT_TRUE(dev().bIsParameterSharedWithPeers(cWord(-1, 0, m, PVT_ONOFF, 0))) << m;
     for (int32_t m : {0, 11, 14, 16, 18, 33, 35, 54, 1000, 1002, 1008, 55, 5000})
         EXPECT_FALSE(dev().bIsParameterSharedWithPeers(cWord(-1, 0, m, PVT_ONOFF, 0))) << m;
+    // An input the model lacks: its filters' number is shared, its meters' numbers are not.
+    vMake(511);
+    for (int32_t lObject : {-1, 0, 2, 3, 5, 6})
+        EXPECT_TRUE(dev().bIsParameterSharedWithPeers(cLevel(5, lObject, 0, 0, 2))) << lObject;
+    for (int32_t lObject : {7, 9, 10})
+        EXPECT_FALSE(dev().bIsParameterSharedWithPeers(cLevel(5, lObject, 0, 0, 2))) << lObject;
 }
 
 TEST_F(RZ7Params, APeersChangeIsAppliedHereAndNeverSent)

@@ -4,10 +4,10 @@
 
 #include "core/Core.h"
 #include "core/ParamValue.h"
-#include "devices/rz7/RZ7Panel.h"
 #include "devices/rz7/RZ7Device.h"
 #include "devices/rz7/RZ7DeviceReplies.h"
 #include "foundation/PlatformServices.h"
+#include "RZ7StubPanel.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
 
@@ -23,22 +23,6 @@ using namespace devtest;
 
 namespace
 {
-
-// A panel that only says whether it is shown, its view and its selected channel.
-class CRZ7StubPanel : public IRZ7Panel
-{
-public:
-    CBaseControlPanel* pcGetBasePanel() override { return nullptr; }
-    bool bIsShown() const override { return m_bShown; }
-    void vSetView(int32_t nView) override { m_nView = nView; }
-    int32_t nGetView() const override { return m_nView; }
-    void vSelectChannel(uint32_t ulChannel) override { m_ulSelected = ulChannel; }
-    uint32_t ulGetSelectedChannel() const override { return m_ulSelected; }
-
-    bool m_bShown = true;
-    int32_t m_nView = 0;
-    uint32_t m_ulSelected = 0;
-};
 
 using MeterKey = std::tuple<int32_t, int32_t, int32_t>; // channel, object, band
 
