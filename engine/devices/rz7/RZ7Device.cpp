@@ -239,7 +239,7 @@ void CRZ7Device::vInitMemoryRecord(RZ7DeviceMemoryInfo& sRecord, const CXPString
             std::snprintf(chName, sizeof chName, bInput ? "Input %c" : "Output %c",
                           static_cast<char>('A' + n));
         else
-            std::snprintf(chName, sizeof chName, bInput ? "Input %u" : "Output %u", n + 1);
+            std::snprintf(chName, sizeof chName, bInput ? "Input %d" : "Output %d", static_cast<int>(n + 1));
         sRecord.vSetChannelName(c, CXPString(chName));
     }
     sRecord.vSetName(strName);
