@@ -122,6 +122,15 @@ double dRoundHalfAway(double d)
     return std::ceil(d - 0.5);
 }
 
+// A typed decimal scaled to the unit sent lands a hair off the number the user meant
+// ("2.01" x 100 is 200.99999999999997 in binary). Within a few units in the last place of a whole or
+// half number it is taken as that number, so that truncation and rounding act on what was typed.
+double dSnapTyped(double d)
+{
+    const double dHalf = std::round(d * 2.0) / 2.0;
+    return std::fabs(d - dHalf) <= std::fabs(d) * 1e-12 ? dHalf : d;
+}
+
 // A number limited first and converted after, so that no value can overflow the conversion.
 double dLimit(double d, double dMin, double dMax)
 {
@@ -547,7 +556,7 @@ CTextControl::EParse CTextControl::eParseText(const CParamValue& cCurrent, const
     {
     case PVT_LEVEL:
     {
-        double d = std::trunc(dNumber * 100.0);
+        double d = std::trunc(dSnapTyped(dNumber * 100.0));
         if (m_ulStyle & STYLE_WHOLE_DB)
             d = dRoundHalfAway(d / 100.0) * 100.0;
         cOut = cMakeValue(m_cParamRef, PVT_LEVEL, static_cast<int64_t>(dLimit(d, m_iMin, m_iMax)));
@@ -567,7 +576,7 @@ CTextControl::EParse CTextControl::eParseText(const CParamValue& cCurrent, const
                 dFraction += (strText[i] - '0') * dPlace;
             dNumber = (dNumber + (dNumber < 0.0 ? -dFraction : dFraction)) * 1000.0;
         }
-        return bUnsigned(PVT_FREQUENCY, dRoundHalfDown(dNumber * 100.0));
+        return bUnsigned(PVT_FREQUENCY, dRoundHalfDown(dSnapTyped(dNumber * 100.0)));
     }
     case PVT_Q:
     {
@@ -585,7 +594,7 @@ CTextControl::EParse CTextControl::eParseText(const CParamValue& cCurrent, const
         }
         if (!std::isfinite(dQ))
             return EParse::Nothing; // a bandwidth of 0 octaves has no Q
-        return bUnsigned(PVT_Q, dRoundHalfDown(dQ * 100.0));
+        return bUnsigned(PVT_Q, dRoundHalfDown(dSnapTyped(dQ * 100.0)));
     }
     case PVT_INTEGER:
     case PVT_PLAIN:
@@ -654,7 +663,7 @@ CTextControl::EParse CTextControl::eParseText(const CParamValue& cCurrent, const
             else
                 d *= 1000.0;
         }
-        return bUnsigned(nKind, std::trunc(d));
+        return bUnsigned(nKind, std::trunc(dSnapTyped(d)));
     }
     case PVT_SIX_DIGIT:
     {

@@ -393,6 +393,29 @@ TEST_F(TextFormatTest, TypedTimesInMillisecondsOrSecondsByObject)
     EXPECT_EQ(llCommit(PVT_TIME, "5", 0, 10000000, 0, &deviceHold), 5000);
 }
 
+TEST_F(TextFormatTest, TypedDecimalsAreTakenAsWrittenBeforeTheyAreCutOrRounded)
+{
+    // Each of these is a number the user wrote exactly in the unit sent; scaled in binary it lands
+    // just below (or above) that number, and must not lose (or gain) the last step to it.
+    const struct
+    {
+        int32_t kind;
+        const char* text;
+        std::optional<int64_t> sent;
+    } cases[] = {
+        {PVT_LEVEL, "0.29", 29},         {PVT_LEVEL, "-2.01", -201},     {PVT_LEVEL, "4.35", 435},
+        {PVT_LEVEL, "1.239", 123},       {PVT_LEVEL, "-1.239", -123}, // still cut toward zero
+        {PVT_FREQUENCY, "40.005", 4000},                              // an exact half goes down
+        {PVT_FREQUENCY, "1k15", 115000}, {PVT_Q, "40.005", 4000},        {PVT_DELAY, "2.01ms", 2010},
+        {PVT_DELAY, "2.01", 2010},       {PVT_DELAY, "1.005s", 1005000}, {PVT_DELAY, "0.0015ms", 1},
+        {PVT_TIME, "2.01ms", 2010},      {PVT_TIME, "1.005s", 1005000},  {PVT_TIME, "2.01", 2010},
+    };
+    m_pcCore->m_cAppPrefs.m_ulDelayUnits = 0;
+    for (const auto& c : cases)
+        EXPECT_EQ(llCommit(c.kind, c.text, c.kind == PVT_LEVEL ? -3000 : 1, 10000000), c.sent)
+            << c.kind << " \"" << c.text << '"';
+}
+
 TEST_F(TextFormatTest, TypedAddressesAndTextsBadAddressesPrintAndChangeNothing)
 {
     EXPECT_EQ(llCommit(PVT_IPV4, "192.168.1.20", 0, 0), 0xC0A80114);
