@@ -656,6 +656,62 @@ TEST_F(RZ7Params, PeersShareChangesButNeverMeters)
         EXPECT_FALSE(dev().bIsParameterSharedWithPeers(cLevel(5, lObject, 0, 0, 2))) << lObject;
 }
 
+TEST_F(RZ7Params, APeersDeviceCommandFetchesWhatItChanged)
+{
+    m_pcCore->m_bOnline = true;
+    const auto vecMethods = [this]
+    {
+        std::vector<int32_t> v;
+        for (const CQueued& m : vecTakeQueued(dev()))
+            v.push_back(m.lMethod);
+        return v;
+    };
+    dev().m_cDeviceInfo.ulFirmwareVersion = 200154;
+    // What each road queues on this unit, taken from the road itself.
+    dev().vSyncSettings(0);
+    const std::vector<int32_t> vecFetchAll = vecMethods();
+    dev().vRequestAllSettings();
+    const std::vector<int32_t> vecCurrent = vecMethods();
+    ASSERT_FALSE(vecFetchAll.empty());
+    ASSERT_NE(vecFetchAll, vecCurrent);
+
+    struct Row
+    {
+        int32_t lMethod;
+        uint32_t ulValue;
+        std::vector<int32_t> vecQueued;
+    };
+    const Row rows[] = {
+        // A stored or deleted preset, a library file: everything again.
+        {13, 0, vecFetchAll},
+        {15, 0, vecFetchAll},
+        {29, 0, vecFetchAll},
+        // A recall, a preset name, a preset file, a reset: the current settings.
+        {14, 0, vecCurrent},
+        {16, 0, vecCurrent},
+        {24, 0, vecCurrent},
+        {26, 0, vecCurrent},
+        // The resync notice: 0 the current settings, 2 the wall-remote file, anything else everything.
+        {1009, 0, vecCurrent},
+        {1009, 2, {161}},
+        {1009, 1, vecFetchAll},
+        {1009, 7, vecFetchAll},
+        // Not a peer's command: nothing.
+        {18, 0, {}},
+        {22, 0, {}},
+        {5000, 0, {}},
+    };
+    for (const Row& row : rows)
+    {
+        dev().vApplyPeerParameter(cWord(-1, 0, row.lMethod, PVT_INTEGER, row.ulValue));
+        EXPECT_EQ(vecMethods(), row.vecQueued) << row.lMethod << " value " << row.ulValue;
+    }
+    // Firmware without the wall-remote file asks for none.
+    dev().m_cDeviceInfo.ulFirmwareVersion = 200153;
+    dev().vApplyPeerParameter(cWord(-1, 0, 1009, PVT_INTEGER, 2));
+    EXPECT_TRUE(vecMethods().empty());
+}
+
 TEST_F(RZ7Params, APeersChangeIsAppliedHereAndNeverSent)
 {
     m_pcCore->m_bOnline = true;
