@@ -9,7 +9,7 @@
 #include "core/DeviceTypeTable.h"
 #include "devices/rz7/RZ7Device.h"
 #include "devices/rz7/RZ7DeviceCommands.h"
-#include "devices/rz7/RZ7Panel.h"
+#include "RZ7StubPanel.h"
 #include "support/ByteConcat.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
@@ -25,20 +25,12 @@ using namespace devtest;
 namespace
 {
 
-class CRZ7CommandsPanel : public IRZ7Panel
+class CRZ7CommandsPanel : public CRZ7StubPanel
 {
 public:
-    CBaseControlPanel* pcGetBasePanel() override { return nullptr; }
-    bool bIsShown() const override { return true; }
-    void vSetView(int32_t nView) override { m_nView = nView; }
-    int32_t nGetView() const override { return m_nView; }
-    void vSelectChannel(uint32_t ulChannel) override { m_ulSelected = ulChannel; }
-    uint32_t ulGetSelectedChannel() const override { return m_ulSelected; }
     void vSetEQCurvesDirty() override { ++m_nCurveRebuilds; }
     void vUpdatePresetComboBoxes() override { ++m_nComboUpdates; }
 
-    int32_t m_nView = 0;
-    uint32_t m_ulSelected = 0;
     int m_nCurveRebuilds = 0;
     int m_nComboUpdates = 0;
 };

@@ -8,7 +8,7 @@
 #include "devices/rz6/RZ6CopyRecord.h"
 #include "devices/rz7/RZ7CopyRecord.h"
 #include "devices/rz7/RZ7Device.h"
-#include "devices/rz7/RZ7Panel.h"
+#include "RZ7StubPanel.h"
 #include "devices/tqn29/TQN29CopyRecord.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
@@ -26,20 +26,13 @@ using namespace devtest;
 namespace
 {
 
-class CRZ7MenuPanel : public IRZ7Panel
+class CRZ7MenuPanel : public CRZ7StubPanel
 {
 public:
-    CBaseControlPanel* pcGetBasePanel() override { return nullptr; }
-    bool bIsShown() const override { return true; }
-    void vSetView(int32_t nView) override { m_nView = nView; }
-    int32_t nGetView() const override { return m_nView; }
-    void vSelectChannel(uint32_t) override {}
-    uint32_t ulGetSelectedChannel() const override { return 0; }
     void vSetEQCurvesDirty() override { ++m_nEQ; }
     void vSetDEQCurvesDirty() override { ++m_nDEQ; }
     void vUpdateCompressorGraphs() override { ++m_nCompressors; }
 
-    int32_t m_nView = 0;
     int m_nEQ = 0, m_nDEQ = 0, m_nCompressors = 0;
 };
 
