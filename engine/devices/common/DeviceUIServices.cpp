@@ -52,6 +52,15 @@ int32_t CDeviceDialogs::nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstr
     return pcUI ? pcUI->nRunFirmwareLoadDialog(cDevice, strPath, bBatch) : 0;
 }
 
+void CDeviceDialogs::vRunFirmwareCommand(CDevice& cDevice)
+{
+    const std::wstring strPath = cDevice.strGetLatestFirmwarePath();
+    if (strPath.empty())
+        return;
+    if (cDevice.nRunFirmwareLoadDialog(strPath, false) == 1)
+        cDevice.vSetFirmwareUpdated();
+}
+
 void CDeviceDialogs::vRunTransferProgressDialog(CDevice& cDevice)
 {
     if (IDeviceUIServices* pcUI = pcServicesOf(cDevice))

@@ -122,6 +122,10 @@ public:
                                   bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
                                   uint32_t& ulLockOptions);
     static int32_t nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch);
+    // The firmware command: the device's own firmware window (its nRunFirmwareLoadDialog) with the
+    // family's newest image, the device marked updated when the load ends well. Nothing while no image
+    // of the family is known.
+    static void vRunFirmwareCommand(CDevice& cDevice);
     // These give up the lock of an asking command while their window is open.
     static void vRunTransferProgressDialog(CDevice& cDevice);
     // The device has gone offline (main thread): its transfer's progress sheet, if shown, ends.

@@ -319,14 +319,8 @@ void CRZ6DeviceCommandSet::vExecuteWindowCommand(int32_t lCommand)
     switch (lCommand)
     {
     case RZ6_CMD_FIRMWARE:
-    {
-        const std::wstring strPath = m_cDevice.strGetLatestFirmwarePath();
-        if (strPath.empty())
-            return; // no image of the family is known: there is nothing to load
-        if (m_cDevice.nRunFirmwareLoadDialog(strPath, false) == 1)
-            m_cDevice.vSetFirmwareUpdated();
+        CDeviceDialogs::vRunFirmwareCommand(m_cDevice);
         return;
-    }
     case RZ6_CMD_OPEN_PRESET:
         m_cDevice.bLoadPresetFileDlg();
         return;

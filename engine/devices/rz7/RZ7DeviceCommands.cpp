@@ -307,16 +307,10 @@ void CRZ7DeviceCommands::vExecuteAsking(const CParamValue& cValue)
     {
     case CMD_FIRMWARE:
     case CMD_FIRMWARE_2:
-    {
-        const std::wstring strPath = m_cDevice.strGetLatestFirmwarePath();
-        if (strPath.empty())
-            return; // no image of the family is known: there is nothing to load
         // The device's own runner gives up the lock while the window is open: the unit's replies
         // move its bar on the comms thread meanwhile.
-        if (m_cDevice.nRunFirmwareLoadDialog(strPath, false) == 1)
-            m_cDevice.vSetFirmwareUpdated();
+        CDeviceDialogs::vRunFirmwareCommand(m_cDevice);
         return;
-    }
     case CMD_ROUTING_WIZARD:
         // The wizard's own matrix changes keep the mode it sets while the flag is up.
         m_cDevice.m_bDialogOpen = true;

@@ -270,14 +270,8 @@ void CTQN29DeviceCommandSet::vExecuteAsking(const CParamValue& cValue)
     {
     case CMD_FIRMWARE:
     case CMD_FIRMWARE_2:
-    {
-        const std::wstring strPath = d.strGetLatestFirmwarePath();
-        if (strPath.empty())
-            return; // no image of the family is known: there is nothing to load
-        if (d.nRunFirmwareLoadDialog(strPath, false) == 1)
-            d.vSetFirmwareUpdated();
+        CDeviceDialogs::vRunFirmwareCommand(d);
         return;
-    }
     case CMD_STORE:
         if (!bTQN29Preset(lSelected))
             return;
