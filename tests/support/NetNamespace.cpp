@@ -5,12 +5,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -126,6 +132,33 @@ void vReport(int fd, const std::string& text)
     [[maybe_unused]] const ssize_t n = write(fd, text.data(), text.size());
 }
 
+// Waits (up to five seconds) until every named interface is up and running with an IPv4 address.
+void vWaitRunning(const std::vector<std::string>& vecNames)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;)
+    {
+        size_t nRunning = 0;
+        ifaddrs* pList = nullptr;
+        if (getifaddrs(&pList) == 0)
+        {
+            for (const std::string& strName : vecNames)
+                for (const ifaddrs* p = pList; p; p = p->ifa_next)
+                    if (p->ifa_name && strName == p->ifa_name && p->ifa_addr &&
+                        p->ifa_addr->sa_family == AF_INET && (p->ifa_flags & IFF_UP) &&
+                        (p->ifa_flags & IFF_RUNNING))
+                    {
+                        ++nRunning;
+                        break;
+                    }
+            freeifaddrs(pList);
+        }
+        if (nRunning == vecNames.size() || std::chrono::steady_clock::now() >= tEnd)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // In the child: leave the namespace and build the test network. False with the reason (a skip).
 bool bMakeNamespace(const CNetNamespace::SOptions& o, std::string& strWhy)
 {
@@ -178,7 +211,14 @@ bool bMakeNamespace(const CNetNamespace::SOptions& o, std::string& strWhy)
     batch += "link set vnt0 up\n";
     if (dev != "vnt0")
         batch += "link set " + dev + " up\n";
-    return bRunIp(ip, {"-batch", "-"}, batch, strWhy);
+    if (!bRunIp(ip, {"-batch", "-"}, batch, strWhy))
+        return false;
+    // The kernel marks an interface running a moment after it is set up (later still on a loaded
+    // machine), and the program lists only running interfaces as adapters: a core made before then
+    // finds no engine adapter, takes the first one that appears, which may be the units' end, and its
+    // device links then bind a unit's own address and talk to themselves.
+    vWaitRunning({"vnt0", dev});
+    return true;
 }
 } // namespace
 
