@@ -1501,11 +1501,20 @@ void CDeviceLink::vReplayUnsentChanges()
     // is sent as it is; the copy of a linked channel whose model had it is not (its own change was kept
     // by its own link). Peers had theirs when the user made it.
     std::vector<CParamValue> vecLost;
+    // A command that asks the user first (a confirmation, a file to choose) is not run again: its
+    // window would open by itself, long after the user asked, and what it does may already be on the
+    // unit (a toggle would undo it). The user is told and can give it again.
+    std::vector<CParamValue> vecAsking;
     for (const auto& pcChange : vecChanges)
     {
         if (!d.bStillAddresses(*pcChange))
         {
             vecLost.push_back(*pcChange);
+            continue;
+        }
+        if (d.bAsksUser(pcChange->m_cParamRef))
+        {
+            vecAsking.push_back(*pcChange);
             continue;
         }
         // A command (a recall, a band added) goes again where the device says it changes anything, as
@@ -1515,6 +1524,8 @@ void CDeviceLink::vReplayUnsentChanges()
             CExecuteFlags{.bSend = true, .bLinks = true, .bEvenIfSame = bIsHeldValue(*pcChange)});
     }
     vReportUndeliveredChanges(vecLost, "what they changed is no longer on it");
+    vReportUndeliveredChanges(vecAsking, "the link was lost before it answered and they ask the user "
+                                         "first (give them again if they are still wanted)");
 }
 
 void CDeviceLink::vHoldUserValues()

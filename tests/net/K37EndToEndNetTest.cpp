@@ -794,6 +794,52 @@ TEST(K37EndToEndLostLink, ChangesAndAFaderDragSurviveLostLinksAndReachTheUnit)
         });
 }
 
+// A command that asks the user first (the sample rate, confirmed) goes out while the unit is silent,
+// and the link is lost before the unit answers. On the unit's return the command is not run again:
+// it would ask by itself long after the user did (and a second toggle of the rate would undo the
+// first where it went through). The user is told it did not reach the unit instead.
+TEST(K37EndToEndLostLink, ACommandThatAskedTheUserIsNamedNotAskedAgainAfterALostLink)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CK37NetRig rig(0.0);
+            CK37Device* p = rig.pcOnlineAndRead(60s);
+            ASSERT_NE(p, nullptr) << rig.m_strError;
+            const size_t nOfflineBefore = rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE);
+            rig.m_pEmulator->vSetSilent(0, true);
+            rig.m_pCore->ulExecuteCommand(cValue(*p, -1, 0, 19, 0, 0, PVT_INTEGER, 1), nullptr, nullptr,
+                                          EXECUTE_USER_CHANGE);
+            ASSERT_EQ(rig.m_cPlatform.vecAlerts().size(), 1u) << "the sample rate was not confirmed";
+            ASSERT_TRUE(bWaitUntil(
+                [&] { return rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE) > nOfflineBefore; }, 20s))
+                << "the link was never lost";
+            rig.m_pEmulator->vSetSilent(0, false);
+            ASSERT_TRUE(bWaitUntil(
+                [&]
+                {
+                    rig.m_pCore->vAddPendingDevices();
+                    if (!p->bIsConnected())
+                        return false;
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    return !p->m_bBulkLoad && CK37NetRig::bIsIdle(*p);
+                },
+                60s))
+                << "the unit did not come back";
+            // What the main thread's loop would run for the device meanwhile.
+            for (const auto& m : rig.m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL))
+                if (m.ullData1 == uint64_t(reinterpret_cast<uintptr_t>(p)))
+                    (*reinterpret_cast<std::function<void()>*>(uintptr_t(m.ullData2)))();
+            EXPECT_EQ(rig.m_cPlatform.vecAlerts().size(), 1u) << "the question came again by itself";
+            const auto notices = rig.m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX);
+            ASSERT_EQ(notices.size(), 1u);
+            ASSERT_NE(notices[0].pcText(), nullptr);
+            const std::string strNotice = notices[0].pcText()->sGetString();
+            EXPECT_EQ(strNotice.find("1 change did not reach"), 0u) << strNotice;
+            EXPECT_NE(strNotice.find("\nDevice: object 0, parameter 19"), std::string::npos) << strNotice;
+        });
+}
+
 // A band's gain, frequency and Q travel in one message, so the second change of a band replaces the
 // queued message of the first. The unit falls silent at the first band frame for four seconds: the
 // link is lost with every change unacknowledged, the unit is read again on its return, and both
