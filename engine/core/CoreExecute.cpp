@@ -29,6 +29,7 @@
 #include "foundation/SharedHelpers.h"
 
 #include <mutex>
+#include <optional>
 
 namespace
 {

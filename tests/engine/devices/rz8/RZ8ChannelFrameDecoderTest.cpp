@@ -5,6 +5,7 @@
 #include "../../model/ModelTestUtil.h"
 
 #include "devices/rz8/RZ8ChannelFrameDecoder.h"
+#include "model/FilterDynObj.h"
 
 #include <gtest/gtest.h>
 
