@@ -27,6 +27,9 @@ struct CDeviceLink::CIO
     // The device's endpoint as last connected, and the sender of the datagram being received.
     udp::endpoint m_cRemote;
     udp::endpoint m_cSender;
+    // The socket's own endpoint once connected: a datagram from it is one of the link's own frames
+    // come back (a socket bound and connected to one endpoint hears itself), never the unit's.
+    udp::endpoint m_cLocal;
     // Every handler of the link runs through it, so two of them never run at once on different comms
     // threads (one would only wait for the other's locks). Made once, on the first context the link
     // uses, and kept: vQueue reads it without the link's lock once the device is connected.
@@ -60,6 +63,30 @@ void vPassToCore(CCore& core, const uint8_t* pchData, size_t nBytes, const std::
             }
             pCore->vHandleDevicePortDatagram(pcBytes->data(), pcBytes->size(), strFrom, usFromPort, lSlot);
         });
+}
+
+// The address the link binds: the adapter's, unless that is the unit's own address (the computer
+// holds it, and the automatic adapter choice took it). A socket bound there at the device port and
+// connected to the unit's endpoint is connected to itself: every request would come back as the
+// unit's answer. Another of the computer's addresses is taken instead (a loopback one for a unit on
+// loopback, so that its frames keep to loopback); empty when there is none, and the system then picks
+// the socket's endpoint (a free port, never the unit's).
+std::string strLinkBindAddress(CCore* pCore, const std::string& strAdapter, const std::string& strUnit)
+{
+    if (strAdapter != strUnit)
+        return strAdapter;
+    const auto bIsLoopback = [](const std::string& strAddress)
+    {
+        boost::system::error_code ec;
+        const asio::ip::address_v4 a = asio::ip::make_address_v4(strAddress, ec);
+        return !ec && a.is_loopback();
+    };
+    std::vector<std::string> vecLocal;
+    vGetLocalIPAddresses(pCore, vecLocal);
+    for (const std::string& strAddress : vecLocal)
+        if (strAddress != strUnit && bIsLoopback(strAddress) == bIsLoopback(strUnit))
+            return strAddress;
+    return std::string();
 }
 
 long long llMillis(CDeviceLink::Clock::time_point t)
@@ -509,8 +536,14 @@ void CDeviceLink::vConnect()
         boost::system::error_code ecIgnored;
         socket.set_option(asio::socket_base::reuse_address(true), ecIgnored);
 
-        const std::string strLocal = d.m_strLocalIPAddress.sGetString();
-        if (bIsRecentLocalIPAddress(d.m_pCore, strLocal))
+        const std::string strUnit = d.m_strIPAddress.sGetString();
+        const std::string strLocal =
+            strLinkBindAddress(d.m_pCore, d.m_strLocalIPAddress.sGetString(), strUnit);
+        if (strLocal != d.m_strLocalIPAddress.sGetString())
+            std::printf("Device socket not bound to %s, the unit's own address: %s\n", strUnit.c_str(),
+                        strLocal.empty() ? "the computer has no other, the system picks the endpoint"
+                                         : ("bound to " + strLocal + " instead").c_str());
+        if (!strLocal.empty() && bIsRecentLocalIPAddress(d.m_pCore, strLocal))
         {
             const int32_t lLocalPort = d.m_lLocalPort >= 0
                                            ? d.m_lLocalPort
@@ -522,13 +555,14 @@ void CDeviceLink::vConnect()
             if (ecBind)
                 std::printf("Error binding device socket - %s\n", ecBind.message().c_str());
         }
-        else
+        else if (!strLocal.empty())
         {
             std::printf("Local Interface Endpoint Unavailable\n");
         }
 
         const uint64_t ullGen = m_ullSocketGen;
         m_pcIO->m_cRemote = udp::endpoint(remoteAddress, static_cast<uint16_t>(d.m_ulPort));
+        m_pcIO->m_cLocal = udp::endpoint();
         m_bConnectPending = true;
         socket.async_connect(m_pcIO->m_cRemote,
                              fnGuarded(shared_from_this(),
@@ -588,6 +622,8 @@ void CDeviceLink::vConnectHandler(const boost::system::error_code& ec)
     }
     std::printf("vConnectHandler OK\n");
     boost::system::error_code ecIgnored;
+    const udp::endpoint cLocal = m_pcIO->m_pcSocket->local_endpoint(ecIgnored);
+    m_pcIO->m_cLocal = ecIgnored ? udp::endpoint() : cLocal;
     m_pcIO->m_pcSocket->cancel(ecIgnored);
     if (m_pcIO->m_pcCommsTimer)
         m_pcIO->m_pcCommsTimer->cancel();
@@ -985,7 +1021,8 @@ void CDeviceLink::vStartReceive()
 void CDeviceLink::vPrepareDatagram(std::size_t nBytes)
 {
     m_vecPrepared.clear();
-    if (!m_pcDecoder || nBytes == 0 || m_pcIO->m_cSender != m_pcIO->m_cRemote)
+    if (!m_pcDecoder || nBytes == 0 || m_pcIO->m_cSender != m_pcIO->m_cRemote ||
+        m_pcIO->m_cSender == m_pcIO->m_cLocal)
         return; // no decoder yet, nothing read, or not from the device (handled whole)
     CFrameWalker cWalker(m_ucRxBuffer, std::min<size_t>(nBytes, sizeof m_ucRxBuffer),
                          m_pcDecoder->ulGetMaxChannels());
@@ -1043,6 +1080,14 @@ void CDeviceLink::vReadHandler(const boost::system::error_code& ec, std::size_t 
     {
         std::printf("vReadHandler Error - no read data\n");
     }
+    else if (m_pcIO->m_cSender == m_pcIO->m_cLocal)
+    {
+        // Checked first: a socket connected to its own endpoint has the sender as its remote too.
+        boost::system::error_code ecIgnoredText;
+        std::printf("vReadHandler - datagram from the link's own endpoint %s:%u dropped\n",
+                    m_pcIO->m_cSender.address().to_string(ecIgnoredText).c_str(),
+                    static_cast<unsigned>(m_pcIO->m_cSender.port()));
+    }
     else if (m_pDevice && m_pcIO->m_cSender == m_pcIO->m_cRemote)
     {
         // From the device, as nearly every datagram is: no text of the sender's address to make
@@ -1080,6 +1125,13 @@ void CDeviceLink::vHandleReceivedDatagram(const uint8_t* pchData, std::size_t nB
     const udp::endpoint& cRemote = m_pcIO->m_cRemote;
     boost::system::error_code ec;
     const asio::ip::address_v4 cFrom = asio::ip::make_address_v4(strFrom, ec);
+    // One of the link's own frames come back is neither the unit's nor anybody's for the core.
+    if (!ec && cFrom == m_pcIO->m_cLocal.address() && usFromPort == m_pcIO->m_cLocal.port())
+    {
+        std::printf("vReadHandler - datagram from the link's own endpoint %s:%u dropped\n", strFrom.c_str(),
+                    static_cast<unsigned>(usFromPort));
+        return;
+    }
     if (ec || cFrom != cRemote.address() || usFromPort != cRemote.port())
     {
         std::printf("vReadHandler - datagram from %s:%u is not from the device, passed to the core\n",

@@ -149,6 +149,60 @@ TEST_F(DeviceLinkTest, WithoutTheLocalAddressInTheListTheSocketStaysUnboundAndSt
     EXPECT_TRUE(m_cPeer.bWaitFor(METHOD_A, 1, 1000ms));
 }
 
+// Where the computer holds the unit's address, a socket bound there at the unit's port and connected
+// to it would be connected to itself, and every request would come back as its answer. The link binds
+// another of the computer's addresses at that port, or none, and so never hears its own frames.
+TEST_F(DeviceLinkTest, ALinkToAUnitAtTheComputersOwnAddressNeverTakesItsOwnFramesForReplies)
+{
+    struct SCase
+    {
+        const char* pchName;
+        std::vector<std::string> vecLocal;
+        bool bBindsTheUnitsPort; // at another address of the computer
+    };
+    const SCase aCases[] = {
+        {"no other address: the system picks the endpoint", {"127.0.0.1"}, false},
+        {"another address: bound there", {"127.0.0.1", "127.0.0.2"}, true},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.pchName);
+        vSetLocalAddressLister([&c](std::vector<std::string>& out) { out = c.vecLocal; });
+        // A port nobody holds: the unit's, and the one the link is told to bind.
+        uint16_t usPort = 0;
+        {
+            boost::asio::io_context io;
+            boost::asio::ip::udp::socket s(io, {boost::asio::ip::make_address_v4("127.0.0.1"), 0});
+            usPort = s.local_endpoint().port();
+        }
+        m_pDevice = std::make_unique<CTestDevice>();
+        m_pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.1"));
+        m_pDevice->m_ulPort = usPort;
+        m_pDevice->m_lLocalPort = usPort;
+        m_cPlatform.vClearMessages();
+        tConnect();
+        EXPECT_EQ(m_pDevice->usGetLocalPort() == usPort, c.bBindsTheUnitsPort);
+        m_pDevice->vQueue(-1, 0, METHOD_A, {0xF0, 0x0A, 0, 0});
+        EXPECT_FALSE(m_pDevice->bWaitHandled(1, 400ms)) << "the link read its own request as the reply";
+        m_pDevice->vGoOffline();
+    }
+}
+
+TEST_F(DeviceLinkTest, AFrameFromTheLinksOwnEndpointIsDroppedAndTheUnitsIsTaken)
+{
+    tConnect();
+    const uint16_t usLocal = m_pDevice->usGetLocalPort();
+    ASSERT_NE(usLocal, 0);
+    // Channel -1, object 0, method 150, four bytes.
+    const std::vector<uint8_t> frame = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 150, 0,
+                                        0,    0,    4,    0,    0, 0, 1, 2, 3,   4};
+    m_pDevice->vHandleReceivedDatagram(frame.data(), frame.size(), "127.0.0.1", usLocal);
+    EXPECT_TRUE(m_pDevice->vecHandled().empty());
+    m_pDevice->vHandleReceivedDatagram(frame.data(), frame.size(), "127.0.0.1", m_cPeer.usGetPort());
+    ASSERT_EQ(m_pDevice->vecHandled().size(), 1u);
+    EXPECT_EQ(m_pDevice->vecHandled()[0].lMethod, METHOD_A);
+}
+
 TEST_F(DeviceLinkTest, AReplyCompletesTheMessageAndTheNextOneLeavesAtOnce)
 {
     m_cPeer.vSetScript(
