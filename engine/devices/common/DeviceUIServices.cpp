@@ -48,6 +48,8 @@ int32_t CDeviceDialogs::nShowPinDialog(CDevice& cDevice, const std::string& strL
 
 int32_t CDeviceDialogs::nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch)
 {
+    // The unit's replies move the window's bar on the comms thread while it is open.
+    const CAskingCommandLock::CWindowOpen cOpen;
     IDeviceUIServices* pcUI = pcServicesOf(cDevice);
     return pcUI ? pcUI->nRunFirmwareLoadDialog(cDevice, strPath, bBatch) : 0;
 }

@@ -121,6 +121,7 @@ public:
     static int32_t nShowPinDialog(CDevice& cDevice, const std::string& strLabel, bool bShowRecallBox,
                                   bool bShowAccessBox, bool bRecallDefault, bool bAccessDefault,
                                   uint32_t& ulLockOptions);
+    // Gives up the lock of an asking command while the window is open.
     static int32_t nRunFirmwareLoadDialog(CDevice& cDevice, const std::wstring& strPath, bool bBatch);
     // The firmware command: the device's own firmware window (its nRunFirmwareLoadDialog) with the
     // family's newest image, the device marked updated when the load ends well. Nothing while no image

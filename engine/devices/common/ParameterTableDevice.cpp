@@ -1,5 +1,6 @@
 #include "devices/common/ParameterTableDevice.h"
 
+#include "devices/common/DeviceUIServices.h"
 #include "devices/common/ObjectTrialCopies.h"
 #include "model/ProcObj.h"
 
@@ -22,4 +23,9 @@ bool CParameterTableDevice::bAllTakenByCopies(const std::vector<CParamValue>& ve
 {
     return CObjectTrialCopies::bAllTaken(vecValues,
                                          [this](const ParamRef& r) { return m_cParams.pcGetObject(r); });
+}
+
+int32_t CParameterTableDevice::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
+{
+    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
 }

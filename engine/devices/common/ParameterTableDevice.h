@@ -35,6 +35,8 @@ public:
     // and leave every copy in range (CObjectTrialCopies): what a unit or a wall remote reported is
     // tried so, whole, before any of it is applied.
     bool bAllTakenByCopies(const std::vector<CParamValue>& vecValues);
+    // The family's firmware window (CDeviceDialogs), the lock of an asking command given up meanwhile.
+    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
 
 protected:
     // cTable: the family's table, shared by every device of the family (it outlives them).

@@ -82,7 +82,6 @@ public:
     bool bIsFirmwareUpdateAvailable() override;
     // The device runs the newest version of its line (nothing without a line).
     void vSetFirmwareUpdated() override;
-    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
     uint32_t ulGetLatestFirmwareVersion() override;
     std::wstring strGetLatestFirmwarePath() override;
     uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_J9; }

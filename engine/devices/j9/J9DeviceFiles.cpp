@@ -338,9 +338,3 @@ bool CJ9Device::bLoadLockedPresetFileWithPassword(const std::wstring& strPath)
     vApplyUnlockedPreset(sRecord, *pcImage);
     return true;
 }
-
-int32_t CJ9Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
-{
-    const CAskingCommandLock::CWindowOpen cOpen;
-    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
-}

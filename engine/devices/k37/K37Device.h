@@ -163,7 +163,7 @@ public:
     // The family queue: repeats and superseded cross-points dropped; appended, but behind the head
     // during a bulk load (except section requests).
     void vAddCommsMessage(CCommsMessage* pMessage) override;
-    // vHandleDeviceMenuCommand, nRunFirmwareLoadDialog: their own topics. Channel frames: decoded by
+    // vHandleDeviceMenuCommand: its own topic. Channel frames: decoded by
     // the family's decoder (K37ChannelFrameDecoder.h), applied here.
     std::shared_ptr<const CChannelFrameDecoder> pcMakeChannelFrameDecoder() override;
     bool bApplyPreparedChannelFrame(CPreparedChannelFrame& cFrame) override;
@@ -339,8 +339,6 @@ public:
     void vSaveOutputChannelFileDlg(uint32_t ulChannel);
     // The channel's context menu (0-3 inputs, 4-11 outputs), as a right click on the panel opens it.
     void vShowChannelContextMenu(uint32_t ulChannel);
-    // The firmware-load window (CDevice slot): 1 when the load completed, 0 when cancelled.
-    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
 
 private:
     void vExecuteDeviceCommand(const CParamValue& cValue, bool bSend);

@@ -178,11 +178,6 @@ void CK37Device::vShowChannelContextMenu(uint32_t ulChannel)
     CDeviceDialogs::vShowContextMenu(*this, ulChannel);
 }
 
-int32_t CK37Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
-{
-    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
-}
-
 // ---- Device commands ----------------------------------------------------------------------------
 
 void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)

@@ -335,11 +335,6 @@ bool CHB6Device::bStartFirmwareUpgrade(const std::wstring& strPath)
     return true;
 }
 
-int32_t CHB6Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
-{
-    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
-}
-
 uint32_t CHB6Device::ulGetLatestFirmwareVersion()
 {
     const CCore* pcCore = pcGetCore();

@@ -60,8 +60,6 @@ public:
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
     bool bIsLocked() override { return (m_cSettings.m_ulLockWord & 0xFFFFu) != 0; }
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
-    // The family's firmware window (1 when the load completed).
-    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
     uint32_t ulGetFirmwareVersion() override { return m_cSettings.m_ulFirmwareVersion; }
     bool bIsFirmwareUpdateAvailable() override;
     void vSetFirmwareUpdated() override;

@@ -286,11 +286,6 @@ bool CPXRDevice::bStartFirmwareUpgrade(const std::wstring& strPath)
     return true;
 }
 
-int32_t CPXRDevice::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
-{
-    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
-}
-
 bool CPXRDevice::bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) const
 {
     if (ulFirmwareVersion > LAST_FIRMWARE_WITHOUT_GF)

@@ -60,8 +60,6 @@ public:
     // An image whose path holds "PXR1" is sent in blocks of 512 bytes (kind 7); another is refused
     // with its message, and so is one that cannot be read.
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
-    // The family's firmware window (1 when the load completed).
-    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
     uint32_t ulGetFirmwareVersion() override { return m_cSettings.m_ulFirmwareVersion; }
     bool bIsFirmwareUpdateAvailable() override;
     void vSetFirmwareUpdated() override;

@@ -401,7 +401,6 @@ public:
     bool bLoadPresetFileDlg();
     // The FIR configuration window (1 OK, 0 Cancel or none shown, 0xFFFFFFFF closed).
     uint32_t ulRunFIRConfigDialog();
-    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
     // The erase-firmware window over the versions the unit reported (method 237).
     void vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
                                   uint32_t ulUpgrade2Version) override;

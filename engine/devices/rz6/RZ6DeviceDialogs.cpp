@@ -160,13 +160,6 @@ uint32_t CRZ6Device::ulRunFIRConfigDialog()
     return pcUI->ulRunFIRConfigDialog(*this);
 }
 
-int32_t CRZ6Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
-{
-    // The unit's replies move the window's bar on the comms thread while it is open.
-    const CAskingCommandLock::CWindowOpen cOpen;
-    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
-}
-
 void CRZ6Device::vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
                                           uint32_t ulUpgrade2Version)
 {

@@ -468,12 +468,6 @@ bool CRZ7Device::bStartFirmwareUpgrade(const std::wstring& strPath)
     return m_pcFirmwareTransfer->bStartImageOf(strPath, L"TQW57", m_strFirmwareFile);
 }
 
-int32_t CRZ7Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
-{
-    const CAskingCommandLock::CWindowOpen cOpen;
-    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
-}
-
 void CRZ7Device::vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
                                           uint32_t ulUpgrade2Version)
 {

@@ -160,9 +160,6 @@ public:
     // Otherwise the user is told why and nothing is sent.
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
     CFirmwareBlockTransfer& cGetFirmwareTransfer() { return *m_pcFirmwareTransfer; }
-    // The firmware-load window over the image (1 when the load completed); the unit's replies move
-    // its bar on the comms thread while it is open.
-    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
     // The erase-firmware window over the versions the unit reported (method 237).
     void vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
                                   uint32_t ulUpgrade2Version) override;

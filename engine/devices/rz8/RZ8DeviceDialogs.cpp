@@ -31,7 +31,6 @@ IRZ8UIServices* pcGetRZ8UIServices()
 
 int32_t CRZ8Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
 {
-    const CAskingCommandLock::CWindowOpen cOpen;
     return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
 }
 

@@ -141,9 +141,6 @@ public:
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
     CFirmwareBlockTransfer& cGetFirmwareTransfer() { return *m_pcFirmwareTransfer; }
     CRemoteFileTransfer& cGetRemoteFileTransfer() { return *m_pcRemoteFiles; }
-    // The firmware-load window over the image (1 when the load completed); the unit's replies move
-    // its bar on the comms thread while it is open.
-    int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
     // The erase-firmware window over the versions the unit reported (method 237).
     void vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
                                   uint32_t ulUpgrade2Version) override;

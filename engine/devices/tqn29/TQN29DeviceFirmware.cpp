@@ -50,12 +50,6 @@ bool CTQN29Device::bStartFirmwareUpgrade(const std::wstring& strPath)
     return m_pcFirmwareTransfer->bStartImageOf(strPath, L"TQN29", m_strFirmwarePath);
 }
 
-int32_t CTQN29Device::nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch)
-{
-    const CAskingCommandLock::CWindowOpen cOpen;
-    return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
-}
-
 void CTQN29Device::vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
                                             uint32_t ulUpgrade2Version)
 {
