@@ -44,7 +44,9 @@ class DeviceLinkTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.1"); });
+        // The computer's adapter at 127.0.0.2, the unit at 127.0.0.1: the link binds the adapter's
+        // address, as it does for a unit on the network.
+        vSetLocalAddressLister([](std::vector<std::string>& out) { out.push_back("127.0.0.2"); });
         m_cWork.emplace(boost::asio::make_work_guard(m_cContext));
         m_cThread = std::thread([this] { m_cContext.run(); });
         // Arrival times of interface messages, taken when the engine posts them.
@@ -55,7 +57,7 @@ protected:
                 m_vecTimes.emplace_back(m.ulId, Clock::now());
             });
         m_pDevice = std::make_unique<CTestDevice>();
-        m_pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.1"));
+        m_pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString("127.0.0.2"));
         m_pDevice->m_ulPort = m_cPeer.usGetPort();
         m_pDevice->m_lLocalPort = 0;
     }
@@ -196,7 +198,7 @@ TEST_F(DeviceLinkTest, AFrameFromTheLinksOwnEndpointIsDroppedAndTheUnitsIsTaken)
     // Channel -1, object 0, method 150, four bytes.
     const std::vector<uint8_t> frame = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 150, 0,
                                         0,    0,    4,    0,    0, 0, 1, 2, 3,   4};
-    m_pDevice->vHandleReceivedDatagram(frame.data(), frame.size(), "127.0.0.1", usLocal);
+    m_pDevice->vHandleReceivedDatagram(frame.data(), frame.size(), "127.0.0.2", usLocal);
     EXPECT_TRUE(m_pDevice->vecHandled().empty());
     m_pDevice->vHandleReceivedDatagram(frame.data(), frame.size(), "127.0.0.1", m_cPeer.usGetPort());
     ASSERT_EQ(m_pDevice->vecHandled().size(), 1u);
