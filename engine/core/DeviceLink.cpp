@@ -30,6 +30,12 @@ struct CDeviceLink::CIO
     // The socket's own endpoint once connected: a datagram from it is one of the link's own frames
     // come back (a socket bound and connected to one endpoint hears itself), never the unit's.
     udp::endpoint m_cLocal;
+    // Whether a datagram's sender is that endpoint (none before the connect completes: a datagram
+    // handed in before then, or by a caller of its own, is judged by its sender alone).
+    bool bFromOwnEndpoint(const udp::endpoint& cSender) const
+    {
+        return m_cLocal.port() != 0 && cSender == m_cLocal;
+    }
     // Every handler of the link runs through it, so two of them never run at once on different comms
     // threads (one would only wait for the other's locks). Made once, on the first context the link
     // uses, and kept: vQueue reads it without the link's lock once the device is connected.
@@ -1022,7 +1028,7 @@ void CDeviceLink::vPrepareDatagram(std::size_t nBytes)
 {
     m_vecPrepared.clear();
     if (!m_pcDecoder || nBytes == 0 || m_pcIO->m_cSender != m_pcIO->m_cRemote ||
-        m_pcIO->m_cSender == m_pcIO->m_cLocal)
+        m_pcIO->bFromOwnEndpoint(m_pcIO->m_cSender))
         return; // no decoder yet, nothing read, or not from the device (handled whole)
     CFrameWalker cWalker(m_ucRxBuffer, std::min<size_t>(nBytes, sizeof m_ucRxBuffer),
                          m_pcDecoder->ulGetMaxChannels());
@@ -1080,7 +1086,7 @@ void CDeviceLink::vReadHandler(const boost::system::error_code& ec, std::size_t 
     {
         std::printf("vReadHandler Error - no read data\n");
     }
-    else if (m_pcIO->m_cSender == m_pcIO->m_cLocal)
+    else if (m_pcIO->bFromOwnEndpoint(m_pcIO->m_cSender))
     {
         // Checked first: a socket connected to its own endpoint has the sender as its remote too.
         boost::system::error_code ecIgnoredText;
@@ -1126,7 +1132,7 @@ void CDeviceLink::vHandleReceivedDatagram(const uint8_t* pchData, std::size_t nB
     boost::system::error_code ec;
     const asio::ip::address_v4 cFrom = asio::ip::make_address_v4(strFrom, ec);
     // One of the link's own frames come back is neither the unit's nor anybody's for the core.
-    if (!ec && cFrom == m_pcIO->m_cLocal.address() && usFromPort == m_pcIO->m_cLocal.port())
+    if (!ec && m_pcIO->bFromOwnEndpoint(udp::endpoint(cFrom, usFromPort)))
     {
         std::printf("vReadHandler - datagram from the link's own endpoint %s:%u dropped\n", strFrom.c_str(),
                     static_cast<unsigned>(usFromPort));
