@@ -99,7 +99,7 @@ void vDrawDeviceTileBackground(IGraphicsContext& c, const CXPRect& rcTile, SDevi
 
 void vDrawDeviceTileMarks(IGraphicsContext& c, const CXPRect& rcTile, const SDeviceTileMarks& m)
 {
-    const int32_t L = rcTile.left, T = rcTile.top, R = rcTile.right, B = rcTile.bottom;
+    const int32_t T = rcTile.top, R = rcTile.right, B = rcTile.bottom;
     const CXPRect rcLight{R - iScale(20), B - iScale(15), R - iScale(10), B - iScale(5)};
     vDrawStatusLED(&c, rcLight, !m.bConnected ? 0u : (m.bUpdateAvailable ? 2u : 1u));
     if (m.bConnected && (m.bUpdateAvailable || m.bWarning) && m.pcWarningIcon)

@@ -83,7 +83,9 @@ TEST_F(ShellTest, TheAddMenuListsTheFixedModelsAndTheCountryRuleDecidesModel302)
     vDescribe(&menu, QString(), seen);
     for (const QString& line : seen)
         if (line.contains('='))
+        {
             EXPECT_NE(CDeviceTypeTable::pcFind(line.section('=', 1).toInt()), nullptr) << line.toStdString();
+        }
 }
 
 TEST_F(ShellTest, ChoosingAnAddEntryAddsAnOfflineDeviceOfThatModel)

@@ -312,7 +312,9 @@ TEST_F(RZ7Params, TheRestrictionWordDisablesOnlyLockedWithTheRestrictedPanel)
         // Every other bit leaves it alone (the view bit of its pair included).
         vRestrict(~(1u << row.ulBit));
         if (row.ulBit != 0 || row.r.ulMthd != 1) // bit 0 and bit 24 are different sides
+        {
             EXPECT_TRUE(bEnabled(row.r) || row.r.ulChIdx == -1 || row.r.ulObj == -1) << strRow;
+        }
     }
     // Phase is its own bit: bit 22 leaves the input mute alone.
     vRestrict(1u << 22);
