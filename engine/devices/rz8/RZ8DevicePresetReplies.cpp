@@ -10,6 +10,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "foundation/PlatformServices.h"
 
@@ -289,6 +290,10 @@ void CRZ8Device::vHandlePresetsInUse(uint32_t ulLength, const uint8_t* p)
 
 void CRZ8Device::vHandleNameRecord(uint32_t ulLength, const uint8_t* p)
 {
+    // A record of another preset than the one asked for (a late second answer), or one cut short,
+    // leaves the request to go again and counts for nothing; the unit's return code answers it.
+    if (ulLength != 4 && bKeepRequestUnlessItemAnswered(*this, ulLength, p, 1, RZ8_NAME_RECORD_REPLY_SIZE))
+        return;
     if (bIsAckPayload(ulLength, p) || ulLength < RZ8_NAME_RECORD_REPLY_SIZE)
     {
         vRefuseReply(RZ8_REPLY_GET_NAME_RECORD, "too short", ulLength);
@@ -377,6 +382,18 @@ void CRZ8Device::vHoldGroupFlagsUntilRecords(RZ8PresetInfo& cRecord, const CRZ8S
 void CRZ8Device::vHandlePresetSection(uint32_t ulLength, const uint8_t* p)
 {
     // Every answer counts, so that a load always ends.
+    // A section of another preset or channel than the one asked for (a late second answer), or one
+    // cut short, leaves the request to go again and counts for nothing; the unit's return code
+    // answers it.
+    if (ulLength != 4)
+    {
+        const bool bInputAsked = ulLength >= RZ8_SECTION_HEAD_SIZE && p &&
+                                 lPresetWord(p + 4) < static_cast<int32_t>(RZ8_NUM_INPUTS);
+        const uint32_t ulWhole =
+            RZ8_SECTION_HEAD_SIZE + (bInputAsked ? RZ8_INPUT_SECTION_SIZE : RZ8_OUTPUT_SECTION_SIZE);
+        if (bKeepRequestUnlessItemAnswered(*this, ulLength, p, 2, ulWhole))
+            return;
+    }
     struct CCountOnExit
     {
         CRZ8Device& d;

@@ -4,32 +4,18 @@
 
 #include "../../foundation/ArchiveTestUtil.h"
 
-#include "core/CommsMessage.h"
-#include "core/Device.h"
-#include "core/DeviceLink.h"
+#include "support/MatchedRequestProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 // True when the request {lAskedWord} of lMethod is still in flight (unchanged) after the reply, which
-// the link matched to it; the slot is emptied again either way.
+// the link matched to it.
 inline bool bRequestStaysInFlight(CDevice& d, int32_t lMethod, int32_t lAskedWord, const Bytes& reply)
 {
-    CDeviceLink& cLink = *d.m_pcLink;
-    const Bytes request = CBytes().i32(lAskedWord).v();
-    cLink.m_pcInFlight = std::make_unique<CCommsMessage>();
-    cLink.m_pcInFlight->vSetMessage(-1, 0, lMethod, 4, request.data(), true);
-    const Bytes frame = CBytes().i32(-1).i32(0).i32(lMethod).i32(int32_t(reply.size())).raw(reply).v();
-    // The link was never connected: its device's endpoint is the unset one.
-    d.vHandleReceivedDatagram(frame.data(), frame.size(), "0.0.0.0", 0);
-    const bool bStays =
-        cLink.m_pcInFlight && cLink.m_pcInFlight->m_ulMethod == lMethod &&
-        Bytes(cLink.m_pcInFlight->pchGetPayload(), cLink.m_pcInFlight->pchGetPayload() + 4) == request;
-    cLink.m_pcInFlight.reset();
-    return bStays;
+    return matchedprobe::bRequestStaysInFlight(d, lMethod, CBytes().i32(lAskedWord).v(), reply);
 }
 
 // One reply to a request of one word, and whether the request stays in flight after it.

@@ -346,3 +346,32 @@ TEST_F(RZ8ReplyFixture, PresetsStoredDeletedAndRenamedOnTheUnit)
         d->vReply(lMethod, vecRZ8Words({64, 0, 0}));
     EXPECT_EQ(d->m_ucPresetInUse[5], 1);
 }
+
+// A reply the link matched to the request in flight by its header. A preset record or section of
+// another preset or channel than the one asked for (a late second answer to an earlier request sent
+// again), or one cut short, leaves the request in flight and counts nothing for the load; the unit's
+// return code and the whole answer end it.
+TEST_F(RZ8ReplyFixture, RecordsAndSectionsThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    CRZ8ReplyDevice* d = pcAddDevice();
+    const Bytes record = vecNameRecordReply(3, vecNameRecord("Hall", 0, 1, 0));
+    const Bytes input = vecSectionReply(0, 2, vecInputSection(-600, 1234));
+    matchedprobe::vExpectKeeps(
+        *d, {
+                {"record of preset 2 while 3 is asked for", 119, vecRZ8Words({3}),
+                 vecNameRecordReply(2, vecNameRecord("Hall", 0, 1, 0)), true},
+                {"record of preset 3 cut short", 119, vecRZ8Words({3}),
+                 Bytes(record.begin(), record.end() - 1), true},
+                {"record of preset 3", 119, vecRZ8Words({3}), record, false},
+                {"the return code to a record", 119, vecRZ8Words({3}), vecRZ8Words({-1}), false},
+                {"section of channel 2 while channel 3 is asked for", 120, vecRZ8Words({0, 3}), input, true},
+                {"section of preset 1 while preset 2 is asked for", 120, vecRZ8Words({1, 2}), input, true},
+                {"input section cut short", 120, vecRZ8Words({0, 2}), Bytes(input.begin(), input.end() - 4),
+                 true},
+                {"output section cut short", 120, vecRZ8Words({0, 8}), vecSectionReply(0, 8, Bytes(1063, 0)),
+                 true},
+                {"section head cut short", 120, vecRZ8Words({0, 2}), vecRZ8Words({0, 2}), true},
+                {"input section whole", 120, vecRZ8Words({0, 2}), input, false},
+                {"the return code to a section", 120, vecRZ8Words({0, 2}), vecRZ8Words({-1}), false},
+            });
+}

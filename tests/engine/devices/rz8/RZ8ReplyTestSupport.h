@@ -9,6 +9,7 @@
 #include "devices/rz8/RZ8Panel.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/MatchedRequestProbe.h"
 
 #include <gtest/gtest.h>
 
