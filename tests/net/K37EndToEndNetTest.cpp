@@ -630,18 +630,21 @@ TEST(K37EndToEndBadReplies, SpoiledRepliesAreRefusedOrClampedAndTheLastGoodSetti
                 EKind eKind;
                 int32_t lMethod;
                 int32_t lChannel;
-                bool bRefusalLine; // the program prints that it refused the reply
+                const char* pszLine; // what the program prints of the reply, if anything
             };
+            // A section that is no answer to the one asked for is asked again.
+            const char* const pszRefused = "refused";
+            const char* const pszAskedAgain = "is no answer to the request in flight";
             const SCase cases[] = {
-                {EKind::eAckInsteadOfData, 104, -1, false}, // information: keep the last good record
-                {EKind::eWrongSize, 119, -1, false},        // memory record claiming 512 bytes: all there
-                {EKind::eWrongSize, 118, -1, false},        // used flags counting 200 slots: cut
-                {EKind::eWrongSize, 120, -1, false},        // section claiming more than it holds
-                {EKind::eShortPayload, 120, -1, true},      // section cut to 8 bytes
-                {EKind::eOutOfRange, 120, -1, true},        // preset slot 200, section 9
-                {EKind::eShortPayload, 104, 6, true},       // output read-back cut short
-                {EKind::eUnknownChannel, 104, 2, false},    // a read-back for channel 12 and up
-                {EKind::eOutOfRange, 104, 1, true},         // a read-back with impossible values
+                {EKind::eAckInsteadOfData, 104, -1, nullptr},   // information: keep the last good record
+                {EKind::eWrongSize, 119, -1, nullptr},          // memory record claiming 512 bytes: all there
+                {EKind::eWrongSize, 118, -1, nullptr},          // used flags counting 200 slots: cut
+                {EKind::eWrongSize, 120, -1, nullptr},          // section claiming more than it holds
+                {EKind::eShortPayload, 120, -1, pszAskedAgain}, // section cut to 8 bytes
+                {EKind::eOutOfRange, 120, -1, pszAskedAgain},   // preset slot 200, section 9
+                {EKind::eShortPayload, 104, 6, pszRefused},     // output read-back cut short
+                {EKind::eUnknownChannel, 104, 2, nullptr},      // a read-back for channel 12 and up
+                {EKind::eOutOfRange, 104, 1, pszRefused},       // a read-back with impossible values
             };
             for (const SCase& k : cases)
             {
@@ -677,9 +680,9 @@ TEST(K37EndToEndBadReplies, SpoiledRepliesAreRefusedOrClampedAndTheLastGoodSetti
                 rig.m_pEmulator->vInspectDevice(0, [&](const CEmulatedDevice& d)
                                                 { ulApplied = d.m_cReplyFaults.m_ulApplied; });
                 EXPECT_EQ(ulApplied, 1u) << "the fault never reached the program";
-                if (k.bRefusalLine)
+                if (k.pszLine)
                 {
-                    EXPECT_NE(strOut.find("refused"), std::string::npos) << strOut.substr(0, 2000);
+                    EXPECT_NE(strOut.find(k.pszLine), std::string::npos) << strOut.substr(0, 2000);
                 }
                 {
                     std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);

@@ -11,6 +11,7 @@
 
 #include "core/Core.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/common/MeterStatusBatch.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/k37/K37Panel.h"
@@ -31,6 +32,18 @@ constexpr uint32_t DEVICE_INFO_REPLY_SIZE = 8 + K37_DEVICE_INFO_SIZE; // 92
 constexpr uint32_t STATUS_METERS_SIZE = 56 * 4;                       // words 0-55
 constexpr uint32_t STATUS_WORD_SIZE = 57 * 4;                         // word 56 as well
 constexpr uint32_t MEMORY_INFO_REPLY_SIZE = 8 + K37_MEMORY_INFO_SIZE; // 264
+
+// The whole reply to a section request: its head and the section it names (the head alone for a
+// section beyond the table).
+uint32_t ulSectionReplySize(uint32_t ulLength, const uint8_t* p)
+{
+    if (ulLength < K37_SECTION_HEAD_SIZE || !p)
+        return K37_SECTION_HEAD_SIZE;
+    const int32_t lSection = lGet32(p + 4);
+    if (lSection < 0 || lSection >= static_cast<int32_t>(K37_NUM_SECTIONS))
+        return K37_SECTION_HEAD_SIZE;
+    return K37_SECTION_HEAD_SIZE + CK37ProcObjSet::ulGetSectionSize(lSection);
+}
 constexpr uint32_t REMOTE_VALUES_OFFSET = 16;
 constexpr uint32_t REMOTE_MUTES_SIZE = REMOTE_VALUES_OFFSET + K37_NUM_CHANNELS + K37_MATRIX_GAINS;
 
@@ -105,11 +118,20 @@ void CK37Device::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const
             vHandlePresetUsed(ulLength, p);
         return;
     case K37_GET_MEMORY_INFO:
+        // A record of another preset than the one asked for (a late second answer), or one cut
+        // short, leaves the request to go again; the unit's return code answers it.
+        if (ulLength != 4 && bKeepRequestUnlessItemAnswered(*this, ulLength, p, 1, MEMORY_INFO_REPLY_SIZE))
+            return;
         // An acknowledgement would name slot 2222.
         if (!bAck)
             vHandleMemoryInfo(ulLength, p);
         return;
     case K37_GET_SECTION:
+        // A section of another preset or section than the one asked for (a late second answer), or
+        // one cut short, leaves the request to go again and counts for nothing.
+        if (ulLength != 4 &&
+            bKeepRequestUnlessItemAnswered(*this, ulLength, p, 2, ulSectionReplySize(ulLength, p)))
+            return;
         if (!bAck)
             vHandleSection(ulLength, p);
         // Every answer to a section request counts, so that a load always ends.

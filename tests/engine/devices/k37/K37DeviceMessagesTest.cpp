@@ -5,6 +5,7 @@
 #include "K37TestSupport.h"
 
 #include "foundation/PlatformServices.h"
+#include "support/MatchedRequestProbe.h"
 
 #include <climits>
 #include <fstream>
@@ -438,6 +439,43 @@ TEST_F(K37MessagesTest, BadSectionRepliesAreRefusedButStillEndTheLoad)
     EXPECT_EQ(m_pDevice->m_cPresetSettings[0].m_cChannelGain[1].m_lGain, before.m_cChannelGain[1].m_lGain);
     EXPECT_EQ(m_pDevice->m_ulLoadReceived, 6u);
     EXPECT_FALSE(m_pDevice->m_bBulkLoad);
+}
+
+// A reply the link matched to the request in flight by its header. A preset record or section of
+// another preset or section than the one asked for (a late second answer to an earlier request sent
+// again), or one cut short, leaves the request in flight and counts nothing for the load; the unit's
+// return code and the whole answer end it.
+TEST_F(K37MessagesTest, RecordsAndSectionsThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    auto source = std::make_unique<CK37Device>(nullptr, 201, 1, CXPString("src"));
+    const CK37ProcObjSet& s = source->m_cCurrentSettings;
+    const K37DeviceMemoryInfo info{};
+    const auto words = [](std::initializer_list<int32_t> l)
+    {
+        Bytes v;
+        for (int32_t w : l)
+            vI32(v, w);
+        return v;
+    };
+    const auto cut = [](Bytes v, size_t n)
+    {
+        v.resize(v.size() - n);
+        return v;
+    };
+    matchedprobe::vExpectKeeps(
+        *m_pDevice,
+        {
+            {"record of preset 2 while 3 is asked for", 119, words({3}), vecMemoryReply(2, info), true},
+            {"record of preset 3 cut short", 119, words({3}), cut(vecMemoryReply(3, info), 1), true},
+            {"record of preset 3", 119, words({3}), vecMemoryReply(3, info), false},
+            {"the return code to a record", 119, words({3}), words({-1}), false},
+            {"section 1 while section 2 is asked for", 120, words({4, 2}), vecSectionReply(s, 4, 1), true},
+            {"preset 3 while preset 4 is asked for", 120, words({4, 1}), vecSectionReply(s, 3, 1), true},
+            {"section cut short", 120, words({4, 1}), cut(vecSectionReply(s, 4, 1), 1), true},
+            {"section head cut short", 120, words({4, 1}), words({4, 1}), true},
+            {"section whole", 120, words({4, 1}), vecSectionReply(s, 4, 1), false},
+            {"the return code to a section", 120, words({4, 1}), words({-1}), false},
+        });
 }
 
 TEST_F(K37MessagesTest, OldFirmwarePresetsLoseTheirLocksAfterTheLastSection)

@@ -97,8 +97,8 @@ public:
             Bytes data(1500, 0);
             const uint32_t n = s.m_cPresetSettings[p].ulPackSection(sec, data.data(), data.size());
             data.resize(n);
-            if (m_bCutSection && p == 5 && sec == 1)
-                data.resize(n / 2); // a reply cut short on the way
+            if (p == 5 && sec == 1 && m_bCutSection.exchange(false))
+                data.resize(n / 2); // the first answer cut short on the way
             Bytes v;
             vI32(v, p);
             vI32(v, sec);
@@ -195,15 +195,16 @@ TEST_F(K37GoOnlineTest, FetchReadsEverythingAndEndsTheBulkLoad)
     }
 }
 
-TEST_F(K37GoOnlineTest, ASectionCutShortIsRefusedAndTheLoadStillEnds)
+// A section cut short on the way is refused and asked again: the load ends with it whole.
+TEST_F(K37GoOnlineTest, ASectionCutShortIsAskedAgainAndTakenWhole)
 {
     m_cScripted.m_bCutSection = true;
-    const int32_t lBefore = m_pDevice->m_cPresetSettings[5].m_cOutputPEQ[9].m_lGain;
     m_pDevice->vGoOnline(m_pcCore->cGetIOContext(), 0);
     ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_UPDATE_REMOTE_PANELS, 10000ms));
+    EXPECT_FALSE(m_cScripted.m_bCutSection); // it was cut once
     std::lock_guard<std::recursive_mutex> lock(m_pDevice->m_cCommsMutex);
-    EXPECT_EQ(m_pDevice->m_cPresetSettings[5].m_cOutputPEQ[9].m_lGain, lBefore);
-    EXPECT_EQ(m_pDevice->m_cPresetSettings[5].m_cLimiter[7].m_ulAttack, 3000u); // the other sections arrived
+    EXPECT_EQ(m_pDevice->m_cPresetSettings[5].m_cOutputPEQ[9].m_lGain, -450);
+    EXPECT_EQ(m_pDevice->m_cPresetSettings[5].m_cLimiter[7].m_ulAttack, 3000u);
 }
 
 TEST_F(K37GoOnlineTest, SendWalksNameSettingsAndUsedPresets)
