@@ -81,6 +81,8 @@ void CPresetImageSync::vHandlePresetUsed(uint32_t ulLength, const uint8_t* p)
 
 void CPresetImageSync::vHandleSection(uint32_t ulLength, const uint8_t* p)
 {
+    if (m_pcTransfer->bKeepUnlessAnswered(m_cBaseDevice, CSectionTransfer::GET_SECTION, ulLength, p))
+        return;
     const auto lBlocks = static_cast<int32_t>(m_pcTransfer->ulGetBlockCount());
     if (!p || ulLength < 8 || lGet32(p + 4) < 0 || lGet32(p + 4) >= lBlocks)
     {

@@ -1,6 +1,7 @@
 #include "devices/common/SectionTransfer.h"
 
 #include "core/CommsMessage.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "foundation/ByteOrder.h"
 
 #include <algorithm>
@@ -226,4 +227,22 @@ CSectionTransfer::SSection CSectionTransfer::cHandleSection(uint32_t ulLength, c
         return {};
     }
     return {lPreset, lBlock};
+}
+
+bool CSectionTransfer::bKeepUnlessAnswered(CDevice& cDevice, int32_t lMethod, uint32_t ulLength,
+                                           const uint8_t* p) const
+{
+    if (!p || ulLength == 4)
+        return false;
+    if (lMethod == GET_MEMORY_RECORD)
+        return bKeepRequestUnlessItemAnswered(cDevice, ulLength, p, 1, 8 + m_cLayout.ulRecordSize);
+    if (lMethod != GET_SECTION)
+        return false;
+    // The whole block the reply names (its head alone for a block of no layout).
+    const uint32_t ulHead = std::max<uint32_t>(m_cLayout.ulSectionReplyHead, 8);
+    uint32_t ulWhole = ulHead;
+    if (ulLength >= 8 && bIsBlock(lGet32(p + 4)) &&
+        static_cast<size_t>(lGet32(p + 4)) < m_cLayout.vecBlockSizes.size())
+        ulWhole += m_cLayout.vecBlockSizes[static_cast<size_t>(lGet32(p + 4))];
+    return bKeepRequestUnlessItemAnswered(cDevice, ulLength, p, 2, ulWhole);
 }

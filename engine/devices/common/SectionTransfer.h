@@ -27,6 +27,7 @@
 #include <vector>
 
 class CCommsMessage;
+class CDevice;
 
 class CSectionTransfer
 {
@@ -131,6 +132,13 @@ public:
         int32_t lBlock = -1;
     };
     SSection cHandleSection(uint32_t ulLength, const uint8_t* p) const;
+
+    // A record (119) or block (120) reply the link matched to the request in flight that does not
+    // answer it: one naming another image, preset or block than the request (a late second answer to
+    // a request sent again), or one cut short for what it names. The request is kept in flight to go
+    // again (bKeepRequestUnlessItemAnswered); true when kept, and the caller then leaves the reply
+    // and counts nothing. A bare word (the unit's return code) answers any request.
+    bool bKeepUnlessAnswered(CDevice& cDevice, int32_t lMethod, uint32_t ulLength, const uint8_t* p) const;
 
 private:
     bool bIsBlock(int32_t lBlock) const;
