@@ -179,6 +179,8 @@ void CRZ6DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength,
         return;
     case CSectionTransfer::GET_SECTION:
     {
+        if (m_cSync.cTransfer().bKeepUnlessAnswered(m_cDevice, CSectionTransfer::GET_SECTION, ulLength, p))
+            return;
         const CSectionTransfer::SSection s = m_cSync.cTransfer().cHandleSection(ulLength, p);
         if (s.lPreset >= 0 && s.lBlock == 2 && bIsOldLockFirmware(m_cDevice.m_cInfo.ulFirmwareVersion))
             m_cDevice.m_acPresetProcObjs[static_cast<size_t>(s.lPreset)].vClearLocks();
@@ -429,6 +431,8 @@ void CRZ6DeviceReplies::vHandlePresetUsed(uint32_t ulLength, const uint8_t* p)
 
 void CRZ6DeviceReplies::vHandleMemoryRecord(uint32_t ulLength, const uint8_t* p)
 {
+    if (m_cSync.cTransfer().bKeepUnlessAnswered(m_cDevice, CSectionTransfer::GET_MEMORY_RECORD, ulLength, p))
+        return;
     const uint8_t ucOldMode = m_cDevice.m_cCurrentMemoryInfo.ucRoutingMode;
     const int32_t lImage = m_cSync.cTransfer().lHandleMemoryRecord(ulLength, p);
     if (lImage < 0)

@@ -15,6 +15,7 @@
 #include "foundation/XPArchive.h"
 #include "support/ByteConcat.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/SectionChainKeepTable.h"
 
 #include <gtest/gtest.h>
 
@@ -625,3 +626,8 @@ TEST_F(RZ6Transfer, SnapshotAppliesWholeAndQueuesTheCurrentSettings)
 }
 
 } // namespace
+
+TEST_F(RZ6Transfer, RecordsAndBlocksThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    matchedprobe::vExpectSectionChainKeeps(d(), 256, 2, CRZ6SettingsBlocks::ulGetBlockSize(2), false);
+}
