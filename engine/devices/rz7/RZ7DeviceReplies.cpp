@@ -198,6 +198,9 @@ void CRZ7DeviceReplies::vHandleReply(int32_t lMethod, uint32_t ulLength, const u
         return;
     case CSectionTransfer::GET_MEMORY_RECORD:
     {
+        if (m_cSync.cTransfer().bKeepUnlessAnswered(m_cDevice, CSectionTransfer::GET_MEMORY_RECORD, ulLength,
+                                                    p))
+            return;
         const uint8_t ucRoutingMode = m_cDevice.m_cCurrentMemInfo.ucRoutingMode;
         const int32_t lImage = m_cSync.cTransfer().lHandleMemoryRecord(ulLength, p);
         if (lImage == 0 && m_cDevice.m_cCurrentMemInfo.ucRoutingMode != ucRoutingMode)

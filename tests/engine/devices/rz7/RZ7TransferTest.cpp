@@ -10,6 +10,7 @@
 #include "devices/rz7/RZ7SettingsBlocks.h"
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"
+#include "support/SectionChainKeepTable.h"
 #include "support/StoredBytes.h"
 
 #include <gtest/gtest.h>
@@ -420,4 +421,10 @@ TEST_F(RZ7Transfer, VersionOneRecordHasNoRemoteFileAndKeepsTheDevices)
     d().vSerialize(ar);
     EXPECT_TRUE(ar.bIsGood());
     EXPECT_EQ(d().m_cCurrentProcObjs.m_cChannelGain[0].m_lGain, 0);
+}
+
+TEST_F(RZ7Transfer, RecordsAndBlocksThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    matchedprobe::vExpectSectionChainKeeps(d(), RZ7_MEMORY_INFO_SIZE, 2,
+                                           CRZ7SettingsBlocks::ulGetBlockSize(2), true);
 }
