@@ -374,6 +374,8 @@ void CTQN29DeviceReplies::vHandleNetworkNames(uint32_t ulLength, const uint8_t* 
 
 void CTQN29DeviceReplies::vHandleMemoryRecord(uint32_t ulLength, const uint8_t* p)
 {
+    if (m_cSync.cTransfer().bKeepUnlessAnswered(m_cDevice, CSectionTransfer::GET_MEMORY_RECORD, ulLength, p))
+        return;
     const uint8_t ucLayout = m_cDevice.m_sCurrentMemoryInfo.ucLayout;
     const int32_t lImage = m_cSync.cTransfer().lHandleMemoryRecord(ulLength, p);
     if (lImage == 0 && m_cDevice.m_sCurrentMemoryInfo.ucLayout != ucLayout)

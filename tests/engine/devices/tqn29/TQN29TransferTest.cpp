@@ -11,6 +11,7 @@
 #include "devices/tqn29/TQN29SettingsBlocks.h"
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"
+#include "support/SectionChainKeepTable.h"
 
 #include <gtest/gtest.h>
 
@@ -404,4 +405,10 @@ TEST_F(TQN29Transfer, RecallOfAnUnusedOrUnknownSlotSendsAndChangesNothing)
     EXPECT_TRUE(vecQueued(d()).empty());
     EXPECT_NE(d().m_cCurrentProcObjs.m_cDelay[0].m_ulDelay, 900u);
     EXPECT_EQ(d().nGetActivePreset(), -1);
+}
+
+TEST_F(TQN29Transfer, RecordsAndBlocksThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    matchedprobe::vExpectSectionChainKeeps(d(), TQN29_MEMORY_INFO_SIZE, 2,
+                                           CTQN29SettingsBlocks::ulGetBlockSize(2), true);
 }
