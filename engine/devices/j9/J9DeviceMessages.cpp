@@ -236,6 +236,8 @@ void CJ9Device::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const u
     }
     case J9_MEMORY_REQUEST:
     {
+        if (m_pcSections->bKeepUnlessAnswered(*this, CSectionTransfer::GET_MEMORY_RECORD, ulLength, p))
+            return;
         const int32_t lImage = m_pcSections->lHandleMemoryRecord(ulLength, p);
         if (lImage > 0)
         {
@@ -247,6 +249,8 @@ void CJ9Device::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const u
     }
     case J9_GET_PRESET_DATA:
     {
+        if (m_pcSections->bKeepUnlessAnswered(*this, CSectionTransfer::GET_SECTION, ulLength, p))
+            return;
         if (ulLength >= 12)
             std::printf("Got GET_PRESET_DATA, preset index = %d, section ID = %d, data size = %d\n",
                         lGet32(p), lGet32(p + 4), lGet32(p + 8));

@@ -5,6 +5,7 @@
 
 #include "devices/common/SectionTransfer.h"
 #include "foundation/PlatformServices.h"
+#include "support/SectionChainKeepTable.h"
 
 #include <map>
 #include <tuple>
@@ -296,4 +297,12 @@ TEST(J9Queue, ChangesOfOtherBandsAreKeptAndRepeatsDropped)
     fnFilter(3, 120000);
     const std::vector<CQueued> q = vecQueued(d);
     ASSERT_EQ(q.size(), 2u);
+}
+
+TEST_F(J9CoreFixture, RecordsAndBlocksThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    auto d = pcMake(226);
+    matchedprobe::vExpectSectionChainKeeps(
+        *d, J9_MEMORY_INFO_SIZE, J9_SECTION_OUTPUTS,
+        CJ9ProcObjSet::ulGetSectionSize(J9_SECTION_OUTPUTS, d->ulGetNumInputs()), true);
 }
