@@ -12,6 +12,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "foundation/PlatformServices.h"
 #include "model/LinkGroup.h"
@@ -251,6 +252,13 @@ void CRZ8Device::vHandleGroupCleared(bool bLinks, uint32_t ulLength, const uint8
 void CRZ8Device::vHandleGroupRecord(bool bLink, uint32_t ulLength, const uint8_t* p)
 {
     const int32_t ulMethod = bLink ? RZ8_REPLY_GET_LINK_GROUP : RZ8_REPLY_GET_SYSTEM_GROUP;
+    // A record of another slot or settings image than the one asked for (a late second answer), or
+    // one cut short, leaves the request to go again and counts for nothing; the unit's return code
+    // answers it.
+    if (ulLength != 4 &&
+        bKeepRequestUnlessItemAnswered(*this, ulLength, p, 2,
+                                       bLink ? RZ8_LINK_GROUP_RECORD_SIZE : RZ8_SYSTEM_GROUP_RECORD_SIZE))
+        return;
     // A preset's record counts for the load whatever it holds; which one it was is only known once
     // its head has arrived.
     const bool bPresetHead = ulLength >= 8 && lGroupWord(p + 4) > 0;

@@ -4,6 +4,8 @@
 
 #include "RZ8ReplyTestSupport.h"
 
+#include "support/ByteConcat.h"
+
 #include <algorithm>
 
 using namespace rz8reply;
@@ -373,5 +375,14 @@ TEST_F(RZ8ReplyFixture, RecordsAndSectionsThatDoNotAnswerTheRequestInFlightLeave
                 {"section head cut short", 120, vecRZ8Words({0, 2}), vecRZ8Words({0, 2}), true},
                 {"input section whole", 120, vecRZ8Words({0, 2}), input, false},
                 {"the return code to a section", 120, vecRZ8Words({0, 2}), vecRZ8Words({-1}), false},
+                {"link group record of slot 1 while slot 2 is asked for", 201, vecRZ8Words({2, 4}),
+                 vecRZ8Words({1, 4}) + Bytes(232, 0), true},
+                {"link group record of preset 3 while 4 is asked for", 201, vecRZ8Words({2, 4}),
+                 vecRZ8Words({2, 3}) + Bytes(232, 0), true},
+                {"system group record cut short", 197, vecRZ8Words({2, 4}),
+                 vecRZ8Words({2, 4}) + Bytes(515, 0), true},
+                {"system group record whole", 197, vecRZ8Words({2, 4}), vecRZ8Words({2, 4}) + Bytes(516, 0),
+                 false},
+                {"the return code to a group record", 197, vecRZ8Words({2, 4}), vecRZ8Words({-1}), false},
             });
 }
