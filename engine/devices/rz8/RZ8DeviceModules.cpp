@@ -8,6 +8,7 @@
 #include "devices/common/AskingCommandLock.h"
 #include "core/Core.h"
 #include "devices/common/DeviceUIServices.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "devices/rz8/RZ8SettingsChecks.h"
 #include "foundation/PlatformServices.h"
@@ -42,6 +43,10 @@ bool bIsReportedModuleValid(const CModuleInfo& c)
 
 void CRZ8Device::vHandleModuleInfo(uint32_t ulLength, const uint8_t* p)
 {
+    // Information of another slot or settings image than the one asked for (a late second answer),
+    // or cut short, leaves the request to go again and counts for nothing.
+    if (ulLength != 4 && bKeepRequestUnlessItemAnswered(*this, ulLength, p, 2, RZ8_MODULE_INFO_SIZE))
+        return;
     // A reply too short for the record, or naming a slot or settings image that does not exist,
     // changes nothing; it still counts as the section it answers.
     if (!p || ulLength <= RZ8_MODULE_INFO_HEAD)

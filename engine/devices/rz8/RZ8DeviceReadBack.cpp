@@ -9,6 +9,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/common/ReportedValueBatch.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "devices/rz8/RZ8SettingsChecks.h"
@@ -371,6 +372,10 @@ void CRZ8Device::vMatchGroupBand(uint32_t ulOutput, uint8_t ucBandIndex, int32_t
 
 void CRZ8Device::vHandleOutputLimits(uint32_t ulLength, const uint8_t* p)
 {
+    // Limits of another channel or settings image than the one asked for (a late second answer), or
+    // cut short before their bands, leave the request to go again and count for nothing.
+    if (ulLength != 4 && bKeepRequestUnlessItemAnswered(*this, ulLength, p, 2, RZ8_LIMITS_HEAD_SIZE))
+        return;
     CByteReader r(p, ulLength);
     if (ulLength < RZ8_LIMITS_HEAD_SIZE)
     {
@@ -472,6 +477,10 @@ bool CRZ8Device::bApplyFailoverRecord(uint32_t ulInput, uint32_t ulImage, const 
 
 void CRZ8Device::vHandleFailoverSources(uint32_t ulLength, const uint8_t* p)
 {
+    // Sources of another input or settings image than the one asked for (a late second answer), or
+    // cut short, leave the request to go again and count for nothing.
+    if (ulLength != 4 && bKeepRequestUnlessItemAnswered(*this, ulLength, p, 2, 8 + RZ8_FAILOVER_RECORD_SIZE))
+        return;
     if (ulLength >= 8 + RZ8_FAILOVER_RECORD_SIZE)
     {
         CByteReader r(p, ulLength);

@@ -349,40 +349,60 @@ TEST_F(RZ8ReplyFixture, PresetsStoredDeletedAndRenamedOnTheUnit)
     EXPECT_EQ(d->m_ucPresetInUse[5], 1);
 }
 
-// A reply the link matched to the request in flight by its header. A preset record or section of
-// another preset or channel than the one asked for (a late second answer to an earlier request sent
-// again), or one cut short, leaves the request in flight and counts nothing for the load; the unit's
-// return code and the whole answer end it.
+// A reply the link matched to the request in flight by its header. A preset record, section, group
+// record, module information, output limits or failover sources of another item than the one asked
+// for (a late second answer to an earlier request sent again), or one cut short, leaves the request in
+// flight and counts nothing for the load; the unit's return code and the whole answer end it.
 TEST_F(RZ8ReplyFixture, RecordsAndSectionsThatDoNotAnswerTheRequestInFlightLeaveItThere)
 {
     CRZ8ReplyDevice* d = pcAddDevice();
     const Bytes record = vecNameRecordReply(3, vecNameRecord("Hall", 0, 1, 0));
     const Bytes input = vecSectionReply(0, 2, vecInputSection(-600, 1234));
     matchedprobe::vExpectKeeps(
-        *d, {
-                {"record of preset 2 while 3 is asked for", 119, vecRZ8Words({3}),
-                 vecNameRecordReply(2, vecNameRecord("Hall", 0, 1, 0)), true},
-                {"record of preset 3 cut short", 119, vecRZ8Words({3}),
-                 Bytes(record.begin(), record.end() - 1), true},
-                {"record of preset 3", 119, vecRZ8Words({3}), record, false},
-                {"the return code to a record", 119, vecRZ8Words({3}), vecRZ8Words({-1}), false},
-                {"section of channel 2 while channel 3 is asked for", 120, vecRZ8Words({0, 3}), input, true},
-                {"section of preset 1 while preset 2 is asked for", 120, vecRZ8Words({1, 2}), input, true},
-                {"input section cut short", 120, vecRZ8Words({0, 2}), Bytes(input.begin(), input.end() - 4),
-                 true},
-                {"output section cut short", 120, vecRZ8Words({0, 8}), vecSectionReply(0, 8, Bytes(1063, 0)),
-                 true},
-                {"section head cut short", 120, vecRZ8Words({0, 2}), vecRZ8Words({0, 2}), true},
-                {"input section whole", 120, vecRZ8Words({0, 2}), input, false},
-                {"the return code to a section", 120, vecRZ8Words({0, 2}), vecRZ8Words({-1}), false},
-                {"link group record of slot 1 while slot 2 is asked for", 201, vecRZ8Words({2, 4}),
-                 vecRZ8Words({1, 4}) + Bytes(232, 0), true},
-                {"link group record of preset 3 while 4 is asked for", 201, vecRZ8Words({2, 4}),
-                 vecRZ8Words({2, 3}) + Bytes(232, 0), true},
-                {"system group record cut short", 197, vecRZ8Words({2, 4}),
-                 vecRZ8Words({2, 4}) + Bytes(515, 0), true},
-                {"system group record whole", 197, vecRZ8Words({2, 4}), vecRZ8Words({2, 4}) + Bytes(516, 0),
-                 false},
-                {"the return code to a group record", 197, vecRZ8Words({2, 4}), vecRZ8Words({-1}), false},
-            });
+        *d,
+        {
+            {"record of preset 2 while 3 is asked for", 119, vecRZ8Words({3}),
+             vecNameRecordReply(2, vecNameRecord("Hall", 0, 1, 0)), true},
+            {"record of preset 3 cut short", 119, vecRZ8Words({3}), Bytes(record.begin(), record.end() - 1),
+             true},
+            {"record of preset 3", 119, vecRZ8Words({3}), record, false},
+            {"the return code to a record", 119, vecRZ8Words({3}), vecRZ8Words({-1}), false},
+            {"section of channel 2 while channel 3 is asked for", 120, vecRZ8Words({0, 3}), input, true},
+            {"section of preset 1 while preset 2 is asked for", 120, vecRZ8Words({1, 2}), input, true},
+            {"input section cut short", 120, vecRZ8Words({0, 2}), Bytes(input.begin(), input.end() - 4),
+             true},
+            {"output section cut short", 120, vecRZ8Words({0, 8}), vecSectionReply(0, 8, Bytes(1063, 0)),
+             true},
+            {"section head cut short", 120, vecRZ8Words({0, 2}), vecRZ8Words({0, 2}), true},
+            {"input section whole", 120, vecRZ8Words({0, 2}), input, false},
+            {"the return code to a section", 120, vecRZ8Words({0, 2}), vecRZ8Words({-1}), false},
+            {"link group record of slot 1 while slot 2 is asked for", 201, vecRZ8Words({2, 4}),
+             vecRZ8Words({1, 4}) + Bytes(232, 0), true},
+            {"link group record of preset 3 while 4 is asked for", 201, vecRZ8Words({2, 4}),
+             vecRZ8Words({2, 3}) + Bytes(232, 0), true},
+            {"system group record cut short", 197, vecRZ8Words({2, 4}), vecRZ8Words({2, 4}) + Bytes(515, 0),
+             true},
+            {"system group record whole", 197, vecRZ8Words({2, 4}), vecRZ8Words({2, 4}) + Bytes(516, 0),
+             false},
+            {"the return code to a group record", 197, vecRZ8Words({2, 4}), vecRZ8Words({-1}), false},
+            // Module information: slot, settings image, a word, 551 bytes.
+            {"module information of slot 1 while 2 is asked for", 177, vecRZ8Words({2, 4}),
+             vecRZ8Words({1, 4, 0}) + Bytes(551, 0), true},
+            {"module information cut short", 177, vecRZ8Words({2, 4}), vecRZ8Words({2, 4, 0}) + Bytes(550, 0),
+             true},
+            {"module information whole", 177, vecRZ8Words({2, 4}), vecRZ8Words({2, 4, 0}) + Bytes(551, 0),
+             false},
+            // Output limits: channel, settings image, 64 bytes to the band count, the count.
+            {"limits of channel 9 while 10 is asked for", 181, vecRZ8Words({10, 4}),
+             vecRZ8Words({9, 4}) + Bytes(64, 0), true},
+            {"limits cut short before their bands", 181, vecRZ8Words({10, 4}),
+             vecRZ8Words({10, 4}) + Bytes(63, 0), true},
+            {"limits without bands", 181, vecRZ8Words({10, 4}), vecRZ8Words({10, 4}) + Bytes(64, 0), false},
+            // Failover sources: input, settings image, three 16-byte entries.
+            {"sources of input 1 while 2 is asked for", 183, vecRZ8Words({2, 4}),
+             vecRZ8Words({1, 4}) + Bytes(48, 0), true},
+            {"sources cut short", 183, vecRZ8Words({2, 4}), vecRZ8Words({2, 4}) + Bytes(47, 0), true},
+            {"sources whole", 183, vecRZ8Words({2, 4}), vecRZ8Words({2, 4}) + Bytes(48, 0), false},
+            {"the return code to sources", 183, vecRZ8Words({2, 4}), vecRZ8Words({-1}), false},
+        });
 }
