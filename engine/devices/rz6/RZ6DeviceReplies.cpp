@@ -6,6 +6,7 @@
 #include "core/SidePanelFactory.h"
 #include "devices/common/DevicePanel.h"
 #include "devices/common/FirmwareBlockTransfer.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/common/MeterStatusBatch.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/rz6/RZ6Device.h"
@@ -706,6 +707,10 @@ uint32_t CRZ6DeviceReplies::ulRequestFIR(uint32_t ulImage, const RZ6DeviceMemory
 
 void CRZ6DeviceReplies::vHandleFIRData(uint32_t ulLength, const uint8_t* p)
 {
+    // A block of another settings image or block than the one asked for (a late second answer), or
+    // one cut short, leaves the request to go again and counts for nothing.
+    if (ulLength != 4 && bKeepRequestUnlessItemAnswered(m_cDevice, ulLength, p, 2, RZ6_FIR_DATA_REPLY_SIZE))
+        return;
     const int32_t lImage = ulLength >= 4 ? lGet32(p) : -1;
     if (ulLength < RZ6_FIR_DATA_REPLY_SIZE || lImage < 0 || lImage > static_cast<int32_t>(RZ6_NUM_PRESETS))
     {
@@ -746,6 +751,9 @@ void CRZ6DeviceReplies::vHandleFIRData(uint32_t ulLength, const uint8_t* p)
 
 void CRZ6DeviceReplies::vHandleFIRNames(uint32_t ulLength, const uint8_t* p)
 {
+    // Names of another settings image than the one asked for, or cut short, likewise.
+    if (ulLength != 4 && bKeepRequestUnlessItemAnswered(m_cDevice, ulLength, p, 1, RZ6_FIR_NAMES_REPLY_SIZE))
+        return;
     const int32_t lImage = ulLength >= 4 ? lGet32(p) : -1;
     if (ulLength < RZ6_FIR_NAMES_REPLY_SIZE || lImage < 0 || lImage > static_cast<int32_t>(RZ6_NUM_PRESETS))
     {

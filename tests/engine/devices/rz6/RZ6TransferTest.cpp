@@ -631,3 +631,23 @@ TEST_F(RZ6Transfer, RecordsAndBlocksThatDoNotAnswerTheRequestInFlightLeaveItTher
 {
     matchedprobe::vExpectSectionChainKeeps(d(), 256, 2, CRZ6SettingsBlocks::ulGetBlockSize(2), false);
 }
+
+// FIR coefficient blocks (149: settings image, block, a word, the taps) and FIR names (151: settings
+// image, eight 64-byte names) of another image or block than the one asked for, or cut short, leave
+// their request in flight and count nothing; the unit's return code answers.
+TEST_F(RZ6Transfer, FIRBlocksAndNamesThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    const Bytes taps(4 * RZ6_FIR_BLOCK_TAPS, 0);
+    matchedprobe::vExpectKeeps(
+        d(),
+        {
+            {"block 4 while block 5 is asked for", 149, vecWords({3, 5}), vecWords({3, 4, 0}) + taps, true},
+            {"image 2 while image 3 is asked for", 149, vecWords({3, 5}), vecWords({2, 5, 0}) + taps, true},
+            {"block cut short", 149, vecWords({3, 5}), vecWords({3, 5, 0}) + Bytes(taps.size() - 1, 0), true},
+            {"block whole", 149, vecWords({3, 5}), vecWords({3, 5, 0}) + taps, false},
+            {"the return code to a block", 149, vecWords({3, 5}), vecWord(-1), false},
+            {"names of image 2 while 3 is asked for", 151, vecWord(3), vecWord(2) + Bytes(512, 0), true},
+            {"names cut short", 151, vecWord(3), vecWord(3) + Bytes(511, 0), true},
+            {"names whole", 151, vecWord(3), vecWord(3) + Bytes(512, 0), false},
+        });
+}
