@@ -11,6 +11,7 @@
 #include "devices/common/RemoteFileTransfer.h"
 #include "devices/common/RemotePageRelay.h"
 #include "devices/common/FixedTextField.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/common/MeterStatusBatch.h"
 #include "devices/common/RoutingWizardSteps.h"
 #include "devices/tqn29/TQN29Device.h"
@@ -428,6 +429,12 @@ std::vector<CParamValue> CTQN29DeviceReplies::vecSectionValues(int32_t lDeviceId
 
 void CTQN29DeviceReplies::vHandleCurrentSection(uint32_t ulLength, const uint8_t* p)
 {
+    // Another section than the one asked for (a late second answer), or one cut short, leaves the
+    // request to go again.
+    const int32_t lNamed = ulLength >= 4 && p ? lGet32(p) : -1;
+    if (ulLength != 4 && bKeepRequestUnlessItemAnswered(m_cDevice, ulLength, p, 1,
+                                                        8 + CTQN29SettingsBlocks::ulGetBlockSize(lNamed)))
+        return;
     if (ulLength < 8)
     {
         vRefuse(TQN29_METHOD_GET_CURRENT_SECTION, "too short", ulLength);

@@ -412,3 +412,26 @@ TEST_F(TQN29Transfer, RecordsAndBlocksThatDoNotAnswerTheRequestInFlightLeaveItTh
     matchedprobe::vExpectSectionChainKeeps(d(), TQN29_MEMORY_INFO_SIZE, 2,
                                            CTQN29SettingsBlocks::ulGetBlockSize(2), true);
 }
+
+// A current-settings section (section, byte count, the section) other than the one asked for, or cut
+// short, leaves its request in flight; the unit's return code answers.
+TEST_F(TQN29Transfer, CurrentSectionsThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    const auto reply = [](int32_t lSection, uint32_t ulBytes)
+    {
+        return matchedprobe::vecWords({lSection, int32_t(CTQN29SettingsBlocks::ulGetBlockSize(lSection))}) +
+               Bytes(ulBytes, 0);
+    };
+    const uint32_t ulSize = CTQN29SettingsBlocks::ulGetBlockSize(2);
+    matchedprobe::vExpectKeeps(
+        d(), {
+                 {"section 1 while 2 is asked for", TQN29_METHOD_GET_CURRENT_SECTION,
+                  matchedprobe::vecWords({2}), reply(1, CTQN29SettingsBlocks::ulGetBlockSize(1)), true},
+                 {"section cut short", TQN29_METHOD_GET_CURRENT_SECTION, matchedprobe::vecWords({2}),
+                  reply(2, ulSize - 1), true},
+                 {"section whole", TQN29_METHOD_GET_CURRENT_SECTION, matchedprobe::vecWords({2}),
+                  reply(2, ulSize), false},
+                 {"the return code", TQN29_METHOD_GET_CURRENT_SECTION, matchedprobe::vecWords({2}),
+                  matchedprobe::vecWords({2222}), false},
+             });
+}
