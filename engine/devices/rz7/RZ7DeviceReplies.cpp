@@ -15,6 +15,7 @@
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/FirmwareImageReplies.h"
 #include "devices/common/FixedTextField.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/common/MeterStatusBatch.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/rz7/RZ7Device.h"
@@ -177,6 +178,13 @@ void CRZ7DeviceReplies::vHandleAck(int32_t lMethod)
 
 void CRZ7DeviceReplies::vHandleCurrentSection(uint32_t ulLength, const uint8_t* p)
 {
+    // Another section than the one asked for (a late second answer), or one cut short, leaves the
+    // request to go again.
+    const uint32_t ulNamed = ulLength >= 4 && p ? ulGet32(p) : UINT32_MAX;
+    if (ulLength != 4 && bKeepRequestUnlessItemAnswered(m_cDevice, ulLength, p, 1,
+                                                        CRZ7CurrentSection::HEADER_SIZE +
+                                                            CRZ7CurrentSection::ulSectionSize(ulNamed)))
+        return;
     CReportedValueBatch cBatch;
     CDiagnosticLines cLines;
     const bool bDecoded = CRZ7CurrentSection::bDecode(m_cDevice.m_ulDeviceId, m_cDevice.bHasLetteredOutputs(),

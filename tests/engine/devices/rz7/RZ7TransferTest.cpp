@@ -5,6 +5,7 @@
 #include "core/CommsMessage.h"
 #include "core/DeviceLink.h"
 #include "core/DeviceSettingsBlob.h"
+#include "devices/rz7/RZ7CurrentSection.h"
 #include "devices/rz7/RZ7Device.h"
 #include "devices/rz7/RZ7DeviceSync.h"
 #include "devices/rz7/RZ7SettingsBlocks.h"
@@ -427,4 +428,27 @@ TEST_F(RZ7Transfer, RecordsAndBlocksThatDoNotAnswerTheRequestInFlightLeaveItTher
 {
     matchedprobe::vExpectSectionChainKeeps(d(), RZ7_MEMORY_INFO_SIZE, 2,
                                            CRZ7SettingsBlocks::ulGetBlockSize(2), true);
+}
+
+// A current-settings section (section, byte count, the section) other than the one asked for, or cut
+// short, leaves its request in flight; the unit's return code answers.
+TEST_F(RZ7Transfer, CurrentSectionsThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    const auto reply = [](int32_t lSection, uint32_t ulBytes)
+    {
+        return matchedprobe::vecWords(
+                   {lSection, int32_t(CRZ7CurrentSection::ulSectionSize(uint32_t(lSection)))}) +
+               Bytes(ulBytes, 0);
+    };
+    const uint32_t ulSize = CRZ7CurrentSection::ulSectionSize(2);
+    const Bytes asked = matchedprobe::vecWords({2});
+    matchedprobe::vExpectKeeps(
+        d(),
+        {
+            {"section 1 while 2 is asked for", RZ7_METHOD_GET_CURRENT_SECTION, asked,
+             reply(1, CRZ7CurrentSection::ulSectionSize(1)), true},
+            {"section cut short", RZ7_METHOD_GET_CURRENT_SECTION, asked, reply(2, ulSize - 1), true},
+            {"section whole", RZ7_METHOD_GET_CURRENT_SECTION, asked, reply(2, ulSize), false},
+            {"the return code", RZ7_METHOD_GET_CURRENT_SECTION, asked, matchedprobe::vecWords({2222}), false},
+        });
 }
