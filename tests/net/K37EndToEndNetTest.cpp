@@ -824,11 +824,16 @@ TEST(K37EndToEndLostLink, ACommandThatAskedTheUserIsNamedNotAskedAgainAfterALost
                     rig.m_pCore->vAddPendingDevices();
                     if (!p->bIsConnected())
                         return false;
-                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                    return !p->m_bBulkLoad && CK37NetRig::bIsIdle(*p);
+                    {
+                        std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                        if (p->m_bBulkLoad || !CK37NetRig::bIsIdle(*p))
+                            return false;
+                    }
+                    // The replay of what was kept runs on the link's own after the read.
+                    return rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX) > 0;
                 },
                 60s))
-                << "the unit did not come back";
+                << "the unit did not come back, or nobody was told what did not reach it";
             // What the main thread's loop would run for the device meanwhile.
             for (const auto& m : rig.m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL))
                 if (m.ullData1 == uint64_t(reinterpret_cast<uintptr_t>(p)))
