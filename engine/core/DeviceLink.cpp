@@ -1186,7 +1186,7 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
 
         // The request the frame's header answers leaves the slot before the handler runs, as an
         // answered one does (the handler's own requests go behind it); the handler may still keep it
-        // (vKeepMatchedRequest).
+        // (bKeepMatchedRequest).
         const uint64_t ullSocketGen = m_ullSocketGen;
         if (m_pcInFlight && m_pcInFlight->m_bExpectingReply && m_pcInFlight->m_lChannel == cFrame.lChannel &&
             m_pcInFlight->m_lObject == cFrame.lObject && m_pcInFlight->m_ulMethod == cFrame.lMethod)
@@ -1526,10 +1526,12 @@ bool CDeviceLink::bIsApplyingUnasked() const
     return t_pcApplyingUnasked == this;
 }
 
-void CDeviceLink::vKeepMatchedRequest()
+bool CDeviceLink::bKeepMatchedRequest()
 {
-    if (m_pcMatched)
-        m_bKeepMatched = true;
+    if (!m_pcMatched || m_ulResendCount >= LINK_MAX_RESENDS)
+        return false;
+    m_bKeepMatched = true;
+    return true;
 }
 
 bool CDeviceLink::bLostUnanswered()

@@ -152,8 +152,11 @@ public:
     // goes back in flight, its wait runs on, and it is sent again when the wait runs out (within the
     // usual resends); the frame counts as no reply. A meant "no" of the unit (a refusal code) is an
     // answer and must not be kept: sending it again would only hear the same "no". Nothing without
-    // a matched request.
-    void vKeepMatchedRequest();
+    // a matched request. Not on the last send the link makes before it gives the unit up: a bad
+    // reply to it is taken as the answer (the handler refuses it as it would have), so that a unit
+    // whose replies are always spoiled for a request stays online and the requests after it go.
+    // True when kept: the handler leaves the frame alone.
+    bool bKeepMatchedRequest();
 
     // ---- State
     // Taken by every socket and timer handler, by going online and offline (CDevice::m_cCommsMutex).

@@ -23,7 +23,6 @@ bool bKeepRequestUnlessItemAnswered(CDevice& cDevice, uint32_t ulLength, const u
                             std::memcmp(p, pAsked, static_cast<size_t>(ulItemBytes)) != 0;
     if (!bCutShort && !bOtherItem)
         return false;
-    // The link says so in its log.
-    pcLink->vKeepMatchedRequest();
-    return true;
+    // The link says so in its log; on its last send it takes the reply as the answer.
+    return pcLink->bKeepMatchedRequest();
 }

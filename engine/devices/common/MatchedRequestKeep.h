@@ -2,7 +2,7 @@
 // A reply the link matched to the request in flight by its header (channel, object, method) that
 // does not answer that request after all: a late copy of the answer to an earlier request for
 // another item (a request sent again is answered twice), or a reply cut short for what was asked.
-// The request stays in flight, to go again after its wait (CDeviceLink::vKeepMatchedRequest).
+// The request stays in flight, to go again after its wait (CDeviceLink::bKeepMatchedRequest).
 
 #include <cstdint>
 
@@ -10,8 +10,9 @@ class CDevice;
 
 // Keeps the matched request when the reply is shorter than ulWhole bytes, or when its first
 // ulItemWords words (the item it answers: an index, a slot, a channel) differ from the request's
-// first ulItemWords words. True when kept: the reply counts as none. False when it answers, or when
-// the frame matched no request; the item is not compared when the request holds fewer words.
+// first ulItemWords words. True when kept: the reply counts as none. False when it answers, when
+// the frame matched no request, or when it answers the link's last send (the caller then refuses it
+// as it would any spoiled reply); the item is not compared when the request holds fewer words.
 // A meant "no" of the unit (its return code, an empty slot) answers any request: the caller tells
 // it apart before asking.
 bool bKeepRequestUnlessItemAnswered(CDevice& cDevice, uint32_t ulLength, const uint8_t* p,

@@ -45,7 +45,7 @@ bool bRelayWallRemotePageChange(CDevice& cFrom, CCore* pcCore, int32_t lMethod, 
 void vKeepWallRemoteRequestUnlessCode(CDevice& cDevice, uint32_t ulLength)
 {
     if (ulLength != 4)
-        cDevice.m_pcLink->vKeepMatchedRequest();
+        cDevice.m_pcLink->bKeepMatchedRequest();
 }
 
 void vKeepWallRemoteItemRequestUnlessAnswered(CDevice& cDevice, int32_t lMethod, uint32_t ulLength,
@@ -59,5 +59,5 @@ void vKeepWallRemoteItemRequestUnlessAnswered(CDevice& cDevice, int32_t lMethod,
         return;
     std::printf("Reply %d is no answer to the request for item %d (payload %u bytes)\n", lMethod, lAsked,
                 ulLength);
-    cDevice.m_pcLink->vKeepMatchedRequest();
+    cDevice.m_pcLink->bKeepMatchedRequest();
 }

@@ -29,7 +29,7 @@ bool bRelayWallRemotePageChange(CDevice& cFrom, CCore* pcCore, int32_t lMethod, 
                                 const uint8_t* p);
 
 // Replies that match a request of the remote's by their header but do not answer it: the request
-// stays in flight, to go again after its wait (CDeviceLink::vKeepMatchedRequest). Nothing for a reply
+// stays in flight, to go again after its wait (CDeviceLink::bKeepMatchedRequest). Nothing for a reply
 // that matched no request.
 // A reply cut short for what was asked; a single word is the remote's return code, which answers
 // whatever was asked.

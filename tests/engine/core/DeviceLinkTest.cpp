@@ -313,7 +313,7 @@ TEST_F(DeviceLinkTest, AReplyCutShortLeavesItsRequestToBeSentAgainAndARefusalEnd
             return;
         if (p.size() < 8 || pcRequest->m_ulLength < 4 ||
             !std::equal(p.begin(), p.begin() + 4, pcRequest->pchGetPayload()))
-            d.m_pcLink->vKeepMatchedRequest();
+            d.m_pcLink->bKeepMatchedRequest();
     };
     m_pDevice->m_fnOnSync = [](CTestDevice& d)
     {
@@ -338,6 +338,38 @@ TEST_F(DeviceLinkTest, AReplyCutShortLeavesItsRequestToBeSentAgainAndARefusalEnd
         vecSeen.emplace_back(h.lMethod, h.payload.size());
     EXPECT_EQ(vecSeen, (std::vector<std::pair<int32_t, size_t>>{
                            {METHOD_A, 6}, {METHOD_A, 8}, {METHOD_A, 8}, {METHOD_B, 4}}));
+}
+
+// A unit whose every reply to a request is cut short: the request is kept and sent again until the
+// link's last send, whose reply is taken as the answer (the handler refuses it); the unit stays
+// online and the next request goes.
+TEST_F(DeviceLinkTest, RepliesAlwaysCutShortEndTheirRequestOnTheLastSendAndTheUnitStaysOnline)
+{
+    m_cPeer.vSetScript(
+        [](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod == METHOD_A)
+                return {vecFrame(-1, 0, METHOD_A, {7, 0, 0, 0, 1, 2})};
+            if (f.lMethod == METHOD_B)
+                return {vecFrame(-1, 0, METHOD_B, vecAck())};
+            return {};
+        });
+    m_pDevice->m_fnOnDeviceFrame = [](CTestDevice& d, const std::vector<uint8_t>& p)
+    {
+        if (p.size() < 8 && p.size() != 4)
+            d.m_pcLink->bKeepMatchedRequest();
+    };
+    m_pDevice->m_fnOnSync = [](CTestDevice& d)
+    {
+        d.vQueue(-1, 0, METHOD_A, {7, 0, 0, 0});
+        d.vQueue(-1, 0, METHOD_B, {8, 0, 0, 0});
+    };
+    tConnect();
+
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_B, 1, 4000ms)) << "the request after it never went";
+    EXPECT_EQ(m_cPeer.vecFrames(METHOD_A).size(), size_t{LINK_MAX_RESENDS} + 1);
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE), 0u);
+    EXPECT_TRUE(m_pDevice->bIsConnected());
 }
 
 // A drag queues change after change behind a message the unit has not answered yet; each replaces the
