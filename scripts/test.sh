@@ -33,7 +33,7 @@ cd "$(dirname "$0")/.."
 ALL_PHASES=(format build unit gui net tsan fuzz)
 # What a run without arguments (and CI) does: every phase, within 40 minutes on 2 cores from a cold
 # cache (README, Build time: 40m56s measured on 15 Dec 2026 under a load of 18-27, 29 of them the
-# build phase; precompiled headers in CI, coverage only where fuzzed, moc only where Qt objects are,
+# build phase, and 18m30s under a load of 6-8 the same day, 10 of them the build phase; precompiled headers in CI, coverage only where fuzzed, moc only where Qt objects are,
 # lld, ccache depend mode, the ThreadSanitizer build to the threaded test files and beside the phases
 # before it, the engine's libraries shared and the benchmarks not linked in build/test).
 DEFAULT_PHASES=("${ALL_PHASES[@]}")
