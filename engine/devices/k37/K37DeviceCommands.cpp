@@ -70,17 +70,6 @@ void vQueueDeviceWord(CK37Device& d, int32_t lMethod, uint32_t ulWord, int32_t l
     vQueueDeviceMessage(d, lMethod, chPayload, sizeof chPayload, lTimeout);
 }
 
-// At most 49 bytes, cut before a character that would not fit whole.
-std::string strCutName(const std::string& str)
-{
-    if (str.size() <= K37_DEVICE_NAME_MAX)
-        return str;
-    size_t n = K37_DEVICE_NAME_MAX;
-    while (n > 0 && (static_cast<unsigned char>(str[n]) & 0xC0) == 0x80)
-        --n;
-    return str.substr(0, n);
-}
-
 // A question of a command that asks: the core's lock is given up while it is open.
 bool bConfirm(const char* pszText)
 {
@@ -231,7 +220,7 @@ void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
         return;
     case 7:
         // The device keeps 49 characters and a zero; the model keeps no more than it does.
-        m_strName = CXPString(strCutName(cValue.strValue.m_strString));
+        m_strName = CXPString(sCutUTF8(cValue.strValue.m_strString, K37_DEVICE_NAME_MAX));
         if (bSend)
             vSendDeviceName();
         PostUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);

@@ -5,6 +5,7 @@
 #include "core/Device.h"
 #include "core/DeviceLink.h"
 #include "core/DeviceTypeTable.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "foundation/ByteOrder.h"
 
 #include <cstdio>
@@ -55,9 +56,7 @@ void vKeepWallRemoteItemRequestUnlessAnswered(CDevice& cDevice, int32_t lMethod,
     if (!pcAsked || pcAsked->m_ulLength < 4 || !pcAsked->pchGetPayload() || ulLength == 4)
         return;
     const int32_t lAsked = lGet32(pcAsked->pchGetPayload());
-    if (p && ulLength >= 4 + uint64_t{ulHeaderBytes} && lGet32(p) == lAsked)
-        return;
-    std::printf("Reply %d is no answer to the request for item %d (payload %u bytes)\n", lMethod, lAsked,
-                ulLength);
-    cDevice.m_pcLink->bKeepMatchedRequest();
+    if (bKeepRequestUnlessItemAnswered(cDevice, ulLength, p, 1, 4 + ulHeaderBytes))
+        std::printf("Reply %d is no answer to the request for item %d (payload %u bytes)\n", lMethod, lAsked,
+                    ulLength);
 }
