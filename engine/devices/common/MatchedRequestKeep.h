@@ -5,15 +5,21 @@
 // The request stays in flight, to go again after its wait (CDeviceLink::bKeepMatchedRequest).
 
 #include <cstdint>
+#include <span>
 
 class CDevice;
 
-// Keeps the matched request when the reply is shorter than ulWhole bytes, or when its first
-// ulItemWords words (the item it answers: an index, a slot, a channel) differ from the request's
-// first ulItemWords words. True when kept: the reply counts as none. False when it answers, when
-// the frame matched no request, or when it answers the link's last send (the caller then refuses it
-// as it would any spoiled reply); the item is not compared when the request holds fewer words.
-// A meant "no" of the unit (its return code, an empty slot) answers any request: the caller tells
-// it apart before asking.
+// Keeps the matched request when the reply is shorter than ulWhole bytes, or when its ulItemWords
+// words from byte ulItemOffset on (the item it answers: an index, a slot, a channel, a page) differ
+// from the request's first ulItemWords words. True when kept: the reply counts as none. False when
+// it answers, when the frame matched no request, or when it answers the link's last send (the caller
+// then refuses it as it would any spoiled reply); the item is not compared when the request holds
+// fewer words. A meant "no" of the unit (its return code, an empty slot) answers any request: the
+// caller tells it apart before asking.
 bool bKeepRequestUnlessItemAnswered(CDevice& cDevice, uint32_t ulLength, const uint8_t* p,
-                                    uint32_t ulItemWords, uint32_t ulWhole);
+                                    uint32_t ulItemWords, uint32_t ulWhole, uint32_t ulItemOffset = 0);
+
+// The same for a reply decoded before it reached its handler (a channel frame decoded with the link's
+// lock only): bCutShort when it was shorter than its layout, and the item words it named (compared
+// only when it was not cut short).
+bool bKeepRequestUnlessItemAnswered(CDevice& cDevice, bool bCutShort, std::span<const int32_t> alItem);

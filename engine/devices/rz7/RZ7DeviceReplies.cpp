@@ -338,6 +338,10 @@ void CRZ7DeviceReplies::vHandleGPIO(uint32_t ulLength, const uint8_t* p)
 
 void CRZ7DeviceReplies::vHandleNetworkNames(int32_t lMethod, uint32_t ulLength, const uint8_t* p)
 {
+    // A page cut short leaves the request to go again; the unit's return code answers. The request
+    // names no page (its word is 0), so any whole page answers it.
+    if (ulLength != 4 && bKeepRequestUnlessItemAnswered(m_cDevice, ulLength, p, 0, RZ7_NAMES_REPLY_SIZE))
+        return;
     if (ulLength < RZ7_NAMES_REPLY_SIZE)
     {
         vRefuse(lMethod, "too short", ulLength);

@@ -353,6 +353,10 @@ void CTQN29DeviceReplies::vHandleGPIO(uint32_t ulLength, const uint8_t* p)
 
 void CTQN29DeviceReplies::vHandleNetworkNames(uint32_t ulLength, const uint8_t* p)
 {
+    // Another page than the one asked for (a late second answer), or a page cut short, leaves the
+    // request to go again; the unit's return code answers.
+    if (ulLength != 4 && bKeepRequestUnlessItemAnswered(m_cDevice, ulLength, p, 1, TQN29_NAMES_REPLY_SIZE, 4))
+        return;
     if (ulLength < TQN29_NAMES_REPLY_SIZE)
     {
         vRefuse(TQN29_METHOD_GET_NETWORK_NAMES, "too short", ulLength);

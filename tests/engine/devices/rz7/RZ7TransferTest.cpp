@@ -11,6 +11,7 @@
 #include "devices/rz7/RZ7SettingsBlocks.h"
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"
+#include "support/NamePageKeepTable.h"
 #include "support/SectionChainKeepTable.h"
 #include "support/StoredBytes.h"
 
@@ -451,4 +452,31 @@ TEST_F(RZ7Transfer, CurrentSectionsThatDoNotAnswerTheRequestInFlightLeaveItThere
             {"section whole", RZ7_METHOD_GET_CURRENT_SECTION, asked, reply(2, ulSize), false},
             {"the return code", RZ7_METHOD_GET_CURRENT_SECTION, asked, matchedprobe::vecWords({2222}), false},
         });
+}
+
+// A page of network names cut short leaves its request in flight and changes no name. The request
+// names no page (its word is 0): either whole page answers it and fills its eight names, and the
+// unit's return code answers.
+TEST_F(RZ7Transfer, NetworkNamePagesCutShortLeaveTheirRequestInFlight)
+{
+    using matchedprobe::vecNamePage;
+    const Bytes asked = matchedprobe::vecWords({0});
+    const auto fnInput = [this](size_t n) { return d().m_astrNetworkInputNames[n].sGetString(); };
+    matchedprobe::vExpectNamePageKeeps(
+        d(), RZ7_METHOD_GET_NETWORK_INPUT_NAMES,
+        {
+            {"page 0 cut short", asked, vecNamePage(0, "A", 1), true, 0, "Dante In 1"},
+            {"page 0 without its names", asked, matchedprobe::vecWords({0, 0}), true, 0, "Dante In 1"},
+            {"the return code", asked, matchedprobe::vecWords({2222}), false, 0, "Dante In 1"},
+            {"page 1 whole", asked, vecNamePage(1, "B"), false, 8, "B0"},
+            {"page 0 whole", asked, vecNamePage(0, "C"), false, 7, "C7"},
+        },
+        fnInput);
+    matchedprobe::vExpectNamePageKeeps(
+        d(), RZ7_METHOD_GET_NETWORK_OUTPUT_NAMES,
+        {
+            {"an output page cut short", asked, vecNamePage(0, "D", 64), true, 0, "Dante Out 1"},
+            {"an output page whole", asked, vecNamePage(0, "E"), false, 0, "E0"},
+        },
+        [this](size_t n) { return d().m_astrNetworkOutputNames[n].sGetString(); });
 }

@@ -11,6 +11,7 @@
 #include "devices/tqn29/TQN29SettingsBlocks.h"
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"
+#include "support/NamePageKeepTable.h"
 #include "support/SectionChainKeepTable.h"
 
 #include <gtest/gtest.h>
@@ -434,4 +435,24 @@ TEST_F(TQN29Transfer, CurrentSectionsThatDoNotAnswerTheRequestInFlightLeaveItThe
                  {"the return code", TQN29_METHOD_GET_CURRENT_SECTION, matchedprobe::vecWords({2}),
                   matchedprobe::vecWords({2222}), false},
              });
+}
+
+// A page of network names other than the one asked for (a late answer to the request for the other
+// page), or one cut short, leaves its request in flight and changes no name; the page asked for fills
+// its eight names, and the unit's return code answers.
+TEST_F(TQN29Transfer, NetworkNamePagesThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    using matchedprobe::vecNamePage;
+    const Bytes page1 = matchedprobe::vecWords({1});
+    matchedprobe::vExpectNamePageKeeps(
+        d(), TQN29_METHOD_GET_NETWORK_NAMES,
+        {
+            {"page 0 while 1 is asked for", page1, vecNamePage(0, "A"), true, 0, "Dante In 1"},
+            {"page 1 cut short", page1, vecNamePage(1, "B", 1), true, 8, "Dante In 9"},
+            {"page 1 without its names", page1, matchedprobe::vecWords({0, 1}), true, 8, "Dante In 9"},
+            {"the return code", page1, matchedprobe::vecWords({2222}), false, 8, "Dante In 9"},
+            {"page 1 whole", page1, vecNamePage(1, "C"), false, 15, "C7"},
+            {"page 0 whole", matchedprobe::vecWords({0}), vecNamePage(0, "D"), false, 0, "D0"},
+        },
+        [this](size_t n) { return d().m_strNetworkInputNames[n].sGetString(); });
 }
