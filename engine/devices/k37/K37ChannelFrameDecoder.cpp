@@ -64,6 +64,8 @@ CK37ChannelFrameDecoder::pcDecode(const CFrameView& cFrame) const
     if (lChannel < 0 || static_cast<uint32_t>(lChannel) >= m_ulChannels)
         return pc;
     pc->m_bChannel = true;
+    pc->m_bCutShort =
+        lObject == K37_OBJ_CHANNEL && lMethod == K37_DEVICE_INFO && ulLength < ulReadBackSize(lChannel);
     pc->m_cBatch.vReserve(lObject == K37_OBJ_CHANNEL ? READBACK_VALUES : 8);
     if (static_cast<uint32_t>(lChannel) < m_ulInputs)
         pc->m_bReply = bHandleInputFrame(pc->m_cBatch, pc->m_cLines, lChannel, lObject, lMethod, ulLength, p);
@@ -71,6 +73,13 @@ CK37ChannelFrameDecoder::pcDecode(const CFrameView& cFrame) const
         pc->m_bReply =
             bHandleOutputFrame(pc->m_cBatch, pc->m_cLines, lChannel, lObject, lMethod, ulLength, p);
     return pc;
+}
+
+uint32_t CK37ChannelFrameDecoder::ulReadBackSize(int32_t lChannel) const
+{
+    return static_cast<uint32_t>(lChannel) < m_ulInputs
+               ? INPUT_READBACK_SIZE
+               : GAIN_RECORD_SIZE * m_ulInputs + OUTPUT_READBACK_TAIL;
 }
 
 void CK37ChannelFrameDecoder::vAddChannelValue(CReportedValueBatch& cBatch, int32_t lChannel, int32_t lObject,
@@ -152,7 +161,7 @@ bool CK37ChannelFrameDecoder::bHandleInputFrame(CReportedValueBatch& cBatch, CDi
     {
         if (ulMethod != K37_DEVICE_INFO)
             return false;
-        if (ulLength < INPUT_READBACK_SIZE)
+        if (ulLength < ulReadBackSize(c))
         {
             cLines << "K37 input read-back of channel " << c << " refused: " << ulLength << " bytes\n";
             return false;
@@ -253,7 +262,7 @@ bool CK37ChannelFrameDecoder::bHandleOutputFrame(CReportedValueBatch& cBatch, CD
         if (ulMethod != K37_DEVICE_INFO)
             return false;
         const uint32_t ulMatrix = GAIN_RECORD_SIZE * ulInputs;
-        if (ulLength < ulMatrix + OUTPUT_READBACK_TAIL)
+        if (ulLength < ulReadBackSize(c))
         {
             cLines << "K37 output read-back of channel " << c << " refused: " << ulLength << " bytes\n";
             return false;

@@ -28,6 +28,8 @@ public:
         int32_t m_lObject = 0;
         // The frame counts as a reply (a read-back that was read whole).
         bool m_bReply = false;
+        // A read-back shorter than its channel's layout: no answer to the request for it.
+        bool m_bCutShort = false;
         CReportedValueBatch m_cBatch;
         CDiagnosticLines m_cLines;
     };
@@ -39,6 +41,8 @@ public:
     std::unique_ptr<CFrame> pcDecode(const CFrameView& cFrame) const;
 
 private:
+    // The bytes of a channel's read-back.
+    uint32_t ulReadBackSize(int32_t lChannel) const;
     bool bHandleInputFrame(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel,
                            int32_t lObject, int32_t ulMethod, uint32_t ulLength, const uint8_t* p) const;
     bool bHandleOutputFrame(CReportedValueBatch& cBatch, CDiagnosticLines& cLines, int32_t lChannel,

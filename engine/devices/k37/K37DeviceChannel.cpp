@@ -10,6 +10,7 @@
 
 #include "devices/k37/K37ReportCheck.h"
 #include "devices/common/ReportedValueBatch.h"
+#include "devices/common/MatchedRequestKeep.h"
 
 #include <algorithm>
 #include <array>
@@ -303,6 +304,10 @@ bool CK37Device::bApplyDecodedFrame(CK37ChannelFrameDecoder::CFrame& cFrame)
     if (cFrame.m_bAck)
         return true;
     if (!cFrame.m_bChannel)
+        return false;
+    // A read-back cut short leaves its request to go again (the header names the channel, so a late
+    // read-back of another channel never matches it).
+    if (cFrame.m_bCutShort && bKeepRequestUnlessItemAnswered(*this, true, {}))
         return false;
     const int32_t lChannel = cFrame.m_lChannel;
     const int32_t lObject = cFrame.m_lObject;

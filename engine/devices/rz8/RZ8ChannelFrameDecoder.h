@@ -60,7 +60,10 @@ public:
     public:
         void vWriteLines() override { m_cLines.vFlush(); }
 
+        // The channel the image names (-1 when it is too short to name one).
         int32_t m_lChannel = -1;
+        // Shorter than its channel's layout: no answer to the request for that channel.
+        bool m_bCutShort = false;
         // Long enough for its channel's layout and a channel the device has records of (inputs 0-7,
         // outputs 8-15): the values below are there to check and apply.
         bool m_bDecoded = false;

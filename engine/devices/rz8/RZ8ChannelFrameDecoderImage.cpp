@@ -111,6 +111,7 @@ CRZ8ChannelFrameDecoder::pcDecodeChannelImage(int32_t lDeviceId, uint32_t ulLeng
                               : bOutput ? RZ8_OUTPUT_IMAGE_SIZE
                                         : RZ8_IMAGE_COMMON_SIZE;
     c.m_lChannel = lChannel;
+    c.m_bCutShort = ulLength < ulNeeded;
     if (ulLength < ulNeeded || lChannel < 0)
     {
         vRZ8ImageLine(c.m_cLines, "RZ8 channel image refused: channel %d, %u bytes\n", lChannel, ulLength);

@@ -188,6 +188,11 @@ void CRZ8Device::vApplyPreparedDeviceFrame(int32_t lMethod, CPreparedChannelFram
 
 void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cImage)
 {
+    // An image of another channel than the one asked for (a late second answer), or one cut short,
+    // leaves the request to go again and counts nothing.
+    const int32_t alNamed[] = {cImage.m_lChannel};
+    if (bKeepRequestUnlessItemAnswered(*this, cImage.m_bCutShort, alNamed))
+        return;
     // The decoder's lines, written out once the image is decoded (unless written already).
     cImage.vWriteLines();
     if (!cImage.m_bDecoded)

@@ -4,6 +4,8 @@
 
 #include "K37TestSupport.h"
 
+#include "support/MatchedRequestProbe.h"
+
 using namespace k37test;
 
 namespace
@@ -286,6 +288,36 @@ TEST_F(K37ChannelTest, ShortReadBacksAndOtherMethodsAreIgnored)
     EXPECT_FALSE(bHandle(d, 2, -1, 104, Bytes{}));
     EXPECT_TRUE(d->m_vecExecuted.empty());
     EXPECT_FALSE(d->m_bApplyingReadBack);
+}
+
+// A read-back cut short, handed to the link with the channel's read request in flight, leaves the
+// request there to go again and executes nothing; the whole read-back answers it. (The header names
+// the channel: a late read-back of another channel never matches the request.)
+TEST_F(K37ChannelTest, ReadBacksCutShortLeaveTheirRequestInFlight)
+{
+    const Bytes in = vecInputReadBack(0);
+    const Bytes out = vecOutputReadBack();
+    struct Case
+    {
+        const char* pszName;
+        int32_t lChannel;
+        Bytes reply;
+        bool bKept;
+    };
+    const Case aCases[] = {
+        {"input cut short", 2, Bytes(in.begin(), in.end() - 1), true},
+        {"output cut short", 9, Bytes(out.begin(), out.begin() + 300), true},
+        {"nothing", 2, Bytes{}, true},
+        {"input whole", 2, in, false},
+        {"output whole", 9, out, false},
+    };
+    for (const Case& c : aCases)
+    {
+        auto* d = pcAddDevice(210); // 4 inputs, 6 outputs
+        EXPECT_EQ(matchedprobe::bRequestStaysInFlight(*d, 104, Bytes(4, 0), c.reply, c.lChannel, -1), c.bKept)
+            << c.pszName;
+        EXPECT_EQ(d->m_vecExecuted.empty(), c.bKept) << c.pszName;
+    }
 }
 
 TEST_F(K37ChannelTest, ChannelsOutsideTheModelAreRefused)

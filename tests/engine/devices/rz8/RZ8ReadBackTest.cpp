@@ -4,6 +4,8 @@
 
 #include "RZ8ReplyProbe.h"
 
+#include "support/MatchedRequestProbe.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -211,6 +213,41 @@ TEST(RZ8ReadBack, ImagesShortOrOutsideTheChannelsChangeNothingButCount)
     }
     EXPECT_TRUE(d.m_vecApplied.empty());
     EXPECT_TRUE(d.m_vecQueued.empty());
+}
+
+// An image of another channel than the one asked for (a late second answer to a request sent again),
+// or one cut short, leaves its request in flight, applies nothing and counts nothing; the image asked
+// for answers it and is applied.
+TEST(RZ8ReadBack, ImagesThatDoNotAnswerTheRequestInFlightLeaveItThere)
+{
+    const Bytes input = vecInputImage(3, {}, "x");
+    const Bytes output = vecOutputImage(9, {}, 0, 0);
+    struct Row
+    {
+        const char* pszName;
+        int32_t lAsked;
+        Bytes reply;
+        bool bKept;
+    };
+    const Row aRows[] = {
+        {"input 2 while 3 is asked for", 3, vecInputImage(2, {}, "x"), true},
+        {"a channel beyond the sixteen while 3 is asked for", 3, CLe().i32(20).zeros(20), true},
+        {"input 3 cut short", 3, Bytes(input.begin(), input.end() - 1), true},
+        {"the channel word alone", 3, CLe().i32(3), true},
+        {"nothing", 3, Bytes(), true},
+        {"output 9 cut short", 9, Bytes(output.begin(), output.end() - 1), true},
+        {"output 9 while 8 is asked for", 8, output, true},
+        {"input 3 whole", 3, input, false},
+        {"output 9 whole", 9, output, false},
+    };
+    for (const Row& r : aRows)
+    {
+        CRZ8ReplyProbe d;
+        EXPECT_EQ(matchedprobe::bRequestStaysInFlight(d, 179, CLe().i32(r.lAsked), r.reply), r.bKept)
+            << r.pszName;
+        EXPECT_EQ(d.m_vecApplied.empty(), r.bKept) << r.pszName;
+        EXPECT_EQ(d.m_ulLoadReceived, r.bKept ? 0u : 1u) << r.pszName;
+    }
 }
 
 TEST(RZ8ReadBack, OutputLimitsGoToTheirImageAndTheImagesObjects)
