@@ -11,6 +11,7 @@
 #include "model/FilterObj.h"
 #include "ui/panels/common/ChannelStripBuilder.h"
 #include "ui/panels/common/PanelControlKit.h"
+#include "ui/panels/common/PanelHeader.h"
 #include "ui/panels/j9/J9PresetControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -79,26 +80,10 @@ CXPImage* pcJ9Image(EJ9Image e)
 constexpr uint32_t J9_TEXT_FLAGS = 0x4A3101;
 
 // Title prefixes by type code; a model without one shows the device's name alone.
-const char* pszJ9TitlePrefix(int32_t lModel)
-{
-    switch (lModel)
-    {
-    case 203:
-        return "J9 - ";
-    case 208:
-        return "QVL ZT3 - ";
-    case 219:
-        return "QVL LC4 - ";
-    case 223:
-        return "QVL M62 - ";
-    case 226:
-        return "QVL W62 - ";
-    case 234:
-        return "Tarpo UK15 - ";
-    default:
-        return "";
-    }
-}
+constexpr CPanelHeader::STitlePrefix s_asJ9Titles[] = {
+    {203, "J9 - "},      {208, "QVL ZT3 - "}, {219, "QVL LC4 - "},
+    {223, "QVL M62 - "}, {226, "QVL W62 - "}, {234, "Tarpo UK15 - "},
+};
 } // namespace
 
 std::vector<CBaseControl*> CJ9ControlPanel::SDEQSet::vecBand(uint32_t b) const
@@ -448,21 +433,13 @@ uint32_t CJ9ControlPanel::ulGetBackgroundColour()
 
 uint32_t CJ9ControlPanel::ulGetHighlightColour()
 {
-    if (m_pcDevice->bIsQVLDevice())
-        return 0xFF009CBE;
-    if (m_pcDevice->bIsOKTDevice())
-        return 0xFFC12978;
-    if (m_pcDevice->bIsWENDevice())
-        return 0xFF8BA18B;
-    if (m_pcDevice->bIsLXMDevice())
-        return 0xFF009CBE;
-    return 0xFFFFFFFF;
+    return CPanelHeader::ulBrandHighlightColour(*m_pcDevice);
 }
 
 CXPString CJ9ControlPanel::strGetTitle()
 {
-    return CXPString(std::string(pszJ9TitlePrefix(m_pcDevice->m_ulModelId)) +
-                     m_pcDevice->m_strName.sGetString());
+    return CPanelHeader::strTitle(CPanelHeader::pszTitlePrefix(s_asJ9Titles, m_pcDevice->m_ulModelId),
+                                  *m_pcDevice);
 }
 
 // ---------------------------------------------------------------- painting, mouse, meters

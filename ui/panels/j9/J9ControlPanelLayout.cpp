@@ -8,6 +8,7 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/XPImage.h"
 #include "ui/panels/common/ControlPlacement.h"
+#include "ui/panels/common/PanelHeader.h"
 #include "ui/panels/j9/J9PresetControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -64,21 +65,14 @@ void CJ9ControlPanel::vLayoutHeader(int32_t W)
 
     // The logo keeps its proportions; a logo that did not load has no height.
     CXPImage* pcLogo = m_pcDevice->m_pcLogo.get();
-    const int32_t imgW = pcLogo ? pcLogo->nGetWidth() : 0, imgH = pcLogo ? pcLogo->nGetHeight() : 0;
+    const int32_t imgW = pcLogo ? pcLogo->nGetWidth() : 0;
     const bool bGrindle = m_pcDevice->bIsGrindleDevice();
     const int32_t d = m_pcDevice->m_ulModelId == 205 ? S(200) : bGrindle ? imgW : S(100);
-    const int32_t t = bGrindle ? S(21) : S(6);
-    const int32_t lh = imgW > 0 ? static_cast<int32_t>(static_cast<float>(imgH) *
-                                                       (static_cast<float>(d) / static_cast<float>(imgW)))
-                                : 0;
-    P::vSet(m_pcLogoImage, S(6), t, S(6) + d, t + lh);
+    CPanelHeader::vPlaceLogo(m_pcLogoImage, S(6), bGrindle ? S(21) : S(6), d);
 
-    P::vSet(m_pcDeviceNameText, S(17) + nIn * sw, S(6),
-            W - S(16) - P::nWidth(m_pcIDButton) - P::nWidth(m_pcOnlineText), S(31));
-    P::vSet(m_pcIDButton, W - S(6) - P::nWidth(m_pcIDButton), S(6), W - S(6),
-            S(6) + P::nHeight(m_pcIDButton));
-    P::vSet(m_pcOnlineText, rcOf(m_pcDeviceNameText).right + S(5), S(6), rcOf(m_pcIDButton).left - S(5),
-            S(6) + P::nHeight(m_pcOnlineText));
+    // The name over the inputs' strips; each control of the row at its own height.
+    CPanelHeader::vLayoutNameRow({m_pcDeviceNameText, m_pcOnlineText, m_pcIDButton}, W, S(17) + nIn * sw,
+                                 S(6), 0);
     const int32_t lLinkTop = rcOf(m_pcIDButton).bottom + S(6);
     P::vSet(m_pcLinkingButton, W - S(6) - P::nWidth(m_pcLinkingButton), lLinkTop, W - S(6),
             lLinkTop + P::nHeight(m_pcLinkingButton));

@@ -25,6 +25,7 @@
 #include "ui/toolkit/XoverTypeButtonControl.h"
 #include "ui/panels/common/ChannelStripBuilder.h"
 #include "ui/panels/common/PanelControlKit.h"
+#include "ui/panels/common/PanelHeader.h"
 
 #include <algorithm>
 #include <array>
@@ -518,21 +519,12 @@ uint32_t CK37ControlPanel::ulGetBackgroundColour()
 
 uint32_t CK37ControlPanel::ulGetHighlightColour()
 {
-    const CK37Device& d = *m_pcDevice;
-    if (d.bIsQVLDevice())
-        return 0xFF009CBE;
-    if (d.bIsOKTDevice())
-        return 0xFFC12978;
-    if (d.bIsWENDevice())
-        return 0xFF8BA18B;
-    if (d.bIsLXMDevice())
-        return 0xFF009CBE;
-    return 0xFFFFFFFF;
+    return CPanelHeader::ulBrandHighlightColour(*m_pcDevice);
 }
 
 CXPString CK37ControlPanel::strGetTitle()
 {
-    return CXPString(strTitlePrefix(*m_pcDevice) + m_pcDevice->m_strName.sGetString());
+    return CPanelHeader::strTitle(strTitlePrefix(*m_pcDevice), *m_pcDevice);
 }
 
 // ---------------------------------------------------------------- painting, mouse, meters

@@ -7,6 +7,7 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/XPImage.h"
 #include "ui/panels/common/ControlPlacement.h"
+#include "ui/panels/common/PanelHeader.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/CompGraphControl.h"
@@ -64,11 +65,8 @@ void CK37ControlPanel::vLayoutHeader(int32_t W)
     const int32_t lLogoH = lImageW > 0 ? lImageH * lLogoW / lImageW : 0;
     vSet(m_pcLogo, iScale(6), lLogoTop, iScale(6) + lLogoW, lLogoTop + lLogoH);
 
-    vPlace(m_pcIdentifyButton, W - iScale(6) - nWidth(m_pcIdentifyButton), iScale(4));
-    vPlace(m_pcOnlineStatusText, m_pcIdentifyButton->m_cRect.left - iScale(5) - nWidth(m_pcOnlineStatusText),
-           iScale(4));
-    vSet(m_pcDeviceNameText, m_pcLogo->m_cRect.right + iScale(5), iScale(4),
-         m_pcOnlineStatusText->m_cRect.left - iScale(5), iScale(4) + nHeight(m_pcDeviceNameText));
+    CPanelHeader::vLayoutNameRow({m_pcDeviceNameText, m_pcOnlineStatusText, m_pcIdentifyButton}, W,
+                                 m_pcLogo->m_cRect.right + iScale(5), iScale(4), 0);
 
     // View buttons in one row; a button its view cannot show is skipped and the rest close up.
     const int32_t lRowTop = m_pcDeviceNameText->m_cRect.bottom + iScale(2);

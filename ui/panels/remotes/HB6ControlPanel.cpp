@@ -9,6 +9,7 @@
 #include "devices/remotes/HB6ParameterTable.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/XPImage.h"
+#include "ui/panels/common/PanelHeader.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -86,20 +87,11 @@ constexpr SHB6Region s_asHB6Regions[] = {
 constexpr SHB6Region s_asHB6GainSteps[] = {{"0.1dB", 10}, {"0.2dB", 20}, {"0.5dB", 50}, {"1.0dB", 100}};
 
 // The title's model name by type code; a code without one shows the device's name alone.
-const char* pszHB6TitlePrefix(int32_t lModel)
-{
-    switch (lModel)
-    {
-    case 405:
-        return "QVL HB6 - ";
-    case 406:
-        return "KVX Touch Remote - ";
-    case 407:
-        return "OKT HB6 - ";
-    default:
-        return "";
-    }
-}
+constexpr CPanelHeader::STitlePrefix s_asHB6Titles[] = {
+    {405, "QVL HB6 - "},
+    {406, "KVX Touch Remote - "},
+    {407, "OKT HB6 - "},
+};
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -473,23 +465,16 @@ uint32_t CHB6ControlPanel::ulGetBackgroundColour()
 
 uint32_t CHB6ControlPanel::ulGetHighlightColour()
 {
-    if (m_pcDevice->bIsQVLDevice())
-        return 0xFF009CBE;
+    // The KVX remote (of no brand of the shared rule) has its own.
     if (m_pcDevice->m_ulModelId == 406)
         return 0xFF93ADB2;
-    if (m_pcDevice->bIsOKTDevice())
-        return 0xFFC12978;
-    if (m_pcDevice->bIsWENDevice())
-        return 0xFF8BA18B;
-    if (m_pcDevice->bIsLXMDevice())
-        return 0xFF009CBE;
-    return 0xFFFFFFFF;
+    return CPanelHeader::ulBrandHighlightColour(*m_pcDevice);
 }
 
 CXPString CHB6ControlPanel::strGetTitle()
 {
-    return CXPString(std::string(pszHB6TitlePrefix(m_pcDevice->m_ulModelId)) +
-                     m_pcDevice->m_strName.sGetString());
+    return CPanelHeader::strTitle(CPanelHeader::pszTitlePrefix(s_asHB6Titles, m_pcDevice->m_ulModelId),
+                                  *m_pcDevice);
 }
 
 void CHB6ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved,

@@ -11,6 +11,7 @@
 #include "model/FilterObj.h"
 #include "ui/panels/common/ChannelStripBuilder.h"
 #include "ui/panels/common/PanelControlKit.h"
+#include "ui/panels/common/PanelHeader.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
@@ -102,22 +103,12 @@ constexpr uint32_t RZ6_TEXT_FLAGS = 0x4A3101;
 constexpr int32_t RZ6_PANEL_MAX_GAIN = 2200;
 
 // Title prefixes of the maker's own models; a model without one shows the device's name alone.
-const char* pszRZ6TitlePrefix(int32_t lModel)
-{
-    switch (lModel)
-    {
-    case 301:
-        return "QVL K37S - ";
-    case 302:
-        return "QVL UK37S - ";
-    case 311:
-        return "QVL K37X - ";
-    case 312:
-        return "QVL UK37X - ";
-    default:
-        return "";
-    }
-}
+constexpr CPanelHeader::STitlePrefix s_asRZ6Titles[] = {
+    {301, "QVL K37S - "},
+    {302, "QVL UK37S - "},
+    {311, "QVL K37X - "},
+    {312, "QVL UK37X - "},
+};
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -536,8 +527,8 @@ uint32_t CRZ6ControlPanel::ulGetHighlightColour()
 
 CXPString CRZ6ControlPanel::strGetTitle()
 {
-    return CXPString(std::string(pszRZ6TitlePrefix(m_pcDevice->m_ulModelId)) +
-                     m_pcDevice->m_strName.sGetString());
+    return CPanelHeader::strTitle(CPanelHeader::pszTitlePrefix(s_asRZ6Titles, m_pcDevice->m_ulModelId),
+                                  *m_pcDevice);
 }
 
 // ---------------------------------------------------------------- painting, mouse, meters

@@ -7,8 +7,8 @@
 
 #include "devices/rz6/RZ6Device.h"
 #include "graphics/DrawPrimitives.h"
-#include "graphics/XPImage.h"
 #include "ui/panels/common/ControlPlacement.h"
+#include "ui/panels/common/PanelHeader.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
@@ -81,17 +81,11 @@ void CRZ6ControlPanel::vResize(const CXPRect& cRect)
 
 void CRZ6ControlPanel::vLayoutHeader(int32_t W, int32_t H)
 {
-    // The maker's logo is 100 wide, its height by the image's proportions.
-    const int32_t t = k(100);
-    const CXPImage* pcLogo = m_pcLogoImage ? m_pcLogoImage->m_pImage : nullptr;
-    const float fW = pcLogo ? static_cast<float>(pcLogo->nGetWidth()) : 0.0f;
-    const float fH = pcLogo ? static_cast<float>(pcLogo->nGetHeight()) : 0.0f;
-    const int32_t lLogoHeight = fW > 0.0f ? static_cast<int32_t>(fH * (static_cast<float>(t) / fW)) : 0;
-    vRZ6Set(m_pcLogoImage, k(6), k(6), k(6) + t, k(6) + lLogoHeight);
+    // The maker's logo is 100 wide; the name row 25 high.
+    CPanelHeader::vPlaceLogo(m_pcLogoImage, k(6), k(6), k(100));
     const int32_t lLogoRight = m_pcLogoImage->m_cRect.right;
-    vRZ6Set(m_pcDeviceNameText, lLogoRight + k(5), k(7), W - k(216), k(32));
-    vRZ6Set(m_pcIDButton, W - k(106), k(7), W - k(6), k(32));
-    vRZ6Set(m_pcOnlineStatusText, W - k(211), k(7), W - k(111), k(32));
+    CPanelHeader::vLayoutNameRow({m_pcDeviceNameText, m_pcOnlineStatusText, m_pcIDButton}, W,
+                                 lLogoRight + k(5), k(7), k(25));
 
     // The view buttons, 5 apart; those the restriction word hides take no place.
     int32_t x = lLogoRight + k(7);

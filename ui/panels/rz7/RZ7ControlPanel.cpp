@@ -11,6 +11,7 @@
 #include "graphics/XPImage.h"
 #include "ui/panels/common/ChannelStripBuilder.h"
 #include "ui/panels/common/PanelControlKit.h"
+#include "ui/panels/common/PanelHeader.h"
 #include "ui/panels/rz7/RZ7PanelImages.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -34,6 +35,11 @@ namespace
 constexpr uint32_t RZ7_TEXT_FLAGS = 0x4A3101;
 // A row's views include this bit when its control stands in its strip's own lists.
 constexpr uint64_t RZ7_STRIP_LISTS = uint64_t{1} << 63;
+// Title prefixes of the maker's own models; a model without one shows the device's name alone.
+constexpr CPanelHeader::STitlePrefix s_asRZ7Titles[] = {
+    {501, "QVL Audio TQW57 - "},
+    {508, "QVL Audio TQW57L - "},
+};
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -347,25 +353,13 @@ uint32_t CRZ7ControlPanel::ulGetBackgroundColour()
 
 uint32_t CRZ7ControlPanel::ulGetHighlightColour()
 {
-    if (m_pcDevice->bIsQVLDevice())
-        return 0xFF009CBE;
-    if (m_pcDevice->bIsOKTDevice())
-        return 0xFFC12978;
-    if (m_pcDevice->bIsWENDevice())
-        return 0xFF8BA18B;
-    if (m_pcDevice->bIsLXMDevice())
-        return 0xFF009CBE;
-    return 0xFFFFFFFF;
+    return CPanelHeader::ulBrandHighlightColour(*m_pcDevice);
 }
 
 CXPString CRZ7ControlPanel::strGetTitle()
 {
-    std::string strTitle;
-    if (m_pcDevice->m_ulModelId == 508)
-        strTitle = "QVL Audio TQW57L - ";
-    else if (m_pcDevice->m_ulModelId == 501)
-        strTitle = "QVL Audio TQW57 - ";
-    return CXPString(strTitle + m_pcDevice->m_strName.sGetString());
+    return CPanelHeader::strTitle(CPanelHeader::pszTitlePrefix(s_asRZ7Titles, m_pcDevice->m_ulModelId),
+                                  *m_pcDevice);
 }
 
 // ---------------------------------------------------------------- mouse

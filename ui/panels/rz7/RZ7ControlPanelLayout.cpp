@@ -13,6 +13,7 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/XPImage.h"
 #include "ui/panels/common/ControlPlacement.h"
+#include "ui/panels/common/PanelHeader.h"
 #include "ui/panels/rz7/RZ7PanelImages.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -103,18 +104,11 @@ void CRZ7ControlPanel::vResize(const CXPRect& cRect)
 
 void CRZ7ControlPanel::vLayoutHeader(int32_t W, int32_t)
 {
-    // The brand's logo, 100 wide at its own proportions.
-    const CXPImage* pcLogo = m_pcLogoImage ? m_pcLogoImage->m_pImage : nullptr;
-    const int32_t lImageW = pcLogo ? pcLogo->nGetWidth() : 0;
-    const int32_t lLogoH =
-        lImageW > 0 ? static_cast<int32_t>(static_cast<float>(pcLogo->nGetHeight()) * (100.0f / lImageW)) : 0;
+    // The brand's logo, 100 wide; the name row 25 high.
     const int32_t t = bHasLetteredOutputs() || m_pcDevice->bIsQVLDevice() ? rz7k(6) : 0;
-    P::vSet(m_pcLogoImage, rz7k(6), t, rz7k(106), t + rz7k(lLogoH));
-
-    P::vSet(m_pcDeviceNameText, m_pcLogoImage->m_cRect.right + rz7k(5), rz7k(7),
-            W - rz7k(16) - P::nWidth(m_pcIDButton) - P::nWidth(m_pcOnlineText), rz7k(32));
-    vRZ7RightAt(m_pcIDButton, W - rz7k(6), rz7k(7), rz7k(32));
-    vRZ7RightAt(m_pcOnlineText, m_pcIDButton->m_cRect.left - rz7k(5), rz7k(7), rz7k(32));
+    CPanelHeader::vPlaceLogo(m_pcLogoImage, rz7k(6), t, rz7k(100));
+    CPanelHeader::vLayoutNameRow({m_pcDeviceNameText, m_pcOnlineText, m_pcIDButton}, W,
+                                 m_pcLogoImage->m_cRect.right + rz7k(5), rz7k(7), rz7k(25));
 }
 
 void CRZ7ControlPanel::vLayoutTabs()

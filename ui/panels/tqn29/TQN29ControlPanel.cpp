@@ -10,6 +10,7 @@
 #include "graphics/XPImage.h"
 #include "model/FilterObj.h"
 #include "ui/panels/common/ChannelStripBuilder.h"
+#include "ui/panels/common/PanelHeader.h"
 #include "ui/panels/tqn29/TQN29PresetControl.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -92,20 +93,11 @@ constexpr uint32_t TQN29_WEN_ACCENT = 0xFF6B816B;
 constexpr uint32_t TQN29_MAKER_ACCENT = 0xFF009CBE;
 
 // Title prefixes by type code.
-const char* pszTQN29TitlePrefix(int32_t lModel)
-{
-    switch (lModel)
-    {
-    case 502:
-        return "QVL TQN29 - ";
-    case 505:
-        return "WEN TQN29 - ";
-    case 507:
-        return "WEN TQN29 Volume - ";
-    default:
-        return "";
-    }
-}
+constexpr CPanelHeader::STitlePrefix s_asTQN29Titles[] = {
+    {502, "QVL TQN29 - "},
+    {505, "WEN TQN29 - "},
+    {507, "WEN TQN29 Volume - "},
+};
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -577,8 +569,8 @@ uint32_t CTQN29ControlPanel::ulGetHighlightColour()
 
 CXPString CTQN29ControlPanel::strGetTitle()
 {
-    return CXPString(std::string(pszTQN29TitlePrefix(m_pcDevice->m_ulModelId)) +
-                     m_pcDevice->m_strName.sGetString());
+    return CPanelHeader::strTitle(CPanelHeader::pszTitlePrefix(s_asTQN29Titles, m_pcDevice->m_ulModelId),
+                                  *m_pcDevice);
 }
 
 // ---------------------------------------------------------------- painting, mouse, meters

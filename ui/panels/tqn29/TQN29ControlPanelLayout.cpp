@@ -9,7 +9,7 @@
 
 #include "devices/tqn29/TQN29Device.h"
 #include "graphics/DrawPrimitives.h"
-#include "graphics/XPImage.h"
+#include "ui/panels/common/PanelHeader.h"
 #include "ui/panels/tqn29/TQN29PresetControl.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -95,20 +95,12 @@ void CTQN29ControlPanel::vLayoutHeader(const CXPRect& R)
 {
     const int32_t M = s(6), G = s(5);
     const int32_t W = R.right - R.left;
-    // The brand's logo scaled to 100 wide.
-    const CXPImage* pcImage = pcGetSharedImage(bIsWEN() ? "WENLogoSVG" : "QVLLogosOriginforDarkBkgdRGB");
-    int32_t nLogoH = 0;
-    if (pcImage && pcImage->nGetWidth() > 0)
-        nLogoH =
-            static_cast<int32_t>(static_cast<float>(pcImage->nGetHeight()) *
-                                 (static_cast<float>(s(100)) / static_cast<float>(pcImage->nGetWidth())));
-    vTQN29Set(m_pcLogo, M, R.top + M, M + s(100), R.top + M + nLogoH);
+    // The brand's logo scaled to 100 wide; the name row 25 high.
+    CPanelHeader::vPlaceLogo(m_pcLogo, M, R.top + M, s(100));
     const CXPRect logo = cTQN29Rect(m_pcLogo);
-    vTQN29Set(m_pcDeviceNameText, logo.right + G, M + s(1),
-              W - M - 2 * G - nTQN29Width(m_pcIDButton) - nTQN29Width(m_pcStatusText), M + s(1) + s(25));
+    CPanelHeader::vLayoutNameRow({m_pcDeviceNameText, m_pcStatusText, m_pcIDButton}, W, logo.right + G,
+                                 M + s(1), s(25));
     const CXPRect name = cTQN29Rect(m_pcDeviceNameText);
-    vTQN29Set(m_pcIDButton, W - M - nTQN29Width(m_pcIDButton), name.top, W - M, name.bottom);
-    vTQN29Set(m_pcStatusText, name.right + G, name.top, cTQN29Rect(m_pcIDButton).left - G, name.bottom);
 
     // The tab row: a tab whose view the restriction word hides keeps its place and the rest close up.
     const int32_t y = name.bottom + s(2);
