@@ -6,6 +6,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
+
+#include <vector>
 
 namespace
 {
@@ -24,6 +27,50 @@ CDialogRunner::MenuDriver& fnMenuDriver()
     static CDialogRunner::MenuDriver s_fn;
     return s_fn;
 }
+
+// A sheet belongs to the code that runs it (the dialogs live on their callers' stacks), never to the
+// window it is shown over. Qt deletes a window's children with the window, so a window that goes away
+// while its sheet is up (a panel window closed by the program) would delete the dialog, and its
+// caller would delete it a second time. The watch follows every window above the dialog: a widget
+// tells that it is being destroyed before it deletes its children, and the dialog is taken off it
+// then. Taking it off hides it and so ends its modal loop; the run shows it again on its own.
+class CSheetParentWatch
+{
+public:
+    explicit CSheetParentWatch(QDialog& cDialog) : m_cDialog(cDialog)
+    {
+        m_vecConnections.push_back(
+            QObject::connect(&cDialog, &QDialog::finished, &cDialog, [this] { m_bFinished = true; }));
+        for (QWidget* pc = cDialog.parentWidget(); pc; pc = pc->parentWidget())
+            m_vecConnections.push_back(
+                QObject::connect(pc, &QObject::destroyed, &cDialog, [this] { vTakeOff(); }));
+    }
+    ~CSheetParentWatch()
+    {
+        for (const QMetaObject::Connection& c : m_vecConnections)
+            QObject::disconnect(c);
+    }
+    CSheetParentWatch(const CSheetParentWatch&) = delete;
+    CSheetParentWatch& operator=(const CSheetParentWatch&) = delete;
+
+    // The window went away while the dialog was still up and unanswered: it has to be run again.
+    bool bRunAgain() const { return m_bTakenOff && !m_bFinished; }
+    void vRunningAgain() { m_bTakenOff = false; }
+
+private:
+    void vTakeOff()
+    {
+        if (!m_cDialog.parentWidget())
+            return;
+        m_bTakenOff = m_bTakenOff || m_cDialog.isVisible();
+        m_cDialog.setParent(nullptr, m_cDialog.windowFlags() | Qt::Dialog);
+    }
+
+    QDialog& m_cDialog;
+    std::vector<QMetaObject::Connection> m_vecConnections;
+    bool m_bFinished = false;
+    bool m_bTakenOff = false;
+};
 } // namespace
 
 QWidget* CDialogRunner::pcKeyWindow()
@@ -39,11 +86,15 @@ void CDialogRunner::vRunSheet(QDialog& cDialog, QWidget* pParent)
         pParent = pcKeyWindow();
     if (pParent == &cDialog)
         pParent = nullptr;
+    // The parent is only lent for the run: afterwards the dialog hangs from what it hung from before
+    // (mostly nothing), so that the window going away later cannot take the caller's dialog with it.
+    QPointer<QWidget> pcOwnParent(cDialog.parentWidget());
     if (fnDialogDriver())
     {
         // Copied: a driver may run nested sheets and install another driver meanwhile.
         const DialogDriver fnDriver = fnDialogDriver();
         QPointer<QDialog> pcDialog(&cDialog);
+        const CSheetParentWatch cWatch(cDialog);
         cDialog.show();
         fnDriver(cDialog);
         if (pcDialog && cDialog.isVisible())
@@ -55,9 +106,21 @@ void CDialogRunner::vRunSheet(QDialog& cDialog, QWidget* pParent)
     if (pParent && cDialog.parentWidget() != pParent)
         cDialog.setParent(pParent, cDialog.windowFlags() | Qt::Dialog);
     cDialog.setWindowModality(pParent ? Qt::WindowModal : Qt::ApplicationModal);
-    cDialog.exec();
+    {
+        CSheetParentWatch cWatch(cDialog);
+        cDialog.exec();
+        while (cWatch.bRunAgain())
+        {
+            // Its window has gone: the dialog goes on over the whole application.
+            cWatch.vRunningAgain();
+            cDialog.setWindowModality(Qt::ApplicationModal);
+            cDialog.exec();
+        }
+    }
     // Ordered out, not deleted: the caller reads the dialog's result afterwards.
     cDialog.hide();
+    if (cDialog.parentWidget() != pcOwnParent.data())
+        cDialog.setParent(pcOwnParent.data(), cDialog.windowFlags() | Qt::Dialog);
 }
 
 CDialogRunner::DialogDriver CDialogRunner::fnSetDialogDriver(DialogDriver fnDriver)

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -42,9 +43,13 @@ QWidget* pcApplicationMainWindow()
 
 void vRunSheetWhereLeft(QDialog& cDialog, CDevice& cDevice)
 {
-    QWidget* pcParent = pcDevicePanelWindow(cDevice);
+    // Held weakly: the panel's window may go away while the sheet is up (the runner then keeps the
+    // dialog up on its own).
+    QPointer<QWidget> pcParent(pcDevicePanelWindow(cDevice));
     if (pcParent == &cDialog)
         pcParent = nullptr;
+    // The window is lent for the run, as the runner lends it.
+    QPointer<QWidget> pcOwnParent(cDialog.parentWidget());
     const std::string strKind = cDialog.metaObject()->className();
     if (pcParent)
     {
@@ -60,4 +65,6 @@ void vRunSheetWhereLeft(QDialog& cDialog, CDevice& cDevice)
     CDialogRunner::vRunSheet(cDialog, pcParent);
     if (pcParent)
         mapSheetOffsets()[strKind] = cDialog.pos() - pcParent->frameGeometry().topLeft();
+    if (cDialog.parentWidget() != pcOwnParent.data())
+        cDialog.setParent(pcOwnParent.data(), cDialog.windowFlags() | Qt::Dialog);
 }
