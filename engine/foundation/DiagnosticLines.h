@@ -5,6 +5,8 @@
 // time that lock is held. The text is exactly what the printf formats named below produce.
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,21 +29,29 @@ struct CHex
 class CDiagnosticLines
 {
 public:
-    CDiagnosticLines() { m_strText.reserve(2048); }
+    CDiagnosticLines() { vGrow(2048); }
     // What is left is written out: a decoder that returns early loses none of its lines.
     ~CDiagnosticLines() { vFlush(); }
     CDiagnosticLines(const CDiagnosticLines&) = delete;
     CDiagnosticLines& operator=(const CDiagnosticLines&) = delete;
 
-    CDiagnosticLines& operator<<(std::string_view sv)
+    // A read-back prints a hundred short pieces: each is a bounds check and a copy into a buffer of
+    // its own, made where it is written (so that a literal's length is known there: hence always
+    // inline), and a number is written straight into its place.
+    [[gnu::always_inline]] CDiagnosticLines& operator<<(std::string_view sv)
     {
-        m_strText.append(sv);
+        std::memcpy(pchRoom(sv.size()), sv.data(), sv.size());
+        m_nUsed += sv.size();
         return *this;
     }
-    CDiagnosticLines& operator<<(const char* psz) { return *this << std::string_view(psz); }
-    CDiagnosticLines& operator<<(char ch)
+    [[gnu::always_inline]] CDiagnosticLines& operator<<(const char* psz)
     {
-        m_strText.push_back(ch);
+        return *this << std::string_view(psz);
+    }
+    [[gnu::always_inline]] CDiagnosticLines& operator<<(char ch)
+    {
+        *pchRoom(1) = ch;
+        ++m_nUsed;
         return *this;
     }
     // "%d"; a byte (uint8_t) comes here too, as printf's promotion to int takes it.
@@ -52,11 +62,22 @@ public:
     CDiagnosticLines& operator<<(CThousandths c);
     CDiagnosticLines& operator<<(CHex c);
 
-    const std::string& strGetText() const { return m_strText; }
+    std::string strGetText() const { return std::string(m_pchText.get(), m_nUsed); }
     // Writes the lines gathered so far to standard output, through its stdio stream so that they keep
     // their place among lines printed by other code, and starts again.
     void vFlush();
 
 private:
-    std::string m_strText;
+    // Room for n more characters at the end of the text.
+    [[gnu::always_inline]] char* pchRoom(size_t n)
+    {
+        if (m_nCapacity - m_nUsed < n)
+            vGrow(n);
+        return m_pchText.get() + m_nUsed;
+    }
+    void vGrow(size_t n);
+
+    std::unique_ptr<char[]> m_pchText;
+    size_t m_nUsed = 0;
+    size_t m_nCapacity = 0;
 };

@@ -100,3 +100,29 @@ TEST(DiagnosticLines, TextIsWrittenToStandardOutputInOrder)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "a line of other code\nGain = -3.50, mute = 2\nDelay = 2.50ms\n");
 }
+
+TEST(DiagnosticLines, TextLongerThanTheFirstBufferIsKeptWhole)
+{
+    // A read-back of many channels' lines outgrows the buffer several times, numbers and pieces
+    // landing across each growth.
+    CDiagnosticLines c;
+    std::string strExpected;
+    for (int32_t i = 0; i < 3000; ++i)
+    {
+        c << "Filter " << i << " : Freq=" << CHundredths{i * 7 - 9000} << ", bypass=" << uint8_t(i & 1)
+          << '\n';
+        char ach[96];
+        std::snprintf(ach, sizeof ach, "Filter %d : Freq=%.2f, bypass=%d\n", i,
+                      static_cast<double>(i * 7 - 9000) / 100.0, i & 1);
+        strExpected += ach;
+    }
+    EXPECT_EQ(c.strGetText(), strExpected);
+    c.vFlush();
+    EXPECT_TRUE(c.strGetText().empty());
+    // Empty again, it takes new lines from the start.
+    c << CThousandths{-4} << 'x';
+    EXPECT_EQ(c.strGetText(), "-0.00x");
+    testing::internal::CaptureStdout();
+    c.vFlush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "-0.00x");
+}
