@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace
 {
@@ -137,6 +138,10 @@ void CBatchFirmwarePanel::vRebuildDeviceList()
         auto* pProgress = new CLoadProgressControl(
             this, CXPRect{0, 0, iScale(150), iScale(40)},
             ParamRef{PARAMREF_CORE, d, 0, CORE_METHOD_DEVICE_LOAD_PROGRESS, 0, 0}, FIRMWARE_HIGHLIGHT, 2);
+        // The row's bar follows the device's firmware image (the core's load progress is the
+        // settings read: full for a device read whole, so its bar would never show).
+        const size_t nRow = m_vecProgress.size();
+        pProgress->m_fnPercent = [this, nRow] { return ulGetRowPercent(nRow); };
         m_vecTickBoxes.push_back(pTick);
         m_vecIDButtons.push_back(pID);
         m_vecProgress.push_back(pProgress);
@@ -162,6 +167,22 @@ void CBatchFirmwarePanel::vSetDeviceSelected(const CParamValue& cValue)
     const int32_t n = nGetRow(cValue.m_cParamRef.ulChIdx);
     if (n >= 0)
         m_vecTicked[static_cast<size_t>(n)] = cValue.ulValue != 0;
+}
+
+uint32_t CBatchFirmwarePanel::ulGetRowPercent(size_t nRow) const
+{
+    if (nRow >= m_vecDevices.size() || nRow >= m_vecDone.size())
+        return 0;
+    // A finished row shows its result where the bar was: the bar keeps out of its way, whatever
+    // the device does with its image afterwards.
+    if (m_vecDone[nRow])
+        return 100;
+    CDevice* p = m_vecDevices[nRow];
+    if (!bIsPresent(p))
+        return 0;
+    // The image is read on, block by block, by the comms thread under the device's comms mutex.
+    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+    return static_cast<uint32_t>(std::clamp(p->fGetFirmwareProgress(), 0.0f, 100.0f));
 }
 
 CXPRect CBatchFirmwarePanel::cGetDeviceRowRect(int32_t lDeviceId) const

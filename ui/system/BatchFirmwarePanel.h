@@ -61,6 +61,9 @@ public:
     int32_t nGetRow(int32_t lDeviceId) const;
     // The device is still one of the core's (rows are built once and may outlive a deletion).
     bool bIsPresent(const CDevice* pDevice) const;
+    // What the row's bar shows, 0-100: how much of the device's firmware image has gone, 100 once
+    // the row is done (the bar then gives way to "Update Complete, Restart Device.").
+    uint32_t ulGetRowPercent(size_t nRow) const;
 
     // ---- Members, in order
     CXPTextStyle m_cPanelTextStyle;

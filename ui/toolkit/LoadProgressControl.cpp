@@ -20,7 +20,7 @@ void CLoadProgressControl::vDraw(IGraphicsContext& c, const CXPRect&)
 {
     if (!bIsVisible())
         return;
-    const uint32_t p = cReadValue(m_cParamRef).ulValue;
+    const uint32_t p = m_fnPercent ? m_fnPercent() : cReadValue(m_cParamRef).ulValue;
     if (p >= 99 || (p == 0 && !(m_ulStyle & STYLE_SHOW_AT_ZERO)))
         return;
 

@@ -1,11 +1,14 @@
 #pragma once
 // A progress bar for a long operation that a device or the core reports as a percentage: a caption
 // in the upper half of the control and a thin bar in its lower third. It only reads (the unsigned
-// value word of its parameter, 0-100) and ignores the mouse. While no operation runs (0 %) and
+// value word of its parameter, 0-100, or what the owning panel's source answers) and ignores the
+// mouse. While no operation runs (0 %) and
 // from 99 % on it draws nothing, so a panel can leave it in place for good.
 
 #include "graphics/XPColour.h"
 #include "ui/toolkit/BaseControl.h"
+
+#include <functional>
 
 class CLoadProgressControl : public CBaseControl
 {
@@ -38,4 +41,7 @@ public:
     CXPColour m_cTextColour{0xFFFFFFFF};
     CXPString m_strCaption; // "Load Progress", "Store Progress"; set by the owning panel
     int32_t m_nFontSize = 10;
+    // The percentage instead of the parameter's value, where the owning panel knows it better (the
+    // batch firmware page's rows follow the firmware image, not the settings read); main thread.
+    std::function<uint32_t()> m_fnPercent;
 };

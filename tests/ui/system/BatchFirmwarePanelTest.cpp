@@ -46,7 +46,17 @@ public:
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override
     {
         m_vecStarted.push_back(strPath);
+        // As a unit's start does: the image opened in blocks, the transfer flag set.
+        if (m_bAccept && m_ulBlockSize != 0 && m_cHostDataFile.bOpen(strPath, m_ulBlockSize))
+            m_bFirmwareLoading = true;
         return m_bAccept;
+    }
+    // The transfer has sent this many blocks of the image.
+    void vSendBlocks(int n)
+    {
+        uint32_t ulLength = 0;
+        for (int i = 0; i < n; ++i)
+            m_cHostDataFile.pchGetNextHostDataBlock(ulLength);
     }
     void vSetFirmwareUpdated() override { ++m_nUpdated; }
 
@@ -55,6 +65,7 @@ public:
     std::wstring m_strPath;
     bool m_bLocked = false;
     bool m_bAccept = true;
+    uint32_t m_ulBlockSize = 0; // the start opens the image in blocks of this size (0: not at all)
     std::vector<std::wstring> m_vecStarted;
     int m_nUpdated = 0;
 };
@@ -300,6 +311,46 @@ TEST_F(BatchFirmwarePanelTest, LayoutAndContentSizeFollowTheRows)
     EXPECT_EQ(m_pcBatch->m_vecTickBoxes[1]->m_strCaption.sGetString(), "v1.1.0.0 available");
     EXPECT_EQ(CBatchFirmwarePanel::strVersionText(10203004, true), "v1.2.0.3004 available");
     EXPECT_EQ(CBatchFirmwarePanel::strVersionText(10203004, false), "v1.2.3.4 available");
+}
+
+TEST_F(BatchFirmwarePanelTest, EachRowsBarFollowsItsFirmwareImageAndGivesWayToTheResult)
+{
+    // The first unit has read its settings whole, the second none: neither says anything of how far
+    // its firmware has gone.
+    CFirmwareTestDevice* a = pcAdd(1, "Left");
+    CFirmwareTestDevice* b = pcAdd(2, "Right");
+    a->m_ulLoadExpected = a->m_ulLoadReceived = 12;
+    for (CFirmwareTestDevice* p : {a, b})
+    {
+        p->m_strPath = strImage("K37.bin", CBatchFirmwarePanel::SIGNATURE_BIT_REVERSED, 10100000, true);
+        p->m_ulBlockSize = 16; // the 64-byte image in four blocks
+    }
+    m_pcBatch->vRebuildDeviceList();
+    m_pcBatch->vResize(CXPRect{0, 0, 900, 400});
+    // The bars lie in the lower third of the progress controls {345, 65 + 20i, 495, 105 + 20i}: rows
+    // 0 and 1 from y 91 and 111, 150 wide.
+    const QColor cBlack(0, 0, 0), cLit(0x00, 0x9C, 0xBE);
+    QImage img = cRenderPanel(*m_pcBatch, 900, 400);
+    EXPECT_TRUE(bColourNear(img, 400, 98, cBlack)) << "row 0 shows its empty bar before the run";
+    EXPECT_TRUE(bColourNear(img, 400, 118, cBlack)) << "row 1 too";
+
+    m_cPlatform.vQueueAlertAnswers({0});
+    m_pcBatch->vStartUpdate();
+    ASSERT_EQ(a->m_vecStarted.size(), 1u);
+    ASSERT_EQ(b->m_vecStarted.size(), 1u);
+    a->vSendBlocks(2);
+    b->vSendBlocks(4);
+    m_pcBatch->vOnDeviceFinished(2);
+    // The image may be freed once the unit has it: the row stays done.
+    b->m_cHostDataFile.vClear();
+    b->m_bFirmwareLoading = false;
+    img = cRenderPanel(*m_pcBatch, 900, 400);
+    vSaveToGallery("batch_firmware_panel_running", img);
+    EXPECT_TRUE(bColourNear(img, 360, 98, cLit)) << "row 0: half of its image sent";
+    EXPECT_TRUE(bColourNear(img, 470, 98, cBlack)) << "row 0: half still to go";
+    // Row 1's result takes the progress column: no bar is drawn over it.
+    for (int x : {400, 450, 490})
+        EXPECT_FALSE(bColourNear(img, x, 123, cBlack)) << "row 1 at x " << x;
 }
 
 TEST_F(BatchFirmwarePanelTest, Gallery)
