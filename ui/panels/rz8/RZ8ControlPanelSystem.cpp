@@ -265,18 +265,22 @@ void CRZ8ControlPanel::vLayoutSystemPage(const CXPRect& R)
         pcAbove = pc;
     }
 
-    // The clock and firmware-image tools under the connection status, between it and "ID".
+    // The clock and firmware-image tools under the connection status, between it and "ID". They
+    // hang from the header, which keeps its proportions (s), and so do they: measured in the
+    // vertical stretch (sy), a window taller than the design's proportions pushed the strip down
+    // over the frame and the title of the outputs below ("Analogue Outputs", whose top is 70 s +
+    // 5 sy), while the strip ends 74 s under the panel's top.
     if (m_pcOnlineStatusText && m_pcIDButton)
     {
         const CXPRect st = m_pcOnlineStatusText->m_cRect;
         const int32_t l = std::min(st.left, m_pcIDButton->m_cRect.right);
         const int32_t rt = std::max(st.left, m_pcIDButton->m_cRect.right);
-        vRZ8SystemSetRect(m_pcGetFirmwareImagesButton, l, r(float(st.bottom) + 3 * sy), rt,
-                          r(float(st.bottom) + 11 * sy));
+        vRZ8SystemSetRect(m_pcGetFirmwareImagesButton, l, r(float(st.bottom) + 3 * s), rt,
+                          r(float(st.bottom) + 11 * s));
         const CXPRect gi = m_pcGetFirmwareImagesButton->m_cRect;
-        const int32_t d11 = r(11 * sy);
+        const int32_t d11 = r(11 * s);
         vRZ8SystemSetRect(m_pcSetRTCFreqButton, l, gi.top + d11, rt, gi.bottom + d11);
         const CXPRect rtc = m_pcSetRTCFreqButton->m_cRect;
-        vRZ8SystemSetRect(m_pcRTCFreqText, l, rtc.top + r(12 * sy), rt, rtc.bottom + r(12 * sy) + r(8 * sy));
+        vRZ8SystemSetRect(m_pcRTCFreqText, l, rtc.top + r(12 * s), rt, rtc.bottom + r(12 * s) + r(8 * s));
     }
 }

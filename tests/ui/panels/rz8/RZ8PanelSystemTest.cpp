@@ -2,6 +2,7 @@
 // the items of the region and GPIO drop-downs, the sub-page tabs showing one list at a time, where
 // the page's controls stand at the design size, a press reaching the device, and the page drawn.
 
+#include "RZ8DrawingRecord.h"
 #include "RZ8PanelTestSupport.h"
 
 #include "ui/toolkit/ButtonControl.h"
@@ -205,6 +206,41 @@ TEST_F(RZ8PanelTest, SystemPageStandsAtItsDesignPlaces)
     EXPECT_TRUE(bRectIs(p.m_pcIPModeCheckBox->m_cRect, 529, 638, 548, 648));
     EXPECT_TRUE(bRectIs(p.m_pcIPPrefixText->m_cRect, 529, 651, 554, 666));
     EXPECT_TRUE(bRectIs(p.m_pcTemperatureText->m_cRect, 286, 657, 486, 673));
+}
+
+TEST_F(RZ8PanelTest, TheClockAndImageToolsStayAboveTheOutputsAtAnyProportions)
+{
+    // A unit with the display file and a firmware that lists its images: all three tools shown,
+    // under the connection status, above the outputs' frame.
+    CRZ8ControlPanel& p = panel();
+    m_pcDevice->m_bEVEFlashSupported = true;
+    m_pcDevice->m_cDeviceInfo.m_ulFirmwareVersion = 10400000;
+    const std::pair<int32_t, int32_t> aSizes[] = {
+        {840, 681}, {840, 900}, {700, 900}, {1000, 681}, {1680, 1362}};
+    for (const auto& [w, h] : aSizes)
+    {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        vResize(w, h);
+        vCommand(4);
+        vCommand(111);
+        CBaseControl* apcTools[] = {p.m_pcGetFirmwareImagesButton, p.m_pcSetRTCFreqButton, p.m_pcRTCFreqText};
+        const CXPRect rcStatus = p.m_pcOnlineStatusText->m_cRect;
+        // The frames drawn in the tools' column, below the header.
+        const SRZ8Drawing d = cRZ8Draw(p, CXPRect{0, 0, w, h});
+        int32_t nFrameTop = h;
+        for (const CXPRect& f : d.vecFrames)
+            if (f.top > rcStatus.bottom && f.right > p.m_pcRTCFreqText->m_cRect.left &&
+                f.left < p.m_pcRTCFreqText->m_cRect.right)
+                nFrameTop = std::min(nFrameTop, f.top);
+        ASSERT_LT(nFrameTop, h) << "no frame under the tools";
+        for (CBaseControl* pc : apcTools)
+        {
+            EXPECT_TRUE(pc->bIsVisible());
+            EXPECT_GE(pc->m_cRect.top, rcStatus.bottom);
+            EXPECT_LE(pc->m_cRect.bottom, nFrameTop)
+                << strRZ8SystemCaption(pc) << " " << pc->m_cParamRef.ulMthd;
+        }
+    }
 }
 
 TEST_F(RZ8PanelTest, SecurityButtonsFollowTheTabsAtTwiceTheDesignSize)
