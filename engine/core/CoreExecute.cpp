@@ -82,27 +82,37 @@ private:
     std::unique_lock<std::recursive_mutex> m_cLock;
 };
 
-// Whether executing cCommand on the device it names changes anything: a value that differs from the
-// device's current one (texts, levels and 64-bit values by their own word, the rest by the first
-// word), or a reference that always counts as changed.
-bool bChangesCurrent(CDevice& cDevice, const CParamValue& cCommand)
+// Whether cCommand counts as changed before any current value is read: a reference that always
+// counts as changed, unless its own word decides first.
+bool bChangesWithoutReading(const CParamValue& cCommand)
 {
-    const ParamRef& r = cCommand.m_cParamRef;
     const bool bOwnWord = cCommand.ulValueType == PVT_TEXT || cCommand.ulValueType == PVT_LEVEL ||
                           cCommand.ulValueType == PVT_INT64;
-    // A reference that always counts as changed needs no current value, unless its own word decides
-    // first. Otherwise the device's answer is read once, straight into place (nearly every value a
-    // unit reports is compared here).
-    if (!bOwnWord && bAlwaysChanges(r))
-        return true;
-    const CParamValue cCurrent = cDevice.cGetParameter(r);
+    return !bOwnWord && bAlwaysChanges(cCommand.m_cParamRef);
+}
+
+// Whether cCommand differs from cCurrent, the device's value of the same reference: texts, levels and
+// 64-bit values by their own word, the rest by the first word (or a reference that always counts as
+// changed).
+bool bDiffersFromCurrent(const CParamValue& cCurrent, const CParamValue& cCommand)
+{
+    const bool bOwnWord = cCommand.ulValueType == PVT_TEXT || cCommand.ulValueType == PVT_LEVEL ||
+                          cCommand.ulValueType == PVT_INT64;
     if (cCommand.ulValueType == PVT_TEXT && cCurrent.strValue != cCommand.strValue)
         return true;
     if (cCommand.ulValueType == PVT_LEVEL && cCurrent.lValue != cCommand.lValue)
         return true;
     if (cCommand.ulValueType == PVT_INT64 && cCurrent.llValue != cCommand.llValue)
         return true;
-    return (bOwnWord && bAlwaysChanges(r)) || cCurrent.ulValue != cCommand.ulValue;
+    return (bOwnWord && bAlwaysChanges(cCommand.m_cParamRef)) || cCurrent.ulValue != cCommand.ulValue;
+}
+
+// Whether executing cCommand on the device it names changes anything. The device's answer is read
+// once, straight into place (nearly every value a unit reports is compared here).
+bool bChangesCurrent(CDevice& cDevice, const CParamValue& cCommand)
+{
+    return bChangesWithoutReading(cCommand) ||
+           bDiffersFromCurrent(cDevice.cGetParameter(cCommand.m_cParamRef), cCommand);
 }
 
 // A reported value that names its reporter and is compared with the reporter's current value before
@@ -311,6 +321,13 @@ uint32_t CCore::ulExecuteReportedValue(CDevice& cReporter, const CParamValue& cV
 bool bIsReportedValueCurrent(CDevice& cReporter, const CParamValue& cValue, CExecuteFlags cFlags)
 {
     return bNamesReporter(cReporter, cValue, cFlags) && !bChangesCurrent(cReporter, cValue);
+}
+
+bool bIsReportedValueCurrent(const CDevice& cReporter, const CParamValue& cValue, CExecuteFlags cFlags,
+                             const CParamValue& cCurrent)
+{
+    return bNamesReporter(cReporter, cValue, cFlags) && !bChangesWithoutReading(cValue) &&
+           !bDiffersFromCurrent(cCurrent, cValue);
 }
 
 bool CCore::bExecuteGroupCommand(const CParamValue& cValue, std::vector<CXPRect>& vecRects, bool bSend,

@@ -324,8 +324,11 @@ bool CK37Device::bApplyDecodedFrame(CK37ChannelFrameDecoder::CFrame& cFrame)
     // are left out before anything is tried on copies. A value of an object out of range is not left
     // out, so that the check below pulls the object into range as before. (An object's values come one
     // after another, and each object number has one accessor: its range is looked at once for them.)
+    // The values' current ones are read from that object too: no row of a read-back's objects has a
+    // getter of its own, so the parameter query would read them there, after finding the row and the
+    // object again for each value (a fifth of a read-back's work, when nearly every value is held).
     std::optional<ParamRef> cObjectAsked;
-    bool bObjectInRange = false;
+    const CProcObj* pcObjectAsked = nullptr;
     cBatch.nDropHeldRun(
         [&](const CParamValue& v, const CExecuteFlags&)
         {
@@ -335,11 +338,13 @@ bool CK37Device::bApplyDecodedFrame(CK37ChannelFrameDecoder::CFrame& cFrame)
                 cObjectAsked->ulExData1 != r.ulExData1 || cObjectAsked->ulExData2 != r.ulExData2 ||
                 cObjectAsked->ulDeviceId != r.ulDeviceId)
             {
-                const CProcObj* pcObject = pcResolveObject(v.m_cParamRef);
-                bObjectInRange = pcObject && pcObject->bIsValid();
+                pcObjectAsked = pcResolveObject(v.m_cParamRef);
+                if (pcObjectAsked && !pcObjectAsked->bIsValid())
+                    pcObjectAsked = nullptr;
                 cObjectAsked = r;
             }
-            return bObjectInRange && bIsReportedValueCurrent(*this, v, EXECUTE_DEVICE_REPORT);
+            return pcObjectAsked && bIsReportedValueCurrent(*this, v, EXECUTE_DEVICE_REPORT,
+                                                            pcObjectAsked->cGetParameter(v.m_cParamRef));
         });
     const bool bCopiesChecked = bReadBack && bClampReadBack(*this, lChannel, cBatch.vecGetValues());
     bool bApplied = false;

@@ -6,6 +6,9 @@
 
 #include "support/MatchedRequestProbe.h"
 
+#include <map>
+#include <tuple>
+
 using namespace k37test;
 
 namespace
@@ -633,4 +636,43 @@ TEST_F(K37ChannelTest, AReadBackOfWhatTheModelHoldsExecutesOnlyWhatDiffers)
         << out;
     EXPECT_EQ(cDynEQ.m_ulRatio, 16u);
     EXPECT_TRUE(cDynEQ.bIsValid());
+}
+
+// Whether a read-back's value is held already is read from the object its first value named: every
+// reference of a read-back, input and output, must name that object and read there what the device's
+// parameter query answers (no row of those objects with a getter or an accessor of its own). The
+// references come from a recording device's read-back, asked of a real device of the same model.
+TEST_F(K37ChannelTest, ReadBackValuesAreReadWhereTheParameterQueryReadsThem)
+{
+    int32_t lId = 600;
+    for (const auto& [lModel, lChannel, cReadBack] :
+         {std::tuple{201, 1, vecInputReadBack(-1000)}, std::tuple{201, 5, vecOutputReadBack()},
+          std::tuple{210, 0, vecInputReadBack(0)}, std::tuple{210, 7, vecOutputReadBack()}})
+    {
+        SCOPED_TRACE("model " + std::to_string(lModel) + " channel " + std::to_string(lChannel));
+        auto* pcRecording = pcAddDevice(lModel);
+        ASSERT_TRUE(bHandle(pcRecording, lChannel, -1, 104, cReadBack));
+        ASSERT_GT(pcRecording->m_vecExecuted.size(), 60u);
+        auto* d = new CK37Device(m_pcCore.get(), lModel, ++lId, CXPString("real"));
+        m_pcCore->vAddDevice(d, 0, false);
+        std::map<std::tuple<int32_t, int32_t, int32_t>, const CProcObj*> mapObjects;
+        for (const CExecuted& e : pcRecording->m_vecExecuted)
+        {
+            ParamRef r = e.cValue.m_cParamRef;
+            r.ulDeviceId = d->m_ulDeviceId;
+            if (r.ulObj == K37_OBJ_MATRIX)
+                r.ulExData1 = d->m_ulDeviceId;
+            SCOPED_TRACE("object " + std::to_string(r.ulObj) + " method " + std::to_string(r.ulMthd) +
+                         " extra " + std::to_string(r.ulExData1) + "/" + std::to_string(r.ulExData2));
+            const CProcObj* pcObject = d->pcResolveObject(r);
+            ASSERT_NE(pcObject, nullptr);
+            EXPECT_EQ(mapObjects.try_emplace({r.ulObj, r.ulExData1, r.ulExData2}, pcObject).first->second,
+                      pcObject);
+            const CParamValue cQueried = d->cGetParameter(r);
+            const CParamValue cRead = pcObject->cGetParameter(r);
+            EXPECT_EQ(cRead.ulValueType, cQueried.ulValueType);
+            EXPECT_EQ(cRead.ulValue, cQueried.ulValue);
+            EXPECT_EQ(cRead.lValue, cQueried.lValue);
+        }
+    }
 }
