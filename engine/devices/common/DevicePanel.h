@@ -31,4 +31,11 @@ public:
 
     // Lays the panel out again at its current size (after the lock options changed what it shows).
     virtual void vRelayout() {}
+
+    // The pop-up lists a panel may open over its views: the module library and the measurement
+    // program's list. A panel without them shows neither.
+    virtual void vSetLibraryShown(bool /*bShown*/) {}
+    virtual bool bIsLibraryShown() const { return false; }
+    virtual void vSetMeasurementShown(bool /*bShown*/) {}
+    virtual bool bIsMeasurementShown() const { return false; }
 };

@@ -1,9 +1,8 @@
 #pragma once
 // What the RZ6 device engine needs of its control panel beyond what every family's panel gives
-// (IDevicePanel): what view 0 shows in the output strips, the module library and measurement lists
-// shown over their views, the EQ graphs' global curves and sample rate, and the preset rename. The
-// panel (CRZ6ControlPanel) implements it next to its CBaseControlPanel base; the family's interface
-// services build it for a device.
+// (IDevicePanel): what view 0 shows in the output strips, the EQ graphs' global curves and sample
+// rate, and the preset rename. The panel (CRZ6ControlPanel) implements it next to its
+// CBaseControlPanel base; the family's interface services build it for a device.
 //
 // The device owns the panel and deletes it through this interface. The getters may be called from
 // any thread (the reply handlers read them); the other operations may be too, and the panel then
@@ -19,11 +18,6 @@ public:
     // View 0's output strips: 9 the routing matrix, 10 the output limiters, any other value neither.
     virtual void vSetRequestedView(uint32_t ulCommand) = 0;
     virtual uint32_t ulGetRequestedView() const = 0;
-    // The module library list over view 0, the measurement list over view 1.
-    virtual void vSetLibraryShown(bool bShown) = 0;
-    virtual bool bIsLibraryShown() const = 0;
-    virtual void vSetMeasurementShown(bool bShown) = 0;
-    virtual bool bIsMeasurementShown() const = 0;
     // Every EQ graph draws its siblings' curves too.
     virtual void vSetShowGlobalEQ(bool bShow) = 0;
     // The EQ graphs' sample rate; the panel is laid out again and redrawn.

@@ -1,9 +1,8 @@
 #pragma once
 // What the RZ7 device engine asks of its control panel beyond what every family's panel gives
 // (IDevicePanel): the EQ graphs' global curves and their rebuild, the compressor graphs, the preset
-// rename and the preset boxes of the GPIO view, the module library and measurement lists shown over
-// their views. The panel implements it next to its CBaseControlPanel base; each operation answers
-// plainly here, so that a panel gives only what it shows.
+// rename and the preset boxes of the GPIO view. The panel implements it next to its CBaseControlPanel
+// base; each operation answers plainly here, so that a panel gives only what it shows.
 //
 // Main thread: the device's replies reach these only through messages posted to the panel.
 
@@ -24,12 +23,6 @@ public:
     virtual void vStartPresetRename() {}
     // The GPIO preset boxes name presets 1-10: they follow those presets' names and use.
     virtual void vUpdatePresetComboBoxes() {}
-    // The module library list over the channel views.
-    virtual void vSetLibraryShown(bool /*bShown*/) {}
-    virtual bool bIsLibraryShown() const { return false; }
-    // The measurement program's list over the channel views.
-    virtual void vSetMeasurementShown(bool /*bShown*/) {}
-    virtual bool bIsMeasurementShown() const { return false; }
     // The measurement program's measurements changed: its list shows them again.
     virtual void vUpdateSmaartControl() {}
 };

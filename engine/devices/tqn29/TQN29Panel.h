@@ -1,8 +1,8 @@
 #pragma once
 // What the TQN29 device engine needs of its control panel beyond what every family's panel gives
-// (IDevicePanel): the global EQ curves, the module library and measurement lists over their views,
-// the measurement control, the preset rename and the contact inputs' preset lists. The panel
-// implements it next to its CBaseControlPanel base; the family's interface services build it.
+// (IDevicePanel): the global EQ curves, the measurement control, the preset rename and the contact
+// inputs' preset lists. The panel implements it next to its CBaseControlPanel base; the family's
+// interface services build it.
 //
 // Every operation may be called from any thread: the panel hands its work to the main thread.
 
@@ -13,12 +13,6 @@ class ITQN29Panel : public IDevicePanel
 public:
     // Every EQ graph draws the other outputs' curves too.
     virtual void vSetShowGlobalEQ(bool bShow) = 0;
-    // The module library list over the output views.
-    virtual void vSetLibraryShown(bool bShown) = 0;
-    virtual bool bIsLibraryShown() const = 0;
-    // The measurement program's overlay on the EQ view.
-    virtual void vSetMeasurementShown(bool bShown) = 0;
-    virtual bool bIsMeasurementShown() const = 0;
     // The measurement control shows the program's state again.
     virtual void vUpdateSmaartControl() = 0;
     // In-place rename of the selected preset in the preset list.

@@ -97,7 +97,7 @@ std::vector<CBaseControl*> CJ9ControlPanel::SDEQSet::vecBand(uint32_t b) const
 // ---------------------------------------------------------------- construction
 
 CJ9ControlPanel::CJ9ControlPanel(CJ9Device* pcDevice, CCore* pcCore)
-    : CFamilyControlPanel(pcCore, {VIEW_MIXER, VIEW_EQ, VIEW_DEQ}, VIEW_MIXER), m_pcDevice(pcDevice),
+    : CFamilyDevicePanel(pcCore, {VIEW_MIXER, VIEW_EQ, VIEW_DEQ}, VIEW_MIXER), m_pcDevice(pcDevice),
       m_vecMixerControls(m_vecViewControls[0]), m_vecEQControls(m_vecViewControls[1]),
       m_vecDEQControls(m_vecViewControls[2]), m_cImageShare(s_cJ9Images)
 {

@@ -14,7 +14,7 @@
 
 #include "devices/j9/J9Panel.h"
 #include "graphics/XPTextStyle.h"
-#include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/FamilyDevicePanel.h"
 #include "ui/panels/common/PanelControlKit.h"
 #include "ui/panels/common/SharedImageCache.h"
 
@@ -42,7 +42,7 @@ class CTextControl;
 class CXoverTypeButtonControl;
 class CXPImage;
 
-class CJ9ControlPanel : public CFamilyControlPanel, public IJ9Panel
+class CJ9ControlPanel : public CFamilyDevicePanel<IJ9Panel>
 {
 public:
     static constexpr uint32_t MAX_INPUTS = 4;
@@ -90,15 +90,11 @@ public:
     uint32_t ulGetHighlightColour() override;
     CXPString strGetTitle() override;
     void vSetView(int32_t nView) override;
-    int32_t nGetView() override { return nGetCurrentView(); }
     // Added after the base's last slot: background, boxes and labels under the controls.
     virtual void vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty);
 
     // ---- IJ9Panel (the device's side). Safe from any thread: off the main thread the work is
     // queued to it.
-    CBaseControlPanel* pcGetBasePanel() override { return this; }
-    bool bIsShown() const override { return bIsHostShown(); }
-    int32_t nGetView() const override { return nGetCurrentView(); }
     void vSelectChannel(uint32_t ulChannel) override;
     uint32_t ulGetSelectedChannel() const override
     {

@@ -142,8 +142,8 @@ std::string strTitlePrefix(const CK37Device& d)
 // ---------------------------------------------------------------- construction
 
 CK37ControlPanel::CK37ControlPanel(CK37Device* pDevice, CCore* pCore)
-    : CFamilyControlPanel(pCore, {VIEW_OVERVIEW, VIEW_EQ, VIEW_DEQ, VIEW_PRESETS, VIEW_SYSTEM, VIEW_MONITOR},
-                          VIEW_OVERVIEW),
+    : CFamilyDevicePanel(pCore, {VIEW_OVERVIEW, VIEW_EQ, VIEW_DEQ, VIEW_PRESETS, VIEW_SYSTEM, VIEW_MONITOR},
+                         VIEW_OVERVIEW),
       m_pcDevice(pDevice), m_cImageShare(s_cImages)
 {
     m_cTextStyle.vSet("Oxygen", CXPColour(0xFFFFFFFF), 8.0f);

@@ -15,7 +15,7 @@
 
 #include "devices/k37/K37Panel.h"
 #include "graphics/XPTextStyle.h"
-#include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/FamilyDevicePanel.h"
 #include "ui/panels/common/PanelControlKit.h"
 #include "ui/panels/common/SharedImageCache.h"
 
@@ -44,7 +44,7 @@ class CTextControl;
 class CXoverTypeButtonControl;
 class CXPImage;
 
-class CK37ControlPanel : public CFamilyControlPanel, public IK37Panel
+class CK37ControlPanel : public CFamilyDevicePanel<IK37Panel>
 {
 public:
     static constexpr uint32_t MAX_INPUTS = 4;
@@ -86,15 +86,11 @@ public:
     uint32_t ulGetHighlightColour() override;
     CXPString strGetTitle() override;
     void vSetView(int32_t nView) override;
-    int32_t nGetView() override;
     // Added after the base's last slot: background, frames and labels under the controls.
     virtual void vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty);
 
     // ---- IK37Panel (the device's side). Safe from any thread: off the main thread the work is
     // queued to it.
-    CBaseControlPanel* pcGetBasePanel() override { return this; }
-    bool bIsShown() const override { return bIsHostShown(); }
-    int32_t nGetView() const override { return nGetCurrentView(); }
     void vSetOverviewMode(uint32_t ulMode) override;
     uint32_t ulGetOverviewMode() const override { return m_ulOverviewMode.load(); }
     void vSelectChannel(uint32_t ulChannel) override;

@@ -114,11 +114,6 @@ std::array<CBaseControl*, 11> CK37ControlPanel::apcDEQSet(bool bOutput, uint32_t
 
 // ---------------------------------------------------------------- the device's entry points
 
-int32_t CK37ControlPanel::nGetView()
-{
-    return nGetCurrentView();
-}
-
 void CK37ControlPanel::vSetView(int32_t nView)
 {
     vCallOnMainThread([this, nView]() { vSwitchView(nView); });

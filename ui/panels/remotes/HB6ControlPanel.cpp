@@ -97,7 +97,7 @@ constexpr CPanelHeader::STitlePrefix s_asHB6Titles[] = {
 // ---------------------------------------------------------------- construction
 
 CHB6ControlPanel::CHB6ControlPanel(CHB6Device* pcDevice, CCore* pcCore)
-    : CFamilyControlPanel(pcCore, {VIEW_PANES, VIEW_TIMED_PRESETS, VIEW_SETTINGS}, VIEW_PANES),
+    : CFamilyDevicePanel(pcCore, {VIEW_PANES, VIEW_TIMED_PRESETS, VIEW_SETTINGS}, VIEW_PANES),
       m_pcDevice(pcDevice), m_vecPanesViewControls(m_vecViewControls[0]),
       m_vecTimedPresetsViewControls(m_vecViewControls[1]), m_vecSettingsViewControls(m_vecViewControls[2]),
       m_cImageShare(s_cHB6Images)

@@ -19,7 +19,7 @@
 
 #include "devices/remotes/HB6Panel.h"
 #include "graphics/XPTextStyle.h"
-#include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/FamilyDevicePanel.h"
 #include "ui/panels/common/SharedImageCache.h"
 #include "ui/panels/remotes/GFSeriesSourceChooser.h"
 #include "ui/toolkit/RemoteEditorPanel.h"
@@ -56,7 +56,7 @@ class CUserListControl;
 class CXPImage;
 struct CRemotePresetTarget;
 
-class CHB6ControlPanel : public CFamilyControlPanel, public IHB6Panel, public IRemoteEditorPanel
+class CHB6ControlPanel : public CFamilyDevicePanel<IHB6Panel>, public IRemoteEditorPanel
 {
 public:
     static constexpr int32_t DESIGN_WIDTH = 840;
@@ -104,7 +104,6 @@ public:
     // whichever the device opened the panel for.
     void vSetColour(uint32_t ulColour) override;
     void vSetView(int32_t nView) override;
-    int32_t nGetView() override { return nGetCurrentView(); }
     // Added: the picture under the controls, and the horizontal and vertical scales of a rectangle
     // (its right edge over the design width, its bottom over the design height).
     virtual void vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty);
@@ -114,9 +113,6 @@ public:
     void vLayout(const CXPRect& cRect);
 
     // ---- IHB6Panel (the device's side), main thread
-    CBaseControlPanel* pcGetBasePanel() override { return this; }
-    bool bIsShown() const override { return bIsHostShown(); }
-    int32_t nGetView() const override { return nGetCurrentView(); }
     void vSelectChannel(uint32_t) override {}
     uint32_t ulGetSelectedChannel() const override { return 0; }
     void vRelayout() override;

@@ -66,7 +66,7 @@ int32_t CPXRControlPanel::nGetSharedImageUsers()
 }
 
 CPXRControlPanel::CPXRControlPanel(CPXRDevice* pcDevice, CCore* pcCore)
-    : CFamilyControlPanel(pcCore, {0}, 0), m_pcDevice(pcDevice), m_cImageShare(s_cPXRImages)
+    : CFamilyDevicePanel(pcCore, {0}, 0), m_pcDevice(pcDevice), m_cImageShare(s_cPXRImages)
 {
     m_cMinSize = CXPPoint{iScale(840), iScale(700)};
     m_cDesignSize = m_cMinSize;

@@ -16,7 +16,7 @@
 
 #include "devices/remotes/WallRemotePanel.h"
 #include "graphics/XPTextStyle.h"
-#include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/FamilyDevicePanel.h"
 #include "ui/panels/common/SharedImageCache.h"
 #include "ui/panels/remotes/GFSeriesSourceChooser.h"
 #include "ui/toolkit/RemoteEditorPanel.h"
@@ -43,7 +43,7 @@ class CSourceSelectListControl;
 class CTextControl;
 class CXPImage;
 
-class CPXRControlPanel : public CFamilyControlPanel, public IWallRemotePanel, public IRemoteEditorPanel
+class CPXRControlPanel : public CFamilyDevicePanel<IWallRemotePanel>, public IRemoteEditorPanel
 {
 public:
     // The design size the layout scales from (the panel asks for 840 x 700).
@@ -76,8 +76,7 @@ public:
     virtual float fGetScaleY(const CXPRect& r) const;
 
     // ---- IWallRemotePanel (the device's side; main thread)
-    CBaseControlPanel* pcGetBasePanel() override { return this; }
-    bool bIsShown() const override { return bIsHostShown(); }
+    // One view only.
     void vSetView(int32_t) override {}
     int32_t nGetView() const override { return 0; }
     int32_t nGetView() override { return 0; }

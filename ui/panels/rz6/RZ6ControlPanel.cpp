@@ -114,9 +114,9 @@ constexpr CPanelHeader::STitlePrefix s_asRZ6Titles[] = {
 // ---------------------------------------------------------------- construction
 
 CRZ6ControlPanel::CRZ6ControlPanel(CRZ6Device* pDevice, CCore* pCore)
-    : CFamilyControlPanel(pCore,
-                          {VIEW_MAIN, VIEW_EQ, VIEW_DEQ, VIEW_GEQ, VIEW_PRESETS, VIEW_SYSTEM, VIEW_MONITOR},
-                          VIEW_MAIN),
+    : CFamilyDevicePanel(pCore,
+                         {VIEW_MAIN, VIEW_EQ, VIEW_DEQ, VIEW_GEQ, VIEW_PRESETS, VIEW_SYSTEM, VIEW_MONITOR},
+                         VIEW_MAIN),
       m_pcDevice(pDevice), m_cImageShare(s_cRZ6Images)
 {
     m_cTextStyle.vSet("Oxygen", CXPColour(0xFFFFFFFF), 8.0f);

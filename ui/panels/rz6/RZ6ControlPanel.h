@@ -14,7 +14,7 @@
 
 #include "devices/rz6/RZ6Panel.h"
 #include "graphics/XPTextStyle.h"
-#include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/FamilyDevicePanel.h"
 #include "ui/panels/common/PanelControlKit.h"
 #include "ui/panels/common/SharedImageCache.h"
 
@@ -46,7 +46,7 @@ class CTextControl;
 class CXoverTypeButtonControl;
 class CXPImage;
 
-class CRZ6ControlPanel : public CFamilyControlPanel, public IRZ6Panel
+class CRZ6ControlPanel : public CFamilyDevicePanel<IRZ6Panel>
 {
 public:
     static constexpr uint32_t MAX_INPUTS = 4;
@@ -117,24 +117,16 @@ public:
     uint32_t ulGetHighlightColour() override;
     CXPString strGetTitle() override;
     void vSetView(int32_t nView) override;
-    int32_t nGetView() override { return nGetCurrentView(); }
     // Added after the base's last slot: background, frames and captions under the controls.
     virtual void vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty);
 
     // ---- IRZ6Panel (the device's side). Safe from any thread: off the main thread the work is
     // queued to it.
-    CBaseControlPanel* pcGetBasePanel() override { return this; }
-    bool bIsShown() const override { return bIsHostShown(); }
-    int32_t nGetView() const override { return nGetCurrentView(); }
     void vSelectChannel(uint32_t ulChannel) override;
     uint32_t ulGetSelectedChannel() const override { return m_ulSelectedChannel.load(); }
     void vRelayout() override;
     void vSetRequestedView(uint32_t ulCommand) override { m_ulRequestedView = ulCommand; }
     uint32_t ulGetRequestedView() const override { return m_ulRequestedView.load(); }
-    void vSetLibraryShown(bool bShown) override { m_bLibraryShown = bShown; }
-    bool bIsLibraryShown() const override { return m_bLibraryShown.load(); }
-    void vSetMeasurementShown(bool bShown) override { m_bSmaartShown = bShown; }
-    bool bIsMeasurementShown() const override { return m_bSmaartShown.load(); }
     void vSetShowGlobalEQ(bool bShow) override;
     void vSetSampleRate(uint32_t ulSampleRate) override;
     void vStartPresetRename() override;
@@ -173,8 +165,6 @@ public:
 
     // ---- Members, in order (after those of the panel base)
     CRZ6Device* m_pcDevice; // not owned
-    std::atomic<bool> m_bLibraryShown{false};
-    std::atomic<bool> m_bSmaartShown{false};
     std::atomic<uint32_t> m_ulSelectedChannel{0};
     std::atomic<uint32_t> m_ulRequestedView{SHOW_ROUTING};
     CXPTextStyle m_cTextStyle;

@@ -45,10 +45,10 @@ constexpr CPanelHeader::STitlePrefix s_asRZ7Titles[] = {
 // ---------------------------------------------------------------- construction
 
 CRZ7ControlPanel::CRZ7ControlPanel(CRZ7Device* pDevice, CCore* pCore)
-    : CFamilyControlPanel(pCore,
-                          {VIEW_INPUTS, VIEW_OUTPUTS, VIEW_MIXER, VIEW_EQ, VIEW_DEQ, VIEW_MATRIX,
-                           VIEW_NETWORK_IN, VIEW_NETWORK_OUT, VIEW_PRESETS, VIEW_SYSTEM, VIEW_MONITOR},
-                          pDevice->bHasLetteredOutputs() ? VIEW_MIXER : VIEW_INPUTS),
+    : CFamilyDevicePanel(pCore,
+                         {VIEW_INPUTS, VIEW_OUTPUTS, VIEW_MIXER, VIEW_EQ, VIEW_DEQ, VIEW_MATRIX,
+                          VIEW_NETWORK_IN, VIEW_NETWORK_OUT, VIEW_PRESETS, VIEW_SYSTEM, VIEW_MONITOR},
+                         pDevice->bHasLetteredOutputs() ? VIEW_MIXER : VIEW_INPUTS),
       m_pcDevice(pDevice), m_vecInputsViewControls(*pvecGetViewControls(VIEW_INPUTS)),
       m_vecOutputsViewControls(*pvecGetViewControls(VIEW_OUTPUTS)),
       m_vecMixerViewControls(*pvecGetViewControls(VIEW_MIXER)),

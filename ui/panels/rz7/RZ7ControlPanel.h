@@ -22,7 +22,7 @@
 #include "devices/rz7/RZ7Panel.h"
 #include "graphics/XPTextStyle.h"
 #include "ui/panels/common/ChannelStripGroups.h"
-#include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/FamilyDevicePanel.h"
 #include "ui/panels/common/PanelControlKit.h"
 #include "ui/panels/common/SharedImageCache.h"
 
@@ -54,7 +54,7 @@ class CTextControl;
 class CXoverTypeButtonControl;
 class CXPImage;
 
-class CRZ7ControlPanel : public CFamilyControlPanel, public IRZ7Panel
+class CRZ7ControlPanel : public CFamilyDevicePanel<IRZ7Panel>
 {
 public:
     static constexpr uint32_t MAX_INPUTS = 8;
@@ -111,15 +111,11 @@ public:
     uint32_t ulGetHighlightColour() override;
     CXPString strGetTitle() override;
     void vSetView(int32_t nView) override;
-    int32_t nGetView() override { return nGetCurrentView(); }
     // Added after the base's last slot: the background, frames and captions of the view.
     virtual void vDrawViewBackground(IGraphicsContext& cContext, const CXPRect& rDirty);
 
     // ---- IRZ7Panel (the device's side). Safe from any thread: off the main thread the work is
     // queued to it.
-    CBaseControlPanel* pcGetBasePanel() override { return this; }
-    bool bIsShown() const override { return bIsHostShown(); }
-    int32_t nGetView() const override { return nGetCurrentView(); }
     void vSelectChannel(uint32_t ulChannel) override;
     uint32_t ulGetSelectedChannel() const override { return m_ulSelectedChannel.load(); }
     void vRelayout() override;
@@ -131,10 +127,6 @@ public:
     void vUpdatePresetComboBoxes() override;
     // The EQ graphs' sample rate; the outputs' crossovers offer their 48 dB types.
     void vSetSampleRate(uint32_t ulSampleRate);
-    void vSetLibraryShown(bool bShown) override { m_bLibraryShown = bShown; }
-    bool bIsLibraryShown() const override { return m_bLibraryShown.load(); }
-    void vSetMeasurementShown(bool bShown) override { m_bSmaartShown = bShown; }
-    bool bIsMeasurementShown() const override { return m_bSmaartShown.load(); }
     // The measurement list keeps its scroll inside its (new) content; while it is open over the EQ
     // view its rectangle is redrawn.
     void vUpdateSmaartControl() override;
@@ -170,8 +162,6 @@ public:
     // ---- Members, in order (after those of the panel base)
     CRZ7Device* m_pcDevice; // not owned
     std::atomic<uint32_t> m_ulSelectedChannel{0};
-    std::atomic<bool> m_bLibraryShown{false};
-    std::atomic<bool> m_bSmaartShown{false};
     // The eleven view lists. They are the base's lists (m_vecViewControls, which the view switch
     // points the active list at), named here by view; none owns its controls.
     std::vector<CBaseControl*>& m_vecInputsViewControls;

@@ -77,7 +77,7 @@ int32_t nRZ8InitialView(const CRZ8Device& d)
 // ---------------------------------------------------------------- construction
 
 CRZ8ControlPanel::CRZ8ControlPanel(CRZ8Device* pDevice, CCore* pCore)
-    : CFamilyControlPanel(pCore, {0, 1, 2, 3, 4, 5, 44, 65, 133, 134, 143, 144}, nRZ8InitialView(*pDevice)),
+    : CFamilyDevicePanel(pCore, {0, 1, 2, 3, 4, 5, 44, 65, 133, 134, 143, 144}, nRZ8InitialView(*pDevice)),
       m_pcDevice(pDevice), m_cImageShare(s_cRZ8Images)
 {
     m_cMinSize = CXPPoint{iScale(840), iScale(700)};

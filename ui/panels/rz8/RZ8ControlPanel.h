@@ -15,7 +15,7 @@
 #include "devices/rz8/RZ8Panel.h"
 #include "graphics/XPTextStyle.h"
 #include "ui/panels/common/ChannelStripGroups.h"
-#include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/FamilyDevicePanel.h"
 #include "ui/panels/common/SharedImageCache.h"
 #include "ui/panels/rz8/RZ8PEQGraphHost.h"
 
@@ -58,7 +58,7 @@ class CTextControl;
 class CXPImage;
 struct ParamRef;
 
-class CRZ8ControlPanel : public CFamilyControlPanel, public IRZ8Panel, public IRZ8PEQGraphHost
+class CRZ8ControlPanel : public CFamilyDevicePanel<IRZ8Panel>, public IRZ8PEQGraphHost
 {
 public:
     static constexpr uint32_t MAX_INPUTS = 8;
@@ -138,7 +138,6 @@ public:
     uint32_t ulGetHighlightColour() override;
     CXPString strGetTitle() override;
     void vSetView(int32_t nView) override;
-    int32_t nGetView() override { return nGetCurrentView(); }
     bool bIsOwnUndoCommand(const ParamRef& cRef) override { return bIsViewCommand(cRef); }
     CUndoRedoObject* pcCreateUndoObject(const ParamRef& cRef) override;
     bool bGetDependentSelection(const ParamRef& cRef, ParamRef& cDependent) override;
@@ -149,9 +148,6 @@ public:
 
     // ---- IRZ8Panel (the device's side). Safe from any thread: off the main thread the work that
     // touches controls is queued to it.
-    CBaseControlPanel* pcGetBasePanel() override { return this; }
-    bool bIsShown() const override { return bIsHostShown(); }
-    int32_t nGetView() const override { return nGetCurrentView(); }
     void vSelectChannel(uint32_t ulChannel) override;
     uint32_t ulGetSelectedChannel() const override { return uint32_t(m_nChannel.load()); }
     int32_t nGetEditedChannel() const override { return m_nChannel.load(); }

@@ -103,10 +103,10 @@ constexpr CPanelHeader::STitlePrefix s_asTQN29Titles[] = {
 // ---------------------------------------------------------------- construction
 
 CTQN29ControlPanel::CTQN29ControlPanel(CTQN29Device* pcDevice, CCore* pcCore)
-    : CFamilyControlPanel(pcCore,
-                          {VIEW_OUTPUTS_1_8, VIEW_OUTPUTS_9_16, VIEW_EQ, VIEW_MATRIX, VIEW_PRESETS,
-                           VIEW_SYSTEM, VIEW_ALL_OUTPUTS, VIEW_RESTRICTED},
-                          VIEW_OUTPUTS_1_8),
+    : CFamilyDevicePanel(pcCore,
+                         {VIEW_OUTPUTS_1_8, VIEW_OUTPUTS_9_16, VIEW_EQ, VIEW_MATRIX, VIEW_PRESETS,
+                          VIEW_SYSTEM, VIEW_ALL_OUTPUTS, VIEW_RESTRICTED},
+                         VIEW_OUTPUTS_1_8),
       m_pcDevice(pcDevice), m_cImageShare(s_cTQN29Images)
 {
     m_cTextStyle.vSet("Oxygen", CXPColour(0xFFFFFFFF), 8.0f);

@@ -17,7 +17,7 @@
 #include "devices/tqn29/TQN29Constants.h"
 #include "devices/tqn29/TQN29Panel.h"
 #include "graphics/XPTextStyle.h"
-#include "ui/panels/common/FamilyControlPanel.h"
+#include "ui/panels/common/FamilyDevicePanel.h"
 #include "ui/panels/common/PanelControlKit.h"
 #include "ui/panels/common/SharedImageCache.h"
 
@@ -44,7 +44,7 @@ class CTextControl;
 class CXoverTypeButtonControl;
 class CXPImage;
 
-class CTQN29ControlPanel : public CFamilyControlPanel, public ITQN29Panel
+class CTQN29ControlPanel : public CFamilyDevicePanel<ITQN29Panel>
 {
 public:
     static constexpr uint32_t MAX_OUTPUTS = TQN29_NUM_OUTPUTS;
@@ -97,15 +97,11 @@ public:
     uint32_t ulGetHighlightColour() override;
     CXPString strGetTitle() override;
     void vSetView(int32_t nView) override;
-    int32_t nGetView() override { return nGetCurrentView(); }
     // Added after the base's last slot: background, boxes and labels under the controls.
     virtual void vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty);
 
     // ---- ITQN29Panel (the device's side). Safe from any thread: off the main thread the work is
     // queued to it.
-    CBaseControlPanel* pcGetBasePanel() override { return this; }
-    bool bIsShown() const override { return bIsHostShown(); }
-    int32_t nGetView() const override { return nGetCurrentView(); }
     void vSelectChannel(uint32_t ulChannel) override;
     uint32_t ulGetSelectedChannel() const override
     {
@@ -114,9 +110,7 @@ public:
     void vRelayout() override;
     void vSetShowGlobalEQ(bool bShow) override;
     void vSetLibraryShown(bool bShown) override;
-    bool bIsLibraryShown() const override { return m_bLibraryShown.load(); }
     void vSetMeasurementShown(bool bShown) override;
-    bool bIsMeasurementShown() const override { return m_bSmaartShown.load(); }
     void vUpdateSmaartControl() override;
     void vStartPresetRename() override;
     void vSetChannelControlsDirty() override;
@@ -143,8 +137,6 @@ public:
     // ---- Members, in order (after those of the panel base)
     CTQN29Device* m_pcDevice; // not owned
     std::atomic<int32_t> m_nSelectedChannel{0};
-    std::atomic<bool> m_bLibraryShown{false};
-    std::atomic<bool> m_bSmaartShown{false};
     CXPTextStyle m_cTextStyle;
     CImageControl* m_pcLogo = nullptr;
     CButtonControl* m_pcIDButton = nullptr;
