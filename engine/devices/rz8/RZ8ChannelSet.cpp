@@ -70,33 +70,50 @@ bool CRZ8ChannelSet::bHasLockedObjects() const
     return false;
 }
 
+namespace
+{
+void vClearInputLockFlags(CRZ8InputChannel& c)
+{
+    c.m_cGain.m_ucLockByte = 0;
+    c.m_cDelay.m_ucLockByte = 0;
+    for (CFilterDynObj& b : c.m_acBands)
+        b.m_ucLockByte = 0;
+    c.m_cHighPass.m_ucLockByte = 0;
+    for (CDEQObj& d : c.m_acDynEQ)
+    {
+        d.m_ucFlag2 = 0;
+        d.m_ucFlag3 = 0;
+    }
+    c.m_cCompressor.m_lMode = 0;
+}
+
+void vClearOutputLockFlags(CRZ8OutputChannel& c)
+{
+    c.m_cGain.m_ucLockByte = 0;
+    c.m_cDelay.m_ucLockByte = 0;
+    for (CFilterDynObj& b : c.m_acBands)
+        b.m_ucLockByte = 0;
+    c.m_cHighPass.m_ucLockByte = 0;
+    c.m_cLowPass.m_ucLockByte = 0;
+    for (CGainObj& g : c.m_acSourceGains)
+        g.m_ucLockByte = 0;
+}
+} // namespace
+
 void CRZ8ChannelSet::vClearLockFlags()
 {
     for (CRZ8InputChannel& c : m_acInputs)
-    {
-        c.m_cGain.m_ucLockByte = 0;
-        c.m_cDelay.m_ucLockByte = 0;
-        for (CFilterDynObj& b : c.m_acBands)
-            b.m_ucLockByte = 0;
-        c.m_cHighPass.m_ucLockByte = 0;
-        for (CDEQObj& d : c.m_acDynEQ)
-        {
-            d.m_ucFlag2 = 0;
-            d.m_ucFlag3 = 0;
-        }
-        c.m_cCompressor.m_lMode = 0;
-    }
+        vClearInputLockFlags(c);
     for (CRZ8OutputChannel& c : m_acOutputs)
-    {
-        c.m_cGain.m_ucLockByte = 0;
-        c.m_cDelay.m_ucLockByte = 0;
-        for (CFilterDynObj& b : c.m_acBands)
-            b.m_ucLockByte = 0;
-        c.m_cHighPass.m_ucLockByte = 0;
-        c.m_cLowPass.m_ucLockByte = 0;
-        for (CGainObj& g : c.m_acSourceGains)
-            g.m_ucLockByte = 0;
-    }
+        vClearOutputLockFlags(c);
+}
+
+void CRZ8ChannelSet::vClearLockFlags(uint32_t ulChannel)
+{
+    if (ulChannel < RZ8_NUM_INPUTS)
+        vClearInputLockFlags(m_acInputs[ulChannel]);
+    else if (ulChannel < RZ8_NUM_CHANNELS)
+        vClearOutputLockFlags(m_acOutputs[ulChannel - RZ8_NUM_INPUTS]);
 }
 
 void CRZ8ChannelSet::vAttachLimits(const CRZ8ChannelLimitsSet& acLimits)

@@ -622,6 +622,9 @@ public:
     // them; a read-back's values leave the active preset's modified mark alone. False when refused.
     bool bApplyReportedChannelValues(int32_t lChannel, CReportedValueBatch& cBatch, bool bReadBack,
                                      const ChannelPrepareFn& fnPrepare);
+    // Leaves out the run of the channel's values, from the first on, that the model holds already
+    // (CReportedValueBatch::nDropHeldRun); answers how many.
+    size_t nDropHeldChannelValues(int32_t lChannel, CReportedValueBatch& cBatch);
     // A value the unit reported, executed through the core; never sent back to the unit. Virtual
     // so that a test can watch what a frame applies.
     virtual void vExecuteReportedValue(const CParamValue& cValue, CExecuteFlags cFlags);

@@ -242,24 +242,29 @@ void CRZ8Device::vExecuteReportedValue(const CParamValue& cValue, CExecuteFlags 
     }
 }
 
-bool CRZ8Device::bApplyReportedChannelValues(int32_t lChannel, CReportedValueBatch& cBatch, bool bReadBack,
-                                             const ChannelPrepareFn& fnPrepare)
+size_t CRZ8Device::nDropHeldChannelValues(int32_t lChannel, CReportedValueBatch& cBatch)
 {
     // A value the model holds already would change nothing, and nearly every value of a unit's
     // read-back is one (a saved system taken online, a unit read again after a lost link): such values
     // are left out before the channel is copied to try the rest. A value of an object out of range is
-    // not left out, so that the check pulls the object into range as before. (A preparation of the
-    // bands changes them whatever the values: then every value goes the whole way.)
+    // not left out, so that the check pulls the object into range as before.
+    return cBatch.nDropHeldRun(
+        [&](const CParamValue& v, const CExecuteFlags& f)
+        {
+            const ParamRef& r = v.m_cParamRef;
+            const CProcObj* pcObject =
+                r.ulChIdx == lChannel ? pcResolveReportedObject(m_cCurrentChannels, r) : nullptr;
+            return pcObject && (!bIsRangeChecked(r.ulObj) || pcObject->bIsValid()) &&
+                   bIsReportedValueCurrent(*this, v, f);
+        });
+}
+
+bool CRZ8Device::bApplyReportedChannelValues(int32_t lChannel, CReportedValueBatch& cBatch, bool bReadBack,
+                                             const ChannelPrepareFn& fnPrepare)
+{
+    // (A preparation of the bands changes them whatever the values: then every value goes the whole way.)
     if (!fnPrepare)
-        cBatch.nDropHeldRun(
-            [&](const CParamValue& v, const CExecuteFlags& f)
-            {
-                const ParamRef& r = v.m_cParamRef;
-                const CProcObj* pcObject =
-                    r.ulChIdx == lChannel ? pcResolveReportedObject(m_cCurrentChannels, r) : nullptr;
-                return pcObject && (!bIsRangeChecked(r.ulObj) || pcObject->bIsValid()) &&
-                       bIsReportedValueCurrent(*this, v, f);
-            });
+        nDropHeldChannelValues(lChannel, cBatch);
     if (cBatch.bEmpty() && !fnPrepare)
         return true;
     if (!bCheckReportedChannelValues(lChannel, cBatch.vecGetValues(), bReadBack, fnPrepare))

@@ -459,8 +459,10 @@ void CRZ8Device::vHandlePresetSection(uint32_t ulLength, const uint8_t* p)
         }
         vQueueLoadRequest(pcBuildDeviceRequest(181, {lChannel, lPreset + 1}, true, 50));
     }
+    // The section brought this channel's lock flags, which are not kept; the other channels' are as
+    // their own sections left them (a preset of 16 sections cleared the whole set 16 times).
     if (m_cDeviceInfo.m_ulFirmwareVersion != 0)
-        cSet.vClearLockFlags();
+        cSet.vClearLockFlags(static_cast<uint32_t>(lChannel));
 }
 
 void CRZ8Device::vPutPresetWord(uint8_t* p, int32_t lValue)

@@ -69,6 +69,22 @@ void vResetImageBands(std::array<CFilterDynObj, RZ8_PEQ_BANDS>& acBands,
     }
 }
 
+// An image lays band cModel out as the model holds it already: the same owner and band index and no
+// lock, and a band it leaves free at the defaults of a free band. The values the image reports for a
+// band it owns set the rest, so laying such a band out afresh would change nothing they do not.
+bool bIsBandLaidOut(const CFilterDynObj& cModel, const CRZ8ImageBand& cEntry)
+{
+    const int32_t lOwner = lImageBandOwner(cEntry.lGroup);
+    if (cModel.m_lGroupId != lOwner || cModel.m_ucBandIndex != cEntry.ucBandIndex || cModel.m_ucLockByte != 0)
+        return false;
+    if (lOwner != FILTER_GROUP_FREE)
+        return true;
+    CFilterDynObj cFree;
+    cFree.vSetDefaults();
+    cFree.vSetBandIndex(cEntry.ucBandIndex);
+    return cModel.bIsEqual(cFree);
+}
+
 // An output's limit record from the 181 layout (offset 12 on). The int16 fields are widened.
 void vReadLimitRecord(CByteReader& r, CRZ8ChannelLimits& c, uint32_t ulBands,
                       std::vector<FilterLimits>& vecBands)
@@ -236,15 +252,28 @@ void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cIma
     }
 
     const uint32_t ulOutput = bOutput ? uint32_t(lChannel) - RZ8_NUM_INPUTS : 0;
+    std::array<CFilterDynObj, RZ8_PEQ_BANDS>& acModelBands =
+        bInput ? m_cCurrentChannels.m_acInputs[size_t(lChannel)].m_acBands
+               : m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands;
     // The image replaces the channel's band layout: every band reset, then given its entry's index
-    // and owner. The check runs on a copy laid out the same way.
-    auto fnLayOut = [&](std::array<CFilterDynObj, RZ8_PEQ_BANDS>& acBands)
-    {
-        vResetImageBands(acBands, vecBands);
-        for (size_t i : vecFreed)
-            acBands[i].vSetDefaults();
-    };
-    if (!bCheckReportedChannelValues(lChannel, cBatch.vecGetValues(), true, fnLayOut))
+    // and owner. The check runs on a copy laid out the same way. A unit read again reports the layout
+    // the model holds: then the bands stay as they are and, as for any read-back, the values the model
+    // holds are left out (a reset would have made every band value a change).
+    bool bLaidOut = vecFreed.empty();
+    for (size_t i = 0; bLaidOut && i < RZ8_PEQ_BANDS; ++i)
+        bLaidOut = bIsBandLaidOut(acModelBands[i], vecBands[i]);
+    ChannelPrepareFn fnLayOut;
+    if (bLaidOut)
+        nDropHeldChannelValues(lChannel, cBatch);
+    else
+        fnLayOut = [&](std::array<CFilterDynObj, RZ8_PEQ_BANDS>& acBands)
+        {
+            vResetImageBands(acBands, vecBands);
+            for (size_t i : vecFreed)
+                acBands[i].vSetDefaults();
+        };
+    if ((fnLayOut || !cBatch.bEmpty()) &&
+        !bCheckReportedChannelValues(lChannel, cBatch.vecGetValues(), true, fnLayOut))
     {
         std::printf("RZ8 channel image of channel %d refused: values out of range\n", lChannel);
         vIncrementLoadProgress();
@@ -264,8 +293,8 @@ void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cIma
         for (FilterLimits& b : m_cCurrentLimits[ulOutput].m_acBandLimits)
             b = FilterLimits{};
     }
-    fnLayOut(bInput ? m_cCurrentChannels.m_acInputs[size_t(lChannel)].m_acBands
-                    : m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands);
+    if (fnLayOut)
+        fnLayOut(acModelBands);
     for (size_t i : vecFreed)
     {
         // A band of a group this side does not know: freed on the unit as well.

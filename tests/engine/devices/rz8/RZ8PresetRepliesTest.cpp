@@ -290,6 +290,30 @@ TEST_F(RZ8ReplyFixture, InputSectionIsTakenWholeOrNotAtAll)
     EXPECT_EQ(d->m_cImages.nBuiltPresets(), 1u);
 }
 
+// A section's lock flags are not kept on firmware that reports one (and kept where it reports none); the
+// section touches the lock flags of its own channel only.
+TEST_F(RZ8ReplyFixture, ASectionClearsTheLockFlagsOfItsOwnChannel)
+{
+    Bytes section = vecSectionReply(4, 2, vecInputSection(-600, 1234));
+    section[12 + 13] = 0x81; // the gain's lock byte
+    for (const uint32_t ulFirmware : {0u, 3001000u})
+    {
+        SCOPED_TRACE(ulFirmware);
+        CRZ8ReplyDevice* d = pcAddDevice();
+        d->m_cDeviceInfo.m_ulFirmwareVersion = ulFirmware;
+        CRZ8SettingsImage* pcImage = d->pcGetImage(5);
+        ASSERT_NE(pcImage, nullptr);
+        CRZ8ChannelSet& cSet = pcImage->m_cChannels;
+        cSet.m_acInputs[5].m_cGain.m_ucLockByte = 0x81;
+        cSet.m_acOutputs[1].m_acBands[7].m_ucLockByte = 0x84;
+        d->vReply(120, section);
+        EXPECT_EQ(cSet.m_acInputs[2].m_cGain.m_lGain, -600);
+        EXPECT_EQ(cSet.m_acInputs[2].m_cGain.m_ucLockByte, ulFirmware != 0 ? 0 : 0x81);
+        EXPECT_EQ(cSet.m_acInputs[5].m_cGain.m_ucLockByte, 0x81);
+        EXPECT_EQ(cSet.m_acOutputs[1].m_acBands[7].m_ucLockByte, 0x84);
+    }
+}
+
 TEST_F(RZ8ReplyFixture, SectionRepliesCountForTheLoadEvenWhenRefused)
 {
     CRZ8ReplyDevice* d = pcAddDevice();

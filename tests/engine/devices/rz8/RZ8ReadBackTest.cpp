@@ -158,6 +158,90 @@ TEST(RZ8ReadBack, ImageEntriesGiveTheBandsTheirIndexAndOwner)
     EXPECT_EQ(d.m_cCurrentLimits[4].m_acBandLimits[4], FilterLimits{});
 }
 
+// A unit read again reports the band layout the model holds: the bands stay as they are and the run of
+// values the model holds is left out, from the first value on to the object of the first that differs.
+// A band whose layout differs (an owner, a lock, a free band off its defaults) lays the channel out afresh
+// and every value goes through again.
+TEST(RZ8ReadBack, AnImageOfWhatTheModelHoldsExecutesFromWhereItDiffers)
+{
+    std::vector<ImageBandEntry> vecBands(50);
+    vecBands[0] = {0, 150000, -300, 200, 0, 0, -2};
+    vecBands[4] = {1, 8000, 600, 100, 1, 1, -2};
+    for (const bool bInput : {true, false})
+    {
+        SCOPED_TRACE(bInput ? "input" : "output");
+        const int32_t lChannel = bInput ? 3 : 12;
+        auto fnImage = [&]
+        {
+            if (!bInput)
+                return vecOutputImage(12, vecBands, 0, 0);
+            Bytes c = vecInputImage(3, vecBands, "Kick");
+            for (size_t k : {1u, 2u}) // the shelves' Qs in range (up to 2)
+            {
+                c[1268 + 44 * k + 12] = 150;
+                c[1268 + 44 * k + 13] = 0;
+            }
+            return c;
+        };
+        CRZ8ApplyProbe d;
+        auto& acBands = bInput ? d.m_cCurrentChannels.m_acInputs[3].m_acBands
+                               : d.m_cCurrentChannels.m_acOutputs[4].m_acBands;
+        const auto fnApply = [&](const Bytes& cImage)
+        {
+            d.m_vecApplied.clear();
+            testing::internal::CaptureStdout();
+            EXPECT_TRUE(d.bDevice(179, cImage));
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+        };
+        fnApply(fnImage());
+        const size_t nFirst = d.m_vecApplied.size();
+        ASSERT_GT(nFirst, 40u);
+        const std::array<CFilterDynObj, 50> acRead = acBands;
+
+        fnApply(fnImage());
+        for (const Applied& a : d.m_vecApplied)
+            ADD_FAILURE() << "executed again: object " << a.cValue.m_cParamRef.ulObj << " method "
+                          << a.cValue.m_cParamRef.ulMthd << " extra " << a.cValue.m_cParamRef.ulExData1;
+        EXPECT_EQ(d.m_ulLoadReceived, 2u);
+
+        // Band 4's gain differs: its object's values go from its first on, the bands before it do not.
+        vecBands[4].lGain = -450;
+        fnApply(fnImage());
+        ASSERT_FALSE(d.m_vecApplied.empty());
+        const ParamRef& r = d.m_vecApplied[0].cValue.m_cParamRef;
+        EXPECT_EQ((std::vector<int32_t>{r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1}),
+                  (std::vector<int32_t>{lChannel, 3, 4, 1}));
+        EXPECT_LT(d.m_vecApplied.size(), nFirst);
+        EXPECT_EQ(acBands[4].m_lGain, -450);
+        vecBands[4].lGain = 600;
+        fnApply(fnImage());
+
+        const struct
+        {
+            const char* pszName;
+            void (*fnChange)(CFilterDynObj& cOwn, CFilterDynObj& cFree);
+        } rows[] = {
+            {"a lock on an own band", [](CFilterDynObj& c, CFilterDynObj&) { c.m_ucLockByte = 0x81; }},
+            {"a free band off its defaults", [](CFilterDynObj&, CFilterDynObj& c) { c.m_lGain = 300; }},
+            {"a free band the model owns", [](CFilterDynObj&, CFilterDynObj& c) { c.vSetGroupId(-2); }},
+            {"another band index", [](CFilterDynObj& c, CFilterDynObj&) { c.vSetBandIndex(5); }},
+        };
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(row.pszName);
+            row.fnChange(acBands[4], acBands[20]);
+            fnApply(fnImage());
+            EXPECT_EQ(d.m_vecApplied.size(), nFirst);
+            for (size_t i = 0; i < acBands.size(); ++i)
+            {
+                EXPECT_TRUE(acBands[i].bIsEqual(acRead[i])) << i;
+                EXPECT_EQ(acBands[i].lGetGroupId(), acRead[i].lGetGroupId()) << i;
+            }
+        }
+    }
+}
+
 TEST(RZ8ReadBack, OutputImageLimiterAndCrossover)
 {
     struct Row
