@@ -483,6 +483,15 @@ void CDevice::vSetAddresses(const CXPString& strIPAddress, const CXPString& strL
     m_strLocalIPAddress = strLocalIPAddress;
     if (lPort > 0)
         m_ulPort = lPort;
+    std::string strChosen;
+    if (m_pCore)
+    {
+        const std::array<std::string, 2>& astrChosen = m_pCore->m_astrInterfaceIP;
+        const bool bFoundOnChosen = std::find(astrChosen.begin(), astrChosen.end(),
+                                              strLocalIPAddress.sGetString()) != astrChosen.end();
+        strChosen = bFoundOnChosen ? strLocalIPAddress.sGetString() : astrChosen[0];
+    }
+    m_pcLink->vSetChosenAdapter(strChosen);
 }
 
 float CDevice::fGetFirmwareProgress() const

@@ -313,7 +313,9 @@ public:
     // Where the unit answers and the adapter that hears it, and the port it answers from (0 keeps
     // the port). Under the core's lock, then the device's comms lock: discovery reads and moves the
     // addresses on the comms thread, the link reads them when it connects. Not with the comms lock
-    // held alone (the core's lock comes first).
+    // held alone (the core's lock comes first). The link is handed the adapter the core chose for
+    // the unit then (the one with the adapter's address, else the core's first), as the link may not
+    // take the core's lock under its own when it connects.
     void vSetAddresses(const CXPString& strIPAddress, const CXPString& strLocalIPAddress, int32_t lPort = 0);
     // Share of the firmware image sent while one is loaded, else 0.
     float fGetFirmwareProgress() const;

@@ -543,15 +543,27 @@ void CDeviceLink::vConnect()
         socket.set_option(asio::socket_base::reuse_address(true), ecIgnored);
 
         const std::string strUnit = d.m_strIPAddress.sGetString();
+        // The adapter the core chose, when it chose one; else the adapter that heard the unit, or
+        // another address when that is the unit's own (strLinkBindAddress).
         const std::string strLocal =
-            strLinkBindAddress(d.m_pCore, d.m_strLocalIPAddress.sGetString(), strUnit);
-        if (strLocal != d.m_strLocalIPAddress.sGetString())
+            !m_strChosenAdapter.empty()
+                ? m_strChosenAdapter
+                : strLinkBindAddress(d.m_pCore, d.m_strLocalIPAddress.sGetString(), strUnit);
+        // At the unit's own address the system picks the port: bound at the unit's, the socket would
+        // be connected to itself.
+        const bool bAtTheUnits = strLocal == strUnit;
+        if (bAtTheUnits)
+            std::printf("Device socket bound to %s, the chosen adapter and the unit's own address, at a port "
+                        "the system picks\n",
+                        strLocal.c_str());
+        else if (strLocal != d.m_strLocalIPAddress.sGetString() && m_strChosenAdapter.empty())
             std::printf("Device socket not bound to %s, the unit's own address: %s\n", strUnit.c_str(),
                         strLocal.empty() ? "the computer has no other, the system picks the endpoint"
                                          : ("bound to " + strLocal + " instead").c_str());
         if (!strLocal.empty() && bIsRecentLocalIPAddress(d.m_pCore, strLocal))
         {
-            const int32_t lLocalPort = d.m_lLocalPort >= 0
+            const int32_t lLocalPort = bAtTheUnits ? 0
+                                       : d.m_lLocalPort >= 0
                                            ? d.m_lLocalPort
                                            : (d.m_ulModelId == PEER_MODEL_ID ? d.m_ulPort + 1 : d.m_ulPort);
             boost::system::error_code ecBind;

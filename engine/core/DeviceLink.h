@@ -120,6 +120,9 @@ public:
                                  uint16_t usFromPort);
     // (Re)arms the network-receiving wait (see CDevice::vArmNetReceiveTimer).
     void vArmNetReceiveTimer(uint32_t ulMilliseconds);
+    // The address of the network adapter the core chose for the unit, or empty when it chose none
+    // (see CDevice::vSetAddresses). m_cMutex held; the link binds it at its next connect.
+    void vSetChosenAdapter(const std::string& strAddress) { m_strChosenAdapter = strAddress; }
     // The device's own one-shot wait (see CDevice::vArmDeviceTimer).
     void vArmDeviceTimer(uint32_t ulMilliseconds, std::function<void()> fnExpired);
     void vCancelDeviceTimer();
@@ -165,6 +168,9 @@ public:
     // core's device and panel lists.
     std::recursive_mutex* const m_pCoreMutex;
     CDevice* m_pDevice;
+
+    // The chosen adapter's address (vSetChosenAdapter; m_cMutex).
+    std::string m_strChosenAdapter;
 
     // The message in flight (m_cMutex) and the queue behind it (m_cQueueMutex), owned, front first.
     std::unique_ptr<CCommsMessage> m_pcInFlight;

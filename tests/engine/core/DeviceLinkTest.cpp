@@ -5,6 +5,7 @@
 #include "ScriptedUdpPeer.h"
 #include "TestDevice.h"
 
+#include "core/Core.h"
 #include "core/NetworkAdapters.h"
 #include "core/UserChangeScope.h"
 #include "support/HeadlessPlatformServices.h"
@@ -187,6 +188,49 @@ TEST_F(DeviceLinkTest, ALinkToAUnitAtTheComputersOwnAddressNeverTakesItsOwnFrame
         m_pDevice->vQueue(-1, 0, METHOD_A, {0xF0, 0x0A, 0, 0});
         EXPECT_FALSE(m_pDevice->bWaitHandled(1, 400ms)) << "the link read its own request as the reply";
         m_pDevice->vGoOffline();
+    }
+}
+
+// The link binds the address of the adapter the core chose for the unit (the one that heard it when the
+// core chose it, else the core's first), and the adapter that heard the unit when the core chose none.
+TEST_F(DeviceLinkTest, TheSocketIsBoundAtTheAdapterTheCoreChose)
+{
+    struct SCase
+    {
+        const char* pchName;
+        std::array<std::string, 2> astrChosen;
+        const char* pchHeardOn;
+        const char* pchBound;
+    };
+    const SCase aCases[] = {
+        {"the chosen adapter heard the unit", {"127.0.0.3", ""}, "127.0.0.3", "127.0.0.3"},
+        {"the second chosen adapter heard it", {"127.0.0.2", "127.0.0.3"}, "127.0.0.3", "127.0.0.3"},
+        {"an adapter the core did not choose heard it", {"127.0.0.4", ""}, "127.0.0.3", "127.0.0.4"},
+        {"the core chose none", {"", ""}, "127.0.0.3", "127.0.0.3"},
+    };
+    vSetLocalAddressLister(
+        [](std::vector<std::string>& out) {
+            out = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+        });
+    m_pDevice->vGoOffline();
+    m_pDevice.reset();
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.pchName);
+        CCore core;
+        core.m_astrInterfaceIP = c.astrChosen;
+        auto pDevice = std::make_unique<CTestDevice>(201, 1, nullptr, &core);
+        pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString(c.pchHeardOn));
+        pDevice->m_ulPort = m_cPeer.usGetPort();
+        pDevice->m_lLocalPort = 0;
+        m_cPlatform.vClearMessages();
+        const size_t nBefore = m_cPeer.vecFrames(METHOD_A).size();
+        pDevice->vGoOnline(m_cContext, 0);
+        EXPECT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_DEVICE_CONNECTED, 2000ms));
+        pDevice->vQueue(-1, 0, METHOD_A, {1, 2, 3, 4}, false);
+        ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_A, nBefore + 1, 1000ms));
+        EXPECT_EQ(m_cPeer.vecFrames(METHOD_A)[nBefore].strFromAddress, c.pchBound);
+        pDevice->vGoOffline();
     }
 }
 

@@ -131,6 +131,9 @@ void CScriptedUdpPeer::vRun()
                     f.tArrived -= std::chrono::duration_cast<Clock::duration>(late);
             }
         f.usFromPort = ntohs(from.sin_port);
+        char achFrom[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &from.sin_addr, achFrom, sizeof achFrom))
+            f.strFromAddress = achFrom;
 
         Script fn;
         {

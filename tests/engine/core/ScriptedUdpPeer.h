@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct CPeerFrame
     std::vector<uint8_t> payload;
     std::chrono::steady_clock::time_point tArrived;
     uint16_t usFromPort = 0;
+    std::string strFromAddress;
 };
 
 class CScriptedUdpPeer
