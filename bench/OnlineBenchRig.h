@@ -13,12 +13,14 @@
 // near comms_threads they are what the units wait for), and the time they were ready to run but
 // waited for a processor, against the measured time (comms_waiting_for_cpu: the machine's load); start_ms,
 // from the first discovery reply to the median unit's first request on its device port (discovery, the models
-// built, the links opened), and start_last_ms to the last unit's; main_add_cpu_ms, the main thread's CPU time
-// in CCore::vAddPendingDevices (the models built and the links started: steadier under load than the times),
-// and main_add_faults, the page faults it took there (fresh memory first touched: on a virtual machine the
-// dearest part of building a model). And the wire's floor for the same exchanges (wire_floor_ms): every
-// unit's device-port requests of a program's run sent again, each as soon as the unit's replies to the one
-// before are in, by a client that does nothing else, on as many threads as the program has comms threads,
+// built, the links opened), and start_last_ms to the last unit's; what that start waits for:
+// discovery_last_ms, from the first discovery reply to the last one a unit sent, and taken_in_ms, to the main
+// thread having taken the last unit into the system (its link started); main_add_cpu_ms, the main thread's
+// CPU time in CCore::vAddPendingDevices (the models built and the links started: steadier under load than the
+// times), and main_add_faults, the page faults it took there (fresh memory first touched: on a virtual
+// machine the dearest part of building a model). And the wire's floor for the same exchanges (wire_floor_ms):
+// every unit's device-port requests of a program's run sent again, each as soon as the unit's replies to the
+// one before are in, by a client that does nothing else, on as many threads as the program has comms threads,
 // against freshly made emulated units of the same configuration (units that already served a run answer
 // faster or slower than new ones), taken in alternating order with the program's runs: after the program in
 // odd iterations, before it in even ones (the exchanges recorded in the iteration before); x_wire_floor is
@@ -100,6 +102,9 @@ struct SRunResult
     // last unit's.
     double dStartSeconds = 0;
     double dStartLastSeconds = 0;
+    // From the first discovery reply to the last unit's, and to every unit taken into the system.
+    double dDiscoveryLastSeconds = 0;
+    double dTakenInSeconds = 0;
     // The same exchanges again without the program (vMeasureWireFloor), and the replay client's CPU time.
     double dWireFloorSeconds = 0;
     double dReplayCpuSeconds = 0;
@@ -365,9 +370,9 @@ private:
 
 // Time, frames per unit and shares of a run that ended at tAllRead: from the first discovery reply
 // (method 104) a unit sent, every datagram the units sent and every frame they received on their device
-// ports up to the end.
+// ports up to the end. tTakenIn: when the main thread had taken the last unit in.
 inline void vCountRun(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecEmulators, uint32_t ulUnits,
-                      Clock::time_point tAllRead, SRunResult* pResult)
+                      Clock::time_point tAllRead, Clock::time_point tTakenIn, SRunResult* pResult)
 {
     std::vector<CSentDatagram> vecSent;
     std::vector<CReceivedFrame> vecReceived;
@@ -382,6 +387,22 @@ inline void vCountRun(const std::vector<std::unique_ptr<CDeviceEmulator>>& vecEm
     for (const CSentDatagram& d : vecSent)
         if (d.m_lMethod == 104 && d.m_tQueued < tFirstReply)
             tFirstReply = d.m_tQueued;
+    // The last unit's first discovery reply (the program's later broadcasts are answered again).
+    Clock::time_point tLastFirstReply = tFirstReply;
+    for (const auto& e : vecEmulators)
+    {
+        std::map<uint32_t, Clock::time_point> mapFirstReply;
+        for (const CSentDatagram& d : e->vecGetSent())
+            if (d.m_lMethod == 104)
+            {
+                auto it = mapFirstReply.try_emplace(d.m_ulDevice, d.m_tQueued).first;
+                it->second = std::min(it->second, d.m_tQueued);
+            }
+        for (const auto& [ulDevice, t] : mapFirstReply)
+            tLastFirstReply = std::max(tLastFirstReply, t);
+    }
+    pResult->dDiscoveryLastSeconds = std::chrono::duration<double>(tLastFirstReply - tFirstReply).count();
+    pResult->dTakenInSeconds = std::chrono::duration<double>(tTakenIn - tFirstReply).count();
     size_t nFrames = 0;
     for (const CSentDatagram& d : vecSent)
         if (d.m_tQueued >= tFirstReply && d.m_tQueued <= tAllRead)
@@ -834,6 +855,7 @@ inline void vRunFamilyOnline(const SFamilyOnlineRun& cRun, uint32_t ulUnits, SRu
 
         const auto deadline = Clock::now() + cRun.deadline;
         bool bAllRead = false;
+        Clock::time_point tTakenIn{};
         std::set<const CDevice*> setRead;
         while (core.m_bOnline && Clock::now() < deadline)
         {
@@ -847,6 +869,8 @@ inline void vRunFamilyOnline(const SFamilyOnlineRun& cRun, uint32_t ulUnits, SRu
                 core.vAddPendingDevices();
                 pResult->dMainAddCpuSeconds += dThreadCpuSeconds() - dCpuFrom;
                 pResult->dMainAddFaults += dThreadFaults() - dFaultsFrom;
+                if (core.m_vecDevices.size() >= ulUnits)
+                    tTakenIn = Clock::now();
             }
             // A unit once read stays counted, so that the watch takes the links' locks less and less.
             // A link's lock is only tried: the watch never makes the comms thread wait for it, or
@@ -880,7 +904,7 @@ inline void vRunFamilyOnline(const SFamilyOnlineRun& cRun, uint32_t ulUnits, SRu
                                                                   std::to_string(ulUnits) + ")"
                                                             : std::string()));
         }
-        vCountRun(vecEmulators, ulUnits, tAllRead, pResult);
+        vCountRun(vecEmulators, ulUnits, tAllRead, tTakenIn, pResult);
         core.vSetOnline(false);
     }
     const std::vector<SRecordedExchanges> vecRecorded = vecRecordedExchanges(vecEmulators, tAllRead);
@@ -923,7 +947,8 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
     options.m_ulDeviceAddresses = std::min<uint32_t>(ulUnits, 128);
     options.m_timeout = std::chrono::seconds(120);
     double dFrames = 0, dRoundTrip = 0, dSeconds = 0, dUnit = 0, dProgram = 0, dCommsCpu = 0, dCommsWait = 0,
-           dStart = 0, dWireFloor = 0, dStartLast = 0, dMainAddCpu = 0, dMainAddFaults = 0, dReplayCpu = 0;
+           dStart = 0, dWireFloor = 0, dStartLast = 0, dMainAddCpu = 0, dMainAddFaults = 0, dReplayCpu = 0,
+           dDiscoveryLast = 0, dTakenIn = 0;
     size_t nCommsThreads = 0;
     int n = 0;
     for (auto _ : state)
@@ -958,6 +983,8 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         dWireFloor += pResult->dWireFloorSeconds;
         dReplayCpu += pResult->dReplayCpuSeconds;
         dStartLast += pResult->dStartLastSeconds;
+        dDiscoveryLast += pResult->dDiscoveryLastSeconds;
+        dTakenIn += pResult->dTakenInSeconds;
         dMainAddCpu += pResult->dMainAddCpuSeconds;
         dMainAddFaults += pResult->dMainAddFaults;
         ++n;
@@ -970,6 +997,8 @@ inline void vRunOnlineBenchmark(benchmark::State& state, uint32_t ulUnits,
         state.counters["program_per_frame_us"] = dProgram / n * 1e6;
         state.counters["start_ms"] = dStart / n * 1e3;
         state.counters["start_last_ms"] = dStartLast / n * 1e3;
+        state.counters["discovery_last_ms"] = dDiscoveryLast / n * 1e3;
+        state.counters["taken_in_ms"] = dTakenIn / n * 1e3;
         state.counters["main_add_cpu_ms"] = dMainAddCpu / n * 1e3;
         state.counters["main_add_faults"] = dMainAddFaults / n;
         state.counters["comms_threads"] = double(nCommsThreads);
