@@ -632,7 +632,7 @@ TEST(K37EndToEndBadReplies, SpoiledRepliesAreRefusedOrClampedAndTheLastGoodSetti
                 int32_t lChannel;
                 const char* pszLine; // what the program prints of the reply, if anything
             };
-            // A section that is no answer to the one asked for is asked again.
+            // A section or read-back that is no answer to the one asked for is asked again.
             const char* const pszRefused = "refused";
             const char* const pszAskedAgain = "is no answer to the request in flight";
             const SCase cases[] = {
@@ -642,7 +642,7 @@ TEST(K37EndToEndBadReplies, SpoiledRepliesAreRefusedOrClampedAndTheLastGoodSetti
                 {EKind::eWrongSize, 120, -1, nullptr},          // section claiming more than it holds
                 {EKind::eShortPayload, 120, -1, pszAskedAgain}, // section cut to 8 bytes
                 {EKind::eOutOfRange, 120, -1, pszAskedAgain},   // preset slot 200, section 9
-                {EKind::eShortPayload, 104, 6, pszRefused},     // output read-back cut short
+                {EKind::eShortPayload, 104, 6, pszAskedAgain},  // output read-back cut short
                 {EKind::eUnknownChannel, 104, 2, nullptr},      // a read-back for channel 12 and up
                 {EKind::eOutOfRange, 104, 1, pszRefused},       // a read-back with impossible values
             };

@@ -4,6 +4,7 @@
 // sent to a matched unit; with no frames lost and with a tenth and three tenths of them lost each way.
 
 #include "engine/devices/families/GoOnlineContract.h"
+#include "devices/tqn29/TQN29DeviceSync.h"
 #include "net/TQN29NetRig.h"
 
 #include <gtest/gtest.h>
@@ -176,3 +177,34 @@ TEST_P(TQN29EndToEnd, ASystemFilesDeviceSentToAMatchedUnitArrivesWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Loss, TQN29EndToEnd, ::testing::Values(0.0, 0.1, 0.3), CFamilyEndToEnd::strLossName);
+
+// A unit whose first two answers with a page of network names come cut short: the request is sent
+// again until the whole page comes, and the program ends the read holding every name the unit holds.
+TEST(TQN29EndToEndCutShort, NetworkNamePagesCutShortAreAskedAgainUntilTheyComeWhole)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CTQN29NetRig rig(0.0, STQN29NetUnit{});
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            rig.vModifyUnit(
+                [](CEmulatedDevice& d, CTQN29DeviceState& s)
+                {
+                    for (size_t k = 0; k < s.m_astrNetworkIn.size(); ++k)
+                        s.m_astrNetworkIn[k] = "Stage " + std::to_string(k + 1);
+                    d.m_cReplyFaults.m_eKind = CReplyFaults::EKind::eShortPayload;
+                    d.m_cReplyFaults.m_lMethod = TQN29_METHOD_GET_NETWORK_NAMES;
+                    d.m_cReplyFaults.m_lChannel = -1;
+                    d.m_cReplyFaults.m_ulCount = 2;
+                });
+            CTQN29Device* p = CFamilyEndToEnd::pcOnline<CTQN29Device>(rig, 0.0);
+            ASSERT_NE(p, nullptr);
+            uint32_t ulApplied = 0;
+            rig.m_pEmulator->vInspectDevice(0, [&](const CEmulatedDevice& d)
+                                            { ulApplied = d.m_cReplyFaults.m_ulApplied; });
+            EXPECT_EQ(ulApplied, 2u) << "the cut-short pages never reached the program";
+            std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+            for (size_t k = 0; k < p->m_strNetworkInputNames.size(); ++k)
+                EXPECT_EQ(p->m_strNetworkInputNames[k].sGetString(), "Stage " + std::to_string(k + 1)) << k;
+        });
+}
