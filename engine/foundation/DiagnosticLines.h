@@ -63,6 +63,14 @@ public:
     CDiagnosticLines& operator<<(CHex c);
 
     std::string strGetText() const { return std::string(m_pchText.get(), m_nUsed); }
+    // The length of the text so far, and the text from such a length on (valid until more is
+    // written): a piece written once can be copied and written again.
+    size_t nGetLength() const { return m_nUsed; }
+    std::string_view svGetTextFrom(size_t nFrom) const
+    {
+        return nFrom < m_nUsed ? std::string_view(m_pchText.get() + nFrom, m_nUsed - nFrom)
+                               : std::string_view();
+    }
     // Writes the lines gathered so far to standard output, through its stdio stream so that they keep
     // their place among lines printed by other code, and starts again.
     void vFlush();

@@ -68,6 +68,13 @@ __attribute__((format(printf, 2, 3))) void vRZ8ImageLine(CDiagnosticLines& cLine
         cLines << std::string_view(ach, std::min<size_t>(size_t(n), sizeof ach - 1));
 }
 
+// Two entries whose lines differ only in the band's number.
+bool bPrintsAlike(const CRZ8ChannelFrameDecoder::CImageBand& a, const CRZ8ChannelFrameDecoder::CImageBand& b)
+{
+    return a.lType == b.lType && a.lFrequency == b.lFrequency && a.lGain == b.lGain && a.lQ == b.lQ &&
+           a.ucBypass == b.ucBypass && a.ucBandIndex == b.ucBandIndex;
+}
+
 // A value of the image: its reference on the image's channel, the PEQ entry it came from (-1 none).
 void vRZ8ImageAdd(CRZ8ChannelFrameDecoder::CChannelImage& c, int32_t lDeviceId, int32_t lBand,
                   int32_t lObject, int32_t lMethod, int32_t lKind, int32_t lValue, int32_t lExData1 = 0,
@@ -156,17 +163,30 @@ CRZ8ChannelFrameDecoder::pcDecodeChannelImage(int32_t lDeviceId, uint32_t ulLeng
     }
 
     // The channel's own bands are numbered first; the pass filters follow them.
+    // Entries alike (a unit's free bands, most of the fifty) print the same line but for its number:
+    // the rest of the line is written once and copied while the entries stay alike.
     int32_t lOwn = 0;
+    std::string strLineRest;
+    const CImageBand* pcRestOf = nullptr;
     for (size_t i = 0; i < RZ8_PEQ_BANDS; ++i)
     {
         const CImageBand& b = c.m_vecBands[i];
         const int32_t lOwner = lImageBandOwner(b.lGroup);
-        c.m_cLines << "Filter " << uint32_t(i) << " : Type=" << b.lType
-                   << ", Freq=" << CHundredths{b.lFrequency} << ", Gain=" << CHundredths{b.lGain}
-                   << ", Q=" << CHundredths{b.lQ} << ", bypass=" << int32_t(b.ucBypass);
-        if (!bInput)
-            c.m_cLines << ", lock=" << int32_t(b.ucBandIndex);
-        c.m_cLines << '\n';
+        c.m_cLines << "Filter " << uint32_t(i);
+        if (pcRestOf && bPrintsAlike(*pcRestOf, b))
+            c.m_cLines << std::string_view(strLineRest);
+        else
+        {
+            const size_t nFrom = c.m_cLines.nGetLength();
+            c.m_cLines << " : Type=" << b.lType << ", Freq=" << CHundredths{b.lFrequency}
+                       << ", Gain=" << CHundredths{b.lGain} << ", Q=" << CHundredths{b.lQ}
+                       << ", bypass=" << int32_t(b.ucBypass);
+            if (!bInput)
+                c.m_cLines << ", lock=" << int32_t(b.ucBandIndex);
+            c.m_cLines << '\n';
+            strLineRest.assign(c.m_cLines.svGetTextFrom(nFrom));
+            pcRestOf = &b;
+        }
         if (lOwner == FILTER_GROUP_FREE)
         {
             if (b.lGain != 0)

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
+#include <string>
+
 namespace
 {
 
@@ -71,6 +75,59 @@ TEST(RZ8ChannelFrameDecoderTest, FramesAreDecodedFromTheirBytesAlone)
     ASSERT_EQ(pc->m_vecFIR.size(), 1032u);
     EXPECT_EQ(pc->m_vecFIR[0], 3);
     EXPECT_EQ(pc->m_vecFIR[1031], 0x5A);
+}
+
+// Runs of entries alike and entries that differ in one field each print their own line, as printf
+// writes it (a free band with a gain followed by "STOP;").
+TEST(RZ8ChannelFrameDecoderTest, AnImagePrintsEveryBandsLineInRunsOfEntriesAlike)
+{
+    struct SEntry
+    {
+        int32_t lType, lFrequency, lGain, lQ;
+        uint8_t ucBypass, ucIndex;
+        int32_t lGroup;
+    };
+    const SEntry aPattern[] = {
+        {0, 100000, 0, 300, 1, 255, FILTER_GROUP_FREE},    {0, 100000, 0, 300, 1, 255, FILTER_GROUP_FREE},
+        {2, 12000, -450, 141, 0, 5, FILTER_GROUP_CHANNEL}, {2, 12000, -450, 141, 0, 5, FILTER_GROUP_CHANNEL},
+        {2, 12000, -450, 141, 0, 6, FILTER_GROUP_CHANNEL}, {2, 12000, -450, 141, 1, 6, FILTER_GROUP_CHANNEL},
+        {0, 100000, 150, 300, 1, 255, FILTER_GROUP_FREE},  {0, 100000, 0, 300, 1, 255, FILTER_GROUP_FREE},
+        {0, 100001, 0, 300, 1, 255, FILTER_GROUP_FREE},
+    };
+    for (const int32_t lChannel : {2, 9})
+    {
+        SCOPED_TRACE(lChannel);
+        CLe b;
+        b.i32(lChannel).zeros(8).i32(0).u8(0).zeros(3).i32(0).zeros(8);
+        std::string strExpected;
+        for (int i = 0; i < 50; ++i)
+        {
+            const SEntry& e = aPattern[size_t(i) % std::size(aPattern)];
+            b.i32(e.lType)
+                .i32(e.lFrequency)
+                .i32(e.lGain)
+                .i32(e.lQ)
+                .u8(e.ucBypass)
+                .u8(e.ucIndex)
+                .zeros(2)
+                .i32(e.lGroup);
+            char ach[160];
+            std::snprintf(ach, sizeof ach, "Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d", i,
+                          e.lType, e.lFrequency / 100.0, e.lGain / 100.0, e.lQ / 100.0, e.ucBypass);
+            strExpected += ach;
+            if (lChannel >= 8)
+                strExpected += ", lock=" + std::to_string(e.ucIndex);
+            strExpected += e.lGroup == FILTER_GROUP_FREE && e.lGain != 0 ? "\nSTOP;" : "\n";
+        }
+        Bytes image = b;
+        image.resize(1492, 0);
+        const auto pc =
+            CRZ8ChannelFrameDecoder::pcDecodeChannelImage(11, uint32_t(image.size()), image.data());
+        const std::string strLines = pc->m_cLines.strGetText();
+        const size_t nFrom = strLines.find("Filter 0 ");
+        ASSERT_NE(nFrom, std::string::npos) << strLines;
+        EXPECT_EQ(strLines.substr(nFrom, strExpected.size()), strExpected);
+    }
 }
 
 // A channel image's lines, one per band among them, read as printf's "%.2f" would write the values
