@@ -203,3 +203,50 @@ struct CRZ8GoOnlineContract
 } // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(RZ8, FamilyGoOnline, CRZ8GoOnlineContract);
+
+// A full read of an online unit whose first channel image comes cut short: the request is sent again
+// until the whole image comes, and the program ends the read holding the value the unit changed.
+TEST(RZ8SyncCutShort, AChannelImageCutShortIsAskedAgainUntilItComesWhole)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CRZ8NetRig rig(0.0, kRZ8SyncUnit);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CRZ8Device* p = rig.pcWaitForDevice();
+            ASSERT_NE(p, nullptr) << "no RZ8 device came online";
+            const auto bRead = [&]
+            {
+                return bWaitUntil(
+                    [&]
+                    {
+                        std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                        return p->m_ulLoadExpected > 0 && !p->m_bBulkLoad && CRZ8NetRig::bIsIdle(*p);
+                    },
+                    8s);
+            };
+            ASSERT_TRUE(bRead()) << "the first read did not end";
+
+            // The unit's input 1 takes a gain of its own; its image (179) comes cut short once.
+            rig.vModifyUnit(
+                0, [](CRZ8DeviceState& s)
+                { vPutSyncNetWord(s.cEditImage(0).m_avecChannels[0], CRZ8EmulatedImage::REC_GAIN, -1234); });
+            rig.m_pEmulator->vModifyDevice(0,
+                                           [](CEmulatedDevice& d)
+                                           {
+                                               d.m_cReplyFaults.m_eKind = CReplyFaults::EKind::eShortPayload;
+                                               d.m_cReplyFaults.m_lMethod = 179;
+                                               d.m_cReplyFaults.m_lChannel = -1;
+                                               d.m_cReplyFaults.m_ulCount = 1;
+                                           });
+            p->vRequestAllSettings();
+            ASSERT_TRUE(bRead()) << "the full read did not end";
+            uint32_t ulApplied = 0;
+            rig.m_pEmulator->vInspectDevice(0, [&](const CEmulatedDevice& d)
+                                            { ulApplied = d.m_cReplyFaults.m_ulApplied; });
+            EXPECT_EQ(ulApplied, 1u) << "the cut-short image never reached the program";
+            std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+            EXPECT_EQ(p->m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, -1234);
+        });
+}
