@@ -24,7 +24,7 @@ CModelBlocks::~CModelBlocks()
 
 bool CModelBlocks::bAddPiece()
 {
-    // Twice the size, so that a piece aligned to its size can be cut out (a huge page must be).
+    // Twice the size, so that a piece aligned to its size can be cut out.
     const size_t nMapped = 2 * PIECE_SIZE;
     void* pv = ::mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pv == MAP_FAILED)
@@ -37,11 +37,13 @@ bool CModelBlocks::bAddPiece()
     char* pchTail = pchPiece + PIECE_SIZE;
     if (pchTail < pchMapped + nMapped)
         ::munmap(pchTail, size_t(pchMapped + nMapped - pchTail));
-        // Both are requests: without huge pages or the populating call the piece is faulted in as used.
-#ifdef MADV_HUGEPAGE
-    ::madvise(pchPiece, PIECE_SIZE, MADV_HUGEPAGE);
-#endif
 #ifdef MADV_POPULATE_WRITE
+    // The piece is filled in one call, a request: without it the piece is faulted in as used. Its pages
+    // are the ordinary ones: asked to back a piece with a huge page as well (MADV_HUGEPAGE), the kernel
+    // compacted memory to find one, on the usual setting (defrag "madvise") then and there, and with
+    // most memory in the page cache that took 2-13 ms on the thread that needed the piece (a comms
+    // thread taking a preset section, with the core's lock held). Aligned, a piece is still found from
+    // any of its blocks (bOwns).
     ::madvise(pchPiece, PIECE_SIZE, MADV_POPULATE_WRITE);
 #endif
     try

@@ -1,10 +1,9 @@
 #pragma once
 // Memory for the large records a device's model is made of (a settings image of over 100 KB, the
-// device object itself), taken from pieces of 2 MB that the system is asked to back with huge pages
-// and to fill in one call. Opening a system of many units makes megabytes of such records at once;
-// from the heap, every fresh 4 KB page of them cost a page fault of its own, which on a virtual
-// machine was most of the open's time. A freed block is kept for the next record of its size, and
-// the pieces stay with the program: a system opened again reuses them.
+// device object itself), taken from pieces of 2 MB that the system is asked to fill in one call. Opening a
+// system of many units makes megabytes of such records at once; from the heap, every fresh 4 KB page of them
+// cost a page fault of its own, which on a virtual machine was most of the open's time. A freed block is kept
+// for the next record of its size, and the pieces stay with the program: a system opened again reuses them.
 //
 // The program's records go through pvNew and vDelete (a class's operator new and delete). Under
 // AddressSanitizer or ThreadSanitizer those take the heap, so that the sanitizers still watch every
