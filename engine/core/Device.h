@@ -163,6 +163,9 @@ public:
     // addressed when it was made: one that does not is given up and the user told, never applied to
     // whatever its reference now names. Core's lock held.
     virtual bool bStillAddresses(const CParamValue& /*cChange*/) { return true; }
+    // A level of the reference that the device's units show as "Off" rather than as a number (a
+    // threshold whose top position switches its processing off). None in the base.
+    virtual bool bIsLevelOff(const ParamRef& /*cRef*/, int32_t /*lValue*/) const { return false; }
     virtual CParamValue cGetParameter(const ParamRef& cRef);
     virtual bool bIsParameterEnabled(const ParamRef& cRef);
     virtual bool bIsParameterHidden(const ParamRef& cRef);

@@ -348,11 +348,6 @@ uint32_t CBaseControlPanel::ulGetDependentCount(const ParamRef&, uint32_t)
     return 0;
 }
 
-bool CBaseControlPanel::bGetLevelText(const ParamRef&, int32_t, std::string&)
-{
-    return false;
-}
-
 // ---------------------------------------------------------------- non-virtual operations
 
 void CBaseControlPanel::vDrawBackground(IGraphicsContext& cContext, const CXPRect& rDirty)

@@ -111,9 +111,6 @@ public:
     // How many values that dependent has once ulSelected is selected: a dependent at or past them
     // goes back to the first, in the same undo step.
     virtual uint32_t ulGetDependentCount(const ParamRef& cRef, uint32_t ulSelected);
-    // The panel's own text for a level it shows as a word (a threshold whose top position switches
-    // the processing off): true with the text. The base shows every level as its number.
-    virtual bool bGetLevelText(const ParamRef& cRef, int32_t lValue, std::string& strText);
 
     // ---- Non-virtual operations
     // The panel background: a vertical grey, petrol, grey gradient over the whole view height,

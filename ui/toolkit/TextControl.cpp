@@ -273,9 +273,10 @@ CXPString CTextControl::strFormatValue()
         }
         if (m_ulStyle & STYLE_UNIT)
             s += " dB";
-        // Some levels the panel shows as a word (a threshold's top position switches it off).
-        if (m_pcPanel)
-            m_pcPanel->bGetLevelText(m_cParamRef, v.lValue, s);
+        // A level the device shows as a word (a threshold's top position switches it off).
+        if (const CDevice* pcDevice = g_pCore ? g_pCore->pcGetDevice(m_cParamRef.ulDeviceId) : nullptr)
+            if (pcDevice->bIsLevelOff(m_cParamRef, v.lValue))
+                s = "Off";
         break;
     }
     case PVT_FREQUENCY:

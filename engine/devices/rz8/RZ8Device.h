@@ -290,6 +290,11 @@ public:
                                         uint32_t ulImage);
     // The top of the compressor threshold range, 1/100 dB.
     static int32_t nGetMaxGain() { return RZ8_THRESHOLD_OFFSET; }
+    // A compressor threshold (object 5, method 0) at the top of its range switches the compressor off.
+    bool bIsLevelOff(const ParamRef& cRef, int32_t lValue) const override
+    {
+        return cRef.ulObj == 5 && cRef.ulMthd == 0 && lValue >= nGetMaxGain();
+    }
     // Every value of every object of cFrom into cTo; returns cTo. Bands, crossover filters and
     // limiters come out without limits; dynamic-EQ bands keep their threshold offset; gains and
     // delays keep their layout and limits.

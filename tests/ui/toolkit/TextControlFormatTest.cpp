@@ -107,21 +107,26 @@ TEST_F(TextFormatTest, LevelsByFormatStyleUnitOffsetAndPercentage)
     EXPECT_EQ(b->strFormatValue().sGetString(), "12.5");
 }
 
-TEST_F(TextFormatTest, TheRZ8CompressorThresholdAtItsTopReadsOff)
+TEST_F(TextFormatTest, ALevelItsDeviceShowsAsOffReadsOffWhateverTheStyle)
 {
-    auto* rz8 = new CTableDevice(8, 8);
-    m_pcCore->m_vecDevices.push_back(rz8);
+    // Device 8 shows its compressor threshold at the top of its range as "Off"; device 7 none.
+    auto* pcOff = new CTableDevice(8, 8);
+    pcOff->m_fnLevelOff = [](const ParamRef& r, int32_t l)
+    { return r.ulObj == 5 && r.ulMthd == 0 && l >= 2200; };
+    m_pcCore->m_vecDevices.push_back(pcOff);
     const ParamRef threshold = cRef(8, 0, 5, 0);
     CTextControl* b = pcBox(-4000, 2200, S_DB1 | S_UNIT, threshold);
     CParamValue v(threshold);
     v.ulValueType = PVT_LEVEL;
     v.lValue = 2200;
-    rz8->m_mapValues[threshold] = v;
+    pcOff->m_mapValues[threshold] = v;
+    EXPECT_EQ(b->strFormatValue().sGetString(), "Off");
+    b->m_ulStyle = S_DB1;
     EXPECT_EQ(b->strFormatValue().sGetString(), "Off");
     v.lValue = 2199;
-    rz8->m_mapValues[threshold] = v;
-    EXPECT_EQ(b->strFormatValue().sGetString(), "22.0 dB");
-    // Another family shows the number.
+    pcOff->m_mapValues[threshold] = v;
+    EXPECT_EQ(b->strFormatValue().sGetString(), "22.0");
+    // Another device shows the number.
     CTextControl* other = pcBox(-4000, 2200, S_DB1, cRef(7, 0, 5, 0));
     vSetLevel(cRef(7, 0, 5, 0), 2200);
     EXPECT_EQ(other->strFormatValue().sGetString(), "22.0");

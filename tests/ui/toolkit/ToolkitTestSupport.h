@@ -81,6 +81,10 @@ public:
     bool bIsParameterEnabled(const ParamRef& r) override { return !m_setDisabled.count(r); }
     bool bIsParameterHidden(const ParamRef& r) override { return m_setHidden.count(r) != 0; }
     bool bIsParameterLocked(const ParamRef& r) override { return m_setLocked.count(r) != 0; }
+    bool bIsLevelOff(const ParamRef& r, int32_t lValue) const override
+    {
+        return m_fnLevelOff && m_fnLevelOff(r, lValue);
+    }
 
     void vSet(const ParamRef& r, int32_t kind, uint32_t ulValue, const char* text = "")
     {
@@ -94,6 +98,8 @@ public:
     uint32_t m_ulFamily;
     // Changes a value before it is stored (a device that accepts only part of a name).
     std::function<void(CParamValue&)> m_fnAccept;
+    // The levels the device shows as "Off" (none when unset).
+    std::function<bool(const ParamRef&, int32_t)> m_fnLevelOff;
     int32_t m_nDefaultKind = PVT_ONOFF;
     std::map<ParamRef, CParamValue> m_mapValues;
     std::vector<CParamValue> m_vecExecuted;
@@ -202,8 +208,7 @@ public:
     }
     // The hooks a family's panel answers for its own device (m_lOwnDevice, the family-8 device the
     // tests add), as the RZ8 panel does: view commands with a step of its own, the source kind that
-    // resets its source index, the compressor threshold's top position shown as "Off". Another
-    // device's references are not the panel's.
+    // resets its source index. Another device's references are not the panel's.
     bool bIsOwnUndoCommand(const ParamRef& r) override
     {
         return m_bOwnUndo && r.ulChIdx == -1 && r.ulDeviceId == m_lOwnDevice;
@@ -243,13 +248,6 @@ public:
         default:
             return 0;
         }
-    }
-    bool bGetLevelText(const ParamRef& r, int32_t lValue, std::string& strText) override
-    {
-        if (r.ulDeviceId != m_lOwnDevice || r.ulObj != 5 || r.ulMthd != 0 || lValue < 2200 || !pcOwnDevice())
-            return false;
-        strText = "Off";
-        return true;
     }
     CDevice* pcOwnDevice() const { return m_pcCore ? m_pcCore->pcGetDevice(m_lOwnDevice) : nullptr; }
 

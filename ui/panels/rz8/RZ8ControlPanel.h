@@ -142,7 +142,6 @@ public:
     CUndoRedoObject* pcCreateUndoObject(const ParamRef& cRef) override;
     bool bGetDependentSelection(const ParamRef& cRef, ParamRef& cDependent) override;
     uint32_t ulGetDependentCount(const ParamRef& cRef, uint32_t ulSelected) override;
-    bool bGetLevelText(const ParamRef& cRef, int32_t lValue, std::string& strText) override;
     // Added after the base's last slot: background, frames and labels under the controls.
     virtual void vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty);
 

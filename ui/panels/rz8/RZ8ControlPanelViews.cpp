@@ -645,16 +645,6 @@ bool CRZ8ControlPanel::bIsViewCommand(const ParamRef& cRef)
     }
 }
 
-bool CRZ8ControlPanel::bGetLevelText(const ParamRef& cRef, int32_t lValue, std::string& strText)
-{
-    // The compressor threshold's top position switches it off.
-    if (cRef.ulObj != 5 || cRef.ulMthd != 0 || lValue < 2200 || !m_pcCore ||
-        !m_pcCore->pcGetDevice(cRef.ulDeviceId))
-        return false;
-    strText = "Off";
-    return true;
-}
-
 CParamValue* CRZ8ControlPanel::pcNavigationValue(const ParamRef& cRef)
 {
     // The device reports a navigation command as off unless its state is the present one, and the

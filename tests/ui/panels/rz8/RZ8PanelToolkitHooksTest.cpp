@@ -1,7 +1,8 @@
 // What the RZ8 panel answers the shared controls' hooks: a source kind's drop-down names the source
 // drop-down that depends on it and how many sources each kind offers on the device; the compressor
-// threshold at its top reads "Off"; the add-band buttons' command is a view command with the panel's
-// own undo step. Other references are none of the panel's business.
+// threshold at its top reads "Off" (the device says so, for every text control that shows it); the
+// add-band buttons' command is a view command with the panel's own undo step. Other references are
+// none of the panel's business.
 
 #include "RZ8PanelTestSupport.h"
 
@@ -42,14 +43,19 @@ TEST_F(RZ8PanelTest, SourceKindsNameTheirSourceAndCountTheDevicesSources)
 
 TEST_F(RZ8PanelTest, TheCompressorThresholdAtItsTopReadsOff)
 {
-    std::string strText;
-    EXPECT_TRUE(panel().bGetLevelText(ParamRef{id(), 2, 5, 0, 0, 0}, 2200, strText));
-    EXPECT_EQ(strText, "Off");
-    strText.clear();
-    EXPECT_FALSE(panel().bGetLevelText(ParamRef{id(), 2, 5, 0, 0, 0}, 2199, strText));
-    EXPECT_FALSE(panel().bGetLevelText(ParamRef{id(), 2, 5, 4, 0, 0}, 2200, strText)); // the knee
-    EXPECT_FALSE(panel().bGetLevelText(ParamRef{id(), 2, 0, 0, 0, 0}, 2200, strText)); // a gain
-    EXPECT_TRUE(strText.empty());
+    const struct
+    {
+        int32_t lObj, lMthd, lValue;
+        bool bOff;
+    } rows[] = {
+        {5, 0, 2200, true},
+        {5, 0, 2199, false},
+        {5, 4, 2200, false}, // the knee
+        {0, 0, 2200, false}, // a gain
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(m_pcDevice->bIsLevelOff(ParamRef{id(), 2, row.lObj, row.lMthd, 0, 0}, row.lValue), row.bOff)
+            << "object " << row.lObj << " method " << row.lMthd << " value " << row.lValue;
 }
 
 TEST_F(RZ8PanelTest, AddBandCommandsTakeThePanelsOwnUndoStep)
