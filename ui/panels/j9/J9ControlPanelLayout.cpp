@@ -36,11 +36,7 @@ int32_t S(int32_t n)
     return iScale(n);
 }
 
-const CXPRect& rcOf(const CBaseControl* pc)
-{
-    static const CXPRect s_cNone{};
-    return pc ? pc->m_cRect : s_cNone;
-}
+constexpr auto& rcOf = P::rcOf;
 } // namespace
 
 void CJ9ControlPanel::vResize(const CXPRect& cRect)

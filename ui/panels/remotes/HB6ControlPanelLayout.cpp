@@ -9,6 +9,7 @@
 #include "devices/remotes/HB6Device.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/XPImage.h"
+#include "ui/panels/common/ControlPlacement.h"
 #include "ui/panels/remotes/KVXChannelSourceDataListControl.h"
 #include "ui/panels/remotes/KVXGainInfoListControl.h"
 #include "ui/panels/remotes/KVXSourceSelectListControl.h"
@@ -66,19 +67,8 @@ int32_t nHB6Height(const CXPRect& r)
     return r.bottom - r.top;
 }
 
-// Sets the control's rectangle, normalised, and answers it (the rectangle alone for a null control).
-CXPRect cHB6Place(CBaseControl* pc, int32_t l, int32_t t, int32_t r, int32_t b)
-{
-    const CXPRect rc = CBaseControl::cNormalised(CXPRect{l, t, r, b});
-    if (pc)
-        pc->vSetRect(rc);
-    return rc;
-}
-
-CXPRect cHB6RectOf(const CBaseControl* pc)
-{
-    return pc ? pc->m_cRect : CXPRect{};
-}
+constexpr auto& cHB6Place = CControlPlacement::cSetRect;
+constexpr auto& cHB6RectOf = CControlPlacement::rcOf;
 
 // The add and remove image buttons under a list: 60·s wide each beside the list's centre, 5·s
 // below it, nHeight high. Answers the remove button's rectangle.

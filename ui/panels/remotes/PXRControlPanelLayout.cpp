@@ -8,6 +8,7 @@
 
 #include "devices/remotes/PXRDevice.h"
 #include "graphics/DrawPrimitives.h"
+#include "ui/panels/common/ControlPlacement.h"
 #include "ui/panels/remotes/PXRLayoutMath.h"
 #include "graphics/XPImage.h"
 #include "ui/toolkit/BaseControl.h"
@@ -35,14 +36,7 @@ int32_t nHalf(int32_t n)
     return n / 2;
 }
 
-// Sets the control's rectangle (normalised) and answers it.
-CXPRect cPXRPlace(CBaseControl* pc, int32_t l, int32_t t, int32_t r, int32_t b)
-{
-    const CXPRect rc = CBaseControl::cNormalised(CXPRect{l, t, r, b});
-    if (pc)
-        pc->vSetRect(rc);
-    return rc;
-}
+constexpr auto& cPXRPlace = CControlPlacement::cSetRect;
 } // namespace
 
 void CPXRControlPanel::vResize(const CXPRect& rc)

@@ -45,19 +45,10 @@ constexpr auto& nRZ6Height = CControlPlacement::nHeight;
 constexpr auto& vRZ6Set = CControlPlacement::vSet;
 constexpr auto& vRZ6Place = CControlPlacement::vPlace;
 
-// Keeps the control's width, centred on x (an odd width comes out a pixel narrower), from t to b.
-void vRZ6Centre(CBaseControl* pc, int32_t x, int32_t t, int32_t b)
-{
-    if (pc)
-        vRZ6Set(pc, x - nRZ6Width(pc) / 2, t, x + nRZ6Width(pc) / 2, b);
-}
-
-// Keeps the control's size, centred on x, top t.
-void vRZ6CentreTop(CBaseControl* pc, int32_t x, int32_t t)
-{
-    if (pc)
-        vRZ6Centre(pc, x, t, t + nRZ6Height(pc));
-}
+constexpr auto vRZ6Centre =
+    static_cast<void (*)(CBaseControl*, int32_t, int32_t, int32_t)>(&CControlPlacement::vCentreHalves);
+constexpr auto vRZ6CentreTop =
+    static_cast<void (*)(CBaseControl*, int32_t, int32_t)>(&CControlPlacement::vCentreHalves);
 } // namespace
 
 void CRZ6ControlPanel::vResize(const CXPRect& cRect)

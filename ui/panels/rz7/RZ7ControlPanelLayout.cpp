@@ -47,20 +47,6 @@ int32_t nRZ7Column(int32_t lRoom, uint32_t nCount)
     return nCount == 0 ? 0 : std::max(lRoom, 0) / static_cast<int32_t>(nCount);
 }
 
-// Keeps the control's width centred on x (an odd width comes out a pixel narrower), from t to b.
-void vRZ7Centre(CBaseControl* pc, int32_t x, int32_t t, int32_t b)
-{
-    if (pc)
-        P::vSet(pc, x - P::nWidth(pc) / 2, t, x + P::nWidth(pc) / 2, b);
-}
-
-// Keeps the control's size, right edge at x, top t.
-void vRZ7RightAt(CBaseControl* pc, int32_t x, int32_t t, int32_t b)
-{
-    if (pc)
-        P::vSet(pc, x - P::nWidth(pc), t, x, b);
-}
-
 // A column of controls hung one below the other, each centred on its own x.
 class CRZ7Stack
 {
@@ -72,7 +58,7 @@ public:
     {
         const int32_t t = m_nBottom + g;
         const int32_t h = pc ? P::nHeight(pc) : nMissing;
-        vRZ7Centre(pc, x, t, t + h);
+        P::vCentreHalves(pc, x, t, t + h);
         m_nBottom = t + h;
     }
     int32_t nBottom() const { return m_nBottom; }
@@ -147,7 +133,7 @@ void CRZ7ControlPanel::vLayoutTabs()
 void CRZ7ControlPanel::vLayoutRightColumn(int32_t W, int32_t H)
 {
     const int32_t R = W - rz7k(6);
-    const auto vRightTop = [R](CBaseControl* pc, int32_t t) { vRZ7RightAt(pc, R, t, t + P::nHeight(pc)); };
+    const auto vRightTop = [R](CBaseControl* pc, int32_t t) { P::vRightAt(pc, R, t, t + P::nHeight(pc)); };
     vRightTop(m_pcRoutingWizardButton, rz7k(34));
     vRightTop(m_pcShowGlobalEQButton, rz7k(34));
     const int32_t lGlobalBottom = m_pcShowGlobalEQButton->m_cRect.bottom;
@@ -200,8 +186,9 @@ void CRZ7ControlPanel::vLayoutStrips(int32_t W, int32_t H)
         if (pcMeter)
             P::vSet(pcMeter, lMeterLeft, lFaderTop + rz7k(18) + (hf - rz7k(36)) / 3,
                     lMeterLeft + P::nWidth(pcMeter), H - rz7k(82));
-        vRZ7Centre(m_apcGainText[ch], c, H - rz7k(44) - P::nHeight(m_apcGainText[ch]), H - rz7k(44));
-        vRZ7Centre(m_apcMuteButton[ch], c + 1, H - rz7k(40), H - rz7k(40) + P::nHeight(m_apcMuteButton[ch]));
+        P::vCentreHalves(m_apcGainText[ch], c, H - rz7k(44) - P::nHeight(m_apcGainText[ch]), H - rz7k(44));
+        P::vCentreHalves(m_apcMuteButton[ch], c + 1, H - rz7k(40),
+                         H - rz7k(40) + P::nHeight(m_apcMuteButton[ch]));
         const int32_t lNameTop = m_apcMuteButton[ch]->m_cRect.bottom + rz7k(lNameGap);
         P::vSet(m_apcChannelNameText[ch], x + rz7k(5), lNameTop, x + S - rz7k(3),
                 lNameTop + P::nHeight(m_apcChannelNameText[ch]));

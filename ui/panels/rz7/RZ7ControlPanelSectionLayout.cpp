@@ -38,20 +38,6 @@ int32_t nRZ7Half(int32_t n)
     return n / 2;
 }
 
-// Centred on x at the control's own width (an odd width loses its last pixel), top t.
-void vRZ7CentreOn(CBaseControl* pc, int32_t x, int32_t t)
-{
-    if (pc)
-        RZ7P::vCentreWidth(pc, x, RZ7P::nWidth(pc), t);
-}
-
-// Right edge at r, top t, the control's own size.
-void vRZ7RightAt(CBaseControl* pc, int32_t r, int32_t t)
-{
-    if (pc)
-        RZ7P::vPlace(pc, r - RZ7P::nWidth(pc), t);
-}
-
 // The EQ view's band columns: column j from x_j = 6 + j * C, centre x_j + C / 2.
 struct SRZ7Columns
 {
@@ -103,7 +89,7 @@ void CRZ7ControlPanel::vLayoutSectionViews(int32_t W, int32_t H)
     const auto vHead = [&](CBaseControl* pcGraph, CBaseControl* pcBypassAll, CBaseControl* pcFlat)
     {
         RZ7P::vSet(pcGraph, s(6), s(110), W - s(6), H - s(206));
-        vRZ7RightAt(pcBypassAll, W - s(12), H - s(202));
+        RZ7P::vRightAt(pcBypassAll, W - s(12), H - s(202));
         RZ7P::vPlace(pcFlat, s(12), H - s(202));
     };
     // Band b's type, gain, Q, frequency and bypass in column b + 1; texts inset by nInset.
@@ -117,7 +103,7 @@ void CRZ7ControlPanel::vLayoutSectionViews(int32_t W, int32_t H)
         RZ7P::vSet(pcGain, l, H - s(109), r, H - s(94));
         RZ7P::vSet(pcQ, l, H - s(81), r, H - s(66));
         RZ7P::vSet(pcFreq, l, H - s(53), r, H - s(38));
-        vRZ7CentreOn(pcBypass, C.c(j), H - s(35));
+        RZ7P::vCentreHalves(pcBypass, C.c(j), H - s(35));
     };
     for (uint32_t in = 0; in < ulInputs; ++in)
     {
@@ -128,7 +114,7 @@ void CRZ7ControlPanel::vLayoutSectionViews(int32_t W, int32_t H)
                   m_apcInBandBypassButton[in][b]);
         RZ7P::vSet(m_apcInHPFTypeButton[in], c9.c(0) - s(30), H - s(126), c9.c(0) + s(30), H - s(66));
         RZ7P::vSet(m_apcInHPFFreqText[in], c9.x(0) + s(15), H - s(53), c9.x(0) + c9.C - s(15), H - s(38));
-        vRZ7CentreOn(m_apcInHPFBypassButton[in], c9.c(0), H - s(35));
+        RZ7P::vCentreHalves(m_apcInHPFBypassButton[in], c9.c(0), H - s(35));
     }
     for (uint32_t out = 0; out < ulOutputs; ++out)
     {
@@ -142,7 +128,7 @@ void CRZ7ControlPanel::vLayoutSectionViews(int32_t W, int32_t H)
         RZ7P::vSet(m_apcOutLPFTypeButton[out], c18.c(17) - s(19), H - s(120), c18.c(17) + s(19), H - s(80));
         RZ7P::vSet(m_apcOutLPFFreqText[out], c18.x(17) + s(5), H - s(53), c18.x(17) + c18.C - s(5),
                    H - s(38));
-        vRZ7CentreOn(m_apcOutLPFBypassButton[out], c18.c(17), H - s(35));
+        RZ7P::vCentreHalves(m_apcOutLPFBypassButton[out], c18.c(17), H - s(35));
         // On lettered models the second gain stands here in every view.
         if (bHasLetteredOutputs())
             vLayoutOutputEQGain(out, W, H);
@@ -170,7 +156,7 @@ void CRZ7ControlPanel::vLayoutSectionViews(int32_t W, int32_t H)
         RZ7P::vSet(m_apcDEQGainText[d], rLeft, H - s(115), rRight, H - s(100));
         RZ7P::vSet(m_apcDEQFreqText[d], rLeft, H - s(90), rRight, H - s(75));
         RZ7P::vSet(m_apcDEQQText[d], rLeft, H - s(65), rRight, H - s(50));
-        vRZ7CentreOn(m_apcDEQEnableButton[d], x + e + f + s(26), H - s(43));
+        RZ7P::vCentreHalves(m_apcDEQEnableButton[d], x + e + f + s(26), H - s(43));
         RZ7P::vSet(m_apcDEQCompGraph[d], x + D - s(104), H - s(115), x + D - s(14), H - s(25));
     }
 
@@ -192,8 +178,8 @@ void CRZ7ControlPanel::vLayoutSectionViews(int32_t W, int32_t H)
                     if (!pcKnob || !pcText)
                         continue;
                     const int32_t cx = s(114) + static_cast<int32_t>(o) * M + nRZ7Half(M);
-                    vRZ7CentreOn(pcKnob, cx, nTop);
-                    vRZ7CentreOn(pcText, cx, pcKnob->m_cRect.bottom + s(10));
+                    RZ7P::vCentreHalves(pcKnob, cx, nTop);
+                    RZ7P::vCentreHalves(pcText, cx, pcKnob->m_cRect.bottom + s(10));
                     nPitch = RZ7P::nHeight(pcKnob) + RZ7P::nHeight(pcText) + s(17);
                 }
                 nTop += nPitch;
@@ -207,10 +193,10 @@ void CRZ7ControlPanel::vLayoutSectionViews(int32_t W, int32_t H)
     for (uint32_t n = 0; n < NETWORK_CHANNELS; ++n)
     {
         const int32_t t = s(150) + s(30) * static_cast<int32_t>(n);
-        vRZ7CentreOn(m_apcNetOutOption1Check[n], s(200), t);
-        vRZ7CentreOn(m_apcNetOutOption2Check[n], s(270), t);
-        vRZ7CentreOn(m_apcNetOutOption4Check[n], s(340), t);
-        vRZ7CentreOn(m_apcNetOutSourceCombo[n], s(430), t);
+        RZ7P::vCentreHalves(m_apcNetOutOption1Check[n], s(200), t);
+        RZ7P::vCentreHalves(m_apcNetOutOption2Check[n], s(270), t);
+        RZ7P::vCentreHalves(m_apcNetOutOption4Check[n], s(340), t);
+        RZ7P::vCentreHalves(m_apcNetOutSourceCombo[n], s(430), t);
     }
 
     // ---- Presets view: each button 20 right of the one before.

@@ -10,6 +10,7 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/XPImage.h"
 #include "model/ModuleInfo.h"
+#include "ui/panels/common/ControlPlacement.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
@@ -39,17 +40,8 @@ int32_t nRZ8Trunc(float f)
     return static_cast<int32_t>(f);
 }
 
-void vRZ8SetRect(CBaseControl* pc, int32_t l, int32_t t, int32_t r, int32_t b)
-{
-    if (pc)
-        pc->vSetRect(CBaseControl::cNormalised(CXPRect{l, t, r, b}));
-}
-
-const CXPRect& rcRZ8(const CBaseControl* pc)
-{
-    static const CXPRect s_rcNone{};
-    return pc ? pc->m_cRect : s_rcNone;
-}
+constexpr auto& vRZ8SetRect = CControlPlacement::vSet;
+constexpr auto& rcRZ8 = CControlPlacement::rcOf;
 } // namespace
 
 void CRZ8ControlPanel::vResize(const CXPRect& cRect)

@@ -9,6 +9,7 @@
 
 #include "devices/tqn29/TQN29Device.h"
 #include "graphics/DrawPrimitives.h"
+#include "ui/panels/common/ControlPlacement.h"
 #include "ui/panels/common/PanelHeader.h"
 #include "ui/panels/tqn29/TQN29PresetControl.h"
 #include "ui/system/LibraryView.h"
@@ -36,44 +37,14 @@ int32_t s(int32_t n)
     return iScale(n);
 }
 
-CXPRect cTQN29Rect(const CBaseControl* pc)
-{
-    return CBaseControl::cNormalised(pc->m_cRect);
-}
-
-int32_t nTQN29Width(const CBaseControl* pc)
-{
-    const CXPRect r = cTQN29Rect(pc);
-    return r.right - r.left;
-}
-
-int32_t nTQN29Height(const CBaseControl* pc)
-{
-    const CXPRect r = cTQN29Rect(pc);
-    return r.bottom - r.top;
-}
-
-void vTQN29Set(CBaseControl* pc, int32_t l, int32_t t, int32_t r, int32_t b)
-{
-    if (pc)
-        pc->vSetRect(CBaseControl::cNormalised(CXPRect{l, t, r, b}));
-}
-
-// At (x, y), keeping its size.
-void vTQN29At(CBaseControl* pc, int32_t x, int32_t y)
-{
-    if (pc)
-        vTQN29Set(pc, x, y, x + nTQN29Width(pc), y + nTQN29Height(pc));
-}
-
-// Centred on cx with its top at y, keeping its size (integer halves).
-void vTQN29Centred(CBaseControl* pc, int32_t cx, int32_t y)
-{
-    if (!pc)
-        return;
-    const int32_t w = nTQN29Width(pc);
-    vTQN29Set(pc, cx - w / 2, y, cx + w / 2, y + nTQN29Height(pc));
-}
+// Every rectangle is placed normalised, so a control's own is one.
+constexpr auto& cTQN29Rect = CControlPlacement::rcOf;
+constexpr auto& nTQN29Width = CControlPlacement::nWidth;
+constexpr auto& nTQN29Height = CControlPlacement::nHeight;
+constexpr auto& vTQN29Set = CControlPlacement::vSet;
+constexpr auto& vTQN29At = CControlPlacement::vPlace;
+constexpr auto vTQN29Centred =
+    static_cast<void (*)(CBaseControl*, int32_t, int32_t)>(&CControlPlacement::vCentreHalves);
 } // namespace
 
 void CTQN29ControlPanel::vResize(const CXPRect& R)
