@@ -286,6 +286,7 @@ void CPanelHostView::paintEvent(QPaintEvent* e)
         if (m_pcPanel)
         {
             CQtGraphicsContext cContext(&cPainter);
+            m_bPaintsUnderLayers = m_bLayersOpaque;
             for (const QRect& q : cFullRegion)
             {
                 const CXPRect r = cXPRect(q);
@@ -295,6 +296,7 @@ void CPanelHostView::paintEvent(QPaintEvent* e)
                 cContext.vRestoreGState();
                 m_cPaintLog.vecFull.push_back(r);
             }
+            m_bPaintsUnderLayers = false;
         }
     }
 

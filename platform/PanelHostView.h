@@ -69,6 +69,10 @@ public:
     // panel); each new layer is painted before it is next shown.
     void vUpdateMeterLayers();
     const std::vector<CXPRect>& vecGetMeterLayers() const { return m_vecMeterLayers; }
+    // True while the view paints the panel's picture under opaque meter layers: every layer that
+    // picture's paint meets is painted again after it, from it, and covers it; a control drawn whole
+    // within its own layer need not be drawn in the picture too.
+    bool bPaintsUnderLayers() const { return m_bPaintsUnderLayers; }
     // Frames a batch of changes: redraws held back by the panel during it are redrawn once at the end.
     void vStartMultiUpdate();
     void vEndMultiUpdate();
@@ -125,6 +129,7 @@ private:
     std::vector<bool> m_vecLayerNeedsDisplay;
     QRegion m_cLayerUnion; // the meter layers' rectangles together
     bool m_bLayersOpaque = true;
+    bool m_bPaintsUnderLayers = false;
     // The panel's own picture, under the meter layers.
     QImage m_cBacking;
     // Rectangles asked for since the last paint: full repaints and meter refreshes.

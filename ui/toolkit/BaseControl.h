@@ -85,6 +85,17 @@ public:
     virtual CXPRect cGetRect();
     // The rectangle of the control's own layer (meters); m_cRect for every other control.
     virtual CXPRect cGetLayerRect();
+    // True when a redraw of the control's layer draws all of the control, not only what changed
+    // since the layer was last drawn: the picture under the layer then need not hold it.
+    virtual bool bLayerDrawsAll() const { return false; }
+    // Draws what the control leaves in the picture under its own layer when that layer is drawn
+    // over it whole (bLayerDrawsAll): what the layer's drawing covers opaquely may be left out; the
+    // rest is drawn as vDraw draws it, so that the layer's drawing over it gives the same pixels.
+    // All of it by default.
+    virtual void vDrawUnderLayer(IGraphicsContext& cContext, const CXPRect& rDirty)
+    {
+        vDraw(cContext, rDirty);
+    }
     virtual CXPRect cOnMouseLeave();
     virtual CXPRect cOnMouseEnter();
     // Tab moved the keyboard focus on: the control rectangle (not cGetRect).

@@ -317,13 +317,17 @@ void CPEQControl::vDrawBackground(IGraphicsContext& c)
     const CGfxColour cBlack{0.0, 0.0, 0.0, 1.0};
     c.vSaveGState();
     c.vTranslate(0.5, 0.5);
-    c.vSaveGState();
-    c.vBeginPath();
-    c.vAddRect(CGfxRect{double(pl), double(pt), double(nWidth), double(nHeight)});
-    c.vClip(EFillRule::NonZero);
-    c.vDrawLinearGradient({{0.0, cBlack}, {0.5, m_cBackgroundColour.cGetOpaqueDeviceRGB()}, {1.0, cBlack}},
-                          CGfxPoint{0.0, double(pt)}, CGfxPoint{0.0, double(pb)}, 0);
-    c.vRestoreGState();
+    if (!m_bOutsidePlotOnly)
+    {
+        c.vSaveGState();
+        c.vBeginPath();
+        c.vAddRect(CGfxRect{double(pl), double(pt), double(nWidth), double(nHeight)});
+        c.vClip(EFillRule::NonZero);
+        c.vDrawLinearGradient(
+            {{0.0, cBlack}, {0.5, m_cBackgroundColour.cGetOpaqueDeviceRGB()}, {1.0, cBlack}},
+            CGfxPoint{0.0, double(pt)}, CGfxPoint{0.0, double(pb)}, 0);
+        c.vRestoreGState();
+    }
     c.vSetLineWidth(1.0);
 
     for (int decade = 10; decade <= 100000 && U > L; decade *= 10)
@@ -335,7 +339,10 @@ void CPEQControl::vDrawBackground(IGraphicsContext& c)
             if (x <= 0 || x > nWidth)
                 continue;
             c.vSetStrokeColour(k == 1 ? cWhite : cMinor);
-            c.vStrokeLine(pl + x, pt, pl + x, pb);
+            // A line on the plot's edge reaches the pixels about its corners, which the gradient
+            // does not cover.
+            if (!m_bOutsidePlotOnly || x == nWidth)
+                c.vStrokeLine(pl + x, pt, pl + x, pb);
             if ((k == 1 || k == 2 || k == 5) && F >= 11)
             {
                 c.vSetStrokeColour(cWhite);
@@ -357,7 +364,8 @@ void CPEQControl::vDrawBackground(IGraphicsContext& c)
     {
         const int32_t y = pb - static_cast<int32_t>(float(g - m_lLowerGainLimit) / float(lSpan) * nHeight);
         c.vSetStrokeColour(g == 0 ? cWhite : cMinor);
-        c.vStrokeLine(pl, y, pr, y);
+        if (!m_bOutsidePlotOnly || y <= pt || y >= pb)
+            c.vStrokeLine(pl, y, pr, y);
         if (g != 0 && !bLabelAll)
             continue;
         char ach[16];
@@ -391,12 +399,25 @@ void CPEQControl::vDrawBackground(IGraphicsContext& c)
     m_cBackgroundRect = m_cRect;
 }
 
+void CPEQControl::vDrawUnderLayer(IGraphicsContext& c, const CXPRect& rDirty)
+{
+    m_bOutsidePlotOnly = true;
+    vDraw(c, rDirty);
+    m_bOutsidePlotOnly = false;
+}
+
 void CPEQControl::vDraw(IGraphicsContext& c, const CXPRect&)
 {
     if (!bIsVisible())
         return;
     vDrawBackground(c);
     const bool bEditable = bIsEnabled(m_cParamRef);
+    if (m_bOutsidePlotOnly)
+    {
+        if ((m_ulStyle & STYLE_BAND_BUTTONS) && bEditable)
+            vDrawBandButtons(c);
+        return;
+    }
     c.vSaveGState();
     c.vBeginPath();
     c.vAddRect(cGfxRect(CXPRect{m_cRect.left + m_cPlotRect.left, m_cRect.top + m_cPlotRect.top,

@@ -42,6 +42,10 @@ public:
     CXPString strGetClassName() override;
     void vSetRect(const CXPRect& cRect) override;
     CXPRect cGetRect() override;
+    // Its background, curves and traces are drawn whole at every redraw.
+    bool bLayerDrawsAll() const override { return true; }
+    // What lies outside the plot: the plot's opaque gradient covers everything drawn inside it.
+    void vDrawUnderLayer(IGraphicsContext& cContext, const CXPRect& rDirty) override;
     CXPRect cOnMouseLeave() override;
     bool bIsParamRef(const CParamValue& cValue) override;
     virtual void vDrawCurves(IGraphicsContext& cContext);
@@ -124,6 +128,9 @@ protected:
     void vBuildSum();
     void vBuildPoints();
     void vDrawBackground(IGraphicsContext& cContext);
+    // Drawing only what lies outside the plot (vDrawUnderLayer): the plot's gradient, its grid lines
+    // inside it and everything drawn under the plot's clip are left out.
+    bool m_bOutsidePlotOnly = false;
     void vDrawHandleCircle(IGraphicsContext& cContext, const CXPRect& rBox, uint32_t ulCurve,
                            uint32_t ulType);
     int32_t iHitHandle(const CXPPoint& p);

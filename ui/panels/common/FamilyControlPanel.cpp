@@ -3,6 +3,7 @@
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
+#include "platform/PanelHostView.h"
 #include "ui/toolkit/BaseControl.h"
 
 #include <QCoreApplication>
@@ -254,6 +255,37 @@ void CFamilyControlPanel::vInsertControlAfter(CBaseControl* pcControl, const CBa
     vInsertIntoView(nView, pcControl, pcAfter);
 }
 
+std::vector<const CBaseControl*> CFamilyControlPanel::vecDrawnInLayers()
+{
+    std::vector<const CBaseControl*> vec;
+    const CPanelHostView* pcView = pcGetHostView();
+    if (!pcView || !pcView->bPaintsUnderLayers())
+        return vec;
+    const std::vector<CXPRect>& vecLayers = pcView->vecGetMeterLayers();
+    for (CBaseControl* pc : m_vecMeterControls)
+    {
+        if (!pc || !pc->bLayerDrawsAll() || !pc->bIsVisible())
+            continue;
+        const CXPRect rLayer = pc->cGetLayerRect();
+        const CXPRect r = pc->cGetRect();
+        if (r.left >= rLayer.left && r.top >= rLayer.top && r.right <= rLayer.right &&
+            r.bottom <= rLayer.bottom &&
+            std::find(vecLayers.begin(), vecLayers.end(), rLayer) != vecLayers.end())
+            vec.push_back(pc);
+    }
+    std::sort(vec.begin(), vec.end());
+    return vec;
+}
+
+void CFamilyControlPanel::vDrawControl(CBaseControl* pc, IGraphicsContext& cContext, const CXPRect& rDirty,
+                                       const std::vector<const CBaseControl*>& vecInLayers)
+{
+    if (std::binary_search(vecInLayers.begin(), vecInLayers.end(), pc))
+        pc->vDrawUnderLayer(cContext, rDirty);
+    else
+        pc->vDraw(cContext, rDirty);
+}
+
 void CFamilyControlPanel::vPaintControls(
     IGraphicsContext& cContext, const CXPRect& rDirty,
     const std::function<void(IGraphicsContext&, const CXPRect&)>& fnUnder, bool bCaptureLast)
@@ -267,15 +299,18 @@ void CFamilyControlPanel::vPaintControls(
     if (m_pcCore)
     {
         CBaseControl* pcLast = bCaptureLast ? m_pcCaptureControl : nullptr;
+        const std::vector<const CBaseControl*> vecInLayers = vecDrawnInLayers();
+        auto bDraws = [&](CBaseControl* pc)
+        { return pc->bIsVisible() && CBaseControl::bRectsMeet(pc->cGetRect(), rDirty); };
         // The active list's order, which the mouse also follows: a list that opens over other controls
         // (a library, a measurement list) stands after them in its view's list to be drawn on top.
         const std::vector<CBaseControl*>& vecActive =
             m_pvecActiveControls ? *m_pvecActiveControls : m_vecControls;
         for (CBaseControl* pc : vecActive)
-            if (pc && pc != pcLast && pc->bIsVisible() && CBaseControl::bRectsMeet(pc->cGetRect(), rDirty))
-                pc->vDraw(cContext, rDirty);
-        if (pcLast && pcLast->bIsVisible() && CBaseControl::bRectsMeet(pcLast->cGetRect(), rDirty))
-            pcLast->vDraw(cContext, rDirty);
+            if (pc && pc != pcLast && bDraws(pc))
+                vDrawControl(pc, cContext, rDirty, vecInLayers);
+        if (pcLast && bDraws(pcLast))
+            vDrawControl(pcLast, cContext, rDirty, vecInLayers);
     }
     cContext.vRestoreGState();
 }

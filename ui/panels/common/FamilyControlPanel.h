@@ -152,10 +152,21 @@ protected:
     void vShowViewList(int32_t nView, bool bShow);
     // Paints the dirty rectangle (nothing when it is empty), clipped to it: fnUnder when given (the
     // picture under the controls), then, with a core, every visible control that meets it in list
-    // order, the capturing control last when bCaptureLast.
+    // order, the capturing control last when bCaptureLast. A meter control that draws only within
+    // its own layer, and all of itself whenever the layer is drawn, draws only what it leaves under
+    // that layer while the view paints the picture under its layers (vecDrawnInLayers): the layer is
+    // painted again from this picture and covers it.
     void vPaintControls(IGraphicsContext& cContext, const CXPRect& rDirty,
                         const std::function<void(IGraphicsContext&, const CXPRect&)>& fnUnder,
                         bool bCaptureLast);
+    // The visible meter controls, in address order, that draw only within their own layer and all of
+    // themselves whenever it is drawn, that layer one of the hosting view's, while the view paints
+    // the picture under its layers; else none.
+    std::vector<const CBaseControl*> vecDrawnInLayers();
+    // Draws pc for the dirty rectangle: only what it leaves under its layer when it is one of
+    // vecInLayers (vecDrawnInLayers).
+    static void vDrawControl(CBaseControl* pc, IGraphicsContext& cContext, const CXPRect& rDirty,
+                             const std::vector<const CBaseControl*>& vecInLayers);
 
     // The picture under the controls, kept between paints (see CPanelBackgroundCache).
     CPanelBackgroundCache m_cBackgroundCache;

@@ -239,13 +239,16 @@ void CRZ8ControlPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
                                   [this](IGraphicsContext& c, const CXPRect& r) { vDrawPanel(c, r); });
     if (m_pcCore && m_pvecActiveControls)
     {
+        const std::vector<const CBaseControl*> vecInLayers = vecDrawnInLayers();
+        auto bDraws = [&](CBaseControl* pc) {
+            return pc->bIsVisible() &&
+                   CBaseControl::bRectsMeet(CBaseControl::cNormalised(pc->cGetRect()), rDirty);
+        };
         for (CBaseControl* pc : *m_pvecActiveControls)
-            if (pc != m_pcCaptureControl && pc->bIsVisible() &&
-                CBaseControl::bRectsMeet(CBaseControl::cNormalised(pc->cGetRect()), rDirty))
-                pc->vDraw(cContext, rDirty);
-        if (m_pcCaptureControl && m_pcCaptureControl->bIsVisible() &&
-            CBaseControl::bRectsMeet(CBaseControl::cNormalised(m_pcCaptureControl->cGetRect()), rDirty))
-            m_pcCaptureControl->vDraw(cContext, rDirty);
+            if (pc != m_pcCaptureControl && bDraws(pc))
+                vDrawControl(pc, cContext, rDirty, vecInLayers);
+        if (m_pcCaptureControl && bDraws(m_pcCaptureControl))
+            vDrawControl(m_pcCaptureControl, cContext, rDirty, vecInLayers);
     }
     cContext.vRestoreGState();
 }

@@ -339,6 +339,13 @@ void CRZ8PEQControl::vDraw(IGraphicsContext& c, const CXPRect&)
     const float s = fScale();
     const auto S = [s](double d) { return static_cast<int32_t>(d * s); };
     vDrawBackground(c);
+    if (m_bOutsidePlotOnly)
+    {
+        // The rest is drawn under the plot's clip.
+        if (m_ulStyle & STYLE_BAND_BUTTONS)
+            vDrawBandButtons(c);
+        return;
+    }
     c.vSaveGState();
     c.vClipToRect(cGfxRect(CXPRect{m_cRect.left + m_cPlotRect.left, m_cRect.top + m_cPlotRect.top,
                                    m_cRect.left + m_cPlotRect.right, m_cRect.top + m_cPlotRect.bottom}));

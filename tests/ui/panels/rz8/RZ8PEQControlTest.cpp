@@ -10,6 +10,9 @@
 #include "devices/rz8/RZ8OutputFIRObj.h"
 #include "ui/panels/rz8/RZ8PEQControl.h"
 #include "ui/panels/rz8/RZ8PEQGraphHost.h"
+#include "platform/QtGraphicsContext.h"
+
+#include <QPainter>
 
 #include <cmath>
 #include <complex>
@@ -261,6 +264,58 @@ TEST_F(RZ8PEQTest, AHiddenBandCanNeitherBeSelectedNorSeen)
         for (const CPathElement& e : c.vecPath)
             nEllipses += e.eType == EPathElement::Ellipse;
     EXPECT_EQ(nEllipses, 1u);
+}
+
+// Under its layer the graph leaves only what lies outside its plot (the view draws it whole in the
+// layer over that picture): drawn whole over it gives the pixels of the graph drawn whole twice,
+// with every caption, trace and band button shown, and nothing of the plot is drawn under it.
+TEST_F(RZ8PEQTest, WhatItLeavesUnderItsLayerGivesTheSamePixelsUnderTheWholeGraph)
+{
+    for (const int32_t nChannel : {9, 3})
+    {
+        SCOPED_TRACE(nChannel);
+        CRZ8PEQControl* g = pcGraph(nChannel);
+        g->vUpdateColours();
+        CRZ8OutputFIRObj f = cImpulse(300);
+        g->vSetFIRObj(&f);
+        g->vCalculateFIRCurve();
+        m_pcRZ8->m_setLinked = {{1001, 1}, {3, 4}};
+        m_pcRZ8->vSet(cRef(21, nChannel, -1, 1006), PVT_ONOFF, 1);
+        g->m_bShowTraces = true;
+        g->m_avecTracePoints[0] = {{10.0, 100.0}, {200.0, 40.0}, {400.0, 120.0}};
+        // A ground of many colours, some translucent, so that a pixel drawn once instead of twice shows.
+        QImage cGround(500, 320, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < cGround.height(); ++y)
+            for (int x = 0; x < cGround.width(); ++x)
+                cGround.setPixel(
+                    x, y,
+                    qPremultiply(qRgba((x * 7) % 256, (y * 5) % 256, (x + y) % 256, 128 + (x * y) % 128)));
+        auto cDrawn = [&](bool bUnderLayer)
+        {
+            QImage c = cGround.copy();
+            QPainter p(&c);
+            CQtGraphicsContext cContext(&p);
+            if (bUnderLayer)
+                g->vDrawUnderLayer(cContext, g->m_cRect);
+            else
+                g->vDraw(cContext, g->m_cRect);
+            g->vDraw(cContext, g->m_cRect);
+            return c;
+        };
+        const QImage cUnder = cDrawn(true), cWhole = cDrawn(false);
+        int nDiffering = 0;
+        for (int y = 0; y < cWhole.height(); ++y)
+            for (int x = 0; x < cWhole.width(); ++x)
+                nDiffering += cUnder.pixel(x, y) != cWhole.pixel(x, y);
+        EXPECT_EQ(nDiffering, 0);
+        CRecordingContext rec;
+        g->vDrawUnderLayer(rec, g->m_cRect);
+        EXPECT_TRUE(rec.vecGetCalls(EDrawOp::Image).empty());
+        EXPECT_TRUE(rec.vecGetCalls(EDrawOp::LinearGradient).empty());
+        const std::vector<std::string> v = rec.vecGetTexts();
+        EXPECT_EQ(std::find(v.begin(), v.end(), "Channel EQ Bypassed"), v.end());
+        EXPECT_NE(std::find(v.begin(), v.end(), "1kHz"), v.end());
+    }
 }
 
 TEST_F(RZ8PEQTest, Gallery)
