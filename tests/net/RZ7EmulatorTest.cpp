@@ -201,6 +201,27 @@ TEST_F(RZ7EmuLoopback, BlocksRecordsAndFramesWrittenAreTakenAndWhatItCannotTakeI
         });
 }
 
+TEST_F(RZ7EmuLoopback, TheLinkBytesMessageCarriesTheFirstLinkArrayOnly)
+{
+    // 127 is the program's 16 link bytes (byte c: channel c's mask over its own side); they land in
+    // the record's first link array, and the other two stay as they were.
+    vStart();
+    Bytes links = Z(16);
+    for (int c = 0; c < 16; ++c)
+        links[size_t(c)] = uint8_t(1 << (c % 8));
+    links[8] = 0x03; // outputs 1 and 2 linked
+    links[9] = 0x03;
+    EXPECT_EQ(Ask(Frame(-1, 0, 127, links)), Frame(-1, 0, 127, kRZ7EmuAck));
+    Bytes rec = RZ7EmuRecord("Current Settings", false);
+    rec[276 + 8] = 0x03; // the first array, from record byte 276
+    rec[276 + 9] = 0x03;
+    EXPECT_EQ(Ask(Frame(-1, 0, 119, W(0))), Frame(-1, 0, 119, W(0) + W(512) + rec));
+
+    // All three arrays at once is no links message of this unit: not taken, not answered.
+    vExpectUnanswered(Frame(-1, 0, 127, Z(48)));
+    vInspect([](const CEmulatedDevice&, const CRZ7DeviceState& s) { EXPECT_EQ(s.m_ulRefused, 1u); });
+}
+
 TEST_F(RZ7EmuLoopback, APresetStoredWithItsNamesIsRecalledByItsFlagsAndDeleted)
 {
     vStart();

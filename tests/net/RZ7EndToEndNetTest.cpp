@@ -4,6 +4,7 @@
 // whole settings set sent to a matched unit; with no frames lost and with a tenth and three tenths of
 // them lost each way.
 
+#include "devices/rz7/RZ7ParameterTable.h"
 #include "engine/devices/families/GoOnlineContract.h"
 #include "net/RZ7NetRig.h"
 
@@ -104,6 +105,27 @@ TEST_P(RZ7EndToEnd, ReadInGetModeChangedFromTheProgramAndPresetsStoredRecalledDe
                 EXPECT_EQ(s.m_cCurrent.m_acDelay[2].ulDelay, 2500u);
                 EXPECT_EQ(s.m_cCurrent.m_acOutputEQGain[6].lGain, -250);
                 // Everything else the program holds as the unit does, byte for byte.
+                CRZ7NetRig::vExpectSame(*p, s.m_cCurrent, 0);
+            }
+
+            // A channel renamed sends the names and the link bytes; what the user changes after it
+            // still reaches the unit (the link is not held up behind either).
+            {
+                CParamValue v(ParamRef{p->m_ulDeviceId, -1, 5, CRZ7ParameterTable::DEV_CHANNEL_NAME, 0, 0});
+                v.ulValueType = PVT_TEXT;
+                v.strValue = CXPString("Kick");
+                core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+            }
+            E2E::vExecute(core, *p, {0, 4, 0, 1, 0, 0}, PVT_ONOFF, 1); // input 5 mute
+            ASSERT_TRUE(rig.bWaitSettled(*p, E2E::cWait(dLoss)));
+            {
+                const CRZ7DeviceState s = rig.cUnitState();
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(
+                              &s.m_cCurrent.m_vecRecord[RZ7E2EImg::REC_CHANNEL_NAMES + 12 * 5])),
+                          "Kick");
+                EXPECT_EQ(s.m_cCurrent.m_acGain[4].ucFlags & 1, 1) << "the change after the rename";
+                if (dLoss == 0.0)
+                    EXPECT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
                 CRZ7NetRig::vExpectSame(*p, s.m_cCurrent, 0);
             }
 

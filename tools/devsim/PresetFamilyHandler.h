@@ -95,6 +95,9 @@ public:
         size_t ulChannelNameCount = 0;
         size_t ulLinks = 0; // a link byte a channel
         size_t ulLinkCount = 0;
+        // The link bytes a links message (127) carries, when fewer than the record holds (the first
+        // ones; a record with several link arrays is sent its first array only); 0: ulLinkCount.
+        size_t ulLinkMessageCount = 0;
         size_t ulRoutingMode = NO_FIELD; // NO_FIELD: neither the record nor the store carries one
         size_t ulRecallFlags = 0;        // the recall flags word
         size_t ulMemVersion = 0;         // the record's version byte
@@ -595,11 +598,14 @@ private:
             return true;
         }
         case METHOD_LINKS: // one byte a channel
-            if (n != R.ulLinkCount)
-                return refused(std::to_string(R.ulLinkCount) + " link bytes expected");
-            std::copy_n(p.begin(), R.ulLinkCount, pucRecord(s, 0) + R.ulLinks);
+        {
+            const size_t ulSent = R.ulLinkMessageCount != 0 ? R.ulLinkMessageCount : R.ulLinkCount;
+            if (n != ulSent)
+                return refused(std::to_string(ulSent) + " link bytes expected");
+            std::copy_n(p.begin(), ulSent, pucRecord(s, 0) + R.ulLinks);
             ack();
             return true;
+        }
         case METHOD_LOCK:
         case METHOD_RESTRICTIONS:
             if (n != 4)

@@ -46,12 +46,21 @@ public:
     // lRefuseFirmwareBlock: every unit refuses that block of its first firmware transfer (-1 none).
     explicit CRZ7FamilyHandler(int32_t lRefuseFirmwareBlock = -1)
         : CPresetFamilyHandler({INFO_FIRMWARE, INFO_LOCK_WORD, INFO_RESTRICTIONS, INFO_ACTIVE_PRESET},
-                               lRefuseFirmwareBlock)
+                               lRefuseFirmwareBlock, cRules())
     {
     }
 
     // Models that letter their channels (the 4-input models).
     static bool bIsLettered(int32_t lModel);
+
+    // The record's three link arrays are stored and recalled whole; the links message (127)
+    // carries the first one only, a byte a channel.
+    static SPresetRules cRules()
+    {
+        SPresetRules r = cImageRules();
+        r.ulLinkMessageCount = size_t(CRZ7EmulatedImage::CHANNELS);
+        return r;
+    }
 
 protected:
     CRZ7DeviceState cMakeState(const CEmulatedDevice& d) const override;
