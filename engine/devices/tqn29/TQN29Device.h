@@ -25,6 +25,7 @@
 
 #include "devices/common/ParameterTableDevice.h"
 #include "devices/common/PresetImages.h"
+#include "devices/common/RestrictionWord.h"
 #include "devices/tqn29/TQN29Constants.h"
 #include "devices/tqn29/TQN29DeviceInfo.h"
 #include "devices/tqn29/TQN29DeviceMemoryInfo.h"
@@ -98,6 +99,11 @@ public:
     static const char* pszGetModelName(int32_t lModel);
     // The PIN bits (0-15) of the lock code are not 0.
     bool bIsLocked() override { return m_sDeviceInfo.bIsLocked(); }
+    // The restriction word of the device's lock (in force only locked with the restricted panel).
+    CRestrictionWord cRestrictions() const
+    {
+        return CRestrictionWord(m_sDeviceInfo.ulLockCode, m_sDeviceInfo.ulLockOptions);
+    }
     bool bFirmwareHeaderBitReversed() override { return true; }
     bool bSupportsDHCPReset() override { return true; }
     // The unit's version, 200154 answered as 200076 (the information text shows the stored one).

@@ -54,7 +54,7 @@ void CTQN29Device::vApplyVolume(const CParamValue& cValue, CExecuteFlags cFlags)
     // The one volume of a type 507: every output takes it whatever the links say, and the unit hears
     // it as the first output's gain, whichever output the change names (a link group's or a peer's
     // copy names any of them).
-    const CRestrictionWord cLock(m_sDeviceInfo.ulLockCode, m_sDeviceInfo.ulLockOptions);
+    const CRestrictionWord cLock = cRestrictions();
     if (cFlags.bSend && cLock.bIsPairRefused(TT::R_OUTPUT_GAINS))
         return;
     const int32_t lAddressed = cValue.m_cParamRef.ulChIdx;

@@ -37,7 +37,7 @@ CFilterObj* CTQN29Device::pcGetChannelObject(uint32_t ulOutput, uint32_t ulIndex
 
 bool CTQN29Device::bIsParameterEnabled(const ParamRef& cRef)
 {
-    const CRestrictionWord cRestrictions(m_sDeviceInfo.ulLockCode, m_sDeviceInfo.ulLockOptions);
+    const CRestrictionWord cRestrictions = this->cRestrictions();
     if (cRef.ulChIdx == -1)
     {
         const int32_t m = cRef.ulMthd;

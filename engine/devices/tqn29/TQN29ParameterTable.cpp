@@ -150,10 +150,7 @@ const CParameterTable& CTQN29ParameterTable::cGet()
             return vec;
         };
         h.fnLockOptionsInForce = [](const CDevice& d)
-        {
-            const TQN29DeviceInfo& s = static_cast<const CTQN29Device&>(d).m_sDeviceInfo;
-            return CRestrictionWord(s.ulLockCode, s.ulLockOptions).ulInForce();
-        };
+        { return static_cast<const CTQN29Device&>(d).cRestrictions().ulInForce(); };
         // Refused and out-of-range changes are dropped without a word to the user.
         h.fnUpdatePanels = [](CDevice& d, const CParamValue& v) { tqOf(d).vUpdatePanels(v); };
         h.fnQueue = [](CDevice& d, std::unique_ptr<CCommsMessage> p, CExecuteFlags f)

@@ -9,20 +9,13 @@
 #include <algorithm>
 #include <initializer_list>
 
-namespace
-{
-constexpr uint32_t TQN29_RESTRICTED_PANEL_BIT = 1u << 17;
-} // namespace
-
 std::vector<CChannelMenu::CItem> CTQN29ChannelMenu::vecItems(CTQN29Device& d, uint32_t ulOutput,
                                                              int32_t nView)
 {
     (void)ulOutput;
     const CCore* pcCore = d.m_pCore ? d.m_pCore : g_pCore;
-    const uint32_t ulLockCode = d.m_sDeviceInfo.ulLockCode;
-    const bool bRestricted = d.bIsLocked() && (ulLockCode & TQN29_RESTRICTED_PANEL_BIT) != 0;
-    const auto R = [&](uint32_t b)
-    { return bRestricted && ((d.m_sDeviceInfo.ulLockOptions >> b) & 1u) != 0; };
+    const CRestrictionWord cLock = d.cRestrictions();
+    const auto R = [&cLock](uint32_t b) { return cLock.bIsRestricted(b); };
     const auto bAnyOf = [&](std::initializer_list<uint32_t> bits)
     { return std::any_of(bits.begin(), bits.end(), R); };
     const bool bEQ = !R(2) && !R(3);
@@ -61,8 +54,8 @@ std::vector<CChannelMenu::CItem> CTQN29ChannelMenu::vecItems(CTQN29Device& d, ui
         vAdd(bPasteDevice && bDeviceCopied, "Paste Device", 6);
     }
     const bool bHasMAC = std::any_of(d.m_ucMAC, d.m_ucMAC + 6, [](uint8_t b) { return b != 0; });
-    vAdd(bHasMAC && !d.m_bConnected && pcCore && pcCore->m_bOnline && !bRestricted, "Replace Device", 11,
-         true);
+    vAdd(bHasMAC && !d.m_bConnected && pcCore && pcCore->m_bOnline && !cLock.bIsRestrictedMode(),
+         "Replace Device", 11, true);
     return v;
 }
 

@@ -36,8 +36,6 @@ void vTQN29Show(CBaseControl* pc, bool b)
 // The factory reset and the firmware images need firmware above these versions.
 constexpr uint32_t TQN29_FACTORY_RESET_FIRMWARE = 200078;
 constexpr uint32_t TQN29_FIRMWARE_IMAGES_FIRMWARE = 200087;
-// Bit 17 of the lock word: the unit is locked with the restricted panel.
-constexpr uint32_t TQN29_RESTRICTED_PANEL = 1u << 17;
 } // namespace
 
 // ---------------------------------------------------------------- the device's entry points
@@ -173,11 +171,9 @@ void CTQN29ControlPanel::vSetSampleRateOnMain(uint32_t ulRate)
 
 bool CTQN29ControlPanel::bIsLockOptionInForce(uint32_t ulOption) const
 {
-    if (ulOption >= 32)
-        return false;
+    // Written on the comms thread under the device's comms mutex when the unit reports it.
     std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
-    const TQN29DeviceInfo& s = m_pcDevice->m_sDeviceInfo;
-    return s.bIsLocked() && (s.ulLockCode & TQN29_RESTRICTED_PANEL) && ((s.ulLockOptions >> ulOption) & 1u);
+    return m_pcDevice->cRestrictions().bIsRestricted(ulOption);
 }
 
 // ---------------------------------------------------------------- views
