@@ -13,6 +13,7 @@
 #include "graphics/GraphicsContext.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -626,7 +627,13 @@ void CDevice::vIncrementLoadProgress()
     const int nPercent =
         m_ulLoadExpected ? static_cast<int>(static_cast<double>(m_ulLoadReceived) * 100.0 / m_ulLoadExpected)
                          : 0;
-    std::printf("Load progress == %d%%\n", nPercent);
+    // A line per reply of a read: written without printf's parsing of its format (the same text).
+    char achLine[48] = "Load progress == ";
+    constexpr size_t nHead = sizeof "Load progress == " - 1;
+    char* p = std::to_chars(achLine + nHead, achLine + sizeof achLine - 2, nPercent).ptr;
+    *p++ = '%';
+    *p++ = '\n';
+    std::fwrite(achLine, 1, static_cast<size_t>(p - achLine), stdout);
     if (m_ulLoadReceived == m_ulLoadExpected)
     {
         m_bBulkLoad = false;

@@ -384,6 +384,7 @@ TEST(DeviceBaseTest, BulkLoadCompletesAtTheExpectedCountAndPostsOnce)
     d.m_ulLoadExpected = 3;
     d.m_ulLoadReceived = 0;
     d.m_bBulkLoad = true;
+    testing::internal::CaptureStdout();
     d.vIncrementLoadProgress();
     d.vIncrementLoadProgress();
     EXPECT_TRUE(d.m_bBulkLoad);
@@ -393,6 +394,9 @@ TEST(DeviceBaseTest, BulkLoadCompletesAtTheExpectedCountAndPostsOnce)
     EXPECT_EQ(platform.nCount(UIMSG_UPDATE_REMOTE_PANELS), 1u);
     d.vIncrementLoadProgress(); // a late reply does not complete it again
     EXPECT_EQ(platform.nCount(UIMSG_UPDATE_REMOTE_PANELS), 1u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Load progress == 33%\nLoad progress == 66%\n"
+                                                      "Load progress == 100%\nLoad Complete\n"
+                                                      "Load progress == 133%\n");
 }
 
 TEST(DeviceBaseTest, BulkLoadWithNothingExpectedNeverDividesByZero)
@@ -400,7 +404,9 @@ TEST(DeviceBaseTest, BulkLoadWithNothingExpectedNeverDividesByZero)
     CHeadlessPlatformServices platform;
     CTestDevice d;
     d.m_bBulkLoad = true;
+    testing::internal::CaptureStdout();
     d.vIncrementLoadProgress();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Load progress == 0%\n");
     EXPECT_TRUE(d.m_bBulkLoad);
 }
 
