@@ -77,6 +77,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -751,11 +752,12 @@ struct SFamilyOnlineRun
 
 // A unit of the family read in get mode: the load counter reached the load total, the bulk transfer
 // ended and nothing is queued or awaiting its reply (a family's fnIsRead).
+// The family is told by the unit's exact type: a dynamic_cast, a few hundred instructions, for every unit
+// not yet read in every round of the watch, took the main thread more CPU than the units' models.
 template <class TDevice> bool bIsFirstReadDone(CDevice& d)
 {
-    auto* p = dynamic_cast<TDevice*>(&d);
-    return p && !p->m_bBulkLoad && p->m_ulLoadExpected > 0 && p->m_ulLoadReceived >= p->m_ulLoadExpected &&
-           p->nGetQueueLength() == 0 && !p->bHasMessageInFlight();
+    return typeid(d) == typeid(TDevice) && !d.m_bBulkLoad && d.m_ulLoadExpected > 0 &&
+           d.m_ulLoadReceived >= d.m_ulLoadExpected && d.nGetQueueLength() == 0 && !d.bHasMessageInFlight();
 }
 
 // The units from ulFirst on, one namespace device address each (for a family's fnConfigure).
