@@ -248,14 +248,24 @@ size_t CRZ8Device::nDropHeldChannelValues(int32_t lChannel, CReportedValueBatch&
     // read-back is one (a saved system taken online, a unit read again after a lost link): such values
     // are left out before the channel is copied to try the rest. A value of an object out of range is
     // not left out, so that the check pulls the object into range as before.
+    // The values of one object come one after another, and nothing changes while the run is looked at:
+    // the object is found and checked once for all of them.
+    const ParamRef* pcObjectRef = nullptr;
+    bool bObjectInRange = false;
     return cBatch.nDropHeldRun(
         [&](const CParamValue& v, const CExecuteFlags& f)
         {
             const ParamRef& r = v.m_cParamRef;
-            const CProcObj* pcObject =
-                r.ulChIdx == lChannel ? pcResolveReportedObject(m_cCurrentChannels, r) : nullptr;
-            return pcObject && (!bIsRangeChecked(r.ulObj) || pcObject->bIsValid()) &&
-                   bIsReportedValueCurrent(*this, v, f);
+            if (!pcObjectRef || pcObjectRef->ulDeviceId != r.ulDeviceId ||
+                pcObjectRef->ulChIdx != r.ulChIdx || pcObjectRef->ulObj != r.ulObj ||
+                pcObjectRef->ulExData1 != r.ulExData1 || pcObjectRef->ulExData2 != r.ulExData2)
+            {
+                const CProcObj* pcObject =
+                    r.ulChIdx == lChannel ? pcResolveReportedObject(m_cCurrentChannels, r) : nullptr;
+                bObjectInRange = pcObject && (!bIsRangeChecked(r.ulObj) || pcObject->bIsValid());
+                pcObjectRef = &r;
+            }
+            return bObjectInRange && bIsReportedValueCurrent(*this, v, f);
         });
 }
 
