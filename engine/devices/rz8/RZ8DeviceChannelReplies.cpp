@@ -137,6 +137,28 @@ bool bIsRangeChecked(int32_t lObject)
     return lObject != RZ8_OBJ_SOURCE_SELECT;
 }
 
+// The device's parameter query answers a channel value with what the object the value addresses
+// answers (CRZ8Device::cGetChannelParameter), but for a filter (found by the query's own numbering), a
+// gain's module level and a source asked for as a text.
+bool bIsQueryAnsweredByObject(const ParamRef& r)
+{
+    switch (r.ulObj)
+    {
+    case RZ8_OBJ_GAIN:
+        return r.ulMthd != 7;
+    case RZ8_OBJ_SOURCE_GAIN:
+    case RZ8_OBJ_DELAY:
+    case RZ8_OBJ_COMPRESSOR:
+    case RZ8_OBJ_DYN_EQ:
+    case RZ8_OBJ_DB_LIMITER:
+        return true;
+    case RZ8_OBJ_SOURCE_SELECT:
+        return r.ulExData2 != RZ8_SOURCE_AS_TEXT;
+    default:
+        return false;
+    }
+}
+
 void vClampReportedObject(CProcObj& cObject)
 {
     if (auto* p = dynamic_cast<CFilterObj*>(&cObject))
@@ -251,6 +273,7 @@ size_t CRZ8Device::nDropHeldChannelValues(int32_t lChannel, CReportedValueBatch&
     // The values of one object come one after another, and nothing changes while the run is looked at:
     // the object is found and checked once for all of them.
     const ParamRef* pcObjectRef = nullptr;
+    const CProcObj* pcObject = nullptr;
     bool bObjectInRange = false;
     return cBatch.nDropHeldRun(
         [&](const CParamValue& v, const CExecuteFlags& f)
@@ -260,12 +283,16 @@ size_t CRZ8Device::nDropHeldChannelValues(int32_t lChannel, CReportedValueBatch&
                 pcObjectRef->ulChIdx != r.ulChIdx || pcObjectRef->ulObj != r.ulObj ||
                 pcObjectRef->ulExData1 != r.ulExData1 || pcObjectRef->ulExData2 != r.ulExData2)
             {
-                const CProcObj* pcObject =
-                    r.ulChIdx == lChannel ? pcResolveReportedObject(m_cCurrentChannels, r) : nullptr;
+                pcObject = r.ulChIdx == lChannel ? pcResolveReportedObject(m_cCurrentChannels, r) : nullptr;
                 bObjectInRange = pcObject && (!bIsRangeChecked(r.ulObj) || pcObject->bIsValid());
                 pcObjectRef = &r;
             }
-            return bObjectInRange && bIsReportedValueCurrent(*this, v, f);
+            if (!bObjectInRange)
+                return false;
+            // The current value read where the query would read it, without the query's way there.
+            if (bIsQueryAnsweredByObject(r))
+                return bIsReportedValueCurrent(*this, v, f, pcObject->cGetParameter(r));
+            return bIsReportedValueCurrent(*this, v, f);
         });
 }
 

@@ -25,8 +25,6 @@ namespace
 constexpr int32_t RZ8_METER_SILENCE = -20000;
 // Dynamics thresholds and limiter levels travel from the unit with this offset added.
 constexpr int32_t RZ8_LIMITER_HEADROOM = 2200;
-// ulExData2 of a source reference that asks for the source as a text.
-constexpr int32_t RZ8_SOURCE_AS_TEXT = 6;
 // The view of the control panel that shows the FIR options.
 constexpr int32_t RZ8_VIEW_FIR = 44;
 

@@ -242,6 +242,38 @@ TEST(RZ8ReadBack, AnImageOfWhatTheModelHoldsExecutesFromWhereItDiffers)
     }
 }
 
+// The run of held values reads a value's current one from the object it addresses, where the device's
+// parameter query reads it: for every value of an input and an output image but the filters' (which the
+// query finds by a numbering of its own), the object answers what the query answers.
+TEST(RZ8ReadBack, AnImagesValuesAreReadWhereTheParameterQueryReadsThem)
+{
+    CRZ8ApplyProbe d;
+    for (const Bytes& cImage : {vecInputImage(3, {}, "Kick"), vecOutputImage(12, {}, 1, 1)})
+    {
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(d.bDevice(179, cImage));
+        testing::internal::GetCapturedStdout();
+        const auto pc = CRZ8ChannelFrameDecoder::pcDecodeChannelImage(d.m_ulDeviceId, uint32_t(cImage.size()),
+                                                                      cImage.data());
+        size_t nAsked = 0;
+        for (const CParamValue& v : pc->m_cBatch.vecGetValues())
+        {
+            const ParamRef& r = v.m_cParamRef;
+            const CProcObj* pcObject = CRZ8Device::pcResolveReportedObject(d.m_cCurrentChannels, r);
+            if (!pcObject || r.ulObj == 3)
+                continue;
+            ++nAsked;
+            const CParamValue a = pcObject->cGetParameter(r);
+            const CParamValue b = d.cGetParameter(r);
+            EXPECT_EQ((std::vector<int64_t>{a.ulValueType, a.ulValue, a.lValue}),
+                      (std::vector<int64_t>{b.ulValueType, b.ulValue, b.lValue}))
+                << "object " << r.ulObj << " method " << r.ulMthd << " extra " << r.ulExData1 << "/"
+                << r.ulExData2;
+        }
+        EXPECT_GT(nAsked, 20u);
+    }
+}
+
 TEST(RZ8ReadBack, OutputImageLimiterAndCrossover)
 {
     struct Row
