@@ -72,13 +72,19 @@ bool CRZ8ChannelSet::bHasLockedObjects() const
 
 namespace
 {
-void vClearInputLockFlags(CRZ8InputChannel& c)
+// What inputs and outputs both lock: the gain, the delay, the bands and the high-pass.
+template <class TChannel> void vClearSharedLockFlags(TChannel& c)
 {
     c.m_cGain.m_ucLockByte = 0;
     c.m_cDelay.m_ucLockByte = 0;
     for (CFilterDynObj& b : c.m_acBands)
         b.m_ucLockByte = 0;
     c.m_cHighPass.m_ucLockByte = 0;
+}
+
+void vClearInputLockFlags(CRZ8InputChannel& c)
+{
+    vClearSharedLockFlags(c);
     for (CDEQObj& d : c.m_acDynEQ)
     {
         d.m_ucFlag2 = 0;
@@ -89,11 +95,7 @@ void vClearInputLockFlags(CRZ8InputChannel& c)
 
 void vClearOutputLockFlags(CRZ8OutputChannel& c)
 {
-    c.m_cGain.m_ucLockByte = 0;
-    c.m_cDelay.m_ucLockByte = 0;
-    for (CFilterDynObj& b : c.m_acBands)
-        b.m_ucLockByte = 0;
-    c.m_cHighPass.m_ucLockByte = 0;
+    vClearSharedLockFlags(c);
     c.m_cLowPass.m_ucLockByte = 0;
     for (CGainObj& g : c.m_acSourceGains)
         g.m_ucLockByte = 0;
