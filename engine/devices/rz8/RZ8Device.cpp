@@ -9,9 +9,12 @@
 #include "graphics/XPImage.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -34,10 +37,30 @@ CGUID cDefaultModuleGuid()
     return c;
 }
 
-void vWriteName(std::array<char, RZ8_IO_NAME_SIZE>& achName, const char* pszFormat, uint32_t n)
+// A default name: the prefix and a number, as "%s%u" writes them. A new unit's model makes a hundred and
+// more (presets, inputs and outputs, network labels, modules): printf's reading of a format for each
+// was a quarter of building the model, on the main thread while units come online.
+struct CNumberedName
+{
+    CNumberedName(std::string_view svPrefix, uint32_t n)
+    {
+        const size_t nPrefix = std::min(svPrefix.size(), sizeof ach - 12);
+        std::memcpy(ach, svPrefix.data(), nPrefix);
+        nLength = static_cast<size_t>(std::to_chars(ach + nPrefix, ach + sizeof ach, n).ptr - ach);
+    }
+    std::string_view sv() const { return std::string_view(ach, nLength); }
+    std::string str() const { return std::string(ach, nLength); }
+
+    char ach[48];
+    size_t nLength = 0;
+};
+
+// The name cut to the entry's size, the rest of the entry zeros (as snprintf leaves it).
+void vWriteName(std::array<char, RZ8_IO_NAME_SIZE>& achName, std::string_view svPrefix, uint32_t n)
 {
     achName.fill('\0');
-    std::snprintf(achName.data(), achName.size(), pszFormat, n);
+    const CNumberedName cName(svPrefix, n);
+    std::memcpy(achName.data(), cName.ach, std::min(cName.nLength, achName.size() - 1));
 }
 
 } // namespace
@@ -138,9 +161,7 @@ CRZ8Device::CRZ8Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
     m_ucPresetInUse.fill(0);
     for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
     {
-        char chName[16];
-        std::snprintf(chName, sizeof chName, "Preset %u", p + 1);
-        vInitPresetInfo(m_sPresetInfo[p], CXPString(chName));
+        vInitPresetInfo(m_sPresetInfo[p], CXPString(CNumberedName("Preset ", p + 1).str()));
     }
     m_sCurrentPresetInfo.ucSystemGroupInUse.fill(0);
     m_sCurrentPresetInfo.ucLinkGroupInUse.fill(0);
@@ -158,9 +179,7 @@ CRZ8Device::CRZ8Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
     m_cSignalGenerator.vSetDefaults();
     for (uint32_t i = 0; i < RZ8_AVL_BLOCKS; ++i)
     {
-        char chName[16];
-        std::snprintf(chName, sizeof chName, "AVL %u", i + 1);
-        m_acAVL[i].vSetDefaultsWithName(chName);
+        m_acAVL[i].vSetDefaultsWithName(CNumberedName("AVL ", i + 1).str());
     }
     m_cDeviceRemoteFile.vClear();
     m_pcFirmwareTransfer = pcMakeFirmwareTransfer();
@@ -465,15 +484,12 @@ RZ8PresetInfo* CRZ8Device::pcGetPresetInfo(uint32_t ulImage)
 
 void CRZ8Device::vInitDefaultModule(CModuleInfo& cModule, uint32_t ulSlot)
 {
-    char chText[32];
     cModule.m_ulProperty106 = 0;
-    std::snprintf(chText, sizeof chText, "Module %u", ulSlot + 1);
-    cModule.m_strLabel = chText;
+    cModule.m_strLabel = CNumberedName("Module ", ulSlot + 1).str();
     cModule.m_strName = "Default 1-Way Module";
     for (std::string& s : cModule.m_strWayNames)
         s.clear();
-    std::snprintf(chText, sizeof chText, "Output %u", ulSlot + 1);
-    cModule.m_strWayNames[0] = chText;
+    cModule.m_strWayNames[0] = CNumberedName("Output ", ulSlot + 1).str();
     cModule.m_ucWayOutputs.fill(255);
     cModule.m_ucWayOutputs[0] = static_cast<uint8_t>(ulSlot);
     cModule.m_ulNumWays = 1;
@@ -503,16 +519,16 @@ void CRZ8Device::vInitIONames()
         a.fill('\0');
     const struct
     {
-        const char* pszFormat;
+        const char* pszPrefix;
         uint32_t ulCount;
-    } acGroups[] = {{"Analogue In %u", ulGetNumAnalogueInputs()},
-                    {"AES In %u", ulGetNumAESInputs()},
-                    {"Analogue Out %u", ulGetNumAnalogueOutputs()},
-                    {"AES Out %u", ulGetNumAESOutputs()}};
+    } acGroups[] = {{"Analogue In ", ulGetNumAnalogueInputs()},
+                    {"AES In ", ulGetNumAESInputs()},
+                    {"Analogue Out ", ulGetNumAnalogueOutputs()},
+                    {"AES Out ", ulGetNumAESOutputs()}};
     uint32_t ulPos = 0;
     for (const auto& g : acGroups)
         for (uint32_t n = 1; n <= g.ulCount && ulPos < RZ8_IO_NAMES; ++n)
-            vWriteName(m_szIONames[ulPos++], g.pszFormat, n);
+            vWriteName(m_szIONames[ulPos++], g.pszPrefix, n);
 }
 
 void CRZ8Device::vInitChannelDefaults(CRZ8ChannelSet& cSet) const
@@ -637,17 +653,10 @@ void CRZ8Device::vApplyChannelLimits()
 
 void CRZ8Device::vInitNetworkLabels()
 {
-    char chName[32];
     for (uint32_t i = 0; i < RZ8_NETWORK_INPUTS; ++i)
-    {
-        std::snprintf(chName, sizeof chName, "Dante In %u", i + 1);
-        m_astrNetworkInLabels[i] = chName;
-    }
+        m_astrNetworkInLabels[i] = CNumberedName("Dante In ", i + 1).str();
     for (uint32_t i = 0; i < RZ8_NETWORK_OUTPUTS; ++i)
-    {
-        std::snprintf(chName, sizeof chName, "Dante Out %u", i + 1);
-        m_astrNetworkOutLabels[i] = chName;
-    }
+        m_astrNetworkOutLabels[i] = CNumberedName("Dante Out ", i + 1).str();
 }
 
 uint32_t CRZ8Device::ulCountUsedModules()
