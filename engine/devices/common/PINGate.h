@@ -9,6 +9,8 @@
 // lock: the gate holds it only while it calls the hooks and reads the device, never while a dialog
 // is open.
 
+#include "devices/common/RestrictionWord.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -38,6 +40,15 @@ public:
         bool bShowAccessBox = false;
         bool bRecallDefault = false;
         bool bAccessDefault = false;
+
+        // Both ticks as the lock word's mode bits stand: recall the preset on power-up (bit 16),
+        // open the panel restricted (bit 17).
+        void vTickFromLockWord(uint32_t ulLockWord)
+        {
+            bRecallDefault = (ulLockWord & RECALL_MODE) != 0;
+            bAccessDefault = (ulLockWord & CRestrictionWord::RESTRICTED_PANEL) != 0;
+        }
+        static constexpr uint32_t RECALL_MODE = 0x10000u;
     };
 
     // ulPINMask: the bits of the lock word and of a dialog's answer that hold the PIN.

@@ -63,8 +63,6 @@ constexpr int32_t RZ6_METHOD_RESTRICTIONS = 133;
 constexpr int32_t RZ6_METHOD_RECALL_OPTIONS = 134;
 constexpr int32_t RZ6_METHOD_SET_NETWORK = 188;
 constexpr int32_t RZ6_METHOD_GET_FIRMWARE_IMAGES = 237;
-constexpr uint32_t RZ6_LOCK_RECALL_BIT = 1u << 16;
-constexpr uint32_t RZ6_LOCK_RESTRICTED_BIT = 1u << 17;
 constexpr uint32_t RZ6_STATIC_IP_FIRMWARE = 100234;
 constexpr int32_t RZ6_PANEL_SYSTEM_VIEW = 5;
 
@@ -93,7 +91,8 @@ CRZ6DeviceCommandSet::CRZ6DeviceCommandSet(CRZ6Device& cDevice) : m_cDevice(cDev
     cGate.fnLock = [this](uint32_t ulAnswer, uint32_t ulOptions) { vLockDevice(ulAnswer, ulOptions); };
     cGate.fnUnlock = [this] { vUnlockDevice(); };
     // The lock mode bit of the restricted panel: a unit locked so opens its panel without the PIN.
-    cGate.fnOpensRestricted = [this] { return (m_cDevice.m_cInfo.ulLockCode & (1u << 17)) != 0; };
+    cGate.fnOpensRestricted = [this]
+    { return (m_cDevice.m_cInfo.ulLockCode & CRestrictionWord::RESTRICTED_PANEL) != 0; };
     m_pcPINGate = std::make_unique<CPINGate>(m_cDevice, std::move(cGate));
 }
 
@@ -277,8 +276,7 @@ void CRZ6DeviceCommandSet::vExecuteAsking(const CParamValue& cValue, CExecuteFla
         CPINGate::LockBoxes cBoxes;
         cBoxes.bShowRecallBox = m_cDevice.m_ulModelId == 301;
         cBoxes.bShowAccessBox = true;
-        cBoxes.bRecallDefault = (m_cDevice.m_cInfo.ulLockCode & RZ6_LOCK_RECALL_BIT) != 0;
-        cBoxes.bAccessDefault = (m_cDevice.m_cInfo.ulLockCode & RZ6_LOCK_RESTRICTED_BIT) != 0;
+        cBoxes.vTickFromLockWord(m_cDevice.m_cInfo.ulLockCode);
         m_pcPINGate->vLockOrUnlock(cBoxes);
         return;
     }

@@ -39,8 +39,6 @@ constexpr int32_t RZ7_METHOD_SET_NETWORK = 188;
 constexpr int32_t RZ7_MODEL_WITHOUT_NETWORK = 508;
 constexpr int32_t RZ7_VIEW_SYSTEM_TAB = 7;
 constexpr int32_t RZ7_VIEW_PRESETS_TAB = 6;
-constexpr uint32_t RZ7_LOCK_RECALL_BIT = 1u << 16;
-constexpr uint32_t RZ7_LOCK_RESTRICTED_BIT = 1u << 17;
 // A restricted panel may not change the network outputs.
 constexpr uint32_t RZ7_RESTRICT_NETWORK_OUTPUTS = 29;
 // The device keeps 49 characters of its name: the unit's field holds 49 and a zero.
@@ -356,9 +354,7 @@ void CRZ7DeviceCommands::vExecuteAsking(const CParamValue& cValue)
     {
         CPINGate::LockBoxes cBoxes;
         cBoxes.bShowAccessBox = true;
-        const uint32_t ulWord = m_cDevice.m_cDeviceInfo.ulLockWord();
-        cBoxes.bRecallDefault = (ulWord & RZ7_LOCK_RECALL_BIT) != 0;
-        cBoxes.bAccessDefault = (ulWord & RZ7_LOCK_RESTRICTED_BIT) != 0;
+        cBoxes.vTickFromLockWord(m_cDevice.m_cDeviceInfo.ulLockWord());
         m_cDevice.cGetPINGate().vLockOrUnlock(cBoxes);
         return;
     }

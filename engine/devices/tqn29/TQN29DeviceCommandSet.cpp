@@ -35,8 +35,6 @@ constexpr int32_t TQN29_METHOD_RECALL_OPTIONS = 134;
 constexpr int32_t TQN29_METHOD_CONTACT_INPUTS = 142;
 constexpr int32_t TQN29_METHOD_SET_NETWORK = 188;
 constexpr uint32_t TQN29_PRESET_NAME_FIELD = 64;
-constexpr uint32_t TQN29_LOCK_RECALL_BIT = 1u << 16;
-constexpr uint32_t TQN29_LOCK_RESTRICTED_BIT = 1u << 17;
 // The contact inputs' preset lists show presets 1-10.
 constexpr uint32_t TQN29_CONTACT_PRESETS = 10;
 constexpr uint8_t TQN29_CONTACT_FUNCTION = 0x07;
@@ -334,8 +332,7 @@ void CTQN29DeviceCommandSet::vExecuteAsking(const CParamValue& cValue)
         CPINGate::LockBoxes cBoxes;
         cBoxes.bShowRecallBox = false;
         cBoxes.bShowAccessBox = true;
-        cBoxes.bRecallDefault = (d.m_sDeviceInfo.ulLockCode & TQN29_LOCK_RECALL_BIT) != 0;
-        cBoxes.bAccessDefault = (d.m_sDeviceInfo.ulLockCode & TQN29_LOCK_RESTRICTED_BIT) != 0;
+        cBoxes.vTickFromLockWord(d.m_sDeviceInfo.ulLockCode);
         d.cGetPINGate().vLockOrUnlock(cBoxes);
         return;
     }

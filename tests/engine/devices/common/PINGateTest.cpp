@@ -193,3 +193,24 @@ TEST_F(PINGate, LockAndUnlock)
 }
 
 } // namespace
+
+TEST(PINGateLockBoxes, TheLockDialogsTicksFollowTheLockWordsModeBits)
+{
+    const struct
+    {
+        uint32_t ulLockWord;
+        bool bRecall;
+        bool bAccess;
+    } rows[] = {
+        {0x00000000u, false, false}, {0x000104D2u, true, false}, // PIN 1234 with recall
+        {0x000204D2u, false, true},  {0x00030000u, true, true},
+        {0xFFFCFFFFu, false, false}, // every other bit
+    };
+    for (const auto& row : rows)
+    {
+        CPINGate::LockBoxes cBoxes;
+        cBoxes.vTickFromLockWord(row.ulLockWord);
+        EXPECT_EQ(cBoxes.bRecallDefault, row.bRecall) << std::hex << row.ulLockWord;
+        EXPECT_EQ(cBoxes.bAccessDefault, row.bAccess) << std::hex << row.ulLockWord;
+    }
+}
