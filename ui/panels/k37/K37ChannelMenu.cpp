@@ -1,21 +1,16 @@
 #include "ui/panels/k37/K37ChannelMenu.h"
 
 #include "core/Core.h"
+#include "devices/common/RestrictionWord.h"
 #include "devices/k37/K37Device.h"
-#include <initializer_list>
 
-namespace
-{
-constexpr uint32_t RESTRICTED_PANEL_BIT = 0x20000u;
-} // namespace
+#include <initializer_list>
 
 bool CK37ChannelMenu::bIsPermitted(CK37Device& cDevice, uint32_t ulBit)
 {
-    if (!cDevice.bIsLocked())
-        return true;
-    if (!(cDevice.m_sDeviceInfo.m_ulLockCode & RESTRICTED_PANEL_BIT))
-        return true;
-    return ulBit >= 32 || !((cDevice.m_sDeviceInfo.m_ulLockOptions >> ulBit) & 1u);
+    // The restriction word in force: locked with the restricted panel.
+    return !CRestrictionWord(cDevice.m_sDeviceInfo.m_ulLockCode, cDevice.m_sDeviceInfo.m_ulLockOptions)
+                .bIsRestricted(ulBit);
 }
 
 std::vector<CK37ChannelMenu::CItem> CK37ChannelMenu::vecBuildItems(CK37Device& cDevice, uint32_t ulChannel)
