@@ -1309,22 +1309,26 @@ void CQtGraphicsContext::vShowText(const CFontSpec& cFont, const std::string& st
 {
     if (!m_pcPainter || strText.empty())
         return;
-    m_pcPainter->save();
-    m_pcPainter->setPen(QPen(m_cState.cFill));
     if (bIsPlainLine(strText))
     {
+        // The text's colour is the painter's pen, which nothing else of ours draws with: set for the
+        // line and put back, where saving and restoring the painter's whole state cost more than
+        // the drawing of a short label.
+        const QPen cPen = m_pcPainter->pen();
+        m_pcPainter->setPen(m_cState.cFill);
         const SShapedText& cShaped = cShapedText(cFont, strText);
         const QPointF cTopLeft(x, yBaseline - cShaped.dAscent);
         if (!bShowTextFromPicture(cShaped.rCovers, cShaped.vecKey, cTopLeft,
                                   [&] { cShaped.pcLayout->draw(m_pcPainter, cTopLeft); }))
             cShaped.pcLayout->draw(m_pcPainter, cTopLeft);
+        m_pcPainter->setPen(cPen);
+        return;
     }
-    else
-    {
-        m_pcPainter->setFont(CQtTextEngine::qFont(cFont));
-        m_pcPainter->drawText(QPointF(x, yBaseline),
-                              QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size())));
-    }
+    m_pcPainter->save();
+    m_pcPainter->setPen(QPen(m_cState.cFill));
+    m_pcPainter->setFont(CQtTextEngine::qFont(cFont));
+    m_pcPainter->drawText(QPointF(x, yBaseline),
+                          QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size())));
     m_pcPainter->restore();
 }
 

@@ -195,16 +195,3 @@ bool CBaseControl::bRectContains(const CXPRect& r, const CXPPoint& p)
     const CXPRect n = cNormalised(r);
     return p.x >= n.left && p.x <= n.right && p.y >= n.top && p.y <= n.bottom;
 }
-
-bool CBaseControl::bRectsMeet(const CXPRect& a, const CXPRect& b)
-{
-    const CXPRect n = cNormalised(a);
-    const CXPRect m = cNormalised(b);
-    return !(n.right < m.left || m.right < n.left || n.bottom < m.top || m.bottom < n.top);
-}
-
-CXPRect CBaseControl::cNormalised(const CXPRect& r)
-{
-    return CXPRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                   std::max(r.top, r.bottom)};
-}

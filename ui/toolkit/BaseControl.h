@@ -17,6 +17,7 @@
 #include "foundation/XPRect.h"
 #include "foundation/XPString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -155,13 +156,23 @@ public:
     using UndoRecorder = std::function<void(CBaseControlPanel* pOwner, std::vector<CParamValue>&& vecValues)>;
     static UndoRecorder fnSetUndoRecorder(UndoRecorder fnRecorder);
 
-    // Geometry helpers shared by the panels and the controls.
+    // Geometry helpers shared by the panels and the controls (the two below inline: a paint asks
+    // them of every control for every rectangle and meter layer it paints).
     // Inside or on the edge of the rectangle.
     static bool bRectContains(const CXPRect& r, const CXPPoint& p);
     // Neither lies wholly to one side of the other (touching edges count as meeting).
-    static bool bRectsMeet(const CXPRect& a, const CXPRect& b);
+    static bool bRectsMeet(const CXPRect& a, const CXPRect& b)
+    {
+        const CXPRect n = cNormalised(a);
+        const CXPRect m = cNormalised(b);
+        return !(n.right < m.left || m.right < n.left || n.bottom < m.top || m.bottom < n.top);
+    }
     // left <= right and top <= bottom.
-    static CXPRect cNormalised(const CXPRect& r);
+    static CXPRect cNormalised(const CXPRect& r)
+    {
+        return CXPRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                       std::max(r.top, r.bottom)};
+    }
 
     // ---- Members, in order
     CBaseControlPanel* m_pcPanel; // owns and hosts the control
