@@ -240,16 +240,21 @@ void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cIma
         else
             vecGroupOwned.push_back(i);
     }
-    CReportedValueBatch cBatch;
-    cBatch.vReserve(cImage.m_cBatch.nSize());
-    const std::vector<CParamValue>& vecDecoded = cImage.m_cBatch.vecGetValues();
-    for (size_t v = 0; v < vecDecoded.size(); ++v)
+    // The values of freed bands are left out; with none freed the image's own values are applied.
+    CReportedValueBatch cKept;
+    if (!vecFreed.empty())
     {
-        const int32_t lBand = v < cImage.m_vecValueBand.size() ? cImage.m_vecValueBand[v] : -1;
-        if (lBand >= 0 && size_t(lBand) < vecIsFreed.size() && vecIsFreed[size_t(lBand)])
-            continue;
-        cBatch.vAdd(vecDecoded[v], cImage.m_cBatch.cGetFlags(v));
+        cKept.vReserve(cImage.m_cBatch.nSize());
+        const std::vector<CParamValue>& vecDecoded = cImage.m_cBatch.vecGetValues();
+        for (size_t v = 0; v < vecDecoded.size(); ++v)
+        {
+            const int32_t lBand = v < cImage.m_vecValueBand.size() ? cImage.m_vecValueBand[v] : -1;
+            if (lBand >= 0 && size_t(lBand) < vecIsFreed.size() && vecIsFreed[size_t(lBand)])
+                continue;
+            cKept.vAdd(vecDecoded[v], cImage.m_cBatch.cGetFlags(v));
+        }
     }
+    CReportedValueBatch& cBatch = vecFreed.empty() ? cImage.m_cBatch : cKept;
 
     const uint32_t ulOutput = bOutput ? uint32_t(lChannel) - RZ8_NUM_INPUTS : 0;
     std::array<CFilterDynObj, RZ8_PEQ_BANDS>& acModelBands =
