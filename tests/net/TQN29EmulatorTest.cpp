@@ -177,6 +177,23 @@ TEST_F(TQN29EmuLoopback, SectionsRecordsAndFramesWrittenAreTakenAndWhatItCannotT
         });
 }
 
+TEST_F(TQN29EmuLoopback, TheStatusReportHasEveryOutputAtTheMeterLevelAndNoneLimiting)
+{
+    // Four groups of eight words: the limiter readings of four outputs (1.0, 2^24: no gain
+    // reduction), then their levels; the message error count and the fire-alarm mute after them.
+    vStart();
+    vInspect(
+        [](const CEmulatedDevice& d, const CTQN29DeviceState& s)
+        {
+            Bytes expected;
+            for (int g = 0; g < 4; ++g)
+                expected = expected + W(0x01000000) + W(0x01000000) + W(0x01000000) + W(0x01000000) +
+                           W(d.m_ulMeterLevel) + W(d.m_ulMeterLevel) + W(d.m_ulMeterLevel) +
+                           W(d.m_ulMeterLevel);
+            EXPECT_EQ(s.vecBuildStatus(), expected + W(0) + W(0));
+        });
+}
+
 TEST_F(TQN29EmuLoopback, APresetStoredWithItsNamesIsRecalledByItsFlagsAndDeleted)
 {
     vStart();

@@ -13,7 +13,10 @@ void CTQN29DeviceState::vInit(uint32_t ulMeterLevel)
     m_cPresets.vClear();
     for (size_t k = 0; k < NETWORK_INPUTS; ++k)
         m_astrNetworkIn[k] = "Dante In " + std::to_string(k + 1);
+    // Every output at the meter level, none of them limiting.
     m_aulStatus.fill(ulMeterLevel);
+    for (size_t g = 0; g < 4; ++g)
+        std::fill_n(m_aulStatus.begin() + std::ptrdiff_t(8 * g), 4, NO_GAIN_REDUCTION);
     m_aulStatus[STATUS_ERRORS] = 0;
     m_aulStatus[STATUS_FIRE_ALARM] = 0;
 }

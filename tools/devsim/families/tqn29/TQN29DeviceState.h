@@ -25,6 +25,8 @@ public:
     // 8g + 7), g = 0-3; then the status word (32: the message error count, which the frames not
     // taken add to) and the fire-alarm mute (33).
     static constexpr size_t STATUS_WORDS = 34;
+    // A limiter reading of 1.0 (2^24): no gain reduction, the limiter idle.
+    static constexpr uint32_t NO_GAIN_REDUCTION = 1u << 24;
     static constexpr size_t STATUS_ERRORS = 32;
     static constexpr size_t STATUS_FIRE_ALARM = 33;
 
