@@ -148,36 +148,56 @@ void CQtGraphicsContext::vSaveGState()
 {
     if (!m_pcPainter)
         return;
-    m_pcPainter->save();
-    m_vecSaved.push_back(m_cState);
+    // The painter's own state is saved only when this level first changes it (vSavePainterState):
+    // most levels (a label's colour, a control's lines) change only our part of the state, and a
+    // painter's save copies all of its own.
+    m_vecSaved.push_back(SSaved{m_cState, m_bPainterSaved});
+    m_bPainterSaved = false;
 }
 
 void CQtGraphicsContext::vRestoreGState()
 {
     if (!m_pcPainter || m_vecSaved.empty())
         return; // a restore without a save would pop the painter's own state
-    m_pcPainter->restore();
-    m_cState = m_vecSaved.back();
+    if (m_bPainterSaved)
+        m_pcPainter->restore();
+    m_cState = m_vecSaved.back().cState;
+    m_bPainterSaved = m_vecSaved.back().bPainterSaved;
     m_vecSaved.pop_back();
+}
+
+void CQtGraphicsContext::vSavePainterState()
+{
+    if (!m_vecSaved.empty() && !m_bPainterSaved)
+    {
+        m_pcPainter->save();
+        m_bPainterSaved = true;
+    }
 }
 
 void CQtGraphicsContext::vTranslate(double dx, double dy)
 {
-    if (m_pcPainter)
-        m_pcPainter->translate(dx, dy);
+    if (!m_pcPainter)
+        return;
+    vSavePainterState();
+    m_pcPainter->translate(dx, dy);
 }
 
 void CQtGraphicsContext::vRotate(double dRadians)
 {
+    if (!m_pcPainter)
+        return;
+    vSavePainterState();
     // Qt's degrees also turn clockwise on screen with y pointing down.
-    if (m_pcPainter)
-        m_pcPainter->rotate(dRadians * 180.0 / M_PI);
+    m_pcPainter->rotate(dRadians * 180.0 / M_PI);
 }
 
 void CQtGraphicsContext::vScale(double sx, double sy)
 {
-    if (m_pcPainter)
-        m_pcPainter->scale(sx, sy);
+    if (!m_pcPainter)
+        return;
+    vSavePainterState();
+    m_pcPainter->scale(sx, sy);
 }
 
 void CQtGraphicsContext::vSetFillColour(const CGfxColour& c)
@@ -217,20 +237,26 @@ void CQtGraphicsContext::vSetLineDash(const std::vector<double>& vecLengths, dou
 
 void CQtGraphicsContext::vSetAlpha(double dAlpha)
 {
-    if (m_pcPainter)
-        m_pcPainter->setOpacity(std::isnan(dAlpha) ? 0.0 : std::clamp(dAlpha, 0.0, 1.0));
+    if (!m_pcPainter)
+        return;
+    vSavePainterState();
+    m_pcPainter->setOpacity(std::isnan(dAlpha) ? 0.0 : std::clamp(dAlpha, 0.0, 1.0));
 }
 
 void CQtGraphicsContext::vSetCompositeMode(ECompositeMode eMode)
 {
-    if (m_pcPainter)
-        m_pcPainter->setCompositionMode(eQtMode(eMode));
+    if (!m_pcPainter)
+        return;
+    vSavePainterState();
+    m_pcPainter->setCompositionMode(eQtMode(eMode));
 }
 
 void CQtGraphicsContext::vSetShouldAntialias(bool bAntialias)
 {
-    if (m_pcPainter)
-        m_pcPainter->setRenderHint(QPainter::Antialiasing, bAntialias);
+    if (!m_pcPainter)
+        return;
+    vSavePainterState();
+    m_pcPainter->setRenderHint(QPainter::Antialiasing, bAntialias);
 }
 
 // ---------------------------------------------------------------- paths
@@ -808,6 +834,7 @@ void CQtGraphicsContext::vClip(EFillRule eRule)
     QPainterPath cPath;
     if (bUserPath(cPath, eRule))
     {
+        vSavePainterState();
         const Qt::ClipOperation eOp = m_pcPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
         // A rectangle under a transform that keeps it one is kept as a rectangle: a clip path
         // makes the painter keep (and copy on every save) a mask of the whole device.

@@ -150,8 +150,21 @@ private:
     bool bPaintKept(const QImage& cDevice, const QRect& rPicture, const std::vector<double>& vec,
                     const std::function<void()>& fnPaint, bool bKeepOnlyInside);
 
+    // Saves the painter's state for the innermost saved level, when it has not yet done so: called
+    // before every change of the painter's own state (transform, clip, opacity, composition,
+    // smoothing) that a restore must undo.
+    void vSavePainterState();
+
     CState m_cState;
-    std::vector<CState> m_vecSaved;
+    // A saved level: our state as it was, and whether the level around it saved the painter's.
+    struct SSaved
+    {
+        CState cState;
+        bool bPainterSaved = false;
+    };
+    std::vector<SSaved> m_vecSaved;
+    // The innermost saved level has saved the painter's state (to be restored with it).
+    bool m_bPainterSaved = false;
     QPainterPath m_cPath; // in base coordinates
     // The path is being painted straight for the cache.
     bool m_bPaintsPicture = false;

@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -154,6 +155,44 @@ TEST_F(DrawPrimitivesRenderTest, ClipAndTransformAreUndoneByRestoreButPathsStayW
     EXPECT_TRUE(bColourNear(img, 40, 40, WHITE, 0));
     EXPECT_TRUE(bColourNear(img, 65, 65, BLUE)) << "the fill colour of the restored state, the clip gone";
     EXPECT_TRUE(bColourNear(img, 75, 75, WHITE, 0));
+}
+
+// Levels that change only the colours leave the painter alone; each level that changes the
+// transform, clip, opacity, composition or smoothing gets back what it had, whatever the levels
+// inside or around it changed.
+TEST_F(DrawPrimitivesRenderTest, NestedLevelsGetBackThePainterStateTheyHad)
+{
+    QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    CQtGraphicsContext c(&p);
+    c.vSaveGState(); // 1: translated
+    c.vTranslate(5, 0);
+    c.vSaveGState(); // 2: colours only
+    c.vSetFillColour({1, 0, 0, 1});
+    c.vSaveGState(); // 3: half opaque, clipped, no smoothing
+    c.vSetAlpha(0.5);
+    c.vClipToRect({0, 0, 10, 10});
+    c.vSetShouldAntialias(false);
+    EXPECT_EQ(p.opacity(), 0.5);
+    c.vRestoreGState();
+    EXPECT_EQ(p.opacity(), 1.0);
+    EXPECT_FALSE(p.hasClipping());
+    EXPECT_TRUE(p.testRenderHint(QPainter::Antialiasing));
+    EXPECT_EQ(p.worldTransform().dx(), 5.0) << "level 3 undid level 1's translation";
+    c.vRestoreGState();
+    EXPECT_EQ(p.worldTransform().dx(), 5.0) << "level 2, which changed no painter state, restored it";
+    c.vSaveGState(); // 2 again: scaled and a copy mode
+    c.vScale(2, 2);
+    c.vSetCompositeMode(ECompositeMode::Copy);
+    c.vRestoreGState();
+    EXPECT_EQ(p.worldTransform().m11(), 1.0);
+    EXPECT_EQ(p.compositionMode(), QPainter::CompositionMode_SourceOver);
+    EXPECT_EQ(p.worldTransform().dx(), 5.0);
+    c.vRestoreGState();
+    EXPECT_TRUE(p.worldTransform().isIdentity());
+    c.vRestoreGState(); // one too many: the painter's own state stays
+    EXPECT_TRUE(p.worldTransform().isIdentity());
 }
 
 TEST_F(DrawPrimitivesRenderTest, LinearGradientEndsAndExtension)
