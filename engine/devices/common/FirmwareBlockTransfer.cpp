@@ -203,6 +203,9 @@ void CFirmwareBlockTransfer::vFinish()
                       static_cast<uint64_t>(m_cDevice.m_ulDeviceId));
     else if (m_cHooks.fnSetProgress)
         m_cHooks.fnSetProgress(10000);
+    // The device holds the image now: the copy read for the transfer (as big as the image, for each
+    // device of a batch) is let go, and the device shows no transfer under way any more.
+    m_cDevice.m_cHostDataFile.vClear();
     m_cDevice.m_bFirmwareLoading = false;
     vNetworkReceivingDone();
 }

@@ -140,6 +140,10 @@ TEST_F(FirmwareBlockTransfer, EachSuccessfulReplyReleasesTheNextBlockThenTheEndT
         vReply(102, 5);
         EXPECT_EQ(vecTakeSent(), (std::vector<SSent>{{108, 0, 4, false}}));
         EXPECT_FALSE(m_pcDevice->m_bFirmwareLoading);
+        // The image read for the transfer is not kept once the device has it: no transfer shows as
+        // under way (or finished) afterwards.
+        EXPECT_FALSE(m_pcDevice->m_cHostDataFile.bIsOpen());
+        EXPECT_EQ(m_pcDevice->fGetFirmwareProgress(), 0.0f);
         EXPECT_EQ(m_vecProgress, r.vecProgress);
         EXPECT_TRUE(m_vecFailures.empty());
     }
