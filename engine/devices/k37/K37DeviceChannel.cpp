@@ -4,6 +4,7 @@
 // links and panels follow as for a user's change. A frame shorter than the layout it claims is ignored.
 
 #include "devices/k37/K37Device.h"
+#include "core/DeviceLink.h"
 #include "core/ReportedValueCheck.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/DiagnosticLines.h"
@@ -365,5 +366,12 @@ bool CK37Device::bApplyDecodedFrame(CK37ChannelFrameDecoder::CFrame& cFrame)
     m_bApplyingReadBack = false;
     if (!bApplied)
         std::printf("K37 channel %d object %d report refused: values out of range\n", lChannel, lObject);
+    // The unit acknowledges a value change of ours with the change's own header; a report it sends
+    // by itself when a value changes on the unit bears the same header (channel, object, method 0)
+    // but the object's report layout. Such a report is no answer: the change waits on for its
+    // acknowledgement (and goes again when the wait runs out), while the report's values, the
+    // unit's own, are applied as any report's.
+    if (!cFrame.m_bReply && m_pcLink && m_pcLink->pcGetMatchedRequest())
+        m_pcLink->bKeepMatchedRequest();
     return cFrame.m_bReply;
 }

@@ -355,6 +355,61 @@ TEST_F(K37ChannelTest, GainReportsAreAppliedButCompleteNothing)
     EXPECT_TRUE(d->m_vecExecuted.empty());
 }
 
+// The unit acknowledges a value change with the change's header; a report it sends by itself bears
+// the same header (channel, object, method 0) with the object's report layout. A report arriving while
+// the change waits for its acknowledgement is applied and leaves the change in flight; the
+// acknowledgement after it ends the change.
+TEST_F(K37ChannelTest, AUnitsOwnReportLeavesTheChangeInFlightUntilItsAcknowledgement)
+{
+    auto* d = pcAddDevice(201);
+    CDeviceLink& cLink = *d->m_pcLink;
+    const auto vHand = [&](int32_t lChannel, int32_t lObject, const Bytes& payload)
+    {
+        Bytes frame;
+        vI32(frame, lChannel);
+        vI32(frame, lObject);
+        vI32(frame, 0);
+        vI32(frame, static_cast<int32_t>(payload.size()));
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        d->vHandleReceivedDatagram(frame.data(), frame.size(), "0.0.0.0", 0);
+    };
+    // Our gain change of output 6 to -6.00 dB, waiting for its acknowledgement.
+    const Bytes change = vecWord(-600);
+    cLink.m_pcInFlight = pcFrame(6, 0, 0, change);
+    const CCommsMessage* pcChange = cLink.m_pcInFlight.get();
+
+    // The unit reports -4.20 dB, polarity inverted (gain, two unread words, flags, lock).
+    const Bytes report = {0x5C, 0xFE, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x00};
+    vHand(6, 0, report);
+    EXPECT_EQ(cLink.m_pcInFlight.get(), pcChange);
+    vExpectRows(d->m_vecExecuted, 6, d->m_ulDeviceId,
+                {{0, 0, 0, 0, 1, -420}, {0, 1, 0, 0, 4, 0}, {0, 2, 0, 0, 4, 1}});
+
+    // Its acknowledgement ends it.
+    vHand(6, 0, {0xAE, 0x08, 0x00, 0x00});
+    EXPECT_EQ(cLink.m_pcInFlight, nullptr);
+
+    // Every report the unit sends with a change's header leaves the change; only 2222 answers it.
+    struct Case
+    {
+        const char* pszName;
+        int32_t lChannel, lObject;
+        Bytes reply;
+        bool bKept;
+    };
+    const Case aCases[] = {
+        {"delay report 1.30 ms", 0, 2, {0x14, 0x05, 0x00, 0x00}, true},
+        {"filter report band 1", 1, 3, {1, 0, 0, 0, 2, 0, 0, 0, 0x90, 0xD0, 0x03, 0, 0xD4, 0xFE, 0xFF, 0xFF,
+                                        0x96, 0, 0, 0, 0}, true},
+        {"limiter report", 8, 4, Bytes(24, 0), true},
+        {"gain report one byte short", 6, 0, Bytes(12, 0), true},
+        {"acknowledgement", 8, 4, {0xAE, 0x08, 0x00, 0x00}, false},
+    };
+    for (const Case& c : aCases)
+        EXPECT_EQ(matchedprobe::bRequestStaysInFlight(*d, 0, change, c.reply, c.lChannel, c.lObject), c.bKept)
+            << c.pszName;
+}
+
 TEST_F(K37ChannelTest, FilterReportsByBand)
 {
     auto* d = pcAddDevice(201);
