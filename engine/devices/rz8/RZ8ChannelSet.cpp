@@ -110,14 +110,6 @@ void CRZ8ChannelSet::vClearLockFlags()
         vClearOutputLockFlags(c);
 }
 
-void CRZ8ChannelSet::vClearLockFlags(uint32_t ulChannel)
-{
-    if (ulChannel < RZ8_NUM_INPUTS)
-        vClearInputLockFlags(m_acInputs[ulChannel]);
-    else if (ulChannel < RZ8_NUM_CHANNELS)
-        vClearOutputLockFlags(m_acOutputs[ulChannel - RZ8_NUM_INPUTS]);
-}
-
 void CRZ8ChannelSet::vAttachLimits(const CRZ8ChannelLimitsSet& acLimits)
 {
     for (uint32_t o = 0; o < RZ8_NUM_OUTPUTS; ++o)

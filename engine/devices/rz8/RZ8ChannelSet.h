@@ -35,8 +35,6 @@ public:
     // dynamic EQ band and the compressor's mode word; per output the gain, delay, bands, high-pass,
     // low-pass and source gains. Limiters and the inputs' source gains keep theirs.
     void vClearLockFlags();
-    // The same for channel ulChannel alone (0-7 the inputs, 8-15 the outputs; another changes nothing).
-    void vClearLockFlags(uint32_t ulChannel);
     // Points each output's gain, delay, bands, high-pass, low-pass and limiter at its entries of
     // the 8 limit records.
     void vAttachLimits(const CRZ8ChannelLimitsSet& acLimits);

@@ -459,10 +459,11 @@ void CRZ8Device::vHandlePresetSection(uint32_t ulLength, const uint8_t* p)
         }
         vQueueLoadRequest(pcBuildDeviceRequest(181, {lChannel, lPreset + 1}, true, 50));
     }
-    // The section brought this channel's lock flags, which are not kept; the other channels' are as
-    // their own sections left them (a preset of 16 sections cleared the whole set 16 times).
+    // A unit that reports its firmware keeps no lock flags in a stored preset: none of the preset's
+    // channels keeps one, whichever of them its sections bring (a file or a copy may have set them on
+    // a channel the unit sends no section of).
     if (m_cDeviceInfo.m_ulFirmwareVersion != 0)
-        cSet.vClearLockFlags(static_cast<uint32_t>(lChannel));
+        cSet.vClearLockFlags();
 }
 
 void CRZ8Device::vPutPresetWord(uint8_t* p, int32_t lValue)

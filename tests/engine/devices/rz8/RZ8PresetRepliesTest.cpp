@@ -290,9 +290,9 @@ TEST_F(RZ8ReplyFixture, InputSectionIsTakenWholeOrNotAtAll)
     EXPECT_EQ(d->m_cImages.nBuiltPresets(), 1u);
 }
 
-// A section's lock flags are not kept on firmware that reports one (and kept where it reports none); the
-// section touches the lock flags of its own channel only.
-TEST_F(RZ8ReplyFixture, ASectionClearsTheLockFlagsOfItsOwnChannel)
+// A section's lock flags are not kept on firmware that reports one (and kept where it reports none),
+// nor those of the preset's other channels.
+TEST_F(RZ8ReplyFixture, ASectionClearsTheLockFlagsOfItsPreset)
 {
     Bytes section = vecSectionReply(4, 2, vecInputSection(-600, 1234));
     section[12 + 13] = 0x81; // the gain's lock byte
@@ -309,8 +309,8 @@ TEST_F(RZ8ReplyFixture, ASectionClearsTheLockFlagsOfItsOwnChannel)
         d->vReply(120, section);
         EXPECT_EQ(cSet.m_acInputs[2].m_cGain.m_lGain, -600);
         EXPECT_EQ(cSet.m_acInputs[2].m_cGain.m_ucLockByte, ulFirmware != 0 ? 0 : 0x81);
-        EXPECT_EQ(cSet.m_acInputs[5].m_cGain.m_ucLockByte, 0x81);
-        EXPECT_EQ(cSet.m_acOutputs[1].m_acBands[7].m_ucLockByte, 0x84);
+        EXPECT_EQ(cSet.m_acInputs[5].m_cGain.m_ucLockByte, ulFirmware != 0 ? 0 : 0x81);
+        EXPECT_EQ(cSet.m_acOutputs[1].m_acBands[7].m_ucLockByte, ulFirmware != 0 ? 0 : 0x84);
     }
 }
 
