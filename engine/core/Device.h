@@ -67,7 +67,10 @@ inline constexpr uint32_t LINK_MAX_RESENDS = 4;             // then the device i
 inline constexpr uint32_t LINK_MAX_IDLE_RESUMES =
     3; // lost links in a row that a transfer survives unanswered
 inline constexpr uint32_t LINK_MAX_TRANSFER_RESTARTS = 1; // fresh starts after a transfer was given up
-inline constexpr uint32_t LINK_KEEPALIVE_STEP_MS = 1000;  // keep-alive after 1, 2, 3, 4 s of silence
+// Sends of one message in all, however often frames of the unit start its resend count again.
+inline constexpr uint32_t LINK_MAX_SENDS_OF_ONE_MESSAGE =
+    (LINK_MAX_RESENDS + 1) * (LINK_MAX_IDLE_RESUMES + 1);
+inline constexpr uint32_t LINK_KEEPALIVE_STEP_MS = 1000; // keep-alive after 1, 2, 3, 4 s of silence
 
 class CDevice : public CObjectProperties
 {

@@ -877,6 +877,7 @@ void CDeviceLink::vSendNextMessage()
                 queueLock.unlock();
                 // Reset before the send: its result is handled within it.
                 m_ulResendCount = 0;
+                m_ulSendsOfInFlight = 1;
                 m_ulWaitTicks = 0;
                 vStartSend(*m_pcInFlight);
                 return;
@@ -952,7 +953,11 @@ void CDeviceLink::vSendNextMessage()
             vArmCommsTimer(ulPeriod);
             return;
         }
-        if (m_ulResendCount >= LINK_MAX_RESENDS)
+        // Any frame the unit sends starts the resend count again; a unit that never answers this
+        // message but keeps sending others (reports, discovery answers) would have it sent for ever,
+        // with everything queued behind it waiting for good. So one message goes a bounded number of
+        // times in all.
+        if (m_ulResendCount >= LINK_MAX_RESENDS || m_ulSendsOfInFlight >= LINK_MAX_SENDS_OF_ONE_MESSAGE)
         {
             vDisconnect();
             return;
@@ -960,6 +965,7 @@ void CDeviceLink::vSendNextMessage()
         std::printf("Resending message...\n");
         m_ulWaitTicks = 0;
         ++m_ulResendCount;
+        ++m_ulSendsOfInFlight;
         vStartSend(*m_pcInFlight);
     }
     catch (const std::exception& e)
@@ -1272,6 +1278,7 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
             {
                 {
                     std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+                    vForgetAnswered(*pcMatched);
                     vForgetMessage(pcMatched.get());
                 }
                 pcMatched.reset();
@@ -1389,6 +1396,8 @@ void CDeviceLink::vDisconnect()
     CDevice& d = *m_pDevice;
     std::printf("Disconnecting socket...Last ACK %lld, current time %lld\n", llMillis(m_tLastAck),
                 llMillis(m_tLastPoll));
+    if (m_pcInFlight && m_pcInFlight->m_bExpectingReply && m_ulSendsOfInFlight > LINK_MAX_RESENDS)
+        vGiveUpChangesUnansweredAgain();
     m_ulResendCount = 0;
     vReleaseSocket();
     d.m_bConnected = false;
@@ -1408,6 +1417,52 @@ void CDeviceLink::vDisconnect()
         d.m_pCore->vBatchFirmwareDeviceLost(d.m_ulDeviceId);
 }
 
+void CDeviceLink::vGiveUpChangesUnansweredAgain()
+{
+    // The message in flight was sent five times or more and never answered. Its changes are kept for the
+    // unit's return and sent again after it is read. A change the unit has left unanswered like this
+    // at every loss since it was made, LINK_MAX_IDLE_RESUMES returns in a row (as a transfer may), is
+    // one it does not take: sending it again would lose the link and read the unit again for ever,
+    // with the user's other changes waiting behind it. It is given up and named instead; the changes
+    // kept with it go on as ever.
+    std::vector<CParamValue> vecGivenUp;
+    std::vector<SUnansweredChange> vecUnanswered;
+    {
+        std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+        auto& vecCarried = m_pcInFlight->m_vecUserChanges;
+        for (auto it = vecCarried.begin(); it != vecCarried.end();)
+        {
+            const CParamValue& c = **it;
+            const auto itBefore = std::find_if(m_vecUnansweredAtLoss.begin(), m_vecUnansweredAtLoss.end(),
+                                               [&](const SUnansweredChange& u) { return !(u.cChange != c); });
+            const uint32_t ulLosses = itBefore == m_vecUnansweredAtLoss.end() ? 1 : itBefore->ulLosses + 1;
+            if (ulLosses <= LINK_MAX_IDLE_RESUMES)
+            {
+                vecUnanswered.push_back({c, ulLosses});
+                ++it;
+                continue;
+            }
+            vecGivenUp.push_back(c);
+            // Kept nowhere else either (a change made while the unit was read again is listed there).
+            for (UserChanges* pList : {&m_vecChangedDuringReread, &m_vecUnsentChanges})
+                pList->erase(std::remove(pList->begin(), pList->end(), *it), pList->end());
+            it = vecCarried.erase(it);
+        }
+    }
+    m_vecUnansweredAtLoss = std::move(vecUnanswered);
+    vReportUndeliveredChanges(vecGivenUp, "the unit did not answer them before its link was lost, nor when "
+                                          "they were sent again after its returns");
+}
+
+void CDeviceLink::vForgetAnswered(const CCommsMessage& cAnswered)
+{
+    if (m_vecUnansweredAtLoss.empty())
+        return;
+    for (const auto& pcChange : cAnswered.m_vecUserChanges)
+        std::erase_if(m_vecUnansweredAtLoss,
+                      [&](const SUnansweredChange& u) { return !(u.cChange != *pcChange); });
+}
+
 void CDeviceLink::vStop()
 {
     std::lock_guard<std::recursive_mutex> lock(m_cMutex);
@@ -1421,6 +1476,7 @@ void CDeviceLink::vStop()
     vFreeInFlight();
     vClearQueue();
     m_vecUnsentChanges.clear();
+    m_vecUnansweredAtLoss.clear();
     m_bLinkLost = false;
     m_bReplayPending = false;
     m_bTransferRunning = false;
@@ -1540,7 +1596,8 @@ bool CDeviceLink::bIsApplyingUnasked() const
 
 bool CDeviceLink::bKeepMatchedRequest()
 {
-    if (!m_pcMatched || m_ulResendCount >= LINK_MAX_RESENDS)
+    if (!m_pcMatched || m_ulResendCount >= LINK_MAX_RESENDS ||
+        m_ulSendsOfInFlight >= LINK_MAX_SENDS_OF_ONE_MESSAGE)
         return false;
     m_bKeepMatched = true;
     return true;

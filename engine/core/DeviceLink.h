@@ -251,6 +251,13 @@ private:
     // Moves the user changes of the message in flight and of the queue (in that order) into the kept
     // ones. m_cMutex held; takes m_cQueueMutex.
     void vKeepUnsentChanges();
+    // The message in flight was never answered and the link is lost: its changes that the unit has left
+    // unanswered in flight at more losses in a row than a transfer survives are taken off it and named
+    // to the user (not kept again); the others are counted for the next loss. m_cMutex held; takes
+    // m_cQueueMutex.
+    void vGiveUpChangesUnansweredAgain();
+    // An answered message's changes are no longer remembered as unanswered. Both mutexes held.
+    void vForgetAnswered(const CCommsMessage& cAnswered);
     // Executes the kept changes again through the core (sent, with links, not to peers), in order, each
     // where it still addresses the object it changed (the family re-resolves it against the unit as
     // re-read) and the others given up with a word to the user; a value is sent even where the model
@@ -346,6 +353,7 @@ private:
     Clock::time_point m_tLastPoll;
     std::atomic<uint32_t> m_ulResendCount{0}; // the device's panel shows it
     uint32_t m_ulWaitTicks = 0;
+    uint32_t m_ulSendsOfInFlight = 0; // sends of the message in flight in all (no frame starts it again)
 
     // ---- User changes the unit has not acknowledged
     // The user's changes behind each queued message or the one in flight are held by the message
@@ -356,6 +364,15 @@ private:
     // Changes kept while the link is down, the last value of each parameter (see vAddLastValue), oldest
     // first (m_cMutex); executed again once the unit is back and has been read again.
     UserChanges m_vecUnsentChanges;
+    // The changes of the message in flight when the link was last lost unanswered, as values (sent
+    // again after the unit's return, they are the same values in another message), each with the
+    // losses in a row it was unanswered at (vGiveUpChangesUnansweredAgain; m_cMutex).
+    struct SUnansweredChange
+    {
+        CParamValue cChange;
+        uint32_t ulLosses = 0;
+    };
+    std::vector<SUnansweredChange> m_vecUnansweredAtLoss;
     // The link was lost (not stopped): changes the user makes until it is back are kept too.
     bool m_bLinkLost = false;
     // The unit has answered on this link at least once (a reply accepted).

@@ -848,6 +848,69 @@ TEST(K37EndToEndLostLink, ACommandThatAskedTheUserIsNamedNotAskedAgainAfterALost
         });
 }
 
+// A unit that takes everything but one change: the message is sent five times and the link is lost;
+// on each return the unit is read again and the change is sent again, still unanswered, and the link
+// is lost once more. After as many returns as a transfer survives unanswered the change is given up
+// and named to the user, not sent again for ever; the change queued behind it reaches the unit, and
+// the link stays up.
+TEST(K37EndToEndLostLink, AChangeTheUnitNeverAnswersIsNamedAfterItsReturnsAndTheRestReachesIt)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CK37NetRig rig(0.0);
+            CK37Device* p = rig.pcOnlineAndRead(20s);
+            ASSERT_NE(p, nullptr) << rig.m_strError;
+            const size_t nOfflineBefore = rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE);
+            // Input A's filter bands: the unit never answers them.
+            rig.m_pEmulator->vSetUnanswered(
+                0, [](const CReceivedFrame& f)
+                { return f.m_ePort == EEmulatorPort::eDevice && f.m_lChannel == 0 && f.m_lObject == 3; });
+            const CParamValue cRefused = cValue(*p, 0, 3, 1, 2, 0, PVT_LEVEL, 300);
+            const CParamValue cBehind = cValue(*p, 5, 0, 0, 0, 0, PVT_LEVEL, -1234); // output 2's gain
+            for (const CParamValue& v : {cRefused, cBehind})
+                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+
+            auto bSettled = [&]
+            {
+                rig.m_pCore->vAddPendingDevices();
+                if (!p->bIsConnected())
+                    return false;
+                {
+                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                    if (p->m_bBulkLoad || !CK37NetRig::bIsIdle(*p))
+                        return false;
+                }
+                return rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX) > 0 && rig.bUnitHolds({cBehind});
+            };
+            ASSERT_TRUE(bWaitUntil(bSettled, 60s))
+                << "the change was never given up, or the one behind it never reached the unit";
+            EXPECT_EQ(rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE),
+                      nOfflineBefore + 1 + LINK_MAX_IDLE_RESUMES);
+            const auto notices = rig.m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX);
+            ASSERT_EQ(notices.size(), 1u);
+            ASSERT_NE(notices[0].pcText(), nullptr);
+            const std::string strNotice = notices[0].pcText()->sGetString();
+            EXPECT_EQ(strNotice.find("1 change did not reach"), 0u) << strNotice;
+            EXPECT_NE(strNotice.find("because the unit did not answer them before its link was lost, nor "
+                                     "when they were sent again"),
+                      std::string::npos)
+                << strNotice;
+            EXPECT_NE(strNotice.find(": object 3, parameter 1 (2, 0)"), std::string::npos) << strNotice;
+            // Nothing is sent again by itself: the link stays up.
+            EXPECT_FALSE(bWaitUntil(
+                [&]
+                {
+                    rig.m_pCore->vAddPendingDevices();
+                    return rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE) >
+                           nOfflineBefore + 1 + LINK_MAX_IDLE_RESUMES;
+                },
+                3s));
+            EXPECT_TRUE(p->bIsConnected());
+            rig.m_pEmulator->vSetUnanswered(0, nullptr);
+        });
+}
+
 // A band's gain, frequency and Q travel in one message, so the second change of a band replaces the
 // queued message of the first. The unit falls silent at the first band frame for four seconds: the
 // link is lost with every change unacknowledged, the unit is read again on its return, and both

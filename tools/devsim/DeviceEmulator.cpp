@@ -54,6 +54,7 @@ struct CDeviceEmulator::SDeviceRuntime
     ReceivedPredicate fnSilentFrom;
     std::chrono::milliseconds tSilentFor{0};
     std::optional<std::chrono::steady_clock::time_point> tSilentUntil;
+    ReceivedPredicate fnUnanswered; // vSetUnanswered
     double dStatusHz = 0;
     uint32_t ulStatusTick = 0;
     uint64_t ullStatusGeneration = 0;
@@ -391,7 +392,7 @@ void CDeviceEmulator::vHandleDatagram(SSocket* pcSocket, const uint8_t* p, size_
                 vLog(who + ": silent for " + std::to_string(rt.tSilentFor.count()) + " ms from " +
                      f.strDescribe());
             }
-            if (rt.bSilent)
+            if (rt.bSilent || (rt.fnUnanswered && rt.fnUnanswered(rec)))
                 rec.m_bIgnored = true;
             else if (bRoll(rt.cRandom, rt.cFaults.m_dDropReceived))
                 rec.m_bDropped = true;
@@ -648,6 +649,13 @@ void CDeviceEmulator::vSetSilentFrom(uint32_t ulDevice, ReceivedPredicate fnFirs
         m_vecDevices[i]->fnSilentFrom = fnFirst;
         m_vecDevices[i]->tSilentFor = tFor;
     }
+}
+
+void CDeviceEmulator::vSetUnanswered(uint32_t ulDevice, ReceivedPredicate fnMatch)
+{
+    std::lock_guard lock(m_cMutex);
+    for (uint32_t i : vecDevicesOf(ulDevice))
+        m_vecDevices[i]->fnUnanswered = fnMatch;
 }
 
 bool CDeviceEmulator::bIsSilent(uint32_t ulDevice) const

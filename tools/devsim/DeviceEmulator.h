@@ -77,6 +77,10 @@ public:
     // broadcasts keep coming): a lost link that starts at a chosen message, the same in every run.
     // Once per call; fnFirst runs under the emulator's lock and must not call the emulator.
     void vSetSilentFrom(uint32_t ulDevice, ReceivedPredicate fnFirst, std::chrono::milliseconds tFor);
+    // Every frame fnMatch accepts is recorded and left unanswered, everything else is answered as
+    // ever: a unit that never takes one request (an empty function ends it). fnMatch runs under the
+    // emulator's lock and must not call the emulator.
+    void vSetUnanswered(uint32_t ulDevice, ReceivedPredicate fnMatch);
     // Status (111) reports per second to the device's peer (the last sender on its device port); 0 stops.
     void vSetStatusRate(uint32_t ulDevice, double dHz);
 

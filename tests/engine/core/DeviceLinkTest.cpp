@@ -110,6 +110,8 @@ protected:
         return notices.size() == 1 && notices[0].pcText() ? notices[0].pcText()->sGetString() : std::string();
     }
 
+    void vExpectSendsThenLost(bool bOtherFrames, size_t nSends);
+
     CHeadlessPlatformServices m_cPlatform;
     CScriptedUdpPeer m_cPeer;
     boost::asio::io_context m_cContext;
@@ -555,8 +557,18 @@ TEST_F(DeviceLinkTest, AFrameOnAChannelBeyondTheDeviceEndsTheDatagram)
     EXPECT_TRUE(m_pDevice->vecHandled().empty());
 }
 
-TEST_F(DeviceLinkTest, ADeviceThatNeverAnswersGetsFiveSendsAndIsThenTakenOffline)
+// A unit that never answers a message: sent five times, then the unit is taken as lost. A unit that
+// sends other frames meanwhile (a report, a discovery answer) starts the resend count again each time,
+// but the message still goes a bounded number of times in all: nothing queued behind it waits for ever.
+void DeviceLinkTest::vExpectSendsThenLost(bool bOtherFrames, size_t nSends)
 {
+    m_cPeer.vSetScript(
+        [bOtherFrames](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (!bOtherFrames || f.lMethod != METHOD_A)
+                return {};
+            return {vecFrame(-1, 0, 104, {1, 0, 0, 0})};
+        });
     m_pDevice->m_fnOnSync = [](CTestDevice& d)
     {
         d.vQueue(-1, 0, METHOD_A, {});
@@ -564,20 +576,21 @@ TEST_F(DeviceLinkTest, ADeviceThatNeverAnswersGetsFiveSendsAndIsThenTakenOffline
     };
     tConnect();
 
-    const auto tLost = tMessageTime(UIMSG_DEVICE_OFFLINE, 4000ms);
+    const long long llAttemptMs = 300; // ten 30 ms wait periods per attempt
+    const auto tLost =
+        tMessageTime(UIMSG_DEVICE_OFFLINE, std::chrono::milliseconds(nSends * llAttemptMs + 4000));
     ASSERT_TRUE(tLost);
     const auto frames = m_cPeer.vecFrames(METHOD_A);
-    ASSERT_EQ(frames.size(), 5u);
-    // At 0, 300, 600, 900 and 1200 ms (ten 30 ms wait periods per attempt).
+    ASSERT_EQ(frames.size(), nSends);
     for (size_t i = 1; i < frames.size(); ++i)
     {
         const long long gap = llMs(frames[i].tArrived - frames[i - 1].tArrived);
-        EXPECT_GE(gap, 280) << "resend " << i;
-        EXPECT_LE(gap, 600) << "resend " << i;
+        EXPECT_GE(gap, llAttemptMs - 20) << "resend " << i;
+        EXPECT_LE(gap, 2 * llAttemptMs) << "resend " << i;
     }
     const long long lost = llMs(*tLost - frames[0].tArrived);
-    EXPECT_GE(lost, 1450);
-    EXPECT_LE(lost, 2600);
+    EXPECT_GE(lost, static_cast<long long>(nSends) * llAttemptMs - 50);
+    EXPECT_LE(lost, static_cast<long long>(nSends) * llAttemptMs + 1100);
 
     EXPECT_FALSE(m_pDevice->bIsConnected());
     EXPECT_FALSE(m_pDevice->bHasSocket());
@@ -586,6 +599,17 @@ TEST_F(DeviceLinkTest, ADeviceThatNeverAnswersGetsFiveSendsAndIsThenTakenOffline
     EXPECT_TRUE(m_cPeer.vecFrames(METHOD_B).empty());
     const auto offline = m_cPlatform.vecMessages(UIMSG_DEVICE_OFFLINE);
     EXPECT_EQ(offline[0].ullData1, uint64_t(reinterpret_cast<uintptr_t>(m_pDevice.get())));
+}
+
+TEST_F(DeviceLinkTest, ADeviceThatNeverAnswersGetsFiveSendsAndIsThenTakenOffline)
+{
+    vExpectSendsThenLost(false, 1 + LINK_MAX_RESENDS);
+}
+
+TEST_F(DeviceLinkTest,
+       AMessageAnsweredOnlyWithOtherFramesGoesABoundedNumberOfTimesAndTheUnitIsThenTakenOffline)
+{
+    vExpectSendsThenLost(true, LINK_MAX_SENDS_OF_ONE_MESSAGE);
 }
 
 TEST_F(DeviceLinkTest, UserChangesTheUnitNeverAcknowledgedOutliveALostLinkAndAreNamedWhenTheLinkIsStopped)
