@@ -45,8 +45,10 @@ bool bMapPictureBlock(size_t nPixelBytes, SPictureBlock& rBlock)
     rBlock.nMappingBytes = nMappingBytes;
     rBlock.pchPixels = reinterpret_cast<uchar*>(ulAligned);
     rBlock.nPixelBytes = nPixelBytes;
-    // Only a hint: where the kernel gives no huge pages the block still works with small ones.
-    madvise(rBlock.pchPixels, nPixelBytes, MADV_HUGEPAGE);
+    // The pages are the ordinary ones. Asked to back the block with huge pages (MADV_HUGEPAGE), the
+    // kernel, on its usual setting (defrag "madvise"), compacted memory to find them at the first
+    // touch, and with most memory in the page cache that was milliseconds on the painting thread.
+    // The block still starts on a 2 MB boundary and is whole 2 MB long (sizes kept blocks match by).
     return true;
 }
 } // namespace

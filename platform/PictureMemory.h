@@ -1,9 +1,11 @@
 #pragma once
-// The pixels of large pictures (a view's picture, a kept background): mapped in blocks the kernel
-// may back with huge pages, and kept for the next picture when freed. On this kind of virtual
-// machine the first touch of every fresh 4 KB page is dear (a fresh 4 MB picture cost 50-115 ms
-// under load, against half a millisecond in two huge pages): a window's first paint and every
-// resize paid it. Small pictures come from the heap as before. Any thread.
+// The pixels of large pictures (a view's picture, a kept background): mapped in blocks of their own
+// and kept for the next picture when freed. On this kind of virtual machine the first touch of every
+// fresh 4 KB page is dear (a fresh 4 MB picture cost 50-115 ms under load): a window's first paint
+// and every resize paid it, where a kept block is touched already. The blocks are not asked for huge
+// pages: the kernel compacted memory to find them at the first touch, milliseconds on the painting
+// thread when most memory was in the page cache. Small pictures come from the heap as before. Any
+// thread.
 
 #include <QImage>
 #include <QSize>
