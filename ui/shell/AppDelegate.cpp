@@ -994,11 +994,7 @@ ControlPanel* AppDelegate::createControlPanel(CBaseControlPanel* pPanel)
     const QRect rContent(ControlPanel::ptFirstPosition(cSize, rSide, rAvailable, vecTaken), cSize);
 
     auto* w = new ControlPanel(rContent, pMain, m_pcCore);
-    // The window carries the panel's title (a device's: its model's prefix and its name); without one
-    // the platform would show the program's name on every floating window alike.
-    const QString strTitle = qstrFromUTF8(pPanel->strGetTitle().m_strString);
-    w->setWindowTitle(strTitle);
-    w->setPanelName(QStringLiteral("\"%1\"").arg(strTitle));
+    w->setPanelName(QStringLiteral("\"%1\"").arg(qstrFromUTF8(pPanel->strGetTitle().m_strString)));
     _controlPanels.append(w);
     w->setPanel(pPanel);
     pPanel->vSetOwnWindow(true);

@@ -174,8 +174,6 @@ TEST_F(K37ShellTest, DeviceMenuAddsAnOfflineK37WhosePanelOpensInAFloatingWindowA
     EXPECT_EQ(w->panelName(),
               QStringLiteral("\"%1\"").arg(QString::fromStdString(pPanel->strGetTitle().m_strString)));
     EXPECT_EQ(w->size(), QSize(pPanel->m_cRequestedSize.x, pPanel->m_cRequestedSize.y));
-    // The title bar names the model and the device, not the program.
-    EXPECT_EQ(w->windowTitle(), "QVL K37 - Device 1");
 
     // The window draws the panel: its picture is far from one flat colour, and the view painted
     // the panel (not an empty background).

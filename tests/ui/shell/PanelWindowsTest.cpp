@@ -26,7 +26,6 @@ TEST_F(ShellTest, ShowingAPanelOpensOneFloatingWindowSizedAndNamedFromThePanel)
     ControlPanel* w = m_pcDelegate->vecControlPanels().front();
     EXPECT_EQ(w->getPanel(), &panel);
     EXPECT_EQ(w->panelName(), "\"Recorder\"");
-    EXPECT_EQ(w->windowTitle(), "Recorder") << "the window carries the panel's title";
     EXPECT_TRUE(panel.m_bOwnWindow);
     EXPECT_EQ(w->size(), QSize(320, 240));
     EXPECT_EQ(w->minimumSize(), QSize(120, 80));
