@@ -399,8 +399,11 @@ TEST_F(K37ChannelTest, AUnitsOwnReportLeavesTheChangeInFlightUntilItsAcknowledge
     };
     const Case aCases[] = {
         {"delay report 1.30 ms", 0, 2, {0x14, 0x05, 0x00, 0x00}, true},
-        {"filter report band 1", 1, 3, {1, 0, 0, 0, 2, 0, 0, 0, 0x90, 0xD0, 0x03, 0, 0xD4, 0xFE, 0xFF, 0xFF,
-                                        0x96, 0, 0, 0, 0}, true},
+        {"filter report band 1",
+         1,
+         3,
+         {1, 0, 0, 0, 2, 0, 0, 0, 0x90, 0xD0, 0x03, 0, 0xD4, 0xFE, 0xFF, 0xFF, 0x96, 0, 0, 0, 0},
+         true},
         {"limiter report", 8, 4, Bytes(24, 0), true},
         {"gain report one byte short", 6, 0, Bytes(12, 0), true},
         {"acknowledgement", 8, 4, {0xAE, 0x08, 0x00, 0x00}, false},
