@@ -196,6 +196,16 @@ public:
     // The link has nothing left to send or wait for.
     static bool bIsIdle(CK37Device& d) { return d.nGetQueueLength() == 0 && !d.bHasMessageInFlight(); }
 
+    // After the main thread's part: the unit is connected, read, and its link idle.
+    bool bBackAndIdle(CK37Device& d)
+    {
+        m_pCore->vAddPendingDevices();
+        if (!d.bIsConnected())
+            return false;
+        std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+        return !d.m_bBulkLoad && bIsIdle(d);
+    }
+
     // The unit's current settings hold each value (a level's in lValue, any other's in ulValue).
     bool bUnitHolds(const std::vector<CParamValue>& vecValues)
     {
@@ -773,14 +783,8 @@ TEST(K37EndToEndLostLink, ChangesAndAFaderDragSurviveLostLinksAndReachTheUnit)
             const bool bDone = bWaitUntil(
                 [&]
                 {
-                    rig.m_pCore->vAddPendingDevices();
-                    if (!p->bIsConnected())
+                    if (!rig.bBackAndIdle(*p))
                         return false;
-                    {
-                        std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                        if (p->m_bBulkLoad || !CK37NetRig::bIsIdle(*p))
-                            return false;
-                    }
                     return bUnitHasAll();
                 },
                 240s);
@@ -821,14 +825,8 @@ TEST(K37EndToEndLostLink, ACommandThatAskedTheUserIsNamedNotAskedAgainAfterALost
             ASSERT_TRUE(bWaitUntil(
                 [&]
                 {
-                    rig.m_pCore->vAddPendingDevices();
-                    if (!p->bIsConnected())
+                    if (!rig.bBackAndIdle(*p))
                         return false;
-                    {
-                        std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                        if (p->m_bBulkLoad || !CK37NetRig::bIsIdle(*p))
-                            return false;
-                    }
                     // The replay of what was kept runs on the link's own after the read.
                     return rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX) > 0;
                 },
@@ -873,15 +871,8 @@ TEST(K37EndToEndLostLink, AChangeTheUnitNeverAnswersIsNamedAfterItsReturnsAndThe
 
             auto bSettled = [&]
             {
-                rig.m_pCore->vAddPendingDevices();
-                if (!p->bIsConnected())
-                    return false;
-                {
-                    std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                    if (p->m_bBulkLoad || !CK37NetRig::bIsIdle(*p))
-                        return false;
-                }
-                return rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX) > 0 && rig.bUnitHolds({cBehind});
+                return rig.bBackAndIdle(*p) && rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX) > 0 &&
+                       rig.bUnitHolds({cBehind});
             };
             ASSERT_TRUE(bWaitUntil(bSettled, 60s))
                 << "the change was never given up, or the one behind it never reached the unit";
@@ -954,16 +945,11 @@ TEST(K37EndToEndLostLink, TwoChangesOfOneBandMessageBothReachTheUnitAfterALostLi
             const bool bDone = bWaitUntil(
                 [&]
                 {
-                    rig.m_pCore->vAddPendingDevices();
+                    const bool bBack = rig.bBackAndIdle(*p);
                     if (!bModelHoldsChanges())
                         ++nStale;
-                    if (rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE) == nOfflineBefore || !p->bIsConnected())
+                    if (rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE) == nOfflineBefore || !bBack)
                         return false;
-                    {
-                        std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
-                        if (p->m_bBulkLoad || !CK37NetRig::bIsIdle(*p))
-                            return false;
-                    }
                     return bUnitHoldsChanges();
                 },
                 40s);
