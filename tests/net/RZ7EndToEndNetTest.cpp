@@ -125,7 +125,9 @@ TEST_P(RZ7EndToEnd, ReadInGetModeChangedFromTheProgramAndPresetsStoredRecalledDe
                           "Kick");
                 EXPECT_EQ(s.m_cCurrent.m_acGain[4].ucFlags & 1, 1) << "the change after the rename";
                 if (dLoss == 0.0)
+                {
                     EXPECT_EQ(s.m_ulRefused, 0u) << s.m_strLastRefusal;
+                }
                 CRZ7NetRig::vExpectSame(*p, s.m_cCurrent, 0);
             }
 

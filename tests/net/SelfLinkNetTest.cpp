@@ -76,7 +76,9 @@ udp::endpoint cLinkEndpointSeenByTheUnit(const std::string& strUnit, CCore* pCor
     const std::vector<CHandledFrame> vecHandled = device.vecHandled();
     EXPECT_FALSE(vecHandled.empty());
     if (!vecHandled.empty())
+    {
         EXPECT_EQ(vecHandled[0].payload, (std::vector<uint8_t>{9, 9, 9, 9})) << "the link heard itself";
+    }
     device.vGoOffline();
     work.reset();
     io.stop();

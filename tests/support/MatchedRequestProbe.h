@@ -70,7 +70,9 @@ inline void vExpectKeeps(CDevice& d, const std::vector<CKeepCase>& vecCases)
         const uint32_t ulCounted = d.m_ulLoadReceived;
         EXPECT_EQ(bRequestStaysInFlight(d, c.lMethod, c.asked, c.reply), c.bKept) << c.pszName;
         if (c.bKept)
+        {
             EXPECT_EQ(d.m_ulLoadReceived, ulCounted) << c.pszName;
+        }
     }
 }
 

@@ -112,7 +112,11 @@ TEST(J9PanelEndToEnd, ThePanelNamesTheUnitsPresetsAndItsMetersFollowTheReports)
             EXPECT_LT(fLevel, 0.95f);
             // Far below the limiters' thresholds nothing is limited: the reduction meters stay dark.
             for (uint32_t o = 0; o < pDevice->ulGetNumOutputs(); ++o)
+            {
                 if (CGRMeterControl* pGR = pPanel->m_pcLimiterGRMeter[o])
+                {
                     EXPECT_EQ(pGR->fGetLevel(), 0.0f) << "output " << o + 1 << "'s limiter";
+                }
+            }
         });
 }

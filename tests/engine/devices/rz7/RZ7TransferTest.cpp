@@ -255,7 +255,9 @@ TEST_F(RZ7Transfer, FetchAsksWhatTheFirmwareAnswers)
                 EXPECT_TRUE(m.bNoRepeatCheck);
             }
             else if (m.lMethod != 119)
+            {
                 EXPECT_EQ(m.payload, Bytes(4, 0)) << m.lMethod;
+            }
         }
         EXPECT_EQ(lSection, 7);
     }

@@ -221,10 +221,14 @@ TEST_F(RZ8MixerViewTest, EveryModuleControlStandsInItsBlockAndDisplayModuleToggl
             const CXPRect& X = p.m_pcModuleCheckBox[s]->m_cRect;
             EXPECT_TRUE(p.m_pcModuleCheckBox[s]->bIsVisible()) << s;
             for (CBaseControl* pc : vec)
+            {
                 if (pc != p.m_pcModuleCheckBox[s] && pc->bIsVisible())
+                {
                     EXPECT_FALSE(CBaseControl::bRectsMeet(X, pc->m_cRect))
                         << w << " x " << h << ", slot " << s << ": {" << pc->m_cParamRef.ulChIdx << ","
                         << pc->m_cParamRef.ulObj << "," << pc->m_cParamRef.ulMthd << "}";
+                }
+            }
         }
     }
 
