@@ -236,7 +236,7 @@ inline void vMeasureShares(const std::vector<std::unique_ptr<CDeviceEmulator>>& 
 
 // The CPU time and the wait for a processor of the core's comms threads, added up, read from another
 // thread while they run: started before the core goes online, stopped when every unit is read. Each
-// thread is found by a task that waits until every thread has one, so no two land on the same thread.
+// thread is found by a task posted to its context that waits until every thread has one.
 class CCommsThreadClock
 {
 public:
@@ -252,7 +252,7 @@ public:
         };
         auto pcMeeting = std::make_shared<CMeeting>();
         for (size_t i = 0; i < pcMeeting->nThreads; ++i)
-            boost::asio::post(core.cGetIOContext(),
+            boost::asio::post(core.cCommsThreadIOContext(i),
                               [pcMeeting]
                               {
                                   clockid_t cid{};

@@ -417,7 +417,7 @@ void CCore::vConnectDevice(CDevice* pDevice, int32_t lMode)
     // Discovery may find the unit on the comms thread meanwhile (the device has its MAC now) and
     // move its addresses or start it itself, under the core's lock: start it under the same lock.
     std::lock_guard<std::recursive_mutex> lock(m_cMutex);
-    pDevice->vGoOnline(cGetIOContext(), static_cast<uint32_t>(lMode));
+    pDevice->vGoOnline(cNextLinkIOContext(), static_cast<uint32_t>(lMode));
 }
 
 bool CCore::bIsMainPanel(ESidePanel ePanel) const

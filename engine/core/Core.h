@@ -4,8 +4,9 @@
 // redo stacks, the side panels, the two log files, the preferences, the copy buffers and the comms
 // context with its thread. Everything reaches it through g_pCore.
 //
-// Built and destroyed on the main thread. The comms thread runs cGetIOContext(): every socket and
-// timer handler of the core and of every device.
+// Built and destroyed on the main thread. The comms threads run every socket and timer handler of
+// the core and of every device: the first runs cGetIOContext(), the core's own, and each runs some
+// of the devices' links (cNextLinkIOContext()).
 
 #include "core/CommsSettings.h"
 #include "core/CopyBuffer.h"
@@ -622,6 +623,10 @@ public:
     // ---- Comms context
     // --------------------------------------------------------------------------------------
     boost::asio::io_context& cGetIOContext();
+    // The context for a device's link that goes online for the first time (the threads take them in turn).
+    boost::asio::io_context& cNextLinkIOContext();
+    // The context comms thread nThread runs (0 is cGetIOContext()), nThread < corecomms::nCommsThreadCount().
+    boost::asio::io_context& cCommsThreadIOContext(size_t nThread);
     bool bIsCommsThread() const;
 
     // ---- Members, in order

@@ -78,15 +78,15 @@ bool bIsAborted(const boost::system::error_code& ec)
 
 size_t nCommsThreadCount()
 {
-    // Two where there are four processors or more: one thread reads, decodes and sends while the other
-    // applies under the core's lock. More did not help on an 8-processor machine (the applying is one at a
-    // time and the threads only waited for it and for a processor), and a unit's exchanges moving between
-    // threads costs each of them a wake-up. Measured again once decoding left the core's lock: three and four
-    // threads were no faster with 1, 64 or 256 units and spent up to a third more CPU per frame. One thread
-    // uses about a third less CPU per frame (the core's lock is not handed between threads, and each
-    // hand-over's futex call is dear on a virtual machine), but with 256 units it was no faster on a quiet
-    // machine and slower under load; a short spin for that lock before sleeping was faster with 256 units on
-    // a quiet machine and slower with 64 under load. Neither was kept.
+    // Two where there are four processors or more: one thread reads, decodes and sends for its links while
+    // the other applies under the core's lock. Each waits on its own context, so a unit's exchanges stay on
+    // one thread (with both on one context, each frame the reactor read on one thread was handed to the
+    // other with a wake-up: a sixth of the CPU per frame). One thread is as fast on a quiet machine and
+    // spends about a third less CPU per frame (the core's lock is never handed between threads, and each
+    // hand-over's futex call is dear on a virtual machine), but on a loaded machine 64 and 256 units took
+    // 1.3-2 x as long: two threads get more of the processors there. Three and four threads were no faster
+    // and spent up to a third more CPU per frame; a short spin for the core's lock before sleeping was faster
+    // with 256 units on a quiet machine and slower with 64 under load. Neither was kept.
     const size_t nProcessors = std::max<size_t>(1, std::thread::hardware_concurrency());
     return nProcessors >= 4 ? 2 : 1;
 }
@@ -257,6 +257,16 @@ bool CCore::bHasSendSettingsTimer()
 asio::io_context& CCore::cGetIOContext()
 {
     return m_pcComms->m_cIOContext;
+}
+
+asio::io_context& CCore::cNextLinkIOContext()
+{
+    return m_pcComms->cNextLinkContext();
+}
+
+asio::io_context& CCore::cCommsThreadIOContext(size_t nThread)
+{
+    return m_pcComms->cContext(nThread);
 }
 
 bool CCore::bIsCommsThread() const

@@ -10,6 +10,7 @@
 #include <boost/asio.hpp>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <cstdio>
@@ -70,20 +71,27 @@ struct CCoreSocket
 
 struct CCoreComms
 {
-    explicit CCoreComms(CCore& core) : m_cCore(core), m_cWorkGuard(boost::asio::make_work_guard(m_cIOContext))
+    explicit CCoreComms(CCore& core)
+        : m_cCore(core), m_cIOContext(BOOST_ASIO_CONCURRENCY_HINT_1),
+          m_cWorkGuard(boost::asio::make_work_guard(m_cIOContext))
     {
+        for (size_t i = 1; i < corecomms::nCommsThreadCount(); ++i)
+        {
+            m_vecLinkContexts.push_back(
+                std::make_unique<boost::asio::io_context>(BOOST_ASIO_CONCURRENCY_HINT_1));
+            m_vecLinkWorkGuards.emplace_back(boost::asio::make_work_guard(*m_vecLinkContexts.back()));
+        }
     }
 
     ~CCoreComms() { vStop(); }
 
-    // Starts the threads that run the context. Handlers of different links run on them side by
-    // side; each handler still takes the locks it needs (see DeviceLink.h for the order).
+    // Starts a thread for each context. Handlers of links on different threads run side by side;
+    // each handler still takes the locks it needs (see DeviceLink.h for the order).
     void vStart()
     {
-        const size_t nThreads = corecomms::nCommsThreadCount();
-        for (size_t i = 0; i < nThreads; ++i)
+        for (size_t i = 0; i <= m_vecLinkContexts.size(); ++i)
             m_vecThreads.emplace_back(
-                [this]
+                [this, &cRun = cContext(i)]
                 {
                     corecomms::t_pcRunningComms = this;
                     corecomms::vNameCommsThread();
@@ -91,7 +99,7 @@ struct CCoreComms
                     {
                         try
                         {
-                            m_cIOContext.run();
+                            cRun.run();
                             return; // stopped
                         }
                         catch (const std::exception& e)
@@ -108,7 +116,9 @@ struct CCoreComms
     void vStop()
     {
         m_cWorkGuard.reset();
-        m_cIOContext.stop();
+        m_vecLinkWorkGuards.clear();
+        for (size_t i = 0; i <= m_vecLinkContexts.size(); ++i)
+            cContext(i).stop();
         for (std::thread& t : m_vecThreads)
         {
             if (!t.joinable())
@@ -119,8 +129,23 @@ struct CCoreComms
                 t.join();
         }
         m_vecThreads.clear();
-        m_cIOContext.restart();
-        m_cIOContext.poll();
+        for (size_t i = 0; i <= m_vecLinkContexts.size(); ++i)
+        {
+            cContext(i).restart();
+            cContext(i).poll();
+        }
+    }
+
+    // The context of the comms thread with index i: the core's own for 0, a links' one after it.
+    boost::asio::io_context& cContext(size_t i) { return i == 0 ? m_cIOContext : *m_vecLinkContexts[i - 1]; }
+
+    // The context a link that starts now runs on: the threads take new links in turn. A unit's frames
+    // are then read, applied and answered on the one thread that waits on its socket, with no
+    // wake-up of another thread between them.
+    boost::asio::io_context& cNextLinkContext()
+    {
+        return cContext(m_nNextLinkContext.fetch_add(1, std::memory_order_relaxed) %
+                        (m_vecLinkContexts.size() + 1));
     }
 
     // ---- Sockets and timers (m_cMutex held)
@@ -285,8 +310,13 @@ struct CCoreComms
     void vDiscard(CDevice* pDevice);
 
     CCore& m_cCore;
+    // Each comms thread runs one context alone: the first runs the core's sockets and timers and links
+    // like the others; the rest run only links.
     boost::asio::io_context m_cIOContext;
+    std::vector<std::unique_ptr<boost::asio::io_context>> m_vecLinkContexts;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_cWorkGuard;
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_vecLinkWorkGuards;
+    std::atomic<size_t> m_nNextLinkContext{0};
     std::vector<std::thread> m_vecThreads;
 
     std::unique_ptr<boost::asio::steady_timer> m_pcDiscoveryTimer;

@@ -312,7 +312,7 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
             // A waiting device is started by the main thread when it joins the system.
             pKnown->vSetAddresses(strNewAddress, CXPString(strLocalAddress), usFromPort);
             if (!bWaiting && m_bOnline)
-                pKnown->vGoOnline(cGetIOContext(), static_cast<uint32_t>(m_ulGoOnlineMode));
+                pKnown->vGoOnline(cNextLinkIOContext(), static_cast<uint32_t>(m_ulGoOnlineMode));
         }
         else if (!(pKnown->m_strIPAddress == strNewAddress))
         {

@@ -183,7 +183,7 @@ void CCore::vAddDevice(CDevice* pDevice, int32_t lMode, bool bUndo)
 
     // 6.
     if (m_bOnline)
-        pDevice->vGoOnline(cGetIOContext(), static_cast<uint32_t>(lMode));
+        pDevice->vGoOnline(cNextLinkIOContext(), static_cast<uint32_t>(lMode));
 
     // 7.
     m_bModified = true;

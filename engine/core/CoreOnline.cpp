@@ -83,7 +83,7 @@ void CCore::vSetOnline(bool bOnline)
 
             // 6.
             for (CDevice* pDevice : m_vecDevices)
-                pDevice->vGoOnline(cGetIOContext(), static_cast<uint32_t>(m_ulGoOnlineMode));
+                pDevice->vGoOnline(cNextLinkIOContext(), static_cast<uint32_t>(m_ulGoOnlineMode));
         }
         // 7. Without sockets the core stays offline, and no device link is started: the devices
         // would otherwise talk to their units while the program says it is offline.

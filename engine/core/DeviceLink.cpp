@@ -372,10 +372,11 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
     // only serves resends and keep-alives. Away from the comms thread, when the core's lock and the
     // link's are free this moment, it leaves from the caller's thread: the frame is on the wire
     // before the call returns, without waking the comms thread first. The locks are only tried, in
-    // the program's order, so a caller holding either cannot deadlock here. Otherwise, and on the
+    // the program's order, so a caller holding either cannot deadlock here. Otherwise, and on a
     // comms thread (whose handlers queue while they walk a datagram), the send is posted.
     if (!m_pDevice || !m_pDevice->m_bConnected || !m_pcIOContext ||
-        m_pcIOContext->get_executor().running_in_this_thread())
+        m_pcIOContext->get_executor().running_in_this_thread() ||
+        (m_pDevice->m_pCore && m_pDevice->m_pCore->bIsCommsThread()))
     {
         vPostSendIfIdle();
         return;
@@ -421,9 +422,12 @@ void CDeviceLink::vSendIfIdle()
 
 // ---- Going online and connecting -----------------------------------------------------------------
 
-ELinkStart CDeviceLink::eStart(asio::io_context& cIOContext, uint32_t ulMode)
+ELinkStart CDeviceLink::eStart(asio::io_context& cOffered, uint32_t ulMode)
 {
     CDevice& d = *m_pDevice;
+    // A link stays on the context of its first use: its strand, socket and timers were made there.
+    asio::io_context& cIOContext =
+        m_pcIO->m_pcStrand ? m_pcIO->m_pcStrand->get_inner_executor().context() : cOffered;
     // Two callers can start the same link before its connect completes (a discovery reply on the
     // comms thread and the matching sheet on the main thread). The second start would empty the queue
     // the first one filled and run vConnect on the open socket, whose failure replaces the link's

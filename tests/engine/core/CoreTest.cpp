@@ -259,15 +259,22 @@ TEST_F(CoreTest, TheCommsThreadRunsTheIOContextUntilTheCoreGoes)
     EXPECT_EQ(g_pCore, nullptr);
 }
 
-// The context runs on more than one thread where there are processors for it (the links of different
-// units are handled side by side), each of them a comms thread; tasks that wait for each other all
-// finish only when every thread took one.
+// There is more than one comms thread where there are processors for it (the links of different units
+// are handled side by side), each running a context of its own; links starting one after another take
+// the contexts in turn. Tasks that wait for each other all finish only when every thread took one.
 TEST_F(CoreTest, EveryCommsThreadRunsHandlersAtTheSameTime)
 {
     CCore core;
     const size_t nThreads = corecomms::nCommsThreadCount();
     ASSERT_GE(nThreads, 1u);
     ASSERT_LE(nThreads, 2u);
+    EXPECT_EQ(&core.cCommsThreadIOContext(0), &core.cGetIOContext());
+    std::set<boost::asio::io_context*> setTaken;
+    for (size_t i = 0; i < nThreads; ++i)
+        setTaken.insert(&core.cNextLinkIOContext());
+    EXPECT_EQ(setTaken.size(), nThreads);
+    for (size_t i = 0; i < nThreads; ++i)
+        EXPECT_TRUE(setTaken.count(&core.cCommsThreadIOContext(i)));
     struct CMeeting
     {
         std::mutex cMutex;
@@ -277,7 +284,7 @@ TEST_F(CoreTest, EveryCommsThreadRunsHandlersAtTheSameTime)
     };
     auto pcMeeting = std::make_shared<CMeeting>();
     for (size_t i = 0; i < nThreads; ++i)
-        boost::asio::post(core.cGetIOContext(),
+        boost::asio::post(core.cCommsThreadIOContext(i),
                           [pcMeeting, nThreads, &core]
                           {
                               std::unique_lock<std::mutex> lock(pcMeeting->cMutex);
