@@ -130,9 +130,15 @@ struct CCoreComms
         }
         m_vecThreads.clear();
         for (size_t i = 0; i <= m_vecLinkContexts.size(); ++i)
-        {
             cContext(i).restart();
-            cContext(i).poll();
+        // A handler run here may post to another context: until none has anything left to run (a few
+        // rounds at most; what a handler queues again and again is dropped with its context).
+        bool bRan = true;
+        for (int iRound = 0; bRan && iRound < 8; ++iRound)
+        {
+            bRan = false;
+            for (size_t i = 0; i <= m_vecLinkContexts.size(); ++i)
+                bRan = cContext(i).poll() > 0 || bRan;
         }
     }
 
