@@ -467,7 +467,7 @@ bool CCore::bSaveSystemFile(const std::wstring& strPath, bool bAsk)
         for (const std::string& strName : vecLost)
             strText += "\n" + strName;
         strText += "\n\nSave without them?";
-        if (!bShowMessageBox2(CXPString(strText), 0))
+        if (!bShowMessageBox2(CXPString(strText), 1))
             return false;
     }
     if (!bStoreFileSafely(strPath, [this](CXPArchive& ar) { return vSerialize(ar); }))

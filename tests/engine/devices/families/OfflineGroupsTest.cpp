@@ -299,6 +299,8 @@ TEST_F(OfflineGroups, ASaveThatWouldDropAGroupOrLinkWithoutMembersAsksFirst)
     const std::string strAsked = m_cPlatform.vecAlerts()[0].strText;
     EXPECT_NE(strAsked.find("have no member"), std::string::npos) << strAsked;
     EXPECT_NE(strAsked.find("\nGroup \"Spare\"\nLink \"Was Vocals\"\n"), std::string::npos) << strAsked;
+    // A question the user can decline: OK saves, Cancel keeps the file as it was.
+    EXPECT_EQ(m_cPlatform.vecAlerts()[0].vecButtons, (std::vector<std::string>{"OK", "Cancel"}));
     // The autosave's form writes without asking.
     EXPECT_TRUE(m_pcCore->bSaveSystemFile(path.wstring(), false));
     EXPECT_EQ(m_cPlatform.vecAlerts().size(), 1u);
