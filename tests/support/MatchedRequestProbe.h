@@ -21,6 +21,31 @@ inline void vPutWord(std::vector<uint8_t>& v, int32_t l)
     v.insert(v.end(), {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)});
 }
 
+// A request of the device's awaiting its reply, put in the link's slot as its send would put it.
+inline const CCommsMessage* pcPutInFlight(CDevice& d, int32_t lChannel, int32_t lObject, int32_t lMethod,
+                                          const std::vector<uint8_t>& request)
+{
+    CDeviceLink& cLink = *d.m_pcLink;
+    cLink.m_pcInFlight = std::make_unique<CCommsMessage>();
+    cLink.m_pcInFlight->vSetMessage(lChannel, lObject, lMethod, static_cast<uint32_t>(request.size()),
+                                    request.data(), true);
+    return cLink.m_pcInFlight.get();
+}
+
+// One frame from the unit in a datagram of its own, handed to the device's link as its socket would.
+inline void vHandFrame(CDevice& d, int32_t lChannel, int32_t lObject, int32_t lMethod,
+                       const std::vector<uint8_t>& payload)
+{
+    std::vector<uint8_t> frame;
+    vPutWord(frame, lChannel);
+    vPutWord(frame, lObject);
+    vPutWord(frame, lMethod);
+    vPutWord(frame, static_cast<int32_t>(payload.size()));
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    // The link was never connected: its device's endpoint is the unset one.
+    d.vHandleReceivedDatagram(frame.data(), frame.size(), "0.0.0.0", 0);
+}
+
 // True when the request (its payload given) of lMethod is still in flight, unchanged, after the reply,
 // which the link matched to it; the slot is emptied again either way.
 inline bool bRequestStaysInFlight(CDevice& d, int32_t lMethod, const std::vector<uint8_t>& request,
@@ -28,17 +53,8 @@ inline bool bRequestStaysInFlight(CDevice& d, int32_t lMethod, const std::vector
                                   int32_t lObject = 0)
 {
     CDeviceLink& cLink = *d.m_pcLink;
-    cLink.m_pcInFlight = std::make_unique<CCommsMessage>();
-    cLink.m_pcInFlight->vSetMessage(lChannel, lObject, lMethod, static_cast<uint32_t>(request.size()),
-                                    request.data(), true);
-    std::vector<uint8_t> frame;
-    vPutWord(frame, lChannel);
-    vPutWord(frame, lObject);
-    vPutWord(frame, lMethod);
-    vPutWord(frame, static_cast<int32_t>(reply.size()));
-    frame.insert(frame.end(), reply.begin(), reply.end());
-    // The link was never connected: its device's endpoint is the unset one.
-    d.vHandleReceivedDatagram(frame.data(), frame.size(), "0.0.0.0", 0);
+    pcPutInFlight(d, lChannel, lObject, lMethod, request);
+    vHandFrame(d, lChannel, lObject, lMethod, reply);
     const CCommsMessage* pcLeft = cLink.m_pcInFlight.get();
     const bool bStays =
         pcLeft && pcLeft->m_ulMethod == lMethod &&

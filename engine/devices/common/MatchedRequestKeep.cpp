@@ -54,3 +54,8 @@ bool bKeepRequestUnlessItemAnswered(CDevice& cDevice, uint32_t ulLength, const u
             alItem.push_back(lGet32(p + ulItemOffset + 4 * k));
     return bKeepRequestUnlessItemAnswered(cDevice, bCutShort, alItem);
 }
+
+bool bKeepRequestPastUnitReport(CDevice& cDevice)
+{
+    return pcMatchedRequest(cDevice) && cDevice.m_pcLink->bKeepMatchedRequest();
+}

@@ -23,3 +23,10 @@ bool bKeepRequestUnlessItemAnswered(CDevice& cDevice, uint32_t ulLength, const u
 // lock only): bCutShort when it was shorter than its layout, and the item words it named (compared
 // only when it was not cut short).
 bool bKeepRequestUnlessItemAnswered(CDevice& cDevice, bool bCutShort, std::span<const int32_t> alItem);
+
+// A report the unit sends by itself when a value changes on its side (its front panel, a wall remote,
+// a preset taken there) may bear the header of a request of ours still waiting: the unit answers that
+// request with its acknowledgement alone, so the report is no answer. The matched request stays in
+// flight (and goes again after its wait) while the caller handles the report as any report. True when
+// kept; false when the frame matched no request, or on the link's last send (the report then ends it).
+bool bKeepRequestPastUnitReport(CDevice& cDevice);

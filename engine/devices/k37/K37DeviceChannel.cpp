@@ -4,7 +4,6 @@
 // links and panels follow as for a user's change. A frame shorter than the layout it claims is ignored.
 
 #include "devices/k37/K37Device.h"
-#include "core/DeviceLink.h"
 #include "core/ReportedValueCheck.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/DiagnosticLines.h"
@@ -371,7 +370,7 @@ bool CK37Device::bApplyDecodedFrame(CK37ChannelFrameDecoder::CFrame& cFrame)
     // but the object's report layout. Such a report is no answer: the change waits on for its
     // acknowledgement (and goes again when the wait runs out), while the report's values, the
     // unit's own, are applied as any report's.
-    if (!cFrame.m_bReply && m_pcLink && m_pcLink->pcGetMatchedRequest())
-        m_pcLink->bKeepMatchedRequest();
+    if (!cFrame.m_bReply)
+        bKeepRequestPastUnitReport(*this);
     return cFrame.m_bReply;
 }

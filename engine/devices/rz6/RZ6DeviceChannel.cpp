@@ -6,6 +6,7 @@
 
 #include "core/Core.h"
 #include "devices/common/ExecuteThroughCore.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/rz6/RZ6ChannelFrameDecoder.h"
 #include "devices/rz6/RZ6ParameterTable.h"
 
@@ -53,7 +54,12 @@ bool CRZ6Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
         std::printf("RZ6 channel %d object %d report refused: values out of range\n", f.m_lChannel,
                     f.m_lObject);
     if (!f.m_bRecord)
+    {
+        // The unit's own report of a value changed on its side, whatever its header: no answer to a
+        // change of ours waiting for its acknowledgement.
+        bKeepRequestPastUnitReport(*this);
         return false;
+    }
     // A whole record answers its request and counts a section of the load, even when refused.
     vIncrementLoadProgress();
     return true;

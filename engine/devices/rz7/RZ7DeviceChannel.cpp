@@ -7,6 +7,7 @@
 
 #include "core/Core.h"
 #include "devices/common/ExecuteThroughCore.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/common/InOutChannelFrameDecoder.h"
 #include "devices/rz7/RZ7ParameterTable.h"
 
@@ -60,7 +61,10 @@ bool CRZ7Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
     if (!bApplyReportedValues(f.m_cBatch, false))
         std::printf("RZ7 channel %d object %d report refused: values out of range\n", f.m_lChannel,
                     f.m_lObject);
-    // A whole channel's report answers its request; a single one answers nothing.
+    // A whole channel's report answers its request; a single one answers nothing, not even a change
+    // of ours with its header waiting for its acknowledgement.
+    if (!f.m_bRecord)
+        bKeepRequestPastUnitReport(*this);
     return f.m_bRecord;
 }
 

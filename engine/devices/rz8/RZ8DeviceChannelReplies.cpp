@@ -11,6 +11,7 @@
 
 #include "core/Core.h"
 #include "core/ReportedValueCheck.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/common/ReportedValueBatch.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "model/ByteReader.h"
@@ -349,6 +350,10 @@ bool CRZ8Device::bApplyDecodedFrame(CRZ8ChannelFrameDecoder::CFrame& cFrame)
     // A read-back still answers the request when its values are refused, as a refused section does.
     if (cFrame.m_bApply)
         bApplyReportedChannelValues(lChannel, cFrame.m_cBatch, cFrame.m_bReadBack, {});
+    // A single value the unit reports as changed on its side is no answer to a change of ours with its
+    // header waiting for the acknowledgement.
+    if (cFrame.m_bApply && !cFrame.m_bReply)
+        bKeepRequestPastUnitReport(*this);
     return cFrame.m_bReply;
 }
 
@@ -445,6 +450,9 @@ bool CRZ8Device::vHandleModuleMessage(CCommsMessage* pMessage, uint32_t ulLength
         v.ulValueType = PVT_DELAY;
         v.ulValue = uint32_t(lDelay);
         vExecuteReportedValue(v, EXECUTE_DEVICE_REPORT);
+        // The module's delay as the unit reports it: taken, but no answer to a change of ours with its
+        // header waiting for the acknowledgement.
+        bKeepRequestPastUnitReport(*this);
         return true;
     }
     if (lObject == RZ8_OBJ_GAIN)
@@ -464,6 +472,7 @@ bool CRZ8Device::vHandleModuleMessage(CCommsMessage* pMessage, uint32_t ulLength
                     (ucFlags >> 1) & 0x01);
         cBatch.bApplyIfValidWithFlags({}, [&](const CParamValue& v, CExecuteFlags f)
                                       { vExecuteReportedValue(v, f); });
+        bKeepRequestPastUnitReport(*this);
         return true;
     }
     return false;

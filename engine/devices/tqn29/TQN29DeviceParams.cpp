@@ -9,6 +9,7 @@
 #include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/common/InOutChannelFrameDecoder.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/common/WallRemoteGains.h"
 #include "devices/tqn29/TQN29DeviceCommandSet.h"
 #include "devices/tqn29/TQN29DeviceSync.h"
@@ -167,6 +168,9 @@ bool CTQN29Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
     if (!bApplied)
         std::printf("TQN29 channel %d object %d report refused: values out of range\n", f.m_lChannel,
                     f.m_lObject);
-    // A whole block answers its request; a single report does not.
+    // A whole block answers its request; a single report does not, not even a change of ours with its
+    // header waiting for its acknowledgement.
+    if (!f.m_bRecord)
+        bKeepRequestPastUnitReport(*this);
     return f.m_bRecord;
 }

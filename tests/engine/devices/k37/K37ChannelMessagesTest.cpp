@@ -364,15 +364,7 @@ TEST_F(K37ChannelTest, AUnitsOwnReportLeavesTheChangeInFlightUntilItsAcknowledge
     auto* d = pcAddDevice(201);
     CDeviceLink& cLink = *d->m_pcLink;
     const auto vHand = [&](int32_t lChannel, int32_t lObject, const Bytes& payload)
-    {
-        Bytes frame;
-        vI32(frame, lChannel);
-        vI32(frame, lObject);
-        vI32(frame, 0);
-        vI32(frame, static_cast<int32_t>(payload.size()));
-        frame.insert(frame.end(), payload.begin(), payload.end());
-        d->vHandleReceivedDatagram(frame.data(), frame.size(), "0.0.0.0", 0);
-    };
+    { matchedprobe::vHandFrame(*d, lChannel, lObject, 0, payload); };
     // Our gain change of output 6 to -6.00 dB, waiting for its acknowledgement.
     const Bytes change = vecWord(-600);
     cLink.m_pcInFlight = pcFrame(6, 0, 0, change);

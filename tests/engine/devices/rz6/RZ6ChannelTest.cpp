@@ -3,6 +3,7 @@
 // value applies, acknowledgements, the load count and the flags a record leaves as they were.
 
 #include "../families/ReadBackRefusedWholeContract.h"
+#include "../families/UnitReportContract.h"
 
 #include "core/Core.h"
 #include "devices/rz6/RZ6ChannelFrameDecoder.h"
@@ -350,3 +351,19 @@ protected:
 } // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(RZ6, FamilyReadBackRefusedWhole, CRZ6ReadBackContract);
+
+namespace
+{
+// The family's unit-report contract, with the reports of the base's decoder.
+class CRZ6UnitReportContract : public RZ6Channel
+{
+protected:
+    CDevice& cReportDevice() { return dev(); }
+    std::vector<family_contract::SUnitReport> vecUnitReports()
+    {
+        return family_contract::vecInOutUnitReports(1, 5);
+    }
+};
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ6, FamilyUnitReport, CRZ6UnitReportContract);

@@ -4,6 +4,7 @@
 // thresholds raised by their headroom, the routing mode and the active preset left as they were.
 
 #include "../families/ReadBackRefusedWholeContract.h"
+#include "../families/UnitReportContract.h"
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
@@ -513,3 +514,20 @@ protected:
 } // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(RZ7, FamilyReadBackRefusedWhole, CRZ7ReadBackContract);
+
+namespace
+{
+// The family's unit-report contract, with the reports of the base's decoder.
+class CRZ7UnitReportContract : public RZ7Channel
+{
+protected:
+    CDevice& cReportDevice() { return dev(); }
+    // An output past the lettered ones: its limiter's headroom is 22.00 dB on every model.
+    std::vector<family_contract::SUnitReport> vecUnitReports()
+    {
+        return family_contract::vecInOutUnitReports(2, 13);
+    }
+};
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ7, FamilyUnitReport, CRZ7UnitReportContract);

@@ -3,6 +3,7 @@
 // frames, indexes out of range, values no object can hold).
 
 #include "RZ8ReplyProbe.h"
+#include "support/MatchedRequestProbe.h"
 #include "engine/devices/families/ReadBackRefusedWholeContract.h"
 
 #include "core/Core.h"
@@ -536,3 +537,60 @@ protected:
 } // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(RZ8, FamilyReadBackRefusedWhole, CRZ8ReadBackContract);
+
+// The unit answers a change of ours with an acknowledgement alone; a value it reports as changed on
+// its side may bear the change's header (any method). Such a report is taken and leaves the change in
+// flight; the acknowledgement, or a read-back for a read, answers.
+TEST(RZ8ChannelReplies, AUnitsReportLeavesTheChangeOfItsHeaderInFlight)
+{
+    struct Row
+    {
+        const char* pszName;
+        int32_t lChannel, lObject, lMethod;
+        Bytes change, reply;
+        bool bKept;
+    };
+    const Bytes input = vecInputReadBack(-350, 1, 1500);
+    const Row aRows[] = {
+        // Gain -4.20 dB, polarity.
+        {"input gain", 2, 0, 0, CLe().i32(-600).u8(0), {0x5C, 0xFE, 0xFF, 0xFF, 0x02}, true},
+        // 1.30 ms.
+        {"output delay", 9, 2, 0, CLe().i32(2000), {0x14, 0x05, 0, 0}, true},
+        // Band 7: type 0, 1 kHz, 0 dB, Q 3.00, not bypassed, lock; under a change of its Q.
+        {"output PEQ band",
+         10,
+         3,
+         3,
+         CLe().i32(7).u32(141),
+         {7, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x86, 0x01, 0x00, 0, 0, 0, 0, 0x2C, 0x01, 0, 0, 0, 0},
+         true},
+        // Threshold -5.00 dB, attack 20 ms, release 16, clip 4.00 dB, 16, manual.
+        {"output limiter",
+         11,
+         4,
+         0,
+         CLe().i32(-500),
+         {0x0C, 0xFE, 0xFF, 0xFF, 0x20, 0x4E, 0, 0, 16, 0, 0, 0, 0x90, 0x01, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0},
+         true},
+        // Module slot 6 at -6.00 dB, muted and inverted; slot 3's delay 2.50 ms.
+        {"module gain",
+         -2,
+         0,
+         0,
+         CLe().i32(6).i32(0).u8(0),
+         {6, 0, 0, 0, 0xA8, 0xFD, 0xFF, 0xFF, 0x03},
+         true},
+        {"module delay", -2, 2, 0, CLe().i32(3).i32(0), {3, 0, 0, 0, 0xC4, 0x09, 0, 0}, true},
+        {"the acknowledgement", 9, 2, 0, CLe().i32(2000), vecAck(), false},
+        {"the module's acknowledgement", -2, 0, 0, CLe().i32(6).i32(0).u8(0), vecAck(), false},
+        {"input 3 read back", 3, -1, 104, CLe().i32(0), input, false},
+    };
+    for (const Row& r : aRows)
+    {
+        CRZ8ReplyProbe d;
+        EXPECT_EQ(matchedprobe::bRequestStaysInFlight(d, r.lMethod, r.change, r.reply, r.lChannel, r.lObject),
+                  r.bKept)
+            << r.pszName;
+        EXPECT_EQ(d.m_vecApplied.empty(), r.reply == vecAck()) << r.pszName;
+    }
+}

@@ -2,6 +2,8 @@
 // and an output's whole settings block (written out here from its table), applied through the core
 // like a change made on the panel but never sent back.
 
+#include "../families/UnitReportContract.h"
+
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/DeviceLink.h"
@@ -166,3 +168,23 @@ TEST_F(TQN29Channel, ABlockSetsTheOutputAndItsLinkedOutputsButNotTheirMutes)
     EXPECT_FALSE(bReport(5, -1, 104, cut));
     EXPECT_EQ(c().m_cOutputGain[5].m_lGain, -700);
 }
+
+namespace
+{
+// The family's unit-report contract, with the reports of the base's decoder.
+class CTQN29UnitReportContract : public TQN29Channel
+{
+protected:
+    CDevice& cReportDevice()
+    {
+        m_pcCore->m_bOnline = true;
+        return d();
+    }
+    std::vector<family_contract::SUnitReport> vecUnitReports()
+    {
+        return family_contract::vecInOutUnitReports(-1, 9);
+    }
+};
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(TQN29, FamilyUnitReport, CTQN29UnitReportContract);
