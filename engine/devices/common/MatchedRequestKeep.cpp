@@ -59,3 +59,15 @@ bool bKeepRequestPastUnitReport(CDevice& cDevice)
 {
     return pcMatchedRequest(cDevice) && cDevice.m_pcLink->bKeepMatchedRequest();
 }
+
+bool bKeepRequestPastPresetReport(CDevice& cDevice, int32_t lMethod, uint32_t ulLength, const uint8_t* p)
+{
+    // Store, recall, delete and rename of a preset.
+    constexpr int32_t FIRST_PRESET_METHOD = 114;
+    constexpr int32_t LAST_PRESET_METHOD = 117;
+    if (lMethod < FIRST_PRESET_METHOD || lMethod > LAST_PRESET_METHOD)
+        return false;
+    if (p && ulLength == 4 && lGet32(p) == DEVICE_ACK_VALUE)
+        return false;
+    return bKeepRequestPastUnitReport(cDevice);
+}

@@ -30,3 +30,10 @@ bool bKeepRequestUnlessItemAnswered(CDevice& cDevice, bool bCutShort, std::span<
 // flight (and goes again after its wait) while the caller handles the report as any report. True when
 // kept; false when the frame matched no request, or on the link's last send (the report then ends it).
 bool bKeepRequestPastUnitReport(CDevice& cDevice);
+
+// The same for a device-level frame that reports a preset stored, recalled, deleted or renamed on the
+// unit's side (methods 114-117): they bear the methods of our own store, recall, delete and rename,
+// which the unit answers with an acknowledgement alone, so any other payload is its report. Nothing
+// for an acknowledgement or another method; a caller whose unit answers some of these otherwise (a
+// progress code during a send) takes that answer first.
+bool bKeepRequestPastPresetReport(CDevice& cDevice, int32_t lMethod, uint32_t ulLength, const uint8_t* p);

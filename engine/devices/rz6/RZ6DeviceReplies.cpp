@@ -164,6 +164,8 @@ void CRZ6DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength,
         vHandleAck(lMethod);
         return;
     }
+    // A preset stored, recalled, deleted or renamed on the unit: handled below, but no answer to ours.
+    bKeepRequestPastPresetReport(m_cDevice, lMethod, ulLength, p);
     switch (lMethod)
     {
     case RZ6_METHOD_DEVICE_INFO:

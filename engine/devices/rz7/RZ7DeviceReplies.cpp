@@ -116,6 +116,8 @@ void CRZ7DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength,
             vHandleAck(lMethod);
         return;
     }
+    // A preset stored, recalled, deleted or renamed on the unit: handled, but no answer to ours.
+    bKeepRequestPastPresetReport(m_cDevice, lMethod, ulLength, p);
     if (lMethod >= 100 && lMethod <= RZ7_LAST_REPLY)
         vHandleReply(lMethod, ulLength, p);
 }

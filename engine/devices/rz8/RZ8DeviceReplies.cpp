@@ -10,6 +10,7 @@
 
 #include "core/Core.h"
 #include "core/SidePanelFactory.h"
+#include "devices/common/MatchedRequestKeep.h"
 #include "devices/common/MeterStatusBatch.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/rz8/RZ8Panel.h"
@@ -150,6 +151,9 @@ void CRZ8Device::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const
         }
     }
 
+    // A preset stored, recalled, deleted or renamed on the unit: handled below, but no answer to ours
+    // (an acknowledged delete goes on to its handler, and answers).
+    bKeepRequestPastPresetReport(*this, ulMethod, ulLength, p);
     if (ulMethod < 100 || ulMethod > 240)
         return;
     switch (ulMethod)

@@ -101,7 +101,11 @@ void CTQN29DeviceReplies::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLengt
     else if (bAck)
         vHandleAck(lMethod);
     else
+    {
+        // A preset stored, recalled, deleted or renamed on the unit: handled, but no answer to ours.
+        bKeepRequestPastPresetReport(m_cDevice, lMethod, ulLength, p);
         vHandleReply(lMethod, ulLength, p);
+    }
 }
 
 void CTQN29DeviceReplies::vHandleAck(int32_t lMethod)

@@ -15,6 +15,7 @@
 #include "foundation/XPArchive.h"
 #include "support/ByteConcat.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/PresetReportKeepTable.h"
 #include "support/SectionChainKeepTable.h"
 
 #include <gtest/gtest.h>
@@ -630,6 +631,11 @@ TEST_F(RZ6Transfer, SnapshotAppliesWholeAndQueuesTheCurrentSettings)
 TEST_F(RZ6Transfer, RecordsAndBlocksThatDoNotAnswerTheRequestInFlightLeaveItThere)
 {
     matchedprobe::vExpectSectionChainKeeps(d(), 256, 2, CRZ6SettingsBlocks::ulGetBlockSize(2), false);
+}
+
+TEST_F(RZ6Transfer, APresetTakenOnTheUnitLeavesOurPresetRequestInFlight)
+{
+    matchedprobe::vExpectPresetReportKeeps(d());
 }
 
 // FIR coefficient blocks (149: settings image, block, a word, the taps) and FIR names (151: settings

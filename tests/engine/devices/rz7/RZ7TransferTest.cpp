@@ -12,6 +12,7 @@
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"
 #include "support/NamePageKeepTable.h"
+#include "support/PresetReportKeepTable.h"
 #include "support/SectionChainKeepTable.h"
 #include "support/StoredBytes.h"
 
@@ -481,4 +482,9 @@ TEST_F(RZ7Transfer, NetworkNamePagesCutShortLeaveTheirRequestInFlight)
             {"an output page whole", asked, vecNamePage(0, "E"), false, 0, "E0"},
         },
         [this](size_t n) { return d().m_astrNetworkOutputNames[n].sGetString(); });
+}
+
+TEST_F(RZ7Transfer, APresetTakenOnTheUnitLeavesOurPresetRequestInFlight)
+{
+    matchedprobe::vExpectPresetReportKeeps(d());
 }

@@ -5,6 +5,7 @@
 #include "RZ8ReplyTestSupport.h"
 
 #include "support/ByteConcat.h"
+#include "support/PresetReportKeepTable.h"
 
 #include <algorithm>
 
@@ -429,4 +430,13 @@ TEST_F(RZ8ReplyFixture, RecordsAndSectionsThatDoNotAnswerTheRequestInFlightLeave
             {"sources whole", 183, vecRZ8Words({2, 4}), vecRZ8Words({2, 4}) + Bytes(48, 0), false},
             {"the return code to sources", 183, vecRZ8Words({2, 4}), vecRZ8Words({-1}), false},
         });
+}
+
+// A delete's step of a settings send (the progress code 223) answers it, as the acknowledgements do.
+TEST_F(RZ8ReplyFixture, APresetTakenOnTheUnitLeavesOurPresetRequestInFlight)
+{
+    CRZ8ReplyDevice* d = pcAddDevice();
+    matchedprobe::vExpectPresetReportKeeps(*d);
+    matchedprobe::vExpectKeeps(
+        *d, {{"a delete's step of a send", 116, vecRZ8Words({5}), vecRZ8Words({223}), false}});
 }

@@ -12,6 +12,7 @@
 #include "foundation/XPArchive.h"
 #include "support/DeviceTestBytes.h"
 #include "support/NamePageKeepTable.h"
+#include "support/PresetReportKeepTable.h"
 #include "support/SectionChainKeepTable.h"
 
 #include <gtest/gtest.h>
@@ -455,4 +456,9 @@ TEST_F(TQN29Transfer, NetworkNamePagesThatDoNotAnswerTheRequestInFlightLeaveItTh
             {"page 0 whole", matchedprobe::vecWords({0}), vecNamePage(0, "D"), false, 0, "D0"},
         },
         [this](size_t n) { return d().m_strNetworkInputNames[n].sGetString(); });
+}
+
+TEST_F(TQN29Transfer, APresetTakenOnTheUnitLeavesOurPresetRequestInFlight)
+{
+    matchedprobe::vExpectPresetReportKeeps(d());
 }
