@@ -2,7 +2,8 @@
 // holds what the unit holds (the current settings through the channel read-backs, every preset in use
 // through its record and blocks, FIR coefficients and names of both), changes of the user reaching the
 // unit, presets stored, recalled and deleted, a whole settings set sent, and a firmware load with one
-// block refused; with no frames lost and with a tenth and three tenths of them lost each way.
+// block refused; with no frames lost and with a tenth and three tenths of them lost each way. A gain the
+// unit reports while our change of it waits leaves the change to go again.
 
 #include "support/FirstDifference.h"
 #include "engine/devices/families/GoOnlineContract.h"
@@ -354,5 +355,37 @@ TEST(RZ6FirmwareEndToEnd, ARefusedBlockEndsTheLoadAndTheLoadStartedAgainComplete
                 << "the second load did not complete";
             EXPECT_EQ(ulBytes, vecImage.size());
             EXPECT_EQ(ulRefused, 1u);
+        });
+}
+
+// The unit answers a change with its acknowledgement alone, and reports a gain changed on its side
+// with the gain's header. A report arriving while our change of that gain waits unanswered leaves the
+// change in flight: it goes again after its wait, the unit's acknowledgement of it ends it, and the
+// unit holds our value.
+TEST(RZ6UnitReportEndToEnd, AGainReportedWhileOurChangeWaitsLeavesTheChangeToGoAgain)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CRZ6NetRig rig(0.0, SRZ6NetUnit{});
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            CRZ6Device* p = CFamilyEndToEnd::pcOnline<CRZ6Device>(rig, 0.0);
+            ASSERT_NE(p, nullptr);
+            const auto bOutputGain = [](const CReceivedFrame& f) {
+                return f.m_ePort == EEmulatorPort::eDevice && f.m_lChannel == 5 && f.m_lObject == 0 &&
+                       f.m_lMethod == 0;
+            };
+            rig.m_pEmulator->vSetUnanswered(0, bOutputGain);
+            CFamilyEndToEnd::vExecute(*rig.m_pCore, *p, {0, 5, 0, 0, 0, 0}, PVT_LEVEL, -1200);
+            ASSERT_TRUE(rig.m_pEmulator->bWaitForReceived(1, 5s, bOutputGain));
+            const size_t nSent = rig.m_pEmulator->ulCountReceived(bOutputGain);
+            // Output 2 at -4.20 dB (gain, two words, flags).
+            const RZ6E2EBytes report = {0x5C, 0xFE, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x00};
+            ASSERT_TRUE(rig.m_pEmulator->bSendFrames(0, {CEmulatorFrame(5, 0, 0, report)}, false));
+            rig.m_pEmulator->vSetUnanswered(0, nullptr);
+            EXPECT_TRUE(rig.m_pEmulator->bWaitForReceived(nSent + 1, 5s, bOutputGain))
+                << "the report ended the change: it never went again";
+            ASSERT_TRUE(rig.bWaitSettled(*p, 20s)) << CFamilyNetRig::strLinkState(*p);
+            EXPECT_EQ(rig.cUnitState().m_cCurrent.lGetGain(5), -1200);
         });
 }
