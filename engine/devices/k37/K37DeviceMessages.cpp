@@ -106,6 +106,8 @@ void CK37Device::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const
         }
         else
         {
+            // A recall on the unit's side: no answer to a recall of ours waiting for its acknowledgement.
+            bKeepRequestPastUnitReport(*this);
             const int32_t lPreset = lGet32(p);
             if (lPreset < 0 || lPreset >= static_cast<int32_t>(K37_NUM_PRESETS))
                 vRefuse(ulMethod, "no such preset", ulLength);

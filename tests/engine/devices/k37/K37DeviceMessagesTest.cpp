@@ -478,6 +478,17 @@ TEST_F(K37MessagesTest, RecordsAndSectionsThatDoNotAnswerTheRequestInFlightLeave
         });
 }
 
+// The unit answers our recall with an acknowledgement alone; a preset recalled on its side is reported
+// with the recall's method (its index, 0-based) and leaves our recall in flight.
+TEST_F(K37MessagesTest, ARecallOnTheUnitLeavesOurRecallInFlight)
+{
+    matchedprobe::vExpectKeeps(
+        *m_pDevice, {
+                        {"a recall on the unit", 115, {5, 0, 0, 0}, {2, 0, 0, 0}, true},
+                        {"our recall's acknowledgement", 115, {5, 0, 0, 0}, {0xAE, 0x08, 0x00, 0x00}, false},
+                    });
+}
+
 TEST_F(K37MessagesTest, OldFirmwarePresetsLoseTheirLocksAfterTheLastSection)
 {
     auto source = std::make_unique<CK37Device>(nullptr, 201, 1, CXPString("src"));
