@@ -131,11 +131,12 @@ public:
     void vOpenControlPanel() override;
     void vBuildControlPanel();
     IJ9Panel* pcGetPanel() const { return m_pControlPanel.get(); }
-    // Name slot 0-7 of the current record; empty for another.
-    CXPString strGetChannelName(uint32_t ulSlot) override
-    {
-        return m_sCurrentMemoryInfo.strGetChannelName(ulSlot);
-    }
+    // The name of a channel (inputs, then outputs, as every caller counts them); empty for another.
+    // The record keeps output names from slot 4 on, so a two-input model's outputs are not at their
+    // channel's slot.
+    CXPString strGetChannelName(uint32_t ulChannel) override;
+    // The record's name and link slot of a channel.
+    uint32_t ulNameSlot(uint32_t ulChannel) const;
 
     // ---- Settings records --------------------------------------------------------------------------
     // The image to the model's defaults (meters at the floor, thresholds offset by the model's

@@ -432,9 +432,20 @@ bool CJ9Device::bIsChannelLinked(uint32_t a, uint32_t b) const
     const uint32_t nChannels = n + m_ulModelOutputs;
     if (a >= nChannels || b >= nChannels || (a < n) != (b < n))
         return false;
-    const uint32_t ulSlot = a < n ? a : J9_FIRST_OUTPUT_SLOT + (a - n);
     const uint32_t ulBit = b < n ? b : b - n;
-    return (m_sCurrentMemoryInfo.ucGetLink(ulSlot) >> ulBit) & 1u;
+    return (m_sCurrentMemoryInfo.ucGetLink(ulNameSlot(a)) >> ulBit) & 1u;
+}
+
+uint32_t CJ9Device::ulNameSlot(uint32_t ulChannel) const
+{
+    return ulChannel < m_ulModelInputs ? ulChannel : J9_FIRST_OUTPUT_SLOT + (ulChannel - m_ulModelInputs);
+}
+
+CXPString CJ9Device::strGetChannelName(uint32_t ulChannel)
+{
+    if (ulChannel >= m_ulModelInputs + m_ulModelOutputs)
+        return CXPString();
+    return m_sCurrentMemoryInfo.strGetChannelName(ulNameSlot(ulChannel));
 }
 
 CFilterObj* CJ9Device::pcGetFilter(uint32_t ulChannel, uint32_t ulBand)

@@ -80,7 +80,7 @@ TEST_F(J9CopyTest, PastingAnOutputTakesItsOutputIndexesObjects)
     EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[2].m_lGain, -510);
     EXPECT_EQ(d.m_cCurrentSettings.m_cLimiter[0].m_lThreshold, 700);
     EXPECT_EQ(d.m_cCurrentSettings.m_cOutputLowPass[0].m_ulFrequency, 900000u);
-    EXPECT_EQ(d.strGetChannelName(4).sGetString(), "Sub");
+    EXPECT_EQ(d.strGetChannelName(2).sGetString(), "Sub");
 }
 
 TEST_F(J9CopyTest, PastingADeviceKeepsTheRateAndLeavesNoPresetActive)

@@ -65,10 +65,10 @@ TEST(J9NewDevice, NamesLinksAndPresets)
                                 "Output 1", "Output 2", "Output 3",  "Output 4"};
     for (uint32_t s = 0; s < 8; ++s)
     {
-        EXPECT_EQ(d.strGetChannelName(s).sGetString(), apszNames[s]) << s;
+        EXPECT_EQ(d.m_sCurrentMemoryInfo.strGetChannelName(s).sGetString(), apszNames[s]) << s;
         EXPECT_EQ(d.m_sCurrentMemoryInfo.ucGetLink(s), 1u << (s % 4)) << s;
     }
-    EXPECT_EQ(d.strGetChannelName(9).sGetString(), "");
+    EXPECT_EQ(d.m_sCurrentMemoryInfo.strGetChannelName(9).sGetString(), "");
     EXPECT_EQ(d.m_sCurrentMemoryInfo.strGetName().sGetString(), "Current Settings");
     EXPECT_EQ(d.m_sCurrentMemoryInfo.ulGetSampleRate(), 96000u);
     EXPECT_EQ(d.m_sDeviceInfo.ucGetActivePreset(), 0xFF);

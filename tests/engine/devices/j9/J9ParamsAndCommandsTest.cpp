@@ -71,6 +71,32 @@ TEST(J9Queries, PresetListNamesSelectionAndUse)
     EXPECT_EQ(cSelected.ulValue, 0u);
 }
 
+// Callers outside the family (link manager, system view, wall-remote lists, undelivered-change
+// notices) name a channel by its index, inputs then outputs; the record keeps the outputs' names
+// from slot 4 on, behind two unused input slots.
+TEST(J9Queries, ChannelNamesByChannelIndex)
+{
+    struct SCase
+    {
+        int32_t lModel;
+        std::vector<std::string> vecNames; // channel 0, 1, ... and one past the last
+    };
+    const SCase aCases[] = {
+        {219, {"Input A", "Input B", "Output 1", "Output 2", ""}},
+        {226, {"Input A", "Input B", "Output 1", "Output 2", "Output 3", "Output 4", ""}},
+    };
+    for (const SCase& c : aCases)
+    {
+        CJ9Device d(nullptr, c.lModel, 3, CXPString("d"));
+        for (uint32_t ch = 0; ch < c.vecNames.size(); ++ch)
+            EXPECT_EQ(d.strGetChannelName(ch).sGetString(), c.vecNames[ch]) << c.lModel << " channel " << ch;
+        // A name given to the first output on the panel (its record slot) is that channel's name.
+        d.m_sCurrentMemoryInfo.vSetChannelName(4, CXPString("Sub"));
+        EXPECT_EQ(d.strGetChannelName(2).sGetString(), "Sub") << c.lModel;
+        EXPECT_EQ(d.strGetChannelNameForRef(ParamRef{3, 2, 0, 0, 0, 0}).sGetString(), "Sub") << c.lModel;
+    }
+}
+
 TEST(J9Queries, ActivePresetNameAndRecallOptions)
 {
     CJ9Device d(nullptr, 219, 3, CXPString("d"));
@@ -181,8 +207,8 @@ TEST_F(J9CommandsTest, SampleRateToggleNameAndChannelNames)
     vText(name, std::string(49, 'x'), 50);
     EXPECT_EQ(q.back().payload, name);
 
-    vRun(cText(d, 5, "Left Main Speaker", 6));
-    EXPECT_EQ(d.strGetChannelName(6).sGetString(), "Left Main S");
+    vRun(cText(d, 5, "Left Main Speaker", 6)); // record slot 6: output 3, channel 4
+    EXPECT_EQ(d.strGetChannelName(4).sGetString(), "Left Main S");
     q = vecQueued(d);
     EXPECT_EQ(q.back().lMethod, 122);
     EXPECT_EQ(q.back().payload.size(), 100u);
