@@ -773,6 +773,89 @@ bool CQtGraphicsContext::bStrokeLongAxisLine(const QPen& cPen)
     return true;
 }
 
+bool CQtGraphicsContext::bStrokeAlignedRect(const QPen& cPen)
+{
+    // Mitred corners are square (a right angle's mitre stays within the pen's limit, Qt's default of
+    // two widths); round or bevelled ones are not.
+    if (!m_pcPainter || m_cState.bPathClip || cPen.style() != Qt::SolidLine ||
+        cPen.brush().style() != Qt::SolidPattern || cPen.isCosmetic() || !(cPen.widthF() > 0.0) ||
+        cPen.joinStyle() != Qt::MiterJoin || !(cPen.miterLimit() >= 1.5))
+        return false;
+    const std::optional<QRectF> oRect = oOnlyRect(m_cPath);
+    if (!oRect)
+        return false;
+    bool bInvertible = false;
+    const QTransform cWorld = m_pcPainter->worldTransform();
+    const QTransform cFull = m_pcPainter->deviceTransform();
+    const QTransform cToDevice = cWorld.inverted(&bInvertible) * cFull;
+    if (!bInvertible || cWorld.type() > QTransform::TxScale || cToDevice.type() > QTransform::TxScale)
+        return false;
+    // The path's rectangle and the pen's breadth across each pair of edges, in device pixels.
+    const QRectF r = cToDevice.mapRect(*oRect);
+    const qreal dAcrossX = cPen.widthF() * std::abs(cFull.m11()) / 2;
+    const qreal dAcrossY = cPen.widthF() * std::abs(cFull.m22()) / 2;
+    const qreal dOutL = r.left() - dAcrossX, dInL = r.left() + dAcrossX;
+    const qreal dInR = r.right() - dAcrossX, dOutR = r.right() + dAcrossX;
+    const qreal dOutT = r.top() - dAcrossY, dInT = r.top() + dAcrossY;
+    const qreal dInB = r.bottom() - dAcrossY, dOutB = r.bottom() + dAcrossY;
+    auto bWhole = [](qreal d) { return std::abs(d) < 1e6 && std::abs(d - std::round(d)) < 1e-6; };
+    for (const qreal d : {dOutL, dInL, dInR, dOutR, dOutT, dInT, dInB, dOutB})
+        if (!bWhole(d))
+            return false;
+    // A hole is left inside: a stroke wider than the rectangle covers it all, which its own fill does.
+    if (!(dInR - dInL >= 1.0) || !(dInB - dInT >= 1.0) || !(dAcrossX >= 0.5) || !(dAcrossY >= 0.5))
+        return false;
+    const QTransform cFromDevice = cToDevice.inverted();
+    // The sides between the corners, every pixel of which the stroke covers whole.
+    const QRectF arSides[] = {
+        QRectF(QPointF(dInL, dOutT), QPointF(dInR, dInT)), QRectF(QPointF(dInL, dInB), QPointF(dInR, dOutB)),
+        QRectF(QPointF(dOutL, dInT), QPointF(dInL, dInB)), QRectF(QPointF(dInR, dInT), QPointF(dOutR, dInB))};
+    for (const QRectF& rSide : arSides)
+        bFillAlignedRect(cFromDevice.mapRect(rSide), cPen.brush());
+    // Each corner: the two sides that meet there, a little of each, stroked in the path's own
+    // direction and clipped to the corner's square. (A pen one device pixel wide is drawn by Qt's
+    // thin-line stroker, which leaves a corner pixel part-covered.)
+    const QTransform cToUser = cWorld.inverted();
+    const qreal dReachX = 2 * dAcrossX + 2.0, dReachY = 2 * dAcrossY + 2.0;
+    struct SCorner
+    {
+        QPointF cFrom, cAt, cTo;
+        QRectF rSquare;
+    };
+    const SCorner acCorners[] = {
+        {{r.left(), r.top() + dReachY},
+         r.topLeft(),
+         {r.left() + dReachX, r.top()},
+         {QPointF(dOutL, dOutT), QPointF(dInL, dInT)}},
+        {{r.right() - dReachX, r.top()},
+         r.topRight(),
+         {r.right(), r.top() + dReachY},
+         {QPointF(dInR, dOutT), QPointF(dOutR, dInT)}},
+        {{r.right(), r.bottom() - dReachY},
+         r.bottomRight(),
+         {r.right() - dReachX, r.bottom()},
+         {QPointF(dInR, dInB), QPointF(dOutR, dOutB)}},
+        {{r.left() + dReachX, r.bottom()},
+         r.bottomLeft(),
+         {r.left(), r.bottom() - dReachY},
+         {QPointF(dOutL, dInB), QPointF(dInL, dOutB)}},
+    };
+    for (const SCorner& c : acCorners)
+    {
+        QPainterPath cPiece;
+        cPiece.moveTo(cFromDevice.map(c.cFrom));
+        cPiece.lineTo(cFromDevice.map(c.cAt));
+        cPiece.lineTo(cFromDevice.map(c.cTo));
+        m_pcPainter->save();
+        m_pcPainter->setWorldTransform(QTransform());
+        m_pcPainter->setClipRect(cFromDevice.mapRect(c.rSquare), Qt::IntersectClip);
+        m_pcPainter->setWorldTransform(cWorld);
+        m_pcPainter->strokePath(cToUser.map(cPiece), cPen);
+        m_pcPainter->restore();
+    }
+    return true;
+}
+
 void CQtGraphicsContext::vStrokePath()
 {
     QPainterPath cPath;
@@ -780,7 +863,7 @@ void CQtGraphicsContext::vStrokePath()
     {
         const QPen cPen = cStrokePen();
         if (bPaintFromPicture(&cPen, EFillRule::NonZero, [](CQtGraphicsContext& c) { c.vStrokePath(); }) ||
-            bStrokeLongAxisLine(cPen))
+            bStrokeLongAxisLine(cPen) || bStrokeAlignedRect(cPen))
         {
             m_cPath = QPainterPath();
             return;

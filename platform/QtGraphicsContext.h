@@ -115,6 +115,12 @@ private:
     // its own rows. Qt's stroke of a long line works pixel by pixel all along it. False when the
     // path is not such a line (nothing drawn).
     bool bStrokeLongAxisLine(const QPen& cPen);
+    // Strokes the current path with cPen as strokePath would when it is one axis-aligned rectangle
+    // (a graph's or a panel's frame) whose stroke, mitred at the corners, lies on whole device pixels
+    // on both sides of every edge: that stroke covers every pixel of the ring between the outer and
+    // the inner rectangle whole and no other, so the ring is filled as four rectangles that do not
+    // overlap. False when the path is not such a rectangle or the pen not such a pen (nothing drawn).
+    bool bStrokeAlignedRect(const QPen& cPen);
     // Runs fnPaint (which draws within rBase, base coordinates, give or take what it spreads by) once
     // per band of device rows when it is tall, clipped to the band: Qt's raster engine hands every
     // batch of 96 rows or more of an antialiased fill to its thread pool and waits for it, where a

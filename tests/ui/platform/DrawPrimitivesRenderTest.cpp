@@ -856,6 +856,82 @@ TEST_F(DrawPrimitivesRenderTest, LongLinesAlongTheAxesGiveTheWholeStrokesPixels)
     }
 }
 
+TEST_F(DrawPrimitivesRenderTest, FramesOnWholePixelsGiveTheWholeStrokesPixels)
+{
+    // A rectangle's stroke whose both sides lie on whole pixels is filled as the ring it covers:
+    // every pixel must come out as Qt's stroke of the rectangle makes it, one pixel wide on the
+    // pixels' centres or wider, under a scale, a pixel ratio of 2, a clip, alpha, a translucent
+    // colour (the corners blended once) and the copy mode, and where the shortcut stands aside (off
+    // whole pixels, turned, dashed, round corners, a stroke that covers the whole rectangle).
+    struct
+    {
+        const char* pchName;
+        QRectF r;
+        double dWidth;
+        ELineJoin eJoin;
+        double dScale, dTurn, dRatio, dAlpha, dInkAlpha;
+        bool bClip, bCopy, bDash;
+    } const aCases[] = {
+        {"graph frame", {20.5, 30.5, 80, 200}, 1, ELineJoin::Miter, 1, 0, 1, 1, 1, false, false, false},
+        {"two wide", {20, 30, 80, 200}, 2, ELineJoin::Miter, 1, 0, 1, 1, 1, false, false, false},
+        {"three wide", {20.5, 30.5, 80, 200}, 3, ELineJoin::Miter, 1, 0, 1, 1, 1, false, false, false},
+        {"scaled", {10.25, 15.25, 40, 100}, 0.5, ELineJoin::Miter, 2, 0, 1, 1, 1, false, false, false},
+        {"pixel ratio 2", {20.25, 30.25, 80, 140}, 0.5, ELineJoin::Miter, 1, 0, 2, 1, 1, false, false, false},
+        {"clipped", {20.5, 30.5, 80, 200}, 1, ELineJoin::Miter, 1, 0, 1, 1, 1, true, false, false},
+        {"translucent", {20.5, 30.5, 80, 200}, 1, ELineJoin::Miter, 1, 0, 1, 0.5, 1, false, false, false},
+        {"translucent colour",
+         {20.5, 30.5, 80, 200},
+         3,
+         ELineJoin::Miter,
+         1,
+         0,
+         1,
+         1,
+         0.6,
+         false,
+         false,
+         false},
+        {"copy mode", {20.5, 30.5, 80, 200}, 1, ELineJoin::Miter, 1, 0, 1, 1, 0.6, false, true, false},
+        {"off whole pixels", {20.3, 30.5, 80, 200}, 1, ELineJoin::Miter, 1, 0, 1, 1, 1, false, false, false},
+        {"turned", {20.5, 30.5, 80, 200}, 1, ELineJoin::Miter, 1, 0.2, 1, 1, 1, false, false, false},
+        {"dashed", {20.5, 30.5, 80, 200}, 1, ELineJoin::Miter, 1, 0, 1, 1, 1, false, false, true},
+        {"round corners", {20.5, 30.5, 80, 200}, 3, ELineJoin::Round, 1, 0, 1, 1, 1, false, false, false},
+        {"covered whole", {20.5, 30.5, 1, 1}, 3, ELineJoin::Miter, 1, 0, 1, 1, 1, false, false, false},
+    };
+    static const Qt::PenJoinStyle s_aeJoins[] = {Qt::MiterJoin, Qt::RoundJoin, Qt::BevelJoin};
+    for (const auto& c : aCases)
+    {
+        const CGfxColour cInk{0.1, 0.3, 0.7, c.dInkAlpha};
+        QImage cOurs = cFillCanvas(c.dRatio);
+        {
+            QPainter p(&cOurs);
+            CQtGraphicsContext g(&p);
+            vSetFillState(g, c.bClip, c.dAlpha, c.bCopy, c.dScale, c.dTurn);
+            g.vSetStrokeColour(cInk);
+            g.vSetLineWidth(c.dWidth);
+            g.vSetLineJoin(c.eJoin);
+            if (c.bDash)
+                g.vSetLineDash({6.0, 4.0}, 0.0);
+            g.vStrokeRect(CGfxRect{c.r.x(), c.r.y(), c.r.width(), c.r.height()});
+        }
+        QImage cQt = cFillCanvas(c.dRatio);
+        {
+            QPainter p(&cQt);
+            CQtGraphicsContext g(&p);
+            vSetFillState(g, c.bClip, c.dAlpha, c.bCopy, c.dScale, c.dTurn);
+            QPainterPath cPath;
+            cPath.addRect(c.r);
+            QPen cPen(QBrush(CQtGraphicsContext::qColour(cInk)), c.dWidth, Qt::SolidLine, Qt::FlatCap,
+                      s_aeJoins[static_cast<int>(c.eJoin)]);
+            if (c.bDash)
+                cPen.setDashPattern({6.0 / c.dWidth, 4.0 / c.dWidth});
+            p.strokePath(cPath, cPen);
+        }
+        EXPECT_FALSE(cInkBounds(cOurs, CANVAS).isEmpty()) << c.pchName;
+        EXPECT_EQ(cOurs, cQt) << c.pchName;
+    }
+}
+
 TEST_F(DrawPrimitivesRenderTest, TranslucentFillsOverOneColourGiveTheBlendsPixels)
 {
     // A translucent rectangle over ground of one colour is written as the one colour the blend
