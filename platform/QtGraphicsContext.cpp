@@ -698,20 +698,26 @@ QPainterPath cSubpaths(const QPainterPath& cPath, const std::vector<const SSubpa
 }
 } // namespace
 
-bool CQtGraphicsContext::bStrokeLongAxisLine(const QPen& cPen)
+bool CQtGraphicsContext::bAxisStrokeTransforms(const QPen& cPen, QTransform& cWorld, QTransform& cFull,
+                                               QTransform& cToDevice) const
 {
-    if (!m_pcPainter || m_cState.bPathClip || m_cPath.elementCount() != 2 ||
-        !m_cPath.elementAt(0).isMoveTo() || !m_cPath.elementAt(1).isLineTo() ||
-        cPen.style() != Qt::SolidLine || cPen.brush().style() != Qt::SolidPattern || cPen.isCosmetic() ||
-        !(cPen.widthF() > 0.0))
+    if (!m_pcPainter || m_cState.bPathClip || cPen.style() != Qt::SolidLine ||
+        cPen.brush().style() != Qt::SolidPattern || cPen.isCosmetic() || !(cPen.widthF() > 0.0))
         return false;
     // Base coordinates (the path's) to device pixels, and user space to device pixels: both must
     // keep lines along the axes.
     bool bInvertible = false;
-    const QTransform cWorld = m_pcPainter->worldTransform();
-    const QTransform cFull = m_pcPainter->deviceTransform();
-    const QTransform cToDevice = cWorld.inverted(&bInvertible) * cFull;
-    if (!bInvertible || cWorld.type() > QTransform::TxScale || cToDevice.type() > QTransform::TxScale)
+    cWorld = m_pcPainter->worldTransform();
+    cFull = m_pcPainter->deviceTransform();
+    cToDevice = cWorld.inverted(&bInvertible) * cFull;
+    return bInvertible && cWorld.type() <= QTransform::TxScale && cToDevice.type() <= QTransform::TxScale;
+}
+
+bool CQtGraphicsContext::bStrokeLongAxisLine(const QPen& cPen)
+{
+    QTransform cWorld, cFull, cToDevice;
+    if (m_cPath.elementCount() != 2 || !m_cPath.elementAt(0).isMoveTo() || !m_cPath.elementAt(1).isLineTo() ||
+        !bAxisStrokeTransforms(cPen, cWorld, cFull, cToDevice))
         return false;
     const QPointF cBaseA(m_cPath.elementAt(0)), cBaseB(m_cPath.elementAt(1));
     const QPointF a = cToDevice.map(cBaseA), b = cToDevice.map(cBaseB);
@@ -777,18 +783,12 @@ bool CQtGraphicsContext::bStrokeAlignedRect(const QPen& cPen)
 {
     // Mitred corners are square (a right angle's mitre stays within the pen's limit, Qt's default of
     // two widths); round or bevelled ones are not.
-    if (!m_pcPainter || m_cState.bPathClip || cPen.style() != Qt::SolidLine ||
-        cPen.brush().style() != Qt::SolidPattern || cPen.isCosmetic() || !(cPen.widthF() > 0.0) ||
-        cPen.joinStyle() != Qt::MiterJoin || !(cPen.miterLimit() >= 1.5))
+    QTransform cWorld, cFull, cToDevice;
+    if (cPen.joinStyle() != Qt::MiterJoin || !(cPen.miterLimit() >= 1.5) ||
+        !bAxisStrokeTransforms(cPen, cWorld, cFull, cToDevice))
         return false;
     const std::optional<QRectF> oRect = oOnlyRect(m_cPath);
     if (!oRect)
-        return false;
-    bool bInvertible = false;
-    const QTransform cWorld = m_pcPainter->worldTransform();
-    const QTransform cFull = m_pcPainter->deviceTransform();
-    const QTransform cToDevice = cWorld.inverted(&bInvertible) * cFull;
-    if (!bInvertible || cWorld.type() > QTransform::TxScale || cToDevice.type() > QTransform::TxScale)
         return false;
     // The path's rectangle and the pen's breadth across each pair of edges, in device pixels.
     const QRectF r = cToDevice.mapRect(*oRect);

@@ -115,6 +115,11 @@ private:
     // its own rows. Qt's stroke of a long line works pixel by pixel all along it. False when the
     // path is not such a line (nothing drawn).
     bool bStrokeLongAxisLine(const QPen& cPen);
+    // For the two above: whether cPen is a plain solid pen of some width and the painter's transforms
+    // keep lines along the axes and no path clip is set; the world transform, the device transform and
+    // base coordinates to device pixels when so.
+    bool bAxisStrokeTransforms(const QPen& cPen, QTransform& cWorld, QTransform& cFull,
+                               QTransform& cToDevice) const;
     // Strokes the current path with cPen as strokePath would when it is one axis-aligned rectangle
     // (a graph's or a panel's frame) whose stroke, mitred at the corners, lies on whole device pixels
     // on both sides of every edge: that stroke covers every pixel of the ring between the outer and

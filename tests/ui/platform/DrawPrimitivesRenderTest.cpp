@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -38,6 +40,29 @@ void vSetFillState(IGraphicsContext& g, bool bClip, double dAlpha, bool bCopy, d
         g.vSetCompositeMode(ECompositeMode::Copy);
     g.vScale(dScale, dScale);
     g.vRotate(dTurn);
+}
+
+// Draws with the context (fnOurs) and with the painter's own call (fnQt) on two canvases under the same
+// state (fnState): the context's picture, then Qt's.
+std::pair<QImage, QImage> cDrawBothWays(double dRatio, const std::function<void(IGraphicsContext&)>& fnState,
+                                        const std::function<void(CQtGraphicsContext&)>& fnOurs,
+                                        const std::function<void(QPainter&)>& fnQt)
+{
+    QImage cOurs = cFillCanvas(dRatio);
+    {
+        QPainter p(&cOurs);
+        CQtGraphicsContext g(&p);
+        fnState(g);
+        fnOurs(g);
+    }
+    QImage cQt = cFillCanvas(dRatio);
+    {
+        QPainter p(&cQt);
+        CQtGraphicsContext g(&p);
+        fnState(g);
+        fnQt(p);
+    }
+    return {cOurs, cQt};
 }
 } // namespace
 
@@ -825,32 +850,29 @@ TEST_F(DrawPrimitivesRenderTest, LongLinesAlongTheAxesGiveTheWholeStrokesPixels)
     for (const auto& c : aCases)
     {
         const CGfxColour cInk{0.1, 0.3, 0.7, c.dInkAlpha};
-        QImage cOurs = cFillCanvas(c.dRatio);
-        {
-            QPainter p(&cOurs);
-            CQtGraphicsContext g(&p);
-            vSetFillState(g, c.bClip, c.dAlpha, c.bCopy, c.dScale, c.dTurn);
-            g.vSetStrokeColour(cInk);
-            g.vSetLineWidth(c.dWidth);
-            g.vSetLineCap(c.eCap);
-            if (c.bDash)
-                g.vSetLineDash({6.0, 4.0}, 0.0);
-            g.vStrokeLine(c.cLine.x1(), c.cLine.y1(), c.cLine.x2(), c.cLine.y2());
-        }
-        QImage cQt = cFillCanvas(c.dRatio);
-        {
-            QPainter p(&cQt);
-            CQtGraphicsContext g(&p);
-            vSetFillState(g, c.bClip, c.dAlpha, c.bCopy, c.dScale, c.dTurn);
-            QPainterPath cPath;
-            cPath.moveTo(c.cLine.p1());
-            cPath.lineTo(c.cLine.p2());
-            QPen cPen(QBrush(CQtGraphicsContext::qColour(cInk)), c.dWidth, Qt::SolidLine,
-                      s_aeCaps[static_cast<int>(c.eCap)], Qt::MiterJoin);
-            if (c.bDash)
-                cPen.setDashPattern({6.0 / c.dWidth, 4.0 / c.dWidth});
-            p.strokePath(cPath, cPen);
-        }
+        const auto [cOurs, cQt] = cDrawBothWays(
+            c.dRatio,
+            [&](IGraphicsContext& g) { vSetFillState(g, c.bClip, c.dAlpha, c.bCopy, c.dScale, c.dTurn); },
+            [&](CQtGraphicsContext& g)
+            {
+                g.vSetStrokeColour(cInk);
+                g.vSetLineWidth(c.dWidth);
+                g.vSetLineCap(c.eCap);
+                if (c.bDash)
+                    g.vSetLineDash({6.0, 4.0}, 0.0);
+                g.vStrokeLine(c.cLine.x1(), c.cLine.y1(), c.cLine.x2(), c.cLine.y2());
+            },
+            [&](QPainter& p)
+            {
+                QPainterPath cPath;
+                cPath.moveTo(c.cLine.p1());
+                cPath.lineTo(c.cLine.p2());
+                QPen cPen(QBrush(CQtGraphicsContext::qColour(cInk)), c.dWidth, Qt::SolidLine,
+                          s_aeCaps[static_cast<int>(c.eCap)], Qt::MiterJoin);
+                if (c.bDash)
+                    cPen.setDashPattern({6.0 / c.dWidth, 4.0 / c.dWidth});
+                p.strokePath(cPath, cPen);
+            });
         EXPECT_FALSE(cInkBounds(cOurs, CANVAS).isEmpty()) << c.pchName;
         EXPECT_EQ(cOurs, cQt) << c.pchName;
     }
@@ -902,31 +924,28 @@ TEST_F(DrawPrimitivesRenderTest, FramesOnWholePixelsGiveTheWholeStrokesPixels)
     for (const auto& c : aCases)
     {
         const CGfxColour cInk{0.1, 0.3, 0.7, c.dInkAlpha};
-        QImage cOurs = cFillCanvas(c.dRatio);
-        {
-            QPainter p(&cOurs);
-            CQtGraphicsContext g(&p);
-            vSetFillState(g, c.bClip, c.dAlpha, c.bCopy, c.dScale, c.dTurn);
-            g.vSetStrokeColour(cInk);
-            g.vSetLineWidth(c.dWidth);
-            g.vSetLineJoin(c.eJoin);
-            if (c.bDash)
-                g.vSetLineDash({6.0, 4.0}, 0.0);
-            g.vStrokeRect(CGfxRect{c.r.x(), c.r.y(), c.r.width(), c.r.height()});
-        }
-        QImage cQt = cFillCanvas(c.dRatio);
-        {
-            QPainter p(&cQt);
-            CQtGraphicsContext g(&p);
-            vSetFillState(g, c.bClip, c.dAlpha, c.bCopy, c.dScale, c.dTurn);
-            QPainterPath cPath;
-            cPath.addRect(c.r);
-            QPen cPen(QBrush(CQtGraphicsContext::qColour(cInk)), c.dWidth, Qt::SolidLine, Qt::FlatCap,
-                      s_aeJoins[static_cast<int>(c.eJoin)]);
-            if (c.bDash)
-                cPen.setDashPattern({6.0 / c.dWidth, 4.0 / c.dWidth});
-            p.strokePath(cPath, cPen);
-        }
+        const auto [cOurs, cQt] = cDrawBothWays(
+            c.dRatio,
+            [&](IGraphicsContext& g) { vSetFillState(g, c.bClip, c.dAlpha, c.bCopy, c.dScale, c.dTurn); },
+            [&](CQtGraphicsContext& g)
+            {
+                g.vSetStrokeColour(cInk);
+                g.vSetLineWidth(c.dWidth);
+                g.vSetLineJoin(c.eJoin);
+                if (c.bDash)
+                    g.vSetLineDash({6.0, 4.0}, 0.0);
+                g.vStrokeRect(CGfxRect{c.r.x(), c.r.y(), c.r.width(), c.r.height()});
+            },
+            [&](QPainter& p)
+            {
+                QPainterPath cPath;
+                cPath.addRect(c.r);
+                QPen cPen(QBrush(CQtGraphicsContext::qColour(cInk)), c.dWidth, Qt::SolidLine, Qt::FlatCap,
+                          s_aeJoins[static_cast<int>(c.eJoin)]);
+                if (c.bDash)
+                    cPen.setDashPattern({6.0 / c.dWidth, 4.0 / c.dWidth});
+                p.strokePath(cPath, cPen);
+            });
         EXPECT_FALSE(cInkBounds(cOurs, CANVAS).isEmpty()) << c.pchName;
         EXPECT_EQ(cOurs, cQt) << c.pchName;
     }
