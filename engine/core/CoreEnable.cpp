@@ -274,8 +274,13 @@ bool CCore::bIsLinkFlagEnabled(uint32_t ulBit)
         if (!pDevice || cMember.ulChIdx < 0)
             return false;
         const uint32_t ulChannel = static_cast<uint32_t>(cMember.ulChIdx);
-        const bool bInput = ulChannel < pDevice->ulGetNumInputs();
-        const bool bOutput = !bInput && ulChannel < pDevice->ulGetNumChannels();
+        const uint32_t ulInputs = pDevice->ulGetNumInputs();
+        const bool bInput = ulChannel < ulInputs;
+        // Outputs follow the inputs, or start at the family's fixed first output channel.
+        const uint32_t ulChannels = pDevice->ulGetNumChannels();
+        const uint32_t ulFirstOutput = ulFirstOutputChannel(*pDevice);
+        const uint32_t ulOutputs = ulChannels > ulInputs ? ulChannels - ulInputs : 0;
+        const bool bOutput = !bInput && ulChannel >= ulFirstOutput && ulChannel < ulFirstOutput + ulOutputs;
         // The exclusions a family's channels offer are its traits.
         const DeviceFamilyTraits cTraits = CDeviceFamilyRegistry::cGetTraits(pDevice->ulGetDeviceFamily());
         const uint32_t ulAllowed =

@@ -140,3 +140,10 @@ CCopyBuffer* pcGetFamilyCopyBuffer(CCore& cCore, uint32_t ulFamily)
     CCopyBuffer CCore::*pm = CDeviceFamilyRegistry::cGetTraits(ulFamily).pmCopyBuffer;
     return pm ? &(cCore.*pm) : nullptr;
 }
+
+uint32_t ulFirstOutputChannel(CDevice& cDevice)
+{
+    const uint32_t ulFixed =
+        CDeviceFamilyRegistry::cGetTraits(cDevice.ulGetDeviceFamily()).ulFirstOutputChannel;
+    return ulFixed != 0 ? ulFixed : cDevice.ulGetNumInputs();
+}

@@ -50,6 +50,9 @@ struct DeviceFamilyTraits
     // of the family (CCore::bIsLinkFlagEnabled).
     uint32_t ulInputLinkExclusions = 0;
     uint32_t ulOutputLinkExclusions = 0;
+    // The channel index of a device's first output when the family numbers its outputs from a fixed
+    // index whatever the model's input count; 0: right after the model's inputs.
+    uint32_t ulFirstOutputChannel = 0;
     // The core's copy-and-paste buffer of the family's channels, or null (pcGetFamilyCopyBuffer).
     CCopyBuffer CCore::*pmCopyBuffer = nullptr;
     // Called for each of the family's devices once the system file that held it has been opened and
@@ -57,6 +60,10 @@ struct DeviceFamilyTraits
     // put there now (reading the file runs before the open system is reset and replaced).
     std::function<void(CDevice&)> fnSystemFileOpened;
 };
+
+// The channel index of the device's first output (inputs are channels 0 to inputs - 1), by its
+// family's traits.
+uint32_t ulFirstOutputChannel(CDevice& cDevice);
 
 class CDeviceFamilyRegistry
 {

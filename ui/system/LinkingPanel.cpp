@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/CoreMethods.h"
 #include "core/Device.h"
+#include "core/DeviceFamilyRegistry.h"
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -178,12 +180,12 @@ bool CLinkingPanel::bMayJoinChannel(CDevice* pDevice, uint32_t ulChannel, const 
     if (!pFirst || pFirst->ulGetDeviceFamily() != pDevice->ulGetDeviceFamily())
         return false;
     const uint32_t m = static_cast<uint32_t>(pLink->m_vecMembers.front().ulChIdx);
-    const uint32_t ulInputs = pDevice->ulGetNumInputs();
-    const uint32_t ulOutputsEnd = ulInputs + pDevice->ulGetNumOutputs();
     const bool bFirstIsInput = m < pFirst->ulGetNumInputs();
-    if (ulChannel < ulInputs)
+    const uint32_t ulFirstOutput = ulFirstOutputChannel(*pDevice);
+    const uint32_t ulOutputsEnd = ulFirstOutput + pDevice->ulGetNumOutputs();
+    if (ulChannel < pDevice->ulGetNumInputs())
         return bFirstIsInput;
-    if (ulChannel < ulOutputsEnd)
+    if (ulChannel >= ulFirstOutput && ulChannel < ulOutputsEnd)
         return !bFirstIsInput && m < ulOutputsEnd;
     return false;
 }
@@ -257,8 +259,15 @@ void CLinkingPanel::vRefresh()
             m_pcAvailableDevices->vAddDevice(pDevice);
     for (CDevice* pDevice : m_pcCore->m_vecDevices)
     {
-        const uint32_t n = pDevice->ulGetNumChannels();
-        for (uint32_t c = 0; c < n; ++c)
+        // Inputs from channel 0; outputs from the family's first output channel, which follows the
+        // inputs or, for a family that numbers outputs from a fixed index, may leave a gap.
+        const uint32_t ulFirstOutput = ulFirstOutputChannel(*pDevice);
+        std::vector<uint32_t> vecChannels;
+        for (uint32_t c = 0; c < pDevice->ulGetNumInputs(); ++c)
+            vecChannels.push_back(c);
+        for (uint32_t o = 0; o < pDevice->ulGetNumOutputs(); ++o)
+            vecChannels.push_back(ulFirstOutput + o);
+        for (uint32_t c : vecChannels)
             if (!bInLinkOfKind(LINK_KIND_CHANNEL, pDevice, static_cast<int32_t>(c)) &&
                 bMayJoinChannel(pDevice, c, pLink))
                 m_pcAvailableChannels->vAddChannel(pDevice, static_cast<int32_t>(c));

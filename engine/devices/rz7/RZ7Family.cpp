@@ -9,5 +9,7 @@ void vRegisterRZ7Family()
     DeviceFamilyTraits cTraits;
     cTraits.fnCreate = &pcCreateRZ7Device;
     cTraits.pmCopyBuffer = &CCore::m_cRZ7Copy;
+    // Outputs are channels 8-15 on every model, the four-input ones too.
+    cTraits.ulFirstOutputChannel = RZ7_NUM_INPUT_SLOTS;
     CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_RZ7, cTraits);
 }

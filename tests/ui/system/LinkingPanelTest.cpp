@@ -5,6 +5,7 @@
 #include "../toolkit/ToolkitTestSupport.h"
 
 #include "core/CoreMethods.h"
+#include "core/DeviceFamilyRegistry.h"
 #include "model/LinkInfo.h"
 #include "model/ModelObjectFactory.h"
 #include "platform/InPlaceTextField.h"
@@ -354,6 +355,36 @@ TEST_F(LinkingPanelTest, ChannelLinksOfferOnlyChannelsOfTheFirstMembersSide)
               (std::tuple<CDevice*, uint32_t, uint32_t, uint32_t>{a, 3, 2, 0x0001}));
     EXPECT_EQ(pcLink(1)->m_vecMembers.back().ulChIdx, 2);
     EXPECT_EQ(m_cPlatform.vecAlerts()[0].strText, "This will copy current settings from A to B");
+}
+
+// A family whose outputs start at a fixed channel whatever the model's input count (its smaller
+// models leave unused input channels before them): the outputs are offered at their own channels,
+// never the unused ones.
+TEST_F(LinkingPanelTest, OutputsNumberedFromAFixedChannelAreOfferedAtTheirOwnChannels)
+{
+    constexpr uint32_t FAMILY = 5;
+    struct SRestore
+    {
+        DeviceFamilyTraits cWas = CDeviceFamilyRegistry::cGetTraits(FAMILY);
+        ~SRestore() { CDeviceFamilyRegistry::vRegisterFamily(FAMILY, cWas); }
+    } cRestore;
+    DeviceFamilyTraits cTraits = cRestore.cWas;
+    cTraits.ulFirstOutputChannel = 4;
+    CDeviceFamilyRegistry::vRegisterFamily(FAMILY, cTraits);
+    pcAdd(1, "Small", FAMILY, 2, 2);
+    pcAdd(2, "Large", FAMILY, 4, 2);
+    vClick(m_pcPanel->m_pcAddChannelLinkButton);
+    CLinkingPanel& p = *m_pcPanel;
+    EXPECT_EQ(vecRows(p.m_pcAvailableChannels),
+              (std::vector<std::string>{"Small - Ch 0", "Small - Ch 1", "Small - Ch 4", "Small - Ch 5",
+                                        "Large - Ch 0", "Large - Ch 1", "Large - Ch 2", "Large - Ch 3",
+                                        "Large - Ch 4", "Large - Ch 5"}));
+    // The small model's first output as the first member: only outputs are offered after it.
+    vSelectRow(p.m_pcAvailableChannels, 2);
+    vClick(p.m_pcAddChannelButton);
+    EXPECT_EQ(vecRows(p.m_pcChannelsInLink), (std::vector<std::string>{"Small - Ch 4"}));
+    EXPECT_EQ(vecRows(p.m_pcAvailableChannels),
+              (std::vector<std::string>{"Small - Ch 5", "Large - Ch 4", "Large - Ch 5"}));
 }
 
 TEST_F(LinkingPanelTest, AMemberWhoseDeviceHasGoneIsSkippedAndBlocksNewMembers)

@@ -72,6 +72,9 @@ TEST(RZ7Model, RegisteredCreatorIsTheFamilys)
     EXPECT_EQ(d->m_ulDeviceId, 4);
     EXPECT_NE(dynamic_cast<CRZ7Device*>(d.get()), nullptr);
     EXPECT_EQ(CDeviceFamilyRegistry::pcCreate(nullptr, 515, 5, CXPString("x")), nullptr);
+    // Outputs are channels 8-15 on the four-input models too: what the link manager offers.
+    EXPECT_EQ(d->ulGetNumInputs(), 4u);
+    EXPECT_EQ(ulFirstOutputChannel(*d), 8u);
     vRegisterDeviceFamily(DEVICE_FAMILY_RZ7, fnPrevious);
 }
 
