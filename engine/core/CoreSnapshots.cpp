@@ -4,6 +4,7 @@
 #include "core/Core.h"
 
 #include "core/Device.h"
+#include "core/DeviceLink.h"
 #include "core/SnapshotImageCheck.h"
 #include "core/SystemSnapshot.h"
 #include "foundation/PlatformServices.h"
@@ -133,7 +134,13 @@ void CCore::vApplySnapshot()
             return;
         }
     }
+    // An online unit is sent the settings as a transfer: should its link be lost before they all
+    // reach it, they go on when it is back.
     for (CDeviceSettingsBlob* pEntry : pSnapshot->m_vecEntries)
         if (CDevice* pDevice = pEntry ? pcGetDevice(pEntry->m_ulDeviceId) : nullptr)
+        {
+            if (pDevice->m_pcLink)
+                pDevice->m_pcLink->vTransferStarting();
             pDevice->vApplySettingsBlob(pEntry);
+        }
 }

@@ -1565,6 +1565,15 @@ void CDeviceLink::vKeepUnsentChanges()
     vReportUndeliveredChanges(vecGivenUp, TOO_MANY_WAITING);
 }
 
+void CDeviceLink::vTransferStarting()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!m_pDevice || !m_pDevice->m_bConnected || m_bTransferRunning)
+        return;
+    m_bTransferRunning = true;
+    m_ullAnsweredAtResume = m_ullAnswered;
+}
+
 void CDeviceLink::vKeepTransfer()
 {
     if (m_ullAnswered == m_ullAnsweredAtResume)

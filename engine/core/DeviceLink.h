@@ -104,6 +104,11 @@ public:
     // payload word at bytes 4-7); it goes at position 1 with bBehindHead, else at the end. An idle
     // link sends it at once. Any thread.
     void vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossPointRule);
+    // The device is about to queue a settings transfer on the connected link (a snapshot's settings):
+    // a lost link keeps it as it keeps the transfer of going online, so that it goes on when the unit
+    // is back instead of being dropped and the unit read afresh over what was recalled. Nothing while
+    // the link is down or a transfer runs already. Any thread.
+    void vTransferStarting();
     // Deletes every queued message. Any thread.
     void vClearQueue();
     // Link lost: closes the socket and the timer, keeps the unacknowledged user changes, drops the

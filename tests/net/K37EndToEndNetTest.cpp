@@ -801,6 +801,44 @@ TEST(K37EndToEndLostLink, ChangesAndAFaderDragSurviveLostLinksAndReachTheUnit)
         });
 }
 
+// A snapshot recalled just as the unit goes silent: the recall's settings, cut short by the lost link,
+// go on when the unit is back instead of being dropped and the unit read afresh over them. The unit and
+// the program end with the snapshot's values.
+TEST(K37EndToEndLostLink, ASnapshotRecallCutShortByALostLinkGoesOnWhenTheUnitIsBack)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CK37NetRig rig(0.0);
+            CK37Device* p = rig.pcOnlineAndRead(60s);
+            ASSERT_NE(p, nullptr) << rig.m_strError;
+            // Output 1's gain: -20 dB in the snapshot, -5 dB on the unit afterwards.
+            const CParamValue cStored = cValue(*p, 4, 0, 0, 0, 0, PVT_LEVEL, -2000);
+            CParamValue cLater = cStored;
+            cLater.lValue = -500;
+            for (const CParamValue* pcValue : {&cStored, static_cast<const CParamValue*>(&cLater)})
+            {
+                if (pcValue == &cLater)
+                    rig.m_pCore->vStoreNewSnapshot();
+                rig.m_pCore->ulExecuteCommand(*pcValue, nullptr, nullptr, EXECUTE_USER_CHANGE);
+                ASSERT_TRUE(
+                    bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds({*pcValue}); }, 20s))
+                    << "a gain did not reach the unit";
+            }
+            const size_t nOfflineBefore = rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE);
+            rig.m_pEmulator->vSetSilent(0, true);
+            rig.m_pCore->vApplySnapshot();
+            ASSERT_TRUE(bWaitUntil(
+                [&] { return rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE) > nOfflineBefore; }, 20s))
+                << "the link was never lost";
+            rig.m_pEmulator->vSetSilent(0, false);
+            EXPECT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds({cStored}); }, 60s))
+                << "the recalled gain never reached the unit";
+            EXPECT_EQ(p->cGetParameter(cStored.m_cParamRef).lValue, cStored.lValue)
+                << "the program does not show the recalled gain";
+        });
+}
+
 // A command that asks the user first (the sample rate, confirmed) goes out while the unit is silent,
 // and the link is lost before the unit answers. On the unit's return the command is not run again:
 // it would ask by itself long after the user did (and a second toggle of the rate would undo the
