@@ -70,6 +70,10 @@ public:
     // A request asked for while the link applied a frame that answered none of its requests (see
     // CDeviceLink::vQueue).
     bool m_bAskedUnasked = false;
+    // A report of the unit's own bore this message's header while the message waited for its
+    // acknowledgement (CDeviceLink::bKeepMatchedRequestPastReport): the model shows the report's values
+    // until the acknowledgement says the unit holds ours.
+    bool m_bPassedByReport = false;
     int32_t m_ulTimeout = 30;
     int32_t m_lChannel = 0;
     int32_t m_lObject = 0;

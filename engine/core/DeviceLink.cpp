@@ -1183,6 +1183,9 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
     CFrameView cFrame;
     // The wait a reply ended, by its generation (0: none).
     uint64_t ullEndedWait = 0;
+    // The user's changes of requests this datagram acknowledged after a report of the unit's own had
+    // been applied over them.
+    CCommsMessage::CarriedChanges vecPastReports;
     // The header of the request a frame of this datagram answered: the frames after it with that
     // header belong to the answer. The answer to a request that an unasked frame asked for is no
     // answer to the program's own asking: what it asks for counts against the same minute.
@@ -1282,6 +1285,9 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
             {
                 {
                     std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+                    if (pcMatched->m_bPassedByReport)
+                        for (const auto& pcChange : pcMatched->m_vecUserChanges)
+                            vAddLastValue(vecPastReports, pcChange);
                     vForgetAnswered(*pcMatched);
                     vForgetMessage(pcMatched.get());
                 }
@@ -1308,7 +1314,10 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
             std::exchange(m_ulUnaskedRefused, 0), MAX_UNASKED_REQUESTS);
     }
     if (m_pDevice)
+    {
         vHoldUserValues();
+        vRestoreChangesPastReports(vecPastReports);
+    }
     // The reply ends the wait, and the next message leaves from here, in the same handler run (the
     // timer runs on; see vArmCommsTimer). A wait armed or released while the frames were handled
     // stands as it is.
@@ -1616,6 +1625,17 @@ bool CDeviceLink::bKeepMatchedRequest()
     return true;
 }
 
+bool CDeviceLink::bKeepMatchedRequestPastReport()
+{
+    if (!m_pcMatched)
+        return false;
+    // A report that ends the request (its last send) leaves the unit's values standing: nothing is
+    // put back over them, whatever an earlier report had marked.
+    const bool bKept = bKeepMatchedRequest();
+    m_pcMatched->m_bPassedByReport = bKept;
+    return bKept;
+}
+
 bool CDeviceLink::bLostUnanswered()
 {
     std::lock_guard<std::recursive_mutex> lock(m_cMutex);
@@ -1694,6 +1714,37 @@ bool CDeviceLink::bIsHeldValue(const CParamValue& cChange)
     CDevice& d = *m_pDevice;
     return (r.ulChIdx >= 0 || r.ulChIdx == -2) && !d.bAsksUser(r) && !d.bMovesReferences(r) &&
            d.bStillAddresses(cChange);
+}
+
+void CDeviceLink::vRestoreChangesPastReports(const CCommsMessage::CarriedChanges& vecChanges)
+{
+    if (vecChanges.empty() || !m_pDevice || !m_pDevice->m_pCore)
+        return;
+    CDevice& d = *m_pDevice;
+    CCommsMessage::CarriedChanges vecRestore;
+    {
+        // A later change of the same parameter still waiting to go is the value the model shows (as
+        // it did before the report), not the one acknowledged.
+        std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+        for (const auto& pcChange : vecChanges)
+        {
+            std::shared_ptr<const CParamValue> pcShown = pcChange;
+            const auto vTakeLater = [&](const CCommsMessage* p)
+            {
+                if (p)
+                    for (const auto& pcLater : p->m_vecUserChanges)
+                        if (bIsSameParamRef(pcLater->m_cParamRef, pcChange->m_cParamRef))
+                            pcShown = pcLater;
+            };
+            vTakeLater(m_pcInFlight.get());
+            for (const CCommsMessage* p : m_vecQueue)
+                vTakeLater(p);
+            vecRestore.push_back(std::move(pcShown));
+        }
+    }
+    for (const auto& pcChange : vecRestore)
+        if (bIsHeldValue(*pcChange))
+            d.m_pCore->ulExecuteCommand(*pcChange, nullptr, nullptr, EXECUTE_DEVICE_REPORT);
 }
 
 void CDeviceLink::vReportUndeliveredChanges(const std::vector<CParamValue>& vecChanges, const char* pchWhy)

@@ -165,6 +165,12 @@ public:
     // whose replies are always spoiled for a request stays online and the requests after it go.
     // True when kept: the handler leaves the frame alone.
     bool bKeepMatchedRequest();
+    // The same for a report the unit sends by itself (a value or a preset changed on its side) that
+    // bears the request's header: the report's values, applied by the handler, are what the unit holds
+    // while the request waits. Once the unit acknowledges the request, the user's changes it carries
+    // are put back into the model over them (the unit now holds ours; vRestoreChangesPastReports).
+    // On the last send the report ends the request unacknowledged and the model keeps its values.
+    bool bKeepMatchedRequestPastReport();
 
     // ---- State
     // Taken by every socket and timer handler, by going online and offline (CDevice::m_cCommsMutex).
@@ -278,6 +284,11 @@ private:
     // even where the model holds its value): a value of a channel or a module that neither asks the
     // user nor moves references, and still addresses its object.
     bool bIsHeldValue(const CParamValue& cChange);
+    // Puts the user's changes of requests acknowledged after a report of the unit's own had been
+    // applied over them back into the model (as the unit's values: not sent, copied through links),
+    // each where it is a held value; where a later change of the same parameter waits to go, that
+    // one's value, which the model showed before the report. Both locks held.
+    void vRestoreChangesPastReports(const CCommsMessage::CarriedChanges& vecChanges);
     // Adds a change to a list of the last values of the user's changes, in order: the change given
     // first replaces an earlier one of the same parameter, unless a change that moves references lies
     // between them or it moves references itself; the same change (one record) is never listed twice.

@@ -361,7 +361,7 @@ TEST(RZ6FirmwareEndToEnd, ARefusedBlockEndsTheLoadAndTheLoadStartedAgainComplete
 // The unit answers a change with its acknowledgement alone, and reports a gain changed on its side
 // with the gain's header. A report arriving while our change of that gain waits unanswered leaves the
 // change in flight: it goes again after its wait, the unit's acknowledgement of it ends it, and the
-// unit holds our value.
+// unit holds our value, as the program shows it.
 TEST(RZ6UnitReportEndToEnd, AGainReportedWhileOurChangeWaitsLeavesTheChangeToGoAgain)
 {
     VANTOR_RUN_IN_NET_NAMESPACE(
@@ -387,5 +387,9 @@ TEST(RZ6UnitReportEndToEnd, AGainReportedWhileOurChangeWaitsLeavesTheChangeToGoA
                 << "the report ended the change: it never went again";
             ASSERT_TRUE(rig.bWaitSettled(*p, 20s)) << CFamilyNetRig::strLinkState(*p);
             EXPECT_EQ(rig.cUnitState().m_cCurrent.lGetGain(5), -1200);
+            // The program shows what the unit holds.
+            const ParamRef cGain{static_cast<int32_t>(p->m_ulDeviceId), 5, 0, 0, 0, 0};
+            std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
+            EXPECT_EQ(p->cGetParameter(cGain).lValue, -1200);
         });
 }

@@ -6,7 +6,9 @@
 
 #include "support/MatchedRequestProbe.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <tuple>
 
 using namespace k37test;
@@ -403,6 +405,44 @@ TEST_F(K37ChannelTest, AUnitsOwnReportLeavesTheChangeInFlightUntilItsAcknowledge
     for (const Case& c : aCases)
         EXPECT_EQ(matchedprobe::bRequestStaysInFlight(*d, 0, change, c.reply, c.lChannel, c.lObject), c.bKept)
             << c.pszName;
+}
+
+// The unit's report shows while our change waits; once the unit acknowledges the change it holds our
+// value, which goes back into the model as the unit's (not sent again). A change that ends without its
+// acknowledgement leaves the report's value.
+TEST_F(K37ChannelTest, OurGainGoesBackIntoTheModelWhenAcknowledgedAfterAUnitsReport)
+{
+    auto* d = pcAddDevice(201);
+    CDeviceLink& cLink = *d->m_pcLink;
+    CParamValue ours(ParamRef{static_cast<int32_t>(d->m_ulDeviceId), 6, 0, 0, 0, 0});
+    ours.ulValueType = PVT_LEVEL;
+    ours.lValue = -600;
+    const Bytes report = {0x5C, 0xFE, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x00};
+    const auto lOursExecuted = [&]
+    {
+        return std::count_if(d->m_vecExecuted.begin(), d->m_vecExecuted.end(),
+                             [&](const CExecuted& e) {
+                                 return bIsSameParamRef(e.cValue.m_cParamRef, ours.m_cParamRef) &&
+                                        e.cValue.lValue == -600 && !e.bSend;
+                             });
+    };
+    for (const bool bAcknowledged : {true, false})
+    {
+        SCOPED_TRACE(bAcknowledged ? "acknowledged" : "given up");
+        cLink.m_pcInFlight = pcFrame(6, 0, 0, vecWord(-600));
+        cLink.m_pcInFlight->m_vecUserChanges.push_back(std::make_shared<const CParamValue>(ours));
+        matchedprobe::vHandFrame(*d, 6, 0, 0, report);
+        ASSERT_NE(cLink.m_pcInFlight, nullptr);
+        EXPECT_EQ(lOursExecuted(), 0);
+        if (!bAcknowledged)
+            cLink.m_pcInFlight.reset();
+        d->m_vecExecuted.clear();
+        matchedprobe::vHandFrame(*d, 6, 0, 0, {0xAE, 0x08, 0x00, 0x00});
+        EXPECT_EQ(cLink.m_pcInFlight, nullptr);
+        EXPECT_EQ(lOursExecuted(), bAcknowledged ? 1 : 0);
+        EXPECT_EQ(d->m_vecExecuted.size(), bAcknowledged ? 1u : 0u);
+        d->m_vecExecuted.clear();
+    }
 }
 
 TEST_F(K37ChannelTest, FilterReportsByBand)
