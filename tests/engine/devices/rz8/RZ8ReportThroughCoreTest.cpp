@@ -4,6 +4,7 @@
 #include "RZ8ParamsSupport.h"
 
 #include "../../model/ModelTestUtil.h"
+#include "engine/devices/families/UnitReportContract.h"
 
 namespace
 {
@@ -87,3 +88,65 @@ TEST_F(RZ8ReportThroughCore, AReadBackMendsABandOutOfRangeThatReportsWhatTheMode
     EXPECT_TRUE(cBand.bIsValid());
 }
 } // namespace
+
+namespace
+{
+// The family's unit-report contract with the unit's channel and module reports, written out from their
+// layouts: a channel gain of two words (gain, flags), and a module's gain and delay named by their slot.
+class CRZ8UnitReportContract : public RZ8ParamsFixture
+{
+protected:
+    CDevice& cReportDevice() { return dev(); }
+    std::vector<family_contract::SUnitReport> vecUnitReports()
+    {
+        return {
+            // Input 3 at -4.20 dB, polarity; under our -6.00 dB.
+            {"input gain",
+             2,
+             0,
+             0,
+             {0xA8, 0xFD, 0xFF, 0xFF, 0x00},
+             {0x5C, 0xFE, 0xFF, 0xFF, 0x02},
+             {0, 2, 0, 0, 0, 0},
+             -420,
+             {0, 2, 0, 0, 0, 0},
+             -600},
+            // 1.30 ms; under our 2.00 ms.
+            {"output delay",
+             9,
+             2,
+             0,
+             {0xD0, 0x07, 0, 0},
+             {0x14, 0x05, 0, 0},
+             {0, 9, 2, 0, 0, 0},
+             1300,
+             {0, 9, 2, 0, 0, 0},
+             2000},
+            // Module slot 6 at -6.00 dB, muted and inverted; under our 0 dB.
+            {"module gain",
+             -2,
+             0,
+             0,
+             {6, 0, 0, 0, 0, 0, 0, 0, 0x00},
+             {6, 0, 0, 0, 0xA8, 0xFD, 0xFF, 0xFF, 0x03},
+             {0, -2, 0, 0, 6, 0},
+             -600,
+             {0, -2, 0, 0, 6, 0},
+             0},
+            // Module slot 3 at 2.50 ms; under our 0 ms.
+            {"module delay",
+             -2,
+             2,
+             0,
+             {3, 0, 0, 0, 0, 0, 0, 0},
+             {3, 0, 0, 0, 0xC4, 0x09, 0, 0},
+             {0, -2, 2, 0, 3, 0},
+             2500,
+             {0, -2, 2, 0, 3, 0},
+             0},
+        };
+    }
+};
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(RZ8, FamilyUnitReport, CRZ8UnitReportContract);
