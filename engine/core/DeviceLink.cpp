@@ -1213,6 +1213,7 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
         // answered one does (the handler's own requests go behind it); the handler may still keep it
         // (bKeepMatchedRequest).
         const uint64_t ullSocketGen = m_ullSocketGen;
+        m_cHandledHeader = {true, cFrame.lChannel, cFrame.lObject, cFrame.lMethod};
         if (m_pcInFlight && m_pcInFlight->m_bExpectingReply && m_pcInFlight->m_lChannel == cFrame.lChannel &&
             m_pcInFlight->m_lObject == cFrame.lObject && m_pcInFlight->m_ulMethod == cFrame.lMethod)
         {
@@ -1265,6 +1266,7 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
             break;
         }
         pcMessage.reset();
+        m_cHandledHeader = {};
 
         bool bCompleted = false;
         if (std::unique_ptr<CCommsMessage> pcMatched = std::move(m_pcMatched))
@@ -1627,6 +1629,16 @@ bool CDeviceLink::bKeepMatchedRequest()
 
 bool CDeviceLink::bKeepMatchedRequestPastReport()
 {
+    {
+        // Our changes with the report's header still to go reach the unit after it: the unit ends up
+        // holding them too.
+        std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+        for (CCommsMessage* p : m_vecQueue)
+            if (m_cHandledHeader.bHandling && p->m_bExpectingReply &&
+                p->m_lChannel == m_cHandledHeader.lChannel && p->m_lObject == m_cHandledHeader.lObject &&
+                p->m_ulMethod == m_cHandledHeader.lMethod)
+                p->m_bPassedByReport = true;
+    }
     if (!m_pcMatched)
         return false;
     // A report that ends the request (its last send) leaves the unit's values standing: nothing is

@@ -170,6 +170,8 @@ public:
     // while the request waits. Once the unit acknowledges the request, the user's changes it carries
     // are put back into the model over them (the unit now holds ours; vRestoreChangesPastReports).
     // On the last send the report ends the request unacknowledged and the model keeps its values.
+    // Queued requests with the report's header, which reach the unit after it, are put back alike
+    // once acknowledged. True when the matched request is kept.
     bool bKeepMatchedRequestPastReport();
 
     // ---- State
@@ -358,6 +360,14 @@ private:
     // The request the frame being handled matched, taken out of flight while its handler runs (the
     // slot stays empty meanwhile, as after an answer), and whether the handler kept it (m_cMutex).
     std::unique_ptr<CCommsMessage> m_pcMatched;
+    // The header of the frame being handled, while its handler runs (m_cMutex).
+    struct SFrameHeader
+    {
+        bool bHandling = false;
+        int32_t lChannel = 0;
+        int32_t lObject = 0;
+        int32_t lMethod = 0;
+    } m_cHandledHeader;
     bool m_bKeepMatched = false;
 
     // Left uninitialised: only the bytes a datagram filled are read, and a new link's pages are not

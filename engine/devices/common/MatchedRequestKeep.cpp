@@ -57,7 +57,7 @@ bool bKeepRequestUnlessItemAnswered(CDevice& cDevice, uint32_t ulLength, const u
 
 bool bKeepRequestPastUnitReport(CDevice& cDevice)
 {
-    return pcMatchedRequest(cDevice) && cDevice.m_pcLink->bKeepMatchedRequestPastReport();
+    return cDevice.m_pcLink && cDevice.m_pcLink->bKeepMatchedRequestPastReport();
 }
 
 bool bKeepRequestPastPresetReport(CDevice& cDevice, int32_t lMethod, uint32_t ulLength, const uint8_t* p)

@@ -29,8 +29,8 @@ bool bKeepRequestUnlessItemAnswered(CDevice& cDevice, bool bCutShort, std::span<
 // request with its acknowledgement alone, so the report is no answer. The matched request stays in
 // flight (and goes again after its wait) while the caller handles the report as any report. True when
 // kept; false when the frame matched no request, or on the link's last send (the report then ends it).
-// Once the unit acknowledges the kept request, the user's values it carries go back into the model
-// over the report's: the unit then holds ours.
+// Once the unit acknowledges the kept request, or a queued one of the report's header, the user's
+// values it carries go back into the model over the report's: the unit then holds ours.
 bool bKeepRequestPastUnitReport(CDevice& cDevice);
 
 // The same for a device-level frame that reports a preset stored, recalled, deleted or renamed on the

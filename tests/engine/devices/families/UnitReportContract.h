@@ -260,6 +260,44 @@ TYPED_TEST_P(FamilyUnitReport, ALaterChangeWaitingIsShownAfterTheAcknowledgement
     cLink.m_vecQueue.clear();
 }
 
+// A change still queued when the report arrives reaches the unit after it: once acknowledged, the unit
+// holds our values, and so does the model.
+TYPED_TEST_P(FamilyUnitReport, AChangeQueuedBehindTheReportIsShownOnceAcknowledged)
+{
+    const std::vector<family_contract::SUnitReport> vecCases = this->vecUnitReports();
+    CDevice& d = this->cReportDevice();
+    ASSERT_NE(d.m_pCore, nullptr);
+    CDeviceLink& cLink = *d.m_pcLink;
+    for (const family_contract::SUnitReport& c : vecCases)
+    {
+        SCOPED_TRACE(c.strName);
+        const CParamValue ours = family_contract::cUserValue(d, c.cOurs, c.lOurs);
+        d.m_pCore->ulExecuteCommand(ours, nullptr, nullptr, CExecuteFlags{});
+        auto pcQueued =
+            CCommsMessage::pcMake(c.lChannel, c.lObject, c.lMethod, static_cast<uint32_t>(c.vecChange.size()),
+                                  c.vecChange.data(), true, 30);
+        pcQueued->m_vecUserChanges.push_back(std::make_shared<const CParamValue>(ours));
+        {
+            std::lock_guard<std::mutex> queueLock(cLink.m_cQueueMutex);
+            cLink.m_vecQueue.push_back(pcQueued.release());
+        }
+        matchedprobe::vHandFrame(d, c.lChannel, c.lObject, c.lMethod, c.vecReport);
+        EXPECT_EQ(family_contract::lHeldValue(d, c.cValue), c.lValue) << "before our change goes";
+        {
+            // Sent.
+            std::lock_guard<std::mutex> queueLock(cLink.m_cQueueMutex);
+            ASSERT_EQ(cLink.m_vecQueue.size(), 1u);
+            cLink.m_pcInFlight.reset(cLink.m_vecQueue.front());
+            cLink.m_vecQueue.clear();
+        }
+        matchedprobe::vHandFrame(d, c.lChannel, c.lObject, c.lMethod, {0xAE, 0x08, 0x00, 0x00});
+        EXPECT_EQ(cLink.m_pcInFlight, nullptr);
+        EXPECT_EQ(family_contract::lHeldValue(d, c.cOurs), c.lOurs) << "after the acknowledgement";
+        cLink.m_pcInFlight.reset();
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(FamilyUnitReport, AUnitsReportLeavesTheChangeInFlightUntilItsAcknowledgement,
                             TheAcknowledgementAfterAReportPutsOurValuesBack,
-                            ALaterChangeWaitingIsShownAfterTheAcknowledgement);
+                            ALaterChangeWaitingIsShownAfterTheAcknowledgement,
+                            AChangeQueuedBehindTheReportIsShownOnceAcknowledged);
