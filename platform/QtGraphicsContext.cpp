@@ -783,12 +783,11 @@ bool CQtGraphicsContext::bStrokeAlignedRect(const QPen& cPen)
 {
     // Mitred corners are square (a right angle's mitre stays within the pen's limit, Qt's default of
     // two widths); round or bevelled ones are not.
-    QTransform cWorld, cFull, cToDevice;
-    if (cPen.joinStyle() != Qt::MiterJoin || !(cPen.miterLimit() >= 1.5) ||
-        !bAxisStrokeTransforms(cPen, cWorld, cFull, cToDevice))
-        return false;
+    // The path first: most strokes are no rectangle, and they leave before the transforms are inverted.
     const std::optional<QRectF> oRect = oOnlyRect(m_cPath);
-    if (!oRect)
+    QTransform cWorld, cFull, cToDevice;
+    if (!oRect || cPen.joinStyle() != Qt::MiterJoin || !(cPen.miterLimit() >= 1.5) ||
+        !bAxisStrokeTransforms(cPen, cWorld, cFull, cToDevice))
         return false;
     // The path's rectangle and the pen's breadth across each pair of edges, in device pixels.
     const QRectF r = cToDevice.mapRect(*oRect);
