@@ -5,6 +5,7 @@
 #include "core/FrameWalker.h"
 #include "core/NetworkAdapters.h"
 #include "core/UserChangeScope.h"
+#include "foundation/BriefLock.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/PointerWord.h"
 
@@ -132,8 +133,12 @@ void CDeviceLink::vRunGuarded(const std::shared_ptr<CDeviceLink>& pcLink, Fn& fn
 {
     std::unique_lock<std::recursive_mutex> coreLock;
     if (pcLink->m_pCoreMutex)
-        coreLock = std::unique_lock<std::recursive_mutex>(*pcLink->m_pCoreMutex);
-    std::lock_guard<std::recursive_mutex> lock(pcLink->m_cMutex);
+    {
+        vLockBriefly(*pcLink->m_pCoreMutex);
+        coreLock = std::unique_lock<std::recursive_mutex>(*pcLink->m_pCoreMutex, std::adopt_lock);
+    }
+    vLockBriefly(pcLink->m_cMutex);
+    std::lock_guard<std::recursive_mutex> lock(pcLink->m_cMutex, std::adopt_lock);
     if (!pcLink->m_pDevice)
     {
         pcLink->m_vecPrepared.clear();

@@ -1,5 +1,7 @@
 #include "foundation/DiagnosticLines.h"
 
+#include "foundation/BriefLock.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -92,6 +94,15 @@ void CDiagnosticLines::vFlush()
 {
     if (m_nUsed == 0)
         return;
+    // Both comms threads write a frame's lines here, and the stream's lock is held through the
+    // write to the system when the buffer fills: taken as the core's lock is (BriefLock.h).
+    struct CStdoutLock
+    {
+        bool try_lock() { return ::ftrylockfile(stdout) == 0; }
+        void lock() { ::flockfile(stdout); }
+    } cLock;
+    vLockBriefly(cLock);
     std::fwrite(m_pchText.get(), 1, m_nUsed, stdout);
+    ::funlockfile(stdout);
     m_nUsed = 0;
 }
