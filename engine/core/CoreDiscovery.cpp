@@ -13,6 +13,7 @@
 #include "core/FrameWalker.h"
 #include "core/NetworkAdapters.h"
 #include "core/PeerIdentity.h"
+#include "foundation/BriefLock.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
 
@@ -425,7 +426,8 @@ bool CCoreComms::bBuildDiscoveredUnits(size_t nMaxUnits)
     };
     std::vector<CBuild> vecBuilds;
     {
-        std::lock_guard<std::recursive_mutex> lock(core.m_cMutex);
+        vLockBriefly(core.m_cMutex);
+        std::lock_guard<std::recursive_mutex> lock(core.m_cMutex, std::adopt_lock);
         if (m_vecDiscoveredUnits.empty())
             return false;
         size_t nNamed = 0;
@@ -455,12 +457,20 @@ bool CCoreComms::bBuildDiscoveredUnits(size_t nMaxUnits)
         if (b.lDeviceId != 0)
             b.pDevice = CDeviceFamilyRegistry::pcCreate(&core, b.cUnit.lModel, b.lDeviceId, b.strName);
 
-    std::lock_guard<std::recursive_mutex> lock(core.m_cMutex);
+    vLockBriefly(core.m_cMutex);
+    std::lock_guard<std::recursive_mutex> lock(core.m_cMutex, std::adopt_lock);
+    // The batch leaves the waiting list in one pass (the list keeps discovery's order, the batch is
+    // taken from its front).
+    std::vector<uint64_t> vecBuilt;
+    vecBuilt.reserve(vecBuilds.size());
+    for (const CBuild& b : vecBuilds)
+        vecBuilt.push_back(b.cUnit.ullSerial);
+    std::sort(vecBuilt.begin(), vecBuilt.end());
+    std::erase_if(m_vecDiscoveredUnits, [&](const CDiscoveredUnit& w)
+                  { return std::binary_search(vecBuilt.begin(), vecBuilt.end(), w.ullSerial); });
     for (CBuild& b : vecBuilds)
     {
         const CDiscoveredUnit& u = b.cUnit;
-        std::erase_if(m_vecDiscoveredUnits,
-                      [&](const CDiscoveredUnit& w) { return w.ullSerial == u.ullSerial; });
         if (!b.pDevice)
         {
             // An id is used up only by a device made.

@@ -10,6 +10,7 @@
 #include "core/Device.h"
 #include "core/DeviceFamilyRegistry.h"
 #include "core/DeviceTypeTable.h"
+#include "foundation/BriefLock.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/SharedHelpers.h"
 
@@ -260,7 +261,8 @@ void CCore::vAddPendingDevices()
             {
                 CCoreComms* pComms = nullptr;
                 {
-                    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+                    vLockBriefly(m_cMutex);
+                    std::lock_guard<std::recursive_mutex> lock(m_cMutex, std::adopt_lock);
                     pComms = m_pcComms.get();
                 }
                 if (!pComms || !pComms->bBuildDiscoveredUnits())
@@ -269,7 +271,8 @@ void CCore::vAddPendingDevices()
             // The lock stays held until every waiting device is in its list: a device made meanwhile
             // on the comms thread counts the waiting ones and the listed ones for its name, and would
             // otherwise count neither and take a name already given.
-            std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+            vLockBriefly(m_cMutex);
+            std::lock_guard<std::recursive_mutex> lock(m_cMutex, std::adopt_lock);
             std::vector<CPendingDevice> vecPending;
             vecPending.swap(m_vecPendingDevices);
             for (const CPendingDevice& p : vecPending)
