@@ -85,8 +85,8 @@ size_t nCommsThreadCount()
     // spends about a third less CPU per frame (the core's lock is never handed between threads, and each
     // hand-over's futex call is dear on a virtual machine), but on a loaded machine 64 and 256 units took
     // 1.3-2 x as long: two threads get more of the processors there. Three and four threads were no faster
-    // and spent up to a third more CPU per frame; a short spin for the core's lock before sleeping was faster
-    // with 256 units on a quiet machine and slower with 64 under load. Neither was kept.
+    // and spent up to a third more CPU per frame. The hand-overs of the core's lock are mostly gone since a
+    // handler tries a held lock for a moment before it sleeps on it (BriefLock.h).
     const size_t nProcessors = std::max<size_t>(1, std::thread::hardware_concurrency());
     return nProcessors >= 4 ? 2 : 1;
 }
