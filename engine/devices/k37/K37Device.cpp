@@ -13,6 +13,7 @@
 #include "devices/common/FamilyIconCache.h"
 #include "graphics/XPImage.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -33,6 +34,34 @@ template <size_t N> bool bIn(const int32_t (&table)[N], int32_t lModel)
         if (l == lModel)
             return true;
     return false;
+}
+
+// The default channel names of a memory record ("Input A".., then "Output 1".. or "Output A"..), made
+// once. A new unit's model names the channels of each of its records (the current settings and the
+// presets): printf's reading of a format for each name was a third of building the model, on the main
+// thread while units come online.
+const std::array<CXPString, K37_NUM_CHANNELS>& acDefaultChannelNames(bool bLettered)
+{
+    static const auto fnMake = [](bool bLetters)
+    {
+        std::array<CXPString, K37_NUM_CHANNELS> a;
+        for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c)
+        {
+            char chName[16];
+            if (c < K37_NUM_INPUTS)
+                std::snprintf(chName, sizeof chName, "Input %c", static_cast<char>('A' + c));
+            else if (bLetters)
+                std::snprintf(chName, sizeof chName, "Output %c",
+                              static_cast<char>('A' + (c - K37_NUM_INPUTS)));
+            else
+                std::snprintf(chName, sizeof chName, "Output %u", c - K37_NUM_INPUTS + 1);
+            a[c] = CXPString(chName);
+        }
+        return a;
+    };
+    static const std::array<CXPString, K37_NUM_CHANNELS> s_acLettered = fnMake(true);
+    static const std::array<CXPString, K37_NUM_CHANNELS> s_acNumbered = fnMake(false);
+    return bLettered ? s_acLettered : s_acNumbered;
 }
 
 constexpr uint32_t s_aulInputBandFrequencies[K37_INPUT_PEQ_BANDS] = {6350,  12500,  25000,
@@ -272,25 +301,11 @@ void CK37Device::vInitMemoryRecord(K37DeviceMemoryInfo& sRecord, const CXPString
 {
     sRecord.ucRoutingMode = 0;
     sRecord.ulSampleRate = ulGetDefaultSampleRate(m_ulModelId);
-    const bool bLettered = bHasLetteredOutputs();
+    const std::array<CXPString, K37_NUM_CHANNELS>& acNames = acDefaultChannelNames(bHasLetteredOutputs());
     for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c)
     {
-        char chName[16];
-        if (c < K37_NUM_INPUTS)
-        {
-            sRecord.ucLinks[c] = static_cast<uint8_t>(1u << c);
-            std::snprintf(chName, sizeof chName, "Input %c", static_cast<char>('A' + c));
-        }
-        else
-        {
-            const uint32_t o = c - K37_NUM_INPUTS;
-            sRecord.ucLinks[c] = static_cast<uint8_t>(1u << o);
-            if (bLettered)
-                std::snprintf(chName, sizeof chName, "Output %c", static_cast<char>('A' + o));
-            else
-                std::snprintf(chName, sizeof chName, "Output %u", o + 1);
-        }
-        sRecord.vSetChannelName(c, CXPString(chName));
+        sRecord.ucLinks[c] = static_cast<uint8_t>(1u << (c < K37_NUM_INPUTS ? c : c - K37_NUM_INPUTS));
+        sRecord.vSetChannelName(c, acNames[c]);
     }
     sRecord.vSetName(strName);
 }
