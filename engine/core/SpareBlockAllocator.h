@@ -41,7 +41,12 @@ public:
             if (s_nSpare > 0)
                 return static_cast<T*>(s_apSpare[--s_nSpare]);
         }
-        return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(alignof(T))));
+        // The aligned form only where the type asks more than the heap's own alignment: it goes through
+        // the allocator's slower aligned path (a unit's read queues fifty messages and more at once).
+        if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(alignof(T))));
+        else
+            return static_cast<T*>(::operator new(n * sizeof(T)));
     }
 
     void deallocate(T* p, size_t n) noexcept
@@ -57,7 +62,10 @@ public:
                 return;
             }
         }
-        ::operator delete(p, std::align_val_t(alignof(T)));
+        if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            ::operator delete(p, std::align_val_t(alignof(T)));
+        else
+            ::operator delete(p);
     }
 
     template <class U> bool operator==(const CSpareBlockAllocator<U>&) const noexcept { return true; }
