@@ -1,6 +1,10 @@
 #include "devices/common/DeviceRowValues.h"
 
 #include "devices/common/ParamValueMakers.h"
+#include "model/LimiterObj.h"
+
+#include <algorithm>
+#include <cstdint>
 
 CParamValue CDeviceRowValues::cPresetList(const ParamRef& r, uint32_t ulPresets, const uint8_t* pucUsed,
                                           const NameOf& fnPresetName, uint32_t ulSelected)
@@ -74,4 +78,10 @@ CParamValue CDeviceRowValues::cIPAddress(const ParamRef& r, bool bEditing, const
     if (strAddress.bIsEmpty())
         return familyparams::cValueOf(r, PVT_IPV4, 0);
     return familyparams::cText(r, strAddress);
+}
+
+CParamValue CDeviceRowValues::cThresholdLine(const ParamRef& r, const CLimiterObj& cLimiter, int32_t lBelow)
+{
+    const int64_t llLine = int64_t(cLimiter.m_lThreshold) - lBelow;
+    return familyparams::cLevel(r, static_cast<int32_t>(std::clamp<int64_t>(llLine, INT32_MIN, INT32_MAX)));
 }

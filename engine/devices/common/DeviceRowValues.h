@@ -1,13 +1,16 @@
 #pragma once
 // Values of the device rows that families with stored presets and linked channels answer alike,
 // written once: the preset list, a preset's recall option, the active preset's name, the names of
-// linked channels and the address of the network editor. The family hands in its own records.
+// linked channels, the address of the network editor and a level meter's threshold line. The family
+// hands in its own records.
 
 #include "core/ParamValue.h"
 #include "foundation/XPString.h"
 
 #include <cstdint>
 #include <functional>
+
+class CLimiterObj;
 
 class CDeviceRowValues
 {
@@ -37,4 +40,7 @@ public:
     // device's address text (kind 11, 0 while it has none).
     static CParamValue cIPAddress(const ParamRef& r, bool bEditing, const uint8_t* pucAddress,
                                   const CXPString& strAddress);
+    // A level meter's threshold line: the limiter's threshold lBelow lower, kept inside the value's
+    // range however far out a stored threshold lies.
+    static CParamValue cThresholdLine(const ParamRef& r, const CLimiterObj& cLimiter, int32_t lBelow);
 };

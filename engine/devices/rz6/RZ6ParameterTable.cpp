@@ -151,11 +151,7 @@ CParamValue cRZ6MeterLine(CDevice& d, const ParamRef& r)
     const uint32_t c = ulRZ6Channel(r);
     if (c < RZ6_NUM_INPUTS)
         return PV::cLevel(r, 0);
-    ParamRef cLimiterRef = r;
-    cLimiterRef.ulObj = RT::OBJ_LIMITER;
-    cLimiterRef.ulMthd = CLimiterObj::THRESHOLD;
-    const CParamValue cThreshold = rz6Set(d).m_cLimiter[c - RZ6_NUM_INPUTS].cGetParameter(cLimiterRef);
-    return PV::cLevel(r, cThreshold.lValue - RZ6_DYNAMICS_OFFSET);
+    return CDeviceRowValues::cThresholdLine(r, rz6Set(d).m_cLimiter[c - RZ6_NUM_INPUTS], RZ6_DYNAMICS_OFFSET);
 }
 
 } // namespace

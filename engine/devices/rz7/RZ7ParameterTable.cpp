@@ -125,11 +125,8 @@ CParamValue cRZ7MeterLine(CDevice& d, const ParamRef& r)
     const uint32_t c = ulRZ7Channel(r);
     if (c < RZ7_NUM_INPUTS)
         return PV::cLevel(r, 0);
-    ParamRef cLimiterRef = r;
-    cLimiterRef.ulObj = RT::OBJ_LIMITER;
-    cLimiterRef.ulMthd = CLimiterObj::THRESHOLD;
-    const CParamValue cThreshold = rz7Set(d).m_cLimiter[c - RZ7_NUM_INPUTS].cGetParameter(cLimiterRef);
-    return PV::cLevel(r, cThreshold.lValue - rz7Of(d).nGetMaxGain(c));
+    return CDeviceRowValues::cThresholdLine(r, rz7Set(d).m_cLimiter[c - RZ7_NUM_INPUTS],
+                                            rz7Of(d).nGetMaxGain(c));
 }
 
 } // namespace

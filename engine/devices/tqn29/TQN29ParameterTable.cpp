@@ -1,6 +1,7 @@
 #include "devices/tqn29/TQN29ParameterTable.h"
 
 #include "core/Core.h"
+#include "devices/common/DeviceRowValues.h"
 #include "devices/common/ParamValues.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/common/WallRemoteGains.h"
@@ -95,12 +96,8 @@ CParamValue cTQN29LevelMeter(CDevice& d, const ParamRef& r)
     if (r.ulMthd == 1)
     {
         // The limiter's threshold marker, drawn 22.00 dB below the threshold the limiter holds.
-        ParamRef cLimiterRef = r;
-        cLimiterRef.ulObj = TT::OBJ_LIMITER;
-        cLimiterRef.ulMthd = CLimiterObj::THRESHOLD;
-        const CParamValue cThreshold =
-            t.m_cCurrentProcObjs.m_cLimiter[ulTQN29Channel(r)].cGetParameter(cLimiterRef);
-        return PV::cLevel(r, cThreshold.lValue - TQN29_LIMITER_OFFSET);
+        return CDeviceRowValues::cThresholdLine(r, t.m_cCurrentProcObjs.m_cLimiter[ulTQN29Channel(r)],
+                                                TQN29_LIMITER_OFFSET);
     }
     if (!t.bIsConnected() || t.m_ulFireAlarmMute != 0)
         return PV::cLevel(r, TT::METER_SILENT);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -204,6 +205,10 @@ TEST_F(TQN29Params, MetersAnswerForAnOfflineUnitAndTheMarkerSitsBelowTheThreshol
         d().cGetParameter(ParamRef{45, 6, TT::OBJ_LIMITER, CLimiterObj::THRESHOLD, 0, 0});
     EXPECT_EQ(d().cGetParameter(ParamRef{45, 6, TT::OBJ_LEVEL_METER, 1, 0, 0}).lValue,
               cThreshold.lValue - 2200);
+    // A threshold set far out of range (a peer's or a script's) puts the marker at the bottom of the
+    // value's range rather than wrapping it to the top.
+    d().m_cCurrentProcObjs.m_cLimiter[6].m_lThreshold = INT32_MIN + 5;
+    EXPECT_EQ(d().cGetParameter(ParamRef{45, 6, TT::OBJ_LEVEL_METER, 1, 0, 0}).lValue, INT32_MIN);
 }
 
 TEST_F(TQN29Params, PeersShareTheObjectsButNotTheMetersAndLinksClassEachReference)
