@@ -100,15 +100,7 @@ void CBaseControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t 
     if (nType == MOUSE_MOVE)
     {
         vSetToolTip(strGetTooltip(cPoint));
-        CBaseControl* pcHit = nullptr;
-        for (CBaseControl* pcControl : m_vecControls)
-        {
-            if (pcControl->bIsVisible() && CBaseControl::bRectContains(pcControl->m_cRect, cPoint))
-            {
-                pcHit = pcControl;
-                break;
-            }
-        }
+        CBaseControl* pcHit = pcMouseControlAt(cPoint);
         if (pcHit != m_pcHoverControl)
         {
             if (m_pcHoverControl)
@@ -137,14 +129,19 @@ void CBaseControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t 
         m_pcFocusControl = pcFocus;
     }
 
-    for (CBaseControl* pcControl : m_vecControls)
-    {
+    if (CBaseControl* pcControl = pcMouseControlAt(cPoint))
+        pcControl->vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
+}
+
+CBaseControl* CBaseControlPanel::pcMouseControlAt(const CXPPoint& cPoint) const
+{
+    for (CBaseControl* pcControl : m_vecPopupControls)
         if (pcControl->bIsVisible() && CBaseControl::bRectContains(pcControl->m_cRect, cPoint))
-        {
-            pcControl->vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
-            return;
-        }
-    }
+            return pcControl;
+    for (CBaseControl* pcControl : m_vecControls)
+        if (pcControl->bIsVisible() && CBaseControl::bRectContains(pcControl->m_cRect, cPoint))
+            return pcControl;
+    return nullptr;
 }
 
 void CBaseControlPanel::vOnKey(int32_t nKey, int32_t nSecond, std::vector<CXPRect>& vecDirty)

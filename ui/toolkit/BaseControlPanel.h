@@ -178,6 +178,10 @@ public:
     std::vector<CBaseControl*> m_vecMeterControls; // also in m_vecControls
     std::vector<CBaseControl*>* m_pvecActiveControls;
     std::vector<CBaseControl*> m_vecTabOrder;
+    // Controls drawn over a view while they are shown (a measurement list opened by its button): a
+    // shown one takes the mouse, and the hover, inside its rectangle before the controls under it,
+    // which come first in m_vecControls. Each registers itself and leaves when it is deleted.
+    std::vector<CBaseControl*> m_vecPopupControls;
     uint8_t m_bDeferRedraw = 1;
     std::vector<CXPRect> m_vecPendingRects;
 
@@ -188,6 +192,9 @@ private:
     // The next control of the Tab order from pControl that is visible, in either direction; the
     // control itself when no other is visible; null when it is not in the list.
     CBaseControl* pcStepTabOrder(CBaseControl* pControl, bool bBackwards) const;
+    // The control the mouse reaches at the point: a shown pop-up control containing it, else the
+    // first visible control of m_vecControls containing it; null when none does.
+    CBaseControl* pcMouseControlAt(const CXPPoint& cPoint) const;
 
     std::shared_ptr<char> m_pcLifeToken;
     // The core's fan-out may run on the comms thread during a main-thread batch.

@@ -41,12 +41,17 @@ CSmaartInterfaceControl::CSmaartInterfaceControl(CBaseControlPanel* pPanel, cons
     for (int32_t i = 0; i < 7; ++i)
         m_pBandingCombo->vAddItem(CXPString(s_apszBanding[i]), i);
     vSetRect(cRect);
+    // Opened over a view's controls: its buttons and rows take the presses inside it.
+    if (pPanel)
+        pPanel->m_vecPopupControls.push_back(this);
 }
 
 CSmaartInterfaceControl::~CSmaartInterfaceControl()
 {
     if (m_pcPanel && m_pcPanel->m_pcCaptureControl == m_pBandingCombo.get())
         m_pcPanel->m_pcCaptureControl = nullptr;
+    if (m_pcPanel)
+        std::erase(m_pcPanel->m_vecPopupControls, this);
 }
 
 CSmaartClient* CSmaartInterfaceControl::pcClient() const

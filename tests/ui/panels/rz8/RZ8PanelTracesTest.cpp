@@ -8,6 +8,8 @@
 #include "ui/panels/rz8/RZ8PEQControl.h"
 #include "ui/toolkit/SmaartInterfaceControl.h"
 
+#include <algorithm>
+
 namespace
 {
 class RZ8PanelTracesTest : public rz8panel::RZ8PanelTest
@@ -58,5 +60,31 @@ TEST_F(RZ8PanelTracesTest, SmaartOpensTheMeasurementListUnderItsButton)
     vecMouse(MOUSE_LEFT_DOWN, 5, 795);
     vecMouse(MOUSE_LEFT_UP, 5, 795);
     EXPECT_FALSE(pcList->bIsVisible());
+}
+} // namespace
+
+namespace
+{
+TEST_F(RZ8PanelTracesTest, TheOpenListTakesPressesOverTheControlsUnderIt)
+{
+    // At this size the list opens over the channel's fader column.
+    panel().vResize(CXPRect{0, 0, 1600, 733});
+    panel().vSetView(CRZ8ControlPanel::VIEW_INPUT_PROC);
+    CSmaartClient& c = *m_pcCore->pcGetSmaartClient();
+    ASSERT_TRUE(m_cRig.bStart(c, 2));
+    vCommand(131);
+    CSmaartInterfaceControl* pcList = panel().m_pcSmaartControl;
+    ASSERT_TRUE(pcList->bIsVisible());
+    const CXPRect b = pcList->cGetConnectButtonRect();
+    const CXPPoint p{b.left + 2, b.top + 2};
+    ASSERT_TRUE(std::any_of(panel().m_vecControls.begin(), panel().m_vecControls.end(),
+                            [&](CBaseControl* o) {
+                                return o != pcList && o->bIsVisible() &&
+                                       CBaseControl::bRectContains(o->m_cRect, p);
+                            }));
+    vecMouse(MOUSE_LEFT_DOWN, p.x, p.y);
+    vecMouse(MOUSE_LEFT_UP, p.x, p.y);
+    EXPECT_TRUE(pcList->bIsVisible());
+    EXPECT_TRUE(CSmaartStandInRig::bWaitForList(c, 2));
 }
 } // namespace
