@@ -1,5 +1,7 @@
 #include "SmaartStandIn.h"
 
+#include "NetworkGuard.h"
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -40,6 +42,7 @@ bool bStandInLoopback(const std::string& strAddress)
     const auto a = asio::ip::make_address_v4(strAddress, ec);
     return !ec && a.is_loopback();
 }
+
 } // namespace
 
 // One WebSocket connection, API or stream; lives while its operations hold it.
@@ -130,8 +133,8 @@ struct CSmaartStandIn::CImpl
         if (ulSignature != ulStandInSignature(cSettings.vecProbePorts[i].second))
             return;
         const uint32_t ulReplyPort = uint32_t(aucProbe[4]) | uint32_t(aucProbe[5]) << 8;
-        // Only a loopback sender gets an answer.
-        if (!cProbeSender.address().is_loopback() || ulReplyPort == 0)
+        // Only a loopback sender gets an answer, or any inside a network namespace of the stand-in's own.
+        if ((!cSettings.bInPrivateNamespace && !cProbeSender.address().is_loopback()) || ulReplyPort == 0)
             return;
         auto pSocket = std::make_shared<tcp::socket>(cContext);
         auto pReply = std::make_shared<std::array<uint8_t, 8>>();
@@ -396,13 +399,20 @@ CSmaartStandIn::~CSmaartStandIn()
 bool CSmaartStandIn::bStart(std::string& strError)
 {
     CImpl& d = *m_pImpl;
-    if (!bStandInLoopback(d.cSettings.strAddress))
+    if (std::string strWhy;
+        d.cSettings.bInPrivateNamespace && !CNetworkGuard::bIsInPrivateNetworkNamespace(strWhy))
+    {
+        strError = "the stand-in answers every sender only inside a network namespace of its own: " + strWhy;
+        return false;
+    }
+    if (!d.cSettings.bInPrivateNamespace && !bStandInLoopback(d.cSettings.strAddress))
     {
         strError = "the stand-in answers on loopback addresses only";
         return false;
     }
     boost::system::error_code ec;
-    const auto cAddress = asio::ip::make_address_v4(d.cSettings.strAddress);
+    const auto cAddress = d.cSettings.bInPrivateNamespace ? asio::ip::address_v4::any()
+                                                          : asio::ip::make_address_v4(d.cSettings.strAddress);
     d.cAcceptor.open(tcp::v4(), ec);
     if (!ec)
         d.cAcceptor.set_option(asio::socket_base::reuse_address(true), ec);

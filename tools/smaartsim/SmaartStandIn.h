@@ -27,6 +27,10 @@ public:
     struct CSettings
     {
         std::string strAddress = "127.0.0.1";
+        // Bound to every address of the network namespace and answering every sender, so that a
+        // program's broadcast probe finds it as it would on site: refused unless the stand-in runs
+        // in a network namespace other than the machine's own (nothing it says leaves the machine).
+        bool bInPrivateNamespace = false;
         uint16_t usApiPort = 0; // 0: any free port
         // UDP ports answered, each with its signature ("HELO", "SRT!", "SLE!"); port 0: any free port.
         std::vector<std::pair<uint16_t, std::string>> vecProbePorts;

@@ -1,5 +1,8 @@
 // The measurement-program stand-in as a program, on loopback:
 //   smaartsim [--api-port N] [--probe-port N:SIG]... [--rate HZ] [--points N] [--measurements N]
+//             [--in-namespace]
+// --in-namespace: bound to every address and answering every sender, only inside a network
+// namespace of its own (unshare -n, ip netns), where a program's broadcast probe finds it.
 // Without --probe-port it answers the program's own probe ports (25952 and 25951 "HELO", 25950
 // "SRT!", 25949 "SLE!"). Runs until interrupted.
 
@@ -25,9 +28,20 @@ int main(int argc, char** argv)
 {
     CSmaartStandIn::CSettings s;
     int nMeasurements = 4;
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = 1; i < argc; i += 2)
     {
         const std::string a = argv[i];
+        if (a == "--in-namespace")
+        {
+            s.bInPrivateNamespace = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+        {
+            std::fprintf(stderr, "option %s wants a value\n", a.c_str());
+            return 2;
+        }
         const char* v = argv[i + 1];
         if (a == "--api-port")
             s.usApiPort = static_cast<uint16_t>(std::atoi(v));
@@ -65,7 +79,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "smaartsim: %s\n", strError.c_str());
         return 1;
     }
-    std::printf("smaartsim: API on 127.0.0.1:%u\n", unsigned(cStandIn.usGetApiPort()));
+    std::printf("smaartsim: API on %s:%u\n", s.bInPrivateNamespace ? "every address" : s.strAddress.c_str(),
+                unsigned(cStandIn.usGetApiPort()));
     std::fflush(stdout);
     std::signal(SIGINT, vStopStandIn);
     std::signal(SIGTERM, vStopStandIn);
