@@ -54,10 +54,15 @@ CLibraryView::CLibraryView(CBaseControlPanel* pPanel, const CXPRect& cRect, cons
     if (s_nLibraryViews++ == 0)
         s_pcFactoryIcon = new CXPImage("Factory_Icon");
     vBuildRows();
+    // Opened over a view's controls: its rows take the presses inside it.
+    if (pPanel)
+        pPanel->vAddPopupControl(this);
 }
 
 CLibraryView::~CLibraryView()
 {
+    if (m_pcPanel)
+        m_pcPanel->vRemovePopupControl(this);
     if (--s_nLibraryViews == 0)
     {
         delete s_pcFactoryIcon;

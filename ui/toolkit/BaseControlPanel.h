@@ -178,10 +178,13 @@ public:
     std::vector<CBaseControl*> m_vecMeterControls; // also in m_vecControls
     std::vector<CBaseControl*>* m_pvecActiveControls;
     std::vector<CBaseControl*> m_vecTabOrder;
-    // Controls drawn over a view while they are shown (a measurement list opened by its button): a
-    // shown one takes the mouse, and the hover, inside its rectangle before the controls under it,
-    // which come first in m_vecControls. Each registers itself and leaves when it is deleted.
+    // Controls drawn over a view while they are shown (a measurement list or a module library opened
+    // by its button): a shown one takes the mouse, and the hover, inside its rectangle before the
+    // controls under it, which come first in m_vecControls. Each is added by its constructor and
+    // removed by its destructor.
     std::vector<CBaseControl*> m_vecPopupControls;
+    void vAddPopupControl(CBaseControl* pcControl) { m_vecPopupControls.push_back(pcControl); }
+    void vRemovePopupControl(const CBaseControl* pcControl) { std::erase(m_vecPopupControls, pcControl); }
     uint8_t m_bDeferRedraw = 1;
     std::vector<CXPRect> m_vecPendingRects;
 

@@ -43,7 +43,7 @@ CSmaartInterfaceControl::CSmaartInterfaceControl(CBaseControlPanel* pPanel, cons
     vSetRect(cRect);
     // Opened over a view's controls: its buttons and rows take the presses inside it.
     if (pPanel)
-        pPanel->m_vecPopupControls.push_back(this);
+        pPanel->vAddPopupControl(this);
 }
 
 CSmaartInterfaceControl::~CSmaartInterfaceControl()
@@ -51,7 +51,7 @@ CSmaartInterfaceControl::~CSmaartInterfaceControl()
     if (m_pcPanel && m_pcPanel->m_pcCaptureControl == m_pBandingCombo.get())
         m_pcPanel->m_pcCaptureControl = nullptr;
     if (m_pcPanel)
-        std::erase(m_pcPanel->m_vecPopupControls, this);
+        m_pcPanel->vRemovePopupControl(this);
 }
 
 CSmaartClient* CSmaartInterfaceControl::pcClient() const
