@@ -277,6 +277,13 @@ std::vector<const CBaseControl*> CFamilyControlPanel::vecDrawnInLayers()
     return vec;
 }
 
+bool CFamilyControlPanel::bIsOwnLayerRepaint(const CXPRect& rDirty) const
+{
+    return std::any_of(m_vecMeterControls.begin(), m_vecMeterControls.end(),
+                       [&rDirty](CBaseControl* pc)
+                       { return pc && pc->bIsVisible() && pc->cGetLayerRect() == rDirty; });
+}
+
 void CFamilyControlPanel::vDrawControl(CBaseControl* pc, IGraphicsContext& cContext, const CXPRect& rDirty,
                                        const std::vector<const CBaseControl*>& vecInLayers)
 {

@@ -167,6 +167,12 @@ protected:
     // vecInLayers (vecDrawnInLayers).
     static void vDrawControl(CBaseControl* pc, IGraphicsContext& cContext, const CXPRect& rDirty,
                              const std::vector<const CBaseControl*>& vecInLayers);
+    // Whether a repaint of rDirty is that of a shown meter-like control's own layer (rDirty its
+    // cGetLayerRect): the panel's own picture is then left alone, the control repaints what lies
+    // under it. Every other repaint, a graph's or a meter's own rectangle included, comes after the
+    // hosting view has cleared the picture there, so the panel draws its background and labels
+    // again; left out, the margins of a graph that a live trace repaints turned the window's grey.
+    bool bIsOwnLayerRepaint(const CXPRect& rDirty) const;
 
     // The picture under the controls, kept between paints (see CPanelBackgroundCache).
     CPanelBackgroundCache m_cBackgroundCache;

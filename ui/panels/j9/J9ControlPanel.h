@@ -232,7 +232,6 @@ private:
     void vLayoutDEQ(int32_t W, int32_t H);
 
     // Drawing pieces (J9ControlPanelDrawing.cpp).
-    bool bIsLayerOnly(const CXPRect& rDirty) const;
     void vDrawHeader(IGraphicsContext& c, const CXPRect& D);
     void vDrawMixer(IGraphicsContext& c, const CXPRect& D);
     void vDrawEQ(IGraphicsContext& c, const CXPRect& D);

@@ -46,11 +46,6 @@ bool bJ9Meets(const CXPRect& r, const CXPRect& D)
     return CBaseControl::bRectsMeet(CBaseControl::cNormalised(r), D);
 }
 
-bool bJ9Same(const CXPRect& a, const CXPRect& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 // The four box styles of the drawing.
 void vJ9Box(IGraphicsContext& c, const CXPRect& r, uint32_t ulRadius, float f, float fAlpha)
 {
@@ -80,22 +75,10 @@ const CXPRect& rcJ9(const CBaseControl* pc)
 }
 } // namespace
 
-bool CJ9ControlPanel::bIsLayerOnly(const CXPRect& D) const
-{
-    // Only a control on a layer of its own (a meter's bar, the DEQ graph's plot) repaints what lies
-    // under it. Everywhere else the panel's picture is cleared before the panel is asked to paint,
-    // so the background is drawn: a graph's scale labels and margins and a meter's scale lie over
-    // it. The PEQ graph has no layer here (this panel shows no measurement traces), and a change of
-    // a band repaints the whole graph.
-    return std::any_of(m_vecMeterControls.begin(), m_vecMeterControls.end(),
-                       [&D](CBaseControl* pc)
-                       { return pc && pc->bIsVisible() && bJ9Same(D, pc->cGetLayerRect()); });
-}
-
 void CJ9ControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
 {
     // Meters and graphs repaint their own layers.
-    if (bIsLayerOnly(D))
+    if (bIsOwnLayerRepaint(D))
         return;
     const int32_t W = m_cViewSize.x, H = m_cViewSize.y;
     c.vSetFillColour(CXPColour(ulGetBackgroundColour() | 0xFF000000u).cGetDeviceRGB());

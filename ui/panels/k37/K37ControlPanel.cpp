@@ -531,13 +531,13 @@ CXPString CK37ControlPanel::strGetTitle()
 
 void CK37ControlPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
 {
-    // A meter redraws itself: no background is painted under it.
+    // A meter's layer redraws itself: no background is painted under it.
     const auto fnUnder = [this](IGraphicsContext& c, const CXPRect& rD)
     {
         m_cBackgroundCache.vPaint(c, CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y}, rD,
                                   [this](IGraphicsContext& c2, const CXPRect& r) { vDrawPanel(c2, r); });
     };
-    if (bIsMeterRect(rDirty))
+    if (bIsOwnLayerRepaint(rDirty))
         vPaintControls(cContext, rDirty, nullptr, false);
     else
         vPaintControls(cContext, rDirty, fnUnder, false);

@@ -287,7 +287,6 @@ private:
     void vLayoutPresetsAndSystem(int32_t H);
 
     // Drawing parts.
-    bool bIsMeterRect(const CXPRect& rDirty);
     void vDrawHeader(IGraphicsContext& cContext, const CXPRect& rDirty, int32_t W, int32_t H);
     void vDrawStrips(IGraphicsContext& cContext, const CXPRect& rDirty, int32_t W, int32_t H, bool bMonitor);
     void vDrawEQView(IGraphicsContext& cContext, const CXPRect& rDirty, int32_t W, int32_t H);

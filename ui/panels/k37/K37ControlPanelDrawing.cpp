@@ -39,11 +39,6 @@ bool bMeets(const CXPRect& r, const CXPRect& rDirty)
     return CBaseControl::bRectsMeet(r, rDirty);
 }
 
-bool bSame(const CXPRect& a, const CXPRect& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 void vBox(IGraphicsContext& c, const CXPRect& r, const CXPRect& rDirty, float fGrey, float fAlpha,
           uint32_t ulRadius)
 {
@@ -110,42 +105,9 @@ void CK37ControlPanel::vLabel(IGraphicsContext& cContext, const CXPRect& rDirty,
               m_cTextStyle.m_cColour);
 }
 
-bool CK37ControlPanel::bIsMeterRect(const CXPRect& rDirty)
-{
-    const int32_t nView = nGetCurrentView();
-    if (nView == VIEW_EQ && m_pcPEQGraph[0] && bSame(rDirty, m_pcPEQGraph[0]->m_cRect))
-        return true;
-    if (nView == VIEW_DEQ &&
-        (bSame(rDirty, m_pcDEQGraph->m_cRect) || bSame(rDirty, m_pcDEQGraph->cGetLayerRect())))
-        return true;
-    const uint32_t nCh = ulNumChannels();
-    for (uint32_t j = 0; j < nCh; ++j)
-    {
-        if (nView == VIEW_OVERVIEW)
-        {
-            if (bSame(rDirty, m_pcLevelMeter[j]->m_cRect))
-                return true;
-            if (j < m_ulOutputs && (bSame(rDirty, m_pcGainReductionMeter[j]->m_cRect) ||
-                                    bSame(rDirty, m_pcMonitorGRMeter[j]->m_cRect)))
-                return true;
-            if (j < m_ulInputs && bSame(rDirty, m_pcCompGraph[j]->m_cRect))
-                return true;
-        }
-        else if (nView == VIEW_MONITOR)
-        {
-            if (bSame(rDirty, m_pcMonitorLevelMeter[j]->m_cRect))
-                return true;
-            if (j < m_ulOutputs && bSame(rDirty, m_pcMonitorGRMeter[j]->m_cRect))
-                return true;
-        }
-    }
-    return false;
-}
-
 void CK37ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty)
 {
-    // A meter redraws itself: no background is painted under it.
-    if (bIsMeterRect(rDirty))
+    if (bIsOwnLayerRepaint(rDirty))
         return;
     const int32_t W = m_cViewSize.x, H = m_cViewSize.y;
     vDrawHeader(cContext, rDirty, W, H);

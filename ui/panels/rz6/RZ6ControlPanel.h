@@ -332,7 +332,6 @@ private:
     void vLayoutPresetsAndSystem(int32_t H);
 
     // Drawing pieces (RZ6ControlPanelDrawing.cpp).
-    bool bIsEarlyEnd(const CXPRect& rDirty) const;
     void vDrawCommon(IGraphicsContext& c, const CXPRect& D);
     void vDrawStripViews(IGraphicsContext& c, const CXPRect& D);
     void vDrawEQView(IGraphicsContext& c, const CXPRect& D);

@@ -50,11 +50,6 @@ bool bRZ6Meets(const CXPRect& r, const CXPRect& D)
     return CBaseControl::bRectsMeet(CBaseControl::cNormalised(r), D);
 }
 
-bool bRZ6Same(const CXPRect& a, const CXPRect& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 // The fills of the drawing.
 void vDarkFrame(IGraphicsContext& c, const CXPRect& r)
 {
@@ -147,44 +142,9 @@ enum : uint32_t
 };
 } // namespace
 
-bool CRZ6ControlPanel::bIsEarlyEnd(const CXPRect& D) const
-{
-    const auto bIs = [&D](const CBaseControl* pc) { return pc && bRZ6Same(pc->m_cRect, D); };
-    switch (nGetCurrentView())
-    {
-    case VIEW_EQ:
-        return bIs(m_pcPEQGraph[0]);
-    case VIEW_DEQ:
-        return bIs(m_pcDEQGraph) || (m_pcDEQGraph && bRZ6Same(m_pcDEQGraph->cGetLayerRect(), D));
-    case VIEW_GEQ:
-        return bIs(m_pcGEQGraph);
-    case VIEW_MAIN:
-        for (uint32_t ch = 0; ch < MAX_CHANNELS; ++ch)
-            if (bIs(m_pcChannelMeter[ch]))
-                return true;
-        for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
-            if (bIs(m_pcOutputGRMeter[o]) || bIs(m_pcOutputMonitorGRMeter[o]))
-                return true;
-        for (uint32_t i = 0; i < MAX_INPUTS; ++i)
-            if (bIs(m_pcInputCompGraph[i]))
-                return true;
-        return false;
-    case VIEW_MONITOR:
-        for (uint32_t ch = 0; ch < MAX_CHANNELS; ++ch)
-            if (bIs(m_pcChannelMonitorMeter[ch]))
-                return true;
-        for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
-            if (bIs(m_pcOutputMonitorGRMeter[o]))
-                return true;
-        return false;
-    default:
-        return false;
-    }
-}
-
 void CRZ6ControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
 {
-    if (bIsEarlyEnd(D))
+    if (bIsOwnLayerRepaint(D))
         return;
     c.vSaveGState();
     vDrawCommon(c, D);

@@ -333,7 +333,6 @@ private:
 
     // ---- Drawing (RZ7ControlPanelDrawing.cpp)
     // A redraw of a meter or graph alone paints nothing of the panel.
-    bool bIsBackgroundSkipped(const CXPRect& rDirty) const;
     void vDrawCommonFrame(const CPanelFrames& f);
     // A section frame from the first control's left to the last one's right, titled at its bottom.
     void vDrawTitledFrame(const CPanelFrames& f, const CXPRect& rFirst, const CXPRect& rLast,

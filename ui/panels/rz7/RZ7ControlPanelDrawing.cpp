@@ -35,14 +35,6 @@ int32_t rz7d(int32_t n)
     return iScale(n);
 }
 
-bool bRZ7SameRect(const CBaseControl* pc, const CXPRect& D)
-{
-    if (!pc)
-        return false;
-    const CXPRect& r = pc->m_cRect;
-    return r.left == D.left && r.top == D.top && r.right == D.right && r.bottom == D.bottom;
-}
-
 // The model's name under the maker's and WEN logos.
 const char* pszRZ7ModelName(const CRZ7Device& d)
 {
@@ -61,41 +53,9 @@ std::string strRZ7StripTitle(uint32_t ulIndex, bool bLetter)
 }
 } // namespace
 
-bool CRZ7ControlPanel::bIsBackgroundSkipped(const CXPRect& D) const
-{
-    switch (nGetCurrentView())
-    {
-    case VIEW_EQ:
-        return bRZ7SameRect(m_apcInPEQGraph[0], D);
-    case VIEW_DEQ:
-        return bRZ7SameRect(m_pcDEQGraph, D);
-    case VIEW_OUTPUTS:
-        for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
-            if (bRZ7SameRect(m_apcMeter[MAX_INPUTS + o], D) || bRZ7SameRect(m_apcLimiterGRMeter[o], D))
-                return true;
-        return false;
-    case VIEW_INPUTS:
-    case VIEW_MIXER:
-        for (uint32_t i = 0; i < MAX_INPUTS; ++i)
-            if (bRZ7SameRect(m_apcMeter[i], D) || bRZ7SameRect(m_apcCompGraph[i], D))
-                return true;
-        return false;
-    case VIEW_MONITOR:
-        for (uint32_t ch = 0; ch < MAX_CHANNELS; ++ch)
-            if (bRZ7SameRect(m_apcMonitorMeter[ch], D))
-                return true;
-        for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
-            if (bRZ7SameRect(m_apcMonitorGRMeter[o], D))
-                return true;
-        return false;
-    default:
-        return false;
-    }
-}
-
 void CRZ7ControlPanel::vDrawViewBackground(IGraphicsContext& c, const CXPRect& D)
 {
-    if (bIsBackgroundSkipped(D))
+    if (bIsOwnLayerRepaint(D))
         return;
     const F f(c, D);
     const int32_t W = m_cViewSize.x, H = m_cViewSize.y;

@@ -309,11 +309,11 @@ void CRZ7ControlPanel::vLayoutStrips(int32_t W, int32_t H)
 
 void CRZ7ControlPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
 {
-    // The view's background comes from the kept picture while it draws the same (a meter or a graph
+    // The view's background comes from the kept picture while it draws the same (a meter's layer
     // that redraws itself has none painted under it).
     const auto fnUnder = [this](IGraphicsContext& c, const CXPRect& r)
     {
-        if (bIsBackgroundSkipped(r))
+        if (bIsOwnLayerRepaint(r))
             return;
         m_cBackgroundCache.vPaint(c, CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y}, r,
                                   [this](IGraphicsContext& c2, const CXPRect& r2)

@@ -233,8 +233,8 @@ void CRZ8ControlPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
         return;
     cContext.vSaveGState();
     cContext.vClipToRect(cGfxRect(rDirty));
-    // A meter redraws itself: no background is painted under it.
-    if (!bIsSelfDrawnRect(rDirty))
+    // A meter's layer redraws itself: no background is painted under it.
+    if (!bIsOwnLayerRepaint(rDirty))
         m_cBackgroundCache.vPaint(cContext, CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y}, rDirty,
                                   [this](IGraphicsContext& c, const CXPRect& r) { vDrawPanel(c, r); });
     if (m_pcCore && m_pvecActiveControls)

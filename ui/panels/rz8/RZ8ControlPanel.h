@@ -777,7 +777,6 @@ private:
     void vLayoutEQ(const CXPRect& R);
 
     // Drawing parts.
-    bool bIsSelfDrawnRect(const CXPRect& rDirty);
     void vDrawHeader(IGraphicsContext& cContext, const CXPRect& rDirty, float s);
 
     // A value of an undo record: the device's present value of the reference, and a press of a

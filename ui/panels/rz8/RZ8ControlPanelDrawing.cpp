@@ -41,65 +41,9 @@ void vRZ8SectionBox(IGraphicsContext& cContext, const CXPRect& r)
 }
 } // namespace
 
-bool CRZ8ControlPanel::bIsSelfDrawnRect(const CXPRect& rDirty)
-{
-    auto bIs = [&rDirty](const CXPRect& r)
-    {
-        return r.left == rDirty.left && r.top == rDirty.top && r.right == rDirty.right &&
-               r.bottom == rDirty.bottom;
-    };
-    auto bSame = [&bIs](const CBaseControl* pc) { return pc && bIs(pc->m_cRect); };
-    // The first n of a list of meters, n the device's count of that kind.
-    auto bAnyOf = [&bSame](const auto& apc, uint32_t n)
-    {
-        for (size_t i = 0; i < std::min<size_t>(n, apc.size()); ++i)
-            if (bSame(apc[i]))
-                return true;
-        return false;
-    };
-    CRZ8Device& d = *m_pcDevice;
-    const int32_t nView = nGetCurrentView();
-    const int32_t nSubPage = m_nChannelSubPage.load();
-    if (bSame(m_pcPEQGraph[0]) && (nView == VIEW_OUTPUT_PROC || (nView == VIEW_INPUT_PROC && nSubPage == 6)))
-        return true;
-    if (m_pcDEQGraph && nView == VIEW_INPUT_PROC && nSubPage == 7 &&
-        (bSame(m_pcDEQGraph) || bIs(m_pcDEQGraph->cGetLayerRect())))
-        return true;
-    const uint32_t ulIn = ulNumInputs(), ulOut = ulNumOutputs();
-    switch (nView)
-    {
-    case VIEW_OUTPUTS:
-        return m_nOutputSubPage.load() == 106 &&
-               (bAnyOf(m_pcAnalogueOutputMeter, d.ulGetNumAnalogueOutputs()) ||
-                bAnyOf(m_pcAESOutputMeter, d.ulGetNumAESOutputs()));
-    case VIEW_INPUT_PROC:
-        return bAnyOf(m_pcInputMeter, ulIn) || bAnyOf(m_pcCompGraph, ulIn) || bAnyOf(m_pcCompGRMeter, ulIn);
-    case VIEW_OUTPUT_PROC:
-        return bAnyOf(m_pcOutputMeter, ulOut) || bAnyOf(m_pcLimiterGRMeter[0], ulOut) ||
-               bAnyOf(m_pcLimiterGRMeter[1], ulOut);
-    case VIEW_SYSTEM:
-        return bAnyOf(m_pcAnalogueInputMeter, d.ulGetNumAnalogueInputs()) ||
-               bAnyOf(m_pcAESInputMeter, d.ulGetNumAESInputs()) ||
-               bAnyOf(m_pcNetworkInputMeter, d.ulGetNumDanteInputs()) ||
-               bAnyOf(m_pcFailoverSourceMeter, d.ulGetNumFailoverSources()) ||
-               bAnyOf(m_pcSystemInputMeter, ulIn) || bAnyOf(m_pcSystemCompGRMeter, ulIn) ||
-               bAnyOf(m_pcSystemDEQGRMeter, 3 * ulIn) || bAnyOf(m_pcSystemOutputMeter, ulOut) ||
-               bAnyOf(m_pcSystemLimiterGRMeter, 2 * ulOut) ||
-               bAnyOf(m_pcAnalogueOutputMeter, d.ulGetNumAnalogueOutputs()) ||
-               bAnyOf(m_pcAESOutputMeter, d.ulGetNumAESOutputs()) ||
-               bAnyOf(m_pcNetworkOutputMeter, d.ulGetNumDanteOutputs());
-    case VIEW_MODULES:
-        return bAnyOf(m_pcOutputPageMeter, ulNumModuleSlots());
-    case VIEW_FAILOVER:
-        return bAnyOf(m_pcFailoverSourceMeter, FAILOVER_PRIORITIES * ulNumFailoverChannels());
-    default:
-        return false;
-    }
-}
-
 void CRZ8ControlPanel::vDrawPanel(IGraphicsContext& cContext, const CXPRect& rDirty)
 {
-    if (bIsSelfDrawnRect(rDirty))
+    if (bIsOwnLayerRepaint(rDirty))
         return;
     cContext.vSaveGState();
     const float s = fGetScale();

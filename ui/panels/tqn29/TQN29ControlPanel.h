@@ -257,7 +257,6 @@ private:
     void vLayoutRestricted(const CXPRect& R);
 
     // Drawing pieces (TQN29ControlPanelDrawing.cpp).
-    bool bIsLayerOnly(const CXPRect& rDirty) const;
     void vDrawCommon(IGraphicsContext& c, const CXPRect& D);
     void vDrawOutputPage(IGraphicsContext& c, const CXPRect& D);
     void vDrawEQ(IGraphicsContext& c, const CXPRect& D);

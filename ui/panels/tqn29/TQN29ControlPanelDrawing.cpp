@@ -53,11 +53,6 @@ bool bTQN29Meets(const CXPRect& r, const CXPRect& D)
     return CBaseControl::bRectsMeet(CBaseControl::cNormalised(r), D);
 }
 
-bool bTQN29Same(const CXPRect& a, const CXPRect& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 void vTQN29Box(IGraphicsContext& c, const CXPRect& r, uint32_t ulRadius, float fGrey)
 {
     vFillRoundedRectRGBA(c, CBaseControl::cNormalised(r), ulRadius, fGrey, fGrey, fGrey, 0.5f);
@@ -93,28 +88,9 @@ void CTQN29ControlPanel::vLabel(IGraphicsContext& c, const char* pszText, const 
               m_cTextStyle.m_cColour);
 }
 
-bool CTQN29ControlPanel::bIsLayerOnly(const CXPRect& D) const
-{
-    const int32_t nView = nGetCurrentView();
-    if (nView == VIEW_EQ)
-        return m_ulOutputs > 0 && m_apcPEQGraph[0] && bTQN29Same(D, m_apcPEQGraph[0]->m_cRect);
-    if (nView != VIEW_OUTPUTS_1_8 && nView != VIEW_OUTPUTS_9_16)
-        return false;
-    const uint32_t n = m_ulChannels;
-    if (nView == VIEW_OUTPUTS_1_8 && n <= 1)
-        return false;
-    const uint32_t ulFirst = nView == VIEW_OUTPUTS_1_8 ? 0 : n / 2;
-    const uint32_t ulEnd = nView == VIEW_OUTPUTS_1_8 ? n / 2 : n;
-    for (uint32_t k = ulFirst; k < ulEnd; ++k)
-        if ((m_apcMeter[k] && bTQN29Same(D, m_apcMeter[k]->m_cRect)) ||
-            (m_apcGRMeter[k] && bTQN29Same(D, m_apcGRMeter[k]->m_cRect)))
-            return true;
-    return false;
-}
-
 void CTQN29ControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
 {
-    if (bIsLayerOnly(D))
+    if (bIsOwnLayerRepaint(D))
         return;
     vDrawCommon(c, D);
     switch (nGetCurrentView())

@@ -127,13 +127,16 @@ TEST_F(RZ6PanelDrawingTest, TheRestrictionWordHidesCaptionsOnlyInRestrictedMode)
 TEST_F(RZ6PanelDrawingTest, AMetersOrAGraphsOwnRedrawPaintsNothingOfThePanel)
 {
     CRZ6ControlPanel& p = panel();
-    const CXPRect r = p.m_pcOutputGRMeter[0]->m_cRect;
+    const CXPRect r = p.m_pcOutputGRMeter[0]->cGetLayerRect();
     EXPECT_EQ(nCalls(r), 0u);
-    EXPECT_EQ(nCalls(p.m_pcChannelMeter[5]->m_cRect), 0u);
-    EXPECT_EQ(nCalls(p.m_pcInputCompGraph[2]->m_cRect), 0u);
+    EXPECT_EQ(nCalls(p.m_pcChannelMeter[5]->cGetLayerRect()), 0u);
+    EXPECT_EQ(nCalls(p.m_pcInputCompGraph[2]->cGetLayerRect()), 0u);
     EXPECT_GT(nCalls(CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}), 0u);
+    // A graph's whole rectangle (a live trace, a band changed) is no layer of its own: the hosting
+    // view clears it first, and the panel's background under its scale and margins is painted again
+    // (left out, the margins showed the window's light grey while a measurement streamed).
     p.vSetView(CRZ6ControlPanel::VIEW_EQ);
-    EXPECT_EQ(nCalls(p.m_pcPEQGraph[0]->m_cRect), 0u);
+    EXPECT_GT(nCalls(p.m_pcPEQGraph[0]->m_cRect), 0u);
     // A dirty rectangle without width draws nothing, not even the background.
     const QImage cEmpty = cPaintRect(CXPRect{10, 10, 10, 400});
     EXPECT_EQ(cEmpty.pixelColor(10, 100), QColor(1, 2, 3));

@@ -138,17 +138,18 @@ TEST_F(RZ7LetteredDrawingTest, AMetersOrAGraphsOwnRedrawPaintsNothingOfThePanel)
         return c.vecGetCalls().size();
     };
     ASSERT_EQ(p.nGetCurrentView(), P::VIEW_MIXER);
-    const CXPRect r = p.m_apcMeter[3]->m_cRect;
+    const CXPRect r = p.m_apcMeter[3]->cGetLayerRect();
     EXPECT_EQ(nCalls(r), 0u);
-    EXPECT_EQ(nCalls(p.m_apcCompGraph[1]->m_cRect), 0u);
-    // A bigger rectangle is the panel's to draw; so is an output meter's in this view.
+    EXPECT_EQ(nCalls(p.m_apcCompGraph[1]->cGetLayerRect()), 0u);
+    // A bigger rectangle is the panel's to draw.
     EXPECT_GT(nCalls(CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}), 0u);
-    EXPECT_GT(nCalls(p.m_apcMeter[9]->m_cRect), 0u);
     p.vSwitchView(P::VIEW_MONITOR);
-    EXPECT_EQ(nCalls(p.m_apcMonitorMeter[9]->m_cRect), 0u);
-    EXPECT_EQ(nCalls(p.m_apcMonitorGRMeter[2]->m_cRect), 0u);
+    EXPECT_EQ(nCalls(p.m_apcMonitorMeter[9]->cGetLayerRect()), 0u);
+    EXPECT_EQ(nCalls(p.m_apcMonitorGRMeter[2]->cGetLayerRect()), 0u);
+    // A graph's whole rectangle (a live trace, a band changed) is no layer of its own: the panel's
+    // background under its scale and margins is painted again after the hosting view cleared it.
     p.vSwitchView(P::VIEW_EQ);
-    EXPECT_EQ(nCalls(p.m_apcInPEQGraph[0]->m_cRect), 0u);
+    EXPECT_GT(nCalls(p.m_apcInPEQGraph[0]->m_cRect), 0u);
 }
 
 TEST_F(RZ7LetteredDrawingTest, TheMixerLettersItsOutputsOnALetteredModel)

@@ -1,6 +1,7 @@
-// A meter or graph that repaints its own area asks for exactly its rectangle: the panel then draws
-// nothing under it, on every view that shows such controls; one unit more and the panel draws its
-// background and whatever meets the area.
+// A meter or graph that repaints its own layer asks for exactly that layer's rectangle: the panel then
+// draws nothing under it, on every view that shows such controls; one unit more, or a graph's whole
+// rectangle (which the hosting view clears first), and the panel draws its background and whatever
+// meets the area.
 
 #include "RZ8PanelTestSupport.h"
 
@@ -37,10 +38,9 @@ TEST_F(RZ8PanelTest, SelfDrawnControlsAreNotPaintedUnder)
     } aRows[] = {
         {"routing: analogue output meter", CRZ8ControlPanel::VIEW_OUTPUTS, 106, p.m_pcAnalogueOutputMeter[0]},
         {"routing: AES output meter", CRZ8ControlPanel::VIEW_OUTPUTS, 106, p.m_pcAESOutputMeter[1]},
-        {"input: level meter", CRZ8ControlPanel::VIEW_INPUT_PROC, 6, p.m_pcInputMeter[3]},
-        {"input: PEQ graph", CRZ8ControlPanel::VIEW_INPUT_PROC, 6, p.m_pcPEQGraph[0]},
+        {"input: level meter", CRZ8ControlPanel::VIEW_INPUT_PROC, 6, p.m_pcInputMeter[0]},
+        {"input: PEQ graph with its traces", CRZ8ControlPanel::VIEW_INPUT_PROC, 6, p.m_pcPEQGraph[0]},
         {"input: DEQ graph", CRZ8ControlPanel::VIEW_INPUT_PROC, 7, p.m_pcDEQGraph},
-        {"output: limiter meter", CRZ8ControlPanel::VIEW_OUTPUT_PROC, 6, p.m_pcLimiterGRMeter[1][2]},
         {"system: AES input meter", CRZ8ControlPanel::VIEW_SYSTEM, 6, p.m_pcAESInputMeter[0]},
         {"system: dynamic-EQ meter", CRZ8ControlPanel::VIEW_SYSTEM, 6, p.m_pcSystemDEQGRMeter[5]},
         {"system: network output meter", CRZ8ControlPanel::VIEW_SYSTEM, 6, p.m_pcNetworkOutputMeter[0]},
@@ -56,15 +56,22 @@ TEST_F(RZ8PanelTest, SelfDrawnControlsAreNotPaintedUnder)
             vCommand(row.nSubPage == 7 ? 7 : 6);
         p.vSetView(row.nView);
         vResize(840, 681);
-        const CXPRect r = row.pc->m_cRect;
+        ASSERT_TRUE(row.pc->bIsVisible()) << row.pchName;
+        const CXPRect r = row.pc->cGetLayerRect();
         ASSERT_FALSE(r.bIsEmpty()) << row.pchName;
         EXPECT_EQ(nDrawCalls(p, r), 0u) << row.pchName;
         EXPECT_GT(nDrawCalls(p, CXPRect{r.left - 1, r.top, r.right, r.bottom}), 0u) << row.pchName;
     }
-    // The DEQ graph's rectangle on the PEQ page is an ordinary area.
+    // The DEQ graph's rectangle on the PEQ page is an ordinary area, and so is a hidden meter's: the
+    // hosting view keeps layers for shown meters only and clears any other rectangle before the
+    // panel paints it.
     vCommand(6);
     p.vSetView(CRZ8ControlPanel::VIEW_INPUT_PROC);
     EXPECT_GT(nDrawCalls(p, p.m_pcDEQGraph->m_cRect), 0u);
+    p.vSetView(CRZ8ControlPanel::VIEW_OUTPUT_PROC);
+    vResize(840, 681);
+    ASSERT_FALSE(p.m_pcLimiterGRMeter[1][2]->bIsVisible());
+    EXPECT_GT(nDrawCalls(p, p.m_pcLimiterGRMeter[1][2]->cGetLayerRect()), 0u);
 }
 
 TEST_F(RZ8PanelTest, EveryViewShowsAChangeOnceItsBackgroundIsKept)

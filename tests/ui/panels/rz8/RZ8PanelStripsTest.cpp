@@ -310,13 +310,13 @@ TEST_F(RZ8PanelTest, AFaderDragReachesTheDeviceAsOneUndoStep)
 
 TEST_F(RZ8PanelTest, AMeterRefreshPaintsNothingUnderTheMeter)
 {
-    // Drawing is recorded as the pixels that change: a meter's own rectangle draws no background,
-    // the same rectangle grown by one draws it.
+    // Drawing is recorded as the pixels that change: a meter's own layer draws no background, the
+    // same rectangle grown by one draws it.
     CRZ8ControlPanel& p = panel();
     vCommand(9, 0);
     vCommand(1);
     vResize(840, 681);
-    const CXPRect rMeter = p.m_pcInputMeter[0]->m_cRect;
+    const CXPRect rMeter = p.m_pcInputMeter[0]->cGetLayerRect();
     auto nPainted = [&](const CXPRect& r)
     {
         QImage cImage(840, 681, QImage::Format_ARGB32_Premultiplied);

@@ -120,14 +120,18 @@ TEST_F(TQN29PanelDrawingTest, TheRestrictionWordTakesItsLabelsAway)
 TEST_F(TQN29PanelDrawingTest, AMetersOrTheGraphsOwnRedrawPaintsNothingOfThePanel)
 {
     P& p = panel();
-    EXPECT_EQ(nCalls(p.m_apcMeter[3]->m_cRect), 0u);
-    EXPECT_EQ(nCalls(p.m_apcGRMeter[7]->m_cRect), 0u);
+    EXPECT_EQ(nCalls(p.m_apcMeter[3]->cGetLayerRect()), 0u);
+    EXPECT_EQ(nCalls(p.m_apcGRMeter[7]->cGetLayerRect()), 0u);
     EXPECT_GT(nCalls(p.m_apcGainText[3]->m_cRect), 0u);
     // A meter of the other page is not on this one: its rectangle is painted.
+    EXPECT_GT(nCalls(p.m_apcMeter[12]->cGetLayerRect()), 0u);
     vShow(P::VIEW_OUTPUTS_9_16);
-    EXPECT_EQ(nCalls(p.m_apcMeter[12]->m_cRect), 0u);
+    EXPECT_EQ(nCalls(p.m_apcMeter[12]->cGetLayerRect()), 0u);
+    // The graph's whole rectangle (a live trace, a band changed) is no layer of its own: the hosting
+    // view clears it first, and the panel's background under its scale and margins is painted again
+    // (left out, the margins showed the window's light grey while a measurement streamed).
     vShow(P::VIEW_EQ);
-    EXPECT_EQ(nCalls(p.m_apcPEQGraph[0]->m_cRect), 0u);
+    EXPECT_GT(nCalls(p.m_apcPEQGraph[0]->m_cRect), 0u);
     EXPECT_GT(nCalls(p.m_apcBandGainText[0][3]->m_cRect), 0u);
 }
 
