@@ -371,14 +371,10 @@ void CPanelHostView::vCompose(QPainter& cPainter, const QRegion& cRegion) const
             const QRect l = qRect(m_vecMeterLayers[i]);
             if (m_vecLayerImages[i].isNull() || !cRegion.intersects(l))
                 continue;
-            const QRegion cShown = cRegion.intersected(l);
-            if (cShown.rectCount() == 1 && cShown.boundingRect() == l)
-            {
-                cPainter.setClipping(false);
-                cPainter.drawImage(QPointF(l.topLeft()), m_vecLayerImages[i]);
-                continue;
-            }
-            for (const QRect& q : cShown)
+            // Each piece under a clip of that one rectangle: without a clip of its own the painter
+            // falls back to the paint event's region of many rectangles (a tick's layers), and draws
+            // the image span by span, three times the tick's cost on a page of meters.
+            for (const QRect& q : cRegion.intersected(l))
             {
                 cPainter.setClipRect(q);
                 cPainter.drawImage(QPointF(l.topLeft()), m_vecLayerImages[i]);
