@@ -7,6 +7,7 @@
 #include "model/LinkGroup.h"
 #include "model/SystemGroup.h"
 
+#include <cstdint>
 #include <string>
 
 using namespace rz8paramtest;
@@ -241,6 +242,15 @@ TEST_F(RZ8Params, MetersReadSilenceOfflineAndTheFlatIndexFollowsTheModel)
     EXPECT_EQ(level(50, 7, 0, 1), -900 - 700);
     EXPECT_EQ(level(50, 7, 2, 1), 0);
     EXPECT_EQ(level(9, 7, 0, 1), -2500);
+    // Values set far out of range sum to the edge of the value's range, not round past it.
+    s.m_acOutputs[2].m_cMeter.m_lLevel = INT32_MAX - 5;
+    s.m_acOutputs[2].m_acLimiterMeters[1].m_lLevel = 1000;
+    EXPECT_EQ(level(50, 7, 0, 1), -300 + INT32_MAX - 5);
+    s.m_acOutputs[2].m_acLimiterMeters[0].m_lLevel = INT32_MAX;
+    EXPECT_EQ(level(50, 7, 0, 1), INT32_MAX);
+    s.m_acOutputs[2].m_cMeter.m_lLevel = -900;
+    s.m_acOutputs[2].m_acLimiterMeters[0].m_lLevel = -300;
+    s.m_acOutputs[2].m_acLimiterMeters[1].m_lLevel = -700;
     // A fire-alarm mute silences the level meters.
     dev().m_ulFireAlarmMute = 1;
     EXPECT_EQ(level(3, 7, 0, 0), -20000);
