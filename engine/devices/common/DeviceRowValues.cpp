@@ -3,7 +3,6 @@
 #include "devices/common/ParamValueMakers.h"
 #include "model/LimiterObj.h"
 
-#include <algorithm>
 #include <cstdint>
 
 CParamValue CDeviceRowValues::cPresetList(const ParamRef& r, uint32_t ulPresets, const uint8_t* pucUsed,
@@ -82,6 +81,5 @@ CParamValue CDeviceRowValues::cIPAddress(const ParamRef& r, bool bEditing, const
 
 CParamValue CDeviceRowValues::cThresholdLine(const ParamRef& r, const CLimiterObj& cLimiter, int32_t lBelow)
 {
-    const int64_t llLine = int64_t(cLimiter.m_lThreshold) - lBelow;
-    return familyparams::cLevel(r, static_cast<int32_t>(std::clamp<int64_t>(llLine, INT32_MIN, INT32_MAX)));
+    return familyparams::cLevel(r, familyparams::lLevelInRange(int64_t(cLimiter.m_lThreshold) - lBelow));
 }

@@ -4,6 +4,7 @@
 
 #include "core/ParamValue.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -24,6 +25,13 @@ inline CParamValue cValueOf(const ParamRef& cRef, int32_t lKind, uint32_t ulValu
     v.ulValueType = lKind;
     v.ulValue = ulValue;
     return v;
+}
+
+// A level worked out in a wider type from stored values, kept inside the value's range however far
+// out they lie (a command may set a meter or a threshold to any value).
+inline int32_t lLevelInRange(int64_t llLevel)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(llLevel, INT32_MIN, INT32_MAX));
 }
 
 // Hundredths of a dB.

@@ -10,6 +10,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "devices/common/ParamValueMakers.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "model/LinkGroup.h"
 #include "model/SystemGroup.h"
@@ -553,16 +554,6 @@ CParamValue CRZ8Device::cGetInputInfo(const CRZ8InputChannel& cInput, const Para
 
 // ---- Meters -----------------------------------------------------------------------------------------
 
-namespace
-{
-// A meter reading worked out from two stored values, kept inside the value's range however far out
-// either lies (a command may set a meter or a threshold to any value).
-int32_t lRZ8MeterSum(int64_t llLevel)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(llLevel, INT32_MIN, INT32_MAX));
-}
-} // namespace
-
 int32_t CRZ8Device::lGetMeterCeiling(uint32_t ulOutput)
 {
     const CDBLimiterObj& cLimiter = m_cCurrentChannels.m_acOutputs[ulOutput].m_cLimiter;
@@ -574,7 +565,7 @@ int32_t CRZ8Device::lGetMeterCeiling(uint32_t ulOutput)
         r.ulMthd = CDBLimiterObj::BAND1_THRESHOLD;
         lLevel = std::min(lLevel, cLimiter.cGetParameter(r).lValue);
     }
-    return lRZ8MeterSum(int64_t(lLevel) - RZ8_LIMITER_HEADROOM);
+    return familyparams::lLevelInRange(int64_t(lLevel) - RZ8_LIMITER_HEADROOM);
 }
 
 CParamValue CRZ8Device::cGetLevelMeter(const ParamRef& cRef)
@@ -628,9 +619,9 @@ CParamValue CRZ8Device::cGetLevelMeter(const ParamRef& cRef)
         if (cRef.ulMthd != 0)
             return cRZ8Level(cRef, 0);
         const CRZ8OutputChannel& out = s.m_acOutputs[size_t(c - 48)];
-        return cRZ8Level(
-            cRef, lRZ8MeterSum(int64_t(out.m_cMeter.m_lLevel) + std::min(out.m_acLimiterMeters[0].m_lLevel,
-                                                                         out.m_acLimiterMeters[1].m_lLevel)));
+        return cRZ8Level(cRef, familyparams::lLevelInRange(int64_t(out.m_cMeter.m_lLevel) +
+                                                           std::min(out.m_acLimiterMeters[0].m_lLevel,
+                                                                    out.m_acLimiterMeters[1].m_lLevel)));
     }
     return cRZ8Level(cRef, RZ8_METER_SILENCE);
 }
