@@ -76,21 +76,6 @@ public:
         return CT::cObjectRow(pszName, ulKinds, lObject, cMethods, ulLockOptions, pfnObject, ulFlags);
     }
 
-    // fnInRange of a row whose objects are of type T: the value is tried on a copy of its object,
-    // and taken only when the copy stays in range.
-    template <class T> static auto fnTrialInRange(CProcObj* (*pfnObject)(CDevice&, const ParamRef&))
-    {
-        return [pfnObject](CDevice& d, const CParamValue& v)
-        {
-            const T* pcObject = static_cast<const T*>(pfnObject(d, v.m_cParamRef));
-            if (!pcObject)
-                return false;
-            T cTrial(*pcObject);
-            cTrial.pcSetParameter(v, false);
-            return cTrial.bIsValid();
-        };
-    }
-
     // A device row: methods of channel -1, read by fnGet (or holding nothing). An object, so that a
     // family may give it a name of its own and keep the default.
     struct CDeviceRowMaker

@@ -74,3 +74,17 @@ bool CObjectTrialCopies::bAllTaken(const std::vector<CParamValue>& vecValues,
             return false;
     return cCopies.bAllValid();
 }
+
+bool CObjectTrialCopies::bStaysInRange(CProcObj* pcObject, const CParamValue& cValue)
+{
+    if (!pcObject)
+        return false;
+    CObjectTrialCopies cCopies;
+    CProcObj* pcCopy = cCopies.pcCopyOf(pcObject);
+    if (!pcCopy)
+        return true;
+    CParamValue v = cValue;
+    v.m_cParamRef.ulDeviceId = 0;
+    pcCopy->pcSetParameter(v, false);
+    return pcCopy->bIsValid();
+}

@@ -36,6 +36,9 @@ public:
     // copy in range.
     static bool bAllTaken(const std::vector<CParamValue>& vecValues,
                           const std::function<CProcObj*(const ParamRef&)>& fnObject);
+    // Whether the object stays in range with the value applied, tried on a copy of it. An object of a
+    // type no copy is made of (a family's own) is not judged: true. No object: false.
+    static bool bStaysInRange(CProcObj* pcObject, const CParamValue& cValue);
 
 private:
     using Copy = std::variant<CGainObj, CDelayObj, CFilterObj, CLimiterObj, CCompressorObj, CDEQObj, CGEQObj,

@@ -7,6 +7,7 @@
 #include "core/Core.h"
 #include "core/Device.h"
 #include "devices/common/LinkedChannelFanOut.h"
+#include "devices/common/ObjectTrialCopies.h"
 #include "devices/common/ParamValueMakers.h"
 #include "devices/common/ParameterRouter.h"
 #include "model/ProcObj.h"
@@ -36,6 +37,12 @@ CParameterTable::Row CParameterTable::cObjectRow(const char* pszName, uint32_t u
     r.ulLockOptions = ulLockOptions;
     r.ulFlags = ulFlags;
     r.fnObject = pfnObject;
+    // A value is taken only when its object stays in range, tried on a copy first, whoever makes it:
+    // a peer, a link or a channel copy could otherwise leave settings that the system file's own
+    // check refuses, and no save of the system would go through. Meters only show what units report.
+    if (!(ulFlags & NOT_SENT))
+        r.fnInRange = [pfnObject](CDevice& d, const CParamValue& v)
+        { return CObjectTrialCopies::bStaysInRange(pfnObject(d, v.m_cParamRef), v); };
     return r;
 }
 

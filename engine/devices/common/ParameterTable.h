@@ -98,7 +98,8 @@ public:
         std::function<bool(CDevice&, const CParamValue&, CExecuteFlags)> fnApply;
         // Range check: the value (its reference naming the channel it is tried on) leaves the object
         // in range. Asked only while the object itself is in range: an object out of range takes any
-        // change, so that it can be mended. Unset: every value is taken.
+        // change, so that it can be mended. Unset: every value is taken. An object row (cObjectRow)
+        // tries the value on a copy of its object unless it is NOT_SENT; a family may set its own.
         std::function<bool(CDevice&, const CParamValue&)> fnInRange;
         // Message builder: the message carrying the change to the unit, once it is applied; unset:
         // the object's own (CProcObj::pcSetParameter). A LINKED_CHANNELS row always sends the
@@ -146,7 +147,8 @@ public:
     explicit CParameterTable(Hooks cHooks) : m_cHooks(std::move(cHooks)) {}
 
     // ---- Row makers a family's table is written with
-    // A channel row of processing objects on the channels of ulKinds, refused under ulLockOptions.
+    // A channel row of processing objects on the channels of ulKinds, refused under ulLockOptions and
+    // (unless NOT_SENT) when a value would take its object out of range.
     static Row cObjectRow(const char* pszName, uint32_t ulKinds, int32_t lObject, Range cMethods,
                           uint32_t ulLockOptions, CProcObj* (*pfnObject)(CDevice&, const ParamRef&),
                           uint32_t ulFlags);

@@ -51,16 +51,12 @@ CProcObj* pcJ9DynamicEQMeter(CDevice& d, const ParamRef& r)
     return c - n < J9_MAX_OUTPUTS ? &j9Image(d).m_cOutputDEQMeter[c - n][b] : nullptr;
 }
 
-// A row of processing objects of type T: a value is taken only when its object stays in range.
-template <class T>
+// A row of processing objects (the family has no lock options).
 CParameterTable::Row cJ9ObjectRow(const char* pszName, uint32_t ulKinds, int32_t lObject,
                                   CParameterTable::Range cMethods,
                                   CProcObj* (*pfnObject)(CDevice&, const ParamRef&), uint32_t ulFlags)
 {
-    // The family has no lock options.
-    CParameterTable::Row r = J9Rows::cObjectRow(pszName, ulKinds, lObject, cMethods, 0, pfnObject, ulFlags);
-    r.fnInRange = J9Rows::fnTrialInRange<T>(pfnObject);
-    return r;
+    return J9Rows::cObjectRow(pszName, ulKinds, lObject, cMethods, 0, pfnObject, ulFlags);
 }
 
 constexpr auto cJ9DeviceRow = J9Rows::cDeviceRow;
@@ -190,17 +186,17 @@ const CParameterTable& CJ9Device::cParameterTable()
         const uint32_t BOTH = CT::KINDS_CHANNEL;
         const uint32_t OBJ = CT::LOCKABLE | SHARED | CT::MARKS_PRESET | CT::LINKED_CHANNELS;
         // Mute and polarity stay on their own channel; a mute leaves the preset's mark.
-        t.vAdd(cJ9ObjectRow<CGainObj>("gain", BOTH, 0, CT::ONE(CGainObj::GAIN), J9Rows::pcGain, OBJ));
-        t.vAdd(cJ9ObjectRow<CGainObj>("mute", BOTH, 0, CT::ONE(CGainObj::FLAG_BIT0), J9Rows::pcGain,
-                                      CT::LOCKABLE | SHARED));
-        t.vAdd(cJ9ObjectRow<CGainObj>("gain, other methods", BOTH, 0, CT::ANY, J9Rows::pcGain,
-                                      CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
-        t.vAdd(cJ9ObjectRow<CGainObj>("matrix gains into an output", OUT, 1, CT::ANY, J9Rows::pcMatrix,
-                                      CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
-        t.vAdd(cJ9ObjectRow<CDelayObj>("delay", BOTH, 2, CT::ANY, J9Rows::pcDelay, OBJ));
-        t.vAdd(cJ9ObjectRow<CFilterObj>("input filters", IN, 3, CT::ANY, pcJ9Object, OBJ));
+        t.vAdd(cJ9ObjectRow("gain", BOTH, 0, CT::ONE(CGainObj::GAIN), J9Rows::pcGain, OBJ));
+        t.vAdd(cJ9ObjectRow("mute", BOTH, 0, CT::ONE(CGainObj::FLAG_BIT0), J9Rows::pcGain,
+                            CT::LOCKABLE | SHARED));
+        t.vAdd(cJ9ObjectRow("gain, other methods", BOTH, 0, CT::ANY, J9Rows::pcGain,
+                            CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
+        t.vAdd(cJ9ObjectRow("matrix gains into an output", OUT, 1, CT::ANY, J9Rows::pcMatrix,
+                            CT::LOCKABLE | SHARED | CT::MARKS_PRESET));
+        t.vAdd(cJ9ObjectRow("delay", BOTH, 2, CT::ANY, J9Rows::pcDelay, OBJ));
+        t.vAdd(cJ9ObjectRow("input filters", IN, 3, CT::ANY, pcJ9Object, OBJ));
         // The automatic limiter's attack follows the output's high-pass.
-        CT::Row r = cJ9ObjectRow<CFilterObj>("output filters", OUT, 3, CT::ANY, pcJ9Object, OBJ);
+        CT::Row r = cJ9ObjectRow("output filters", OUT, 3, CT::ANY, pcJ9Object, OBJ);
         r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
         {
             const ParamRef& ref = v.m_cParamRef;
@@ -209,15 +205,15 @@ const CParameterTable& CJ9Device::cParameterTable()
                 j9Of(d).vFollowHighPass(uint32_t(ref.ulChIdx), f.bSend, true);
         };
         t.vAdd(r);
-        r = cJ9ObjectRow<CLimiterObj>("output limiter", OUT, 4, CT::ANY, J9Rows::pcLimiter, OBJ);
+        r = cJ9ObjectRow("output limiter", OUT, 4, CT::ANY, J9Rows::pcLimiter, OBJ);
         r.fnAfterApply = [](CDevice& d, const CParamValue& v, CExecuteFlags)
         {
             if (v.m_cParamRef.ulMthd == CLimiterObj::AUTOMATIC && v.ulValue == 1)
                 j9Of(d).vFollowHighPass(uint32_t(v.m_cParamRef.ulChIdx), false, false);
         };
         t.vAdd(r);
-        t.vAdd(cJ9ObjectRow<CCompressorObj>("input compressor", IN, 5, CT::ANY, J9Rows::pcCompressor, OBJ));
-        t.vAdd(cJ9ObjectRow<CDEQObj>("dynamic EQ", BOTH, 6, CT::ANY, pcJ9Object, OBJ));
+        t.vAdd(cJ9ObjectRow("input compressor", IN, 5, CT::ANY, J9Rows::pcCompressor, OBJ));
+        t.vAdd(cJ9ObjectRow("dynamic EQ", BOTH, 6, CT::ANY, pcJ9Object, OBJ));
 
         // ---- Meters: the model only, never sent or shared ----------------------------------------
         r = {};

@@ -579,6 +579,23 @@ TEST(ParameterTable, AnObjectOutOfRangeTakesAnyChangeSoThatItCanBeMended)
     EXPECT_EQ(d.acGain[2].m_lGain, -200);
 }
 
+// An object row tries a value on a copy of its object unless the family says otherwise: a level out of
+// the gain's range is refused, one in range taken; a meter row (NOT_SENT) takes whatever units report.
+TEST(ParameterTable, AnObjectRowTakesAValueOnlyWhenItsObjectStaysInRange)
+{
+    CTableFamilyDevice d;
+    const CPTTable::Row r =
+        CPTTable::cObjectRow("gain", CPTTable::KINDS_CHANNEL, 0, CPTTable::ANY, 0, pcPTChannelGain, 0);
+    ASSERT_TRUE(r.fnInRange);
+    EXPECT_FALSE(r.fnInRange(d, cPTLevel(1, 0, CGainObj::GAIN, 900000)));
+    EXPECT_FALSE(r.fnInRange(d, cPTLevel(1, 0, CGainObj::GAIN, INT32_MIN)));
+    EXPECT_TRUE(r.fnInRange(d, cPTLevel(1, 0, CGainObj::GAIN, -1200)));
+    EXPECT_EQ(d.acGain[1].m_lGain, 0); // only a copy was tried
+    EXPECT_FALSE(CPTTable::cObjectRow("meter", CPTTable::KINDS_CHANNEL, 7, CPTTable::ANY, 0, pcPTChannelGain,
+                                      CPTTable::NOT_SENT)
+                     .fnInRange);
+}
+
 TEST(ParameterTable, AShadowedRowIsNamed)
 {
     EXPECT_TRUE(cPTTable().vecShadowedRows().empty());

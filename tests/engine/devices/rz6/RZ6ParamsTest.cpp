@@ -394,6 +394,34 @@ TEST_F(RZ6Params, NothingIsQueuedWithoutTheSendFlagOrWhileOffline)
     EXPECT_TRUE(vecQueue()[0].bNoRepeatCheck);
 }
 
+// Whoever sends it (a peer program, a link, a control), a value that would take its object out of range
+// is not applied: a system holding it could not be saved (the save refuses settings its own open would
+// refuse). In range it is taken, and an object already out of range takes any change.
+TEST_F(RZ6Params, AValueThatWouldTakeItsObjectOutOfRangeIsRefused)
+{
+    const int32_t lThreshold = cur().m_cLimiter[0].m_lThreshold;
+    for (const bool bSend : {false, true})
+    {
+        vRun(cLevel(4, CRZ6ParameterTable::OBJ_LIMITER, 0, INT32_MIN + 5), bSend);
+        vRun(cLevel(5, 0, 0, 900000), bSend);
+        vRun(cWord(6, CRZ6ParameterTable::OBJ_LIMITER, 2, PVT_INTEGER, 5000), bSend);
+    }
+    EXPECT_EQ(cur().m_cLimiter[0].m_lThreshold, lThreshold);
+    EXPECT_EQ(cur().m_cChannelGain[5].m_lGain, 0);
+    EXPECT_TRUE(cur().m_cLimiter[2].bIsValid());
+    EXPECT_TRUE(vecQueue().empty());
+    CXPString strError;
+    EXPECT_TRUE(dev().bValidateLoadedSettings(strError)) << strError.m_strString;
+
+    vRun(cLevel(4, CRZ6ParameterTable::OBJ_LIMITER, 0, lThreshold - 100));
+    EXPECT_EQ(cur().m_cLimiter[0].m_lThreshold, lThreshold - 100);
+    EXPECT_EQ(vecQueue().size(), 1u);
+
+    cur().m_cChannelGain[5].m_lGain = 900000; // as an older file might hold it
+    vRun(cLevel(5, 0, 0, 910000), false);
+    EXPECT_EQ(cur().m_cChannelGain[5].m_lGain, 910000);
+}
+
 TEST_F(RZ6Params, MutesAndMetersLeaveThePresetMarkAndApplyingSettingsDoesToo)
 {
     vRun(cWord(6, 0, 1, PVT_ONOFF, 1));
