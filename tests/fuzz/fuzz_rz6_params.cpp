@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             d.ulExecuteCommand(v, CExecuteFlags{.bSend = bSend});
     }
     CXPString strError;
-    d.bValidateLoadedSettings(strError);
+    if (!d.bValidateLoadedSettings(strError))
+        std::abort();
     return 0;
 }
