@@ -83,3 +83,17 @@ protected:
     // Refresh of values the caller built itself.
     static void vNotifyValues(const std::vector<CParamValue>& vecValues);
 };
+
+// Whether a change keeps a processing object of type T in range, tried on a copy of it first (addressed
+// to no device, so the copy tells no panel of it). An object already out of range takes any change, so
+// that it can be mended.
+template <class T> bool bChangeKeepsInRange(const T& cObject, const CParamValue& cValue)
+{
+    if (!cObject.bIsValid())
+        return true;
+    T cTrial(cObject);
+    CParamValue cTried = cValue;
+    cTried.m_cParamRef.ulDeviceId = 0;
+    cTrial.pcSetParameter(cTried, false);
+    return cTrial.bIsValid();
+}

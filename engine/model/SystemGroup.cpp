@@ -619,21 +619,31 @@ void CSystemGroup::pcSetParameter(const CParamValue& cValue, bool bSend, bool, b
     CParamValue value = cValue;
     const ParamRef& r = value.m_cParamRef;
     bool bForwardIt = true;
+    // A value that would take the group's gain, delay or a band out of range (a peer's, a link's) is
+    // neither applied nor handed to the members: their records would hold it, and the system file's
+    // check of the members would refuse every save.
     switch (r.ulObj)
     {
     case 0:
+        if (!bChangeKeepsInRange(m_cGain, value))
+            return;
         m_cGain.pcSetParameter(value, false);
         break;
     case 2:
         if (r.ulMthd == 0)
             vLimitDelay(value);
+        if (!bChangeKeepsInRange(m_cDelay, value))
+            return;
         m_cDelay.pcSetParameter(value, false);
         break;
     case 3:
     {
         const int32_t iPool = iGetBandPoolIndex(r.ulExData1);
         CFilterDynObj& band = m_cBands[iPool];
-        if (band.lGetGroupId() == m_ulGroupId && band.ucGetBandIndex() == r.ulExData1)
+        const bool bOwnBand = band.lGetGroupId() == m_ulGroupId && band.ucGetBandIndex() == r.ulExData1;
+        if (bOwnBand && !bChangeKeepsInRange(band, value))
+            return;
+        if (bOwnBand)
             band.pcSetParameter(value, false);
         vBandsChanged(0);
         break;

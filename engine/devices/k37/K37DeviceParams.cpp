@@ -178,11 +178,7 @@ bool bK37GainLevelInRange(CDevice& d, const CParamValue& v)
     const uint32_t c = ulChannelOf(v.m_cParamRef);
     if (c >= std::min(k37Of(d).ulGetModelChannels(), K37_NUM_CHANNELS))
         return false;
-    CGainObj cTrial = k37Image(d).m_cChannelGain[c];
-    CParamValue cTried = v;
-    cTried.m_cParamRef.ulDeviceId = 0;
-    cTrial.pcSetParameter(cTried, false);
-    return cTrial.bIsValid();
+    return bChangeKeepsInRange(k37Image(d).m_cChannelGain[c], v);
 }
 
 // No live meters without a connection: levels show the floor, gain reduction none.

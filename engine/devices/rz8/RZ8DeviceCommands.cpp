@@ -31,20 +31,6 @@
 #include <memory>
 #include <optional>
 
-namespace
-{
-// The trial of a change on a copy of its object: an object already out of range takes any change,
-// so that it can be mended.
-template <class T> bool bRZ8StaysInRange(const T& cObject, const CParamValue& cValue)
-{
-    if (!cObject.bIsValid())
-        return true;
-    T cTrial(cObject);
-    cTrial.pcSetParameter(cValue, false);
-    return cTrial.bIsValid();
-}
-} // namespace
-
 uint32_t CRZ8Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags cFlags)
 {
     const int32_t c = cValue.m_cParamRef.ulChIdx;
@@ -395,7 +381,7 @@ bool CRZ8Device::bApplyChannelValue(const CParamValue& cValue, bool bSend,
     // Applies the change to an object whose range the trial checks first.
     const auto bApplyChecked = [&](auto& cObject)
     {
-        if (!bRZ8StaysInRange(cObject, cValue))
+        if (!bChangeKeepsInRange(cObject, cValue))
         {
             vRefuseChange(cValue, bSend);
             return false;
@@ -424,7 +410,7 @@ bool CRZ8Device::bApplyChannelValue(const CParamValue& cValue, bool bSend,
         if (!pcFilter)
             return false;
         auto* pcBand = dynamic_cast<CFilterDynObj*>(pcFilter);
-        if (pcBand ? !bRZ8StaysInRange(*pcBand, cPool) : !bRZ8StaysInRange(*pcFilter, cPool))
+        if (pcBand ? !bChangeKeepsInRange(*pcBand, cPool) : !bChangeKeepsInRange(*pcFilter, cPool))
         {
             vRefuseChange(cValue, bSend);
             return false;

@@ -517,7 +517,9 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
     switch (r.ulObj)
     {
     case 0:
-        if (s < 0)
+        // A value that would take the slot's gain, delay or a band copy out of range (a peer's, a
+        // link's) is not taken: the system file's check would refuse the device's settings.
+        if (s < 0 || !bChangeKeepsInRange(m_cCurrentSystemGroups[size_t(s)].cGain, cValue))
             return;
         m_cCurrentSystemGroups[size_t(s)].cGain.pcSetParameter(cValue, false);
         if (cFlags.bSend)
@@ -535,7 +537,7 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
             vPostPanelMessage(UIMSG_REDRAW_PANEL_ALL_2);
         return;
     case 2:
-        if (s < 0)
+        if (s < 0 || !bChangeKeepsInRange(m_cCurrentSystemGroups[size_t(s)].cDelay, cValue))
             return;
         m_cCurrentSystemGroups[size_t(s)].cDelay.pcSetParameter(cValue, false);
         if (cFlags.bSend)
@@ -557,6 +559,8 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
                 CFilterDynObj& cBand = m_cCurrentChannels.m_acOutputs[o].m_acBands[size_t(p)];
                 CParamValue v = cValue;
                 v.m_cParamRef.ulExData1 = p;
+                if (!bChangeKeepsInRange(cBand, v))
+                    continue;
                 cBand.pcSetParameter(v, false);
                 if (pcPanel)
                     pcPanel->vClearOwnerFilterCurves(o);
@@ -750,12 +754,24 @@ void CRZ8Device::vAddGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const
             uint64_t& ullMask = m_aullBypassedBands[o + RZ8_NUM_INPUTS];
             if (bBypassAll)
                 ullMask |= uint64_t(1) << p;
-            else
+            const ParamRef cBandRef{m_ulDeviceId, int32_t(o + RZ8_NUM_INPUTS), 3, 0, int32_t(p), 0};
+            const auto fnSet = [&cBand, &cBandRef](int32_t lMethod, uint32_t ulValue)
             {
-                cBand.m_ucBypass = 0;
+                CParamValue v(cBandRef);
+                v.m_cParamRef.ulMthd = lMethod;
+                v.ulValueType = PVT_INTEGER;
+                v.ulValue = ulValue;
+                cBand.pcSetParameter(v, false);
+            };
+            if (!bBypassAll)
+            {
+                fnSet(CFilterObj::BYPASS, 0);
                 ullMask &= ~(uint64_t(1) << p);
             }
-            cBand.m_ulType = cValue.ulValue;
+            // Through the band's own method: a new type brings its Q (a shelf's, a phase band's) and
+            // its gain range with it, as the group's own band gets them. Set alone, a shelf kept the
+            // free band's Q, out of a shelf's range, and no save of the system went through.
+            fnSet(CFilterObj::TYPE, cValue.ulValue);
             if (pcPanel)
                 pcPanel->vRebuildEQCurves(o + RZ8_NUM_INPUTS);
             vAddCommsMessage(pcBuildChannelSettingsMessage(o + RZ8_NUM_INPUTS, 0));

@@ -25,16 +25,6 @@ constexpr int32_t RZ8_MODULE_OBJ_CURRENT = 100;
 constexpr int32_t RZ8_MODULE_OBJ_EDIT = 101;
 constexpr int32_t RZ8_MODULE_LINK_KIND = 1; // module links of bIsObjectInLinkGroup
 
-template <class T> bool bRZ8ModuleValueInRange(const T& cObject, const CParamValue& cValue)
-{
-    // An object already out of range takes any change, so that it can be mended.
-    if (!cObject.bIsValid())
-        return true;
-    T cTrial(cObject);
-    cTrial.pcSetParameter(cValue, false);
-    return cTrial.bIsValid();
-}
-
 uint64_t ullRZ8ModulePanelWord(CBaseControlPanel* pcPanel)
 {
     return reinterpret_cast<uintptr_t>(pcPanel);
@@ -58,7 +48,7 @@ bool CRZ8Device::bExecuteModuleCommand(const CParamValue& cValue, CExecuteFlags 
     {
         if (cModule.m_cGUID.bIsNil())
             return false;
-        if (!bRZ8ModuleValueInRange(cModule.m_cGain, cValue))
+        if (!bChangeKeepsInRange(cModule.m_cGain, cValue))
         {
             vRefuseChange(cValue, bSend);
             return false;
@@ -96,7 +86,7 @@ bool CRZ8Device::bExecuteModuleCommand(const CParamValue& cValue, CExecuteFlags 
         if (cModule.m_cGUID.bIsNil())
             return false;
         const CParamValue cLimited = r.ulMthd == 0 ? cLimitModuleDelay(cValue, cFlags.bLinks) : cValue;
-        if (!bRZ8ModuleValueInRange(cModule.m_cDelay, cLimited))
+        if (!bChangeKeepsInRange(cModule.m_cDelay, cLimited))
         {
             vRefuseChange(cLimited, bSend);
             return false;

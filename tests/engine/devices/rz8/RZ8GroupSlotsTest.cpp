@@ -296,3 +296,40 @@ TEST_F(RZ8GroupSlots, TheOutOfSyncCheckPlacesTheGroupPEQAgainOrLeavesTheGroup)
     EXPECT_TRUE(output0()[0].bIsFree());
     EXPECT_TRUE(d.m_cCurrentSystemGroups[0].cGuid.bIsNil());
 }
+
+// A band added to a group whose member is already on the device: the output's copy takes the type
+// through the band's own method, so a shelf brings its Q as the group's band does (set alone, the copy
+// kept the free band's Q, out of a shelf's range, and the system could no longer be saved). And a value
+// that would take the group's gain, delay or a band out of range (a peer's, a link's) is not applied:
+// the slot and the band's copy would fail the system file's check. In range it is taken.
+TEST_F(RZ8GroupSlots, TheDeviceStaysSaveableWhateverTheGroupIsTold)
+{
+    CRZ8Device& d = dev();
+    m_pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
+    for (uint32_t ulType : {FILTER_TYPE_LOW_SHELF, FILTER_TYPE_HIGH_SHELF, FILTER_TYPE_PHASE})
+        vGroupCommand(-3, 3, ulType, 0, -1);
+    ASSERT_EQ(m_pcGroup->ulGetBandCount(), 3u);
+    for (uint32_t b = 0; b < 3; ++b)
+    {
+        const CFilterDynObj& g = *m_pcGroup->pcGetBand(int32_t(b));
+        const int32_t p = d.nGetOutputFilterIndexByKind(0, 0, int32_t(b));
+        ASSERT_GE(p, 0) << b;
+        EXPECT_EQ(output0()[size_t(p)].m_ulType, g.m_ulType) << b;
+        EXPECT_EQ(output0()[size_t(p)].m_ulQ, g.m_ulQ) << b;
+        EXPECT_EQ(output0()[size_t(p)].m_ulFrequency, g.m_ulFrequency) << b;
+    }
+    CXPString strError;
+    EXPECT_TRUE(d.bValidateLoadedSettings(strError)) << strError.m_strString;
+
+    const int32_t lGain = d.m_cCurrentSystemGroups[0].cGain.m_lGain;
+    vGroupCommand(0, 0, uint32_t(900000), 0, 0, PVT_LEVEL);
+    vGroupCommand(3, 1, uint32_t(INT32_MIN + 7), 0, 0, PVT_LEVEL);
+    vGroupCommand(2, 0, 0xFFFFFFF0u, 0, 0, PVT_DELAY);
+    EXPECT_EQ(d.m_cCurrentSystemGroups[0].cGain.m_lGain, lGain);
+    EXPECT_EQ(m_pcGroup->m_cGain.m_lGain, lGain);
+    EXPECT_TRUE(m_pcGroup->pcGetBand(0)->bIsValid());
+    EXPECT_TRUE(d.bValidateLoadedSettings(strError)) << strError.m_strString;
+
+    vGroupCommand(0, 0, uint32_t(-600), 0, 0, PVT_LEVEL);
+    EXPECT_EQ(d.m_cCurrentSystemGroups[0].cGain.m_lGain, -600);
+}
