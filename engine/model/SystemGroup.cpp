@@ -492,6 +492,11 @@ void CSystemGroup::vToggleEQBypass(const CParamValue& value)
 
 void CSystemGroup::vAddBand(const CParamValue& value, bool bSend)
 {
+    // A type no band can hold (a peer's) adds nothing: the band, and the members' copies of it, would
+    // fail the system file's check.
+    if (!bChangeKeepsInRange(CFilterDynObj(), cIntValue(ParamRef{0, 0, 3, CFilterObj::TYPE, 0, 0},
+                                                        PVT_INTEGER, value.ulValue)))
+        return;
     int i = -1;
     for (int k = 0; k < SYSTEM_GROUP_BANDS && i < 0; ++k)
         if (m_cBands[k].bIsFree())

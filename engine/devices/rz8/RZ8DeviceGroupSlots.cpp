@@ -739,6 +739,19 @@ void CRZ8Device::vAddGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const
                                          [](const CFilterDynObj& b) { return b.bIsFree(); });
             if (it == acBands.end())
                 return; // no room: the command stops here
+            const ParamRef cBandRef{
+                m_ulDeviceId, int32_t(o + RZ8_NUM_INPUTS), 3, 0, int32_t(it - acBands.begin()), 0};
+            const auto cSetting = [&cBandRef](int32_t lMethod, uint32_t ulValue)
+            {
+                CParamValue v(cBandRef);
+                v.m_cParamRef.ulMthd = lMethod;
+                v.ulValueType = PVT_INTEGER;
+                v.ulValue = ulValue;
+                return v;
+            };
+            // A type no band can hold adds nothing (the system file's check would refuse the band).
+            if (!bChangeKeepsInRange(*it, cSetting(CFilterObj::TYPE, cValue.ulValue)))
+                return;
             if (pcPanel)
                 pcPanel->vClearEQCurves(o + RZ8_NUM_INPUTS);
             for (CFilterDynObj& b : acBands)
@@ -754,24 +767,15 @@ void CRZ8Device::vAddGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const
             uint64_t& ullMask = m_aullBypassedBands[o + RZ8_NUM_INPUTS];
             if (bBypassAll)
                 ullMask |= uint64_t(1) << p;
-            const ParamRef cBandRef{m_ulDeviceId, int32_t(o + RZ8_NUM_INPUTS), 3, 0, int32_t(p), 0};
-            const auto fnSet = [&cBand, &cBandRef](int32_t lMethod, uint32_t ulValue)
-            {
-                CParamValue v(cBandRef);
-                v.m_cParamRef.ulMthd = lMethod;
-                v.ulValueType = PVT_INTEGER;
-                v.ulValue = ulValue;
-                cBand.pcSetParameter(v, false);
-            };
             if (!bBypassAll)
             {
-                fnSet(CFilterObj::BYPASS, 0);
+                cBand.pcSetParameter(cSetting(CFilterObj::BYPASS, 0), false);
                 ullMask &= ~(uint64_t(1) << p);
             }
             // Through the band's own method: a new type brings its Q (a shelf's, a phase band's) and
             // its gain range with it, as the group's own band gets them. Set alone, a shelf kept the
             // free band's Q, out of a shelf's range, and no save of the system went through.
-            fnSet(CFilterObj::TYPE, cValue.ulValue);
+            cBand.pcSetParameter(cSetting(CFilterObj::TYPE, cValue.ulValue), false);
             if (pcPanel)
                 pcPanel->vRebuildEQCurves(o + RZ8_NUM_INPUTS);
             vAddCommsMessage(pcBuildChannelSettingsMessage(o + RZ8_NUM_INPUTS, 0));

@@ -299,7 +299,8 @@ TEST_F(RZ8GroupSlots, TheOutOfSyncCheckPlacesTheGroupPEQAgainOrLeavesTheGroup)
 
 // A band added to a group whose member is already on the device: the output's copy takes the type
 // through the band's own method, so a shelf brings its Q as the group's band does (set alone, the copy
-// kept the free band's Q, out of a shelf's range, and the system could no longer be saved). And a value
+// kept the free band's Q, out of a shelf's range, and the system could no longer be saved); a type no
+// band can hold adds no band. And a value
 // that would take the group's gain, delay or a band out of range (a peer's, a link's) is not applied:
 // the slot and the band's copy would fail the system file's check. In range it is taken.
 TEST_F(RZ8GroupSlots, TheDeviceStaysSaveableWhateverTheGroupIsTold)
@@ -308,6 +309,7 @@ TEST_F(RZ8GroupSlots, TheDeviceStaysSaveableWhateverTheGroupIsTold)
     m_pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
     for (uint32_t ulType : {FILTER_TYPE_LOW_SHELF, FILTER_TYPE_HIGH_SHELF, FILTER_TYPE_PHASE})
         vGroupCommand(-3, 3, ulType, 0, -1);
+    vGroupCommand(-3, 3, 50275, 0, -1); // no band has this type
     ASSERT_EQ(m_pcGroup->ulGetBandCount(), 3u);
     for (uint32_t b = 0; b < 3; ++b)
     {

@@ -1,0 +1,146 @@
+// libs: vantor_rz8 vantor_k37 vantor_rz6 vantor_devices_common vantor_model vantor_core vantor_graphics
+// vantor_foundation Arbitrary changes through the core's command interface to a small system, as controls,
+// peers, links and groups make them: an RZ8 whose module 0 is a member of a system group and whose input 0
+// and module 1 are members of a link group, and a K37 and an RZ6 joined by a device link. Whatever the
+// changes, every device's settings still pass the system file's check afterwards, so that a save of
+// the system goes through and opens again.
+//
+// Byte 0 sets the scene: bit 0 changes sent (to the units' queues, emptied after each input), bit 1
+// links and groups followed. The rest is records of 21 bytes: the target (byte % 5: the RZ8, the K37,
+// the RZ6, the system group, the link group), then a reference and its value (FuzzParamRefs.h). A
+// device's own commands (channel -1) ask the user and are left out; a group's reference names the
+// group in its channel.
+#include "FuzzParamRefs.h"
+
+#include "core/Core.h"
+#include "core/CoreGroupLinks.h"
+#include "devices/k37/K37Device.h"
+#include "devices/rz6/RZ6Device.h"
+#include "devices/rz8/RZ8Device.h"
+#include "model/LinkGroup.h"
+#include "model/LinkInfo.h"
+#include "model/ModelObjectFactory.h"
+#include "model/SystemGroup.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+struct CRig
+{
+    CModelObjectFactory cFactory;
+    CCore* pCore = nullptr;
+    CRZ8Device* pRZ8 = nullptr;
+    CK37Device* pK37 = nullptr;
+    CRZ6Device* pRZ6 = nullptr;
+    int32_t lSystemGroup = 0;
+    int32_t lLinkGroup = 0;
+};
+
+template <class T> T* pcAdd(CCore& core, int32_t lModel, int32_t lId, uint8_t ucMAC)
+{
+    auto* p = new T(&core, lModel, lId, CXPString("fuzz"));
+    const uint8_t auc[6] = {0x00, 0x1D, 0xC1, 0x5A, 0x00, ucMAC};
+    std::memcpy(p->m_ucMAC, auc, 6);
+    core.vAddDevice(p, 0, false);
+    return p;
+}
+
+// The groups, made again (with their members) when a change deleted them or took members away.
+void vEnsureGroups(CRig& r)
+{
+    CCore& core = *r.pCore;
+    CSystemGroup* pGroup = core.pcGetSystemGroup(r.lSystemGroup);
+    if (!pGroup)
+    {
+        pGroup =
+            pcFindOrCreateSystemGroup(core, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+        if (!pGroup)
+            std::abort();
+        r.lSystemGroup = pGroup->ulGetGroupId();
+    }
+    if (!pGroup->bHasMember(r.pRZ8->m_ulDeviceId, r.pRZ8->m_ucMAC, 0))
+        pGroup->vAddMember(r.pRZ8->m_ulDeviceId, r.pRZ8->m_ucMAC, 0);
+    CLinkGroup* pLink = core.pcGetLinkGroup(r.lLinkGroup);
+    if (!pLink)
+    {
+        pLink = pcFindOrCreateLinkGroup(core, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
+        if (!pLink)
+            std::abort();
+        r.lLinkGroup = pLink->m_ulLinkId;
+    }
+    if (!pLink->bHasMember(r.pRZ8->m_ulDeviceId, r.pRZ8->m_ucMAC, 0))
+        pLink->vAddInputMember(r.pRZ8->m_ulDeviceId, r.pRZ8->m_ucMAC, 0);
+}
+
+CRig& cRig()
+{
+    static CRig* s_pRig = []
+    {
+        auto* r = new CRig();
+        pcSetCoreObjectFactory(&r->cFactory);
+        r->pCore = new CCore();
+        CCore& core = *r->pCore;
+        core.m_bOnline = true; // no sockets: only the command path looks at it
+        r->pRZ8 = pcAdd<CRZ8Device>(core, 600, 11, 1);
+        r->pK37 = pcAdd<CK37Device>(core, 201, 12, 2);
+        r->pRZ6 = pcAdd<CRZ6Device>(core, 301, 13, 3);
+        CLinkInfo* pLink = new CLinkInfo(LINK_KIND_DEVICE);
+        pLink->vAddMember(ParamRef{r->pK37->m_ulDeviceId, 0, 0, 0, 0, 0});
+        pLink->vAddMember(ParamRef{r->pRZ6->m_ulDeviceId, 0, 0, 0, 0, 0});
+        pLink->m_ulFlags = 1; // link all
+        core.m_vecLinks.push_back(pLink);
+        vEnsureGroups(*r);
+        return r;
+    }();
+    return *s_pRig;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static const bool s_bQuiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)s_bQuiet;
+    CRig& r = cRig();
+    CCore& core = *r.pCore;
+    vEnsureGroups(r);
+    const CExecuteFlags cFlags{.bSend = (data[0] & 1) != 0, .bLinks = (data[0] & 2) != 0};
+    CDevice* const apDevices[] = {r.pRZ8, r.pK37, r.pRZ6};
+    constexpr size_t RECORD = 1 + fuzzrefs::REF_BYTES;
+    for (size_t i = 1; i + RECORD <= size; i += RECORD)
+    {
+        const uint8_t ucTarget = data[i] % 5;
+        const uint8_t* p = data + i + 1;
+        ParamRef ref;
+        if (ucTarget < 3)
+        {
+            ref = fuzzrefs::cRef(p, apDevices[ucTarget]->m_ulDeviceId);
+            if (ref.ulChIdx == -1)
+                continue;
+        }
+        else
+        {
+            ref = fuzzrefs::cRef(p, ucTarget == 3 ? PARAMREF_SYSTEM_GROUP : PARAMREF_LINK_GROUP);
+            ref.ulChIdx = ucTarget == 3 ? r.lSystemGroup : r.lLinkGroup;
+        }
+        core.ulExecuteCommand(fuzzrefs::cValue(p, ref), nullptr, nullptr, cFlags);
+    }
+    for (CDevice* pDevice : apDevices)
+    {
+        pDevice->vClearQueue();
+        CXPString strError;
+        if (!pDevice->bValidateLoadedSettings(strError))
+        {
+            std::fprintf(stderr, "%s\n", strError.m_strString.c_str());
+            std::abort();
+        }
+    }
+    return 0;
+}
