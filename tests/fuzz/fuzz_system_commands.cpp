@@ -1,22 +1,26 @@
-// libs: vantor_rz8 vantor_k37 vantor_rz6 vantor_devices_common vantor_model vantor_core vantor_graphics
-// vantor_foundation Arbitrary changes through the core's command interface to a small system, as controls,
-// peers, links and groups make them: an RZ8 whose module 0 is a member of a system group and whose input 0
-// and module 1 are members of a link group, and a K37 and an RZ6 joined by a device link. Whatever the
-// changes, every device's settings still pass the system file's check afterwards, so that a save of
-// the system goes through and opens again.
+// libs: vantor_rz8 vantor_k37 vantor_rz6 vantor_rz7 vantor_tqn29 vantor_j9 vantor_devices_common
+// libs: vantor_model vantor_core vantor_graphics vantor_foundation
+// Arbitrary changes through the core's command interface to a small system, as controls, peers, links
+// and groups make them: an RZ8 whose module 0 is a member of a system group and whose input 0 and
+// module 1 are members of a link group, and a K37, an RZ6, an RZ7, a TQN29 and a J9 joined by a
+// device link. Whatever the changes, every device's settings still pass the system file's check
+// afterwards, so that a save of the system goes through and opens again.
 //
 // Byte 0 sets the scene: bit 0 changes sent (to the units' queues, emptied after each input), bit 1
-// links and groups followed. The rest is records of 21 bytes: the target (byte % 5: the RZ8, the K37,
-// the RZ6, the system group, the link group), then a reference and its value (FuzzParamRefs.h). A
-// device's own commands (channel -1) ask the user and are left out; a group's reference names the
-// group in its channel.
+// links and groups followed. The rest is records of 21 bytes: the target (byte % 8: the RZ8, the K37,
+// the RZ6, the RZ7, the TQN29, the J9, the system group, the link group), then a reference and its
+// value (FuzzParamRefs.h). A device's own commands (channel -1) ask the user and are left out; a
+// group's reference names the group in its channel.
 #include "FuzzParamRefs.h"
 
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
+#include "devices/j9/J9Device.h"
 #include "devices/k37/K37Device.h"
 #include "devices/rz6/RZ6Device.h"
+#include "devices/rz7/RZ7Device.h"
 #include "devices/rz8/RZ8Device.h"
+#include "devices/tqn29/TQN29Device.h"
 #include "model/LinkGroup.h"
 #include "model/LinkInfo.h"
 #include "model/ModelObjectFactory.h"
@@ -26,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -37,6 +42,9 @@ struct CRig
     CRZ8Device* pRZ8 = nullptr;
     CK37Device* pK37 = nullptr;
     CRZ6Device* pRZ6 = nullptr;
+    CRZ7Device* pRZ7 = nullptr;
+    CTQN29Device* pTQN29 = nullptr;
+    CJ9Device* pJ9 = nullptr;
     int32_t lSystemGroup = 0;
     int32_t lLinkGroup = 0;
 };
@@ -89,9 +97,12 @@ CRig& cRig()
         r->pRZ8 = pcAdd<CRZ8Device>(core, 600, 11, 1);
         r->pK37 = pcAdd<CK37Device>(core, 201, 12, 2);
         r->pRZ6 = pcAdd<CRZ6Device>(core, 301, 13, 3);
+        r->pRZ7 = pcAdd<CRZ7Device>(core, 501, 14, 4);
+        r->pTQN29 = pcAdd<CTQN29Device>(core, 502, 15, 5);
+        r->pJ9 = pcAdd<CJ9Device>(core, 223, 16, 6);
         CLinkInfo* pLink = new CLinkInfo(LINK_KIND_DEVICE);
-        pLink->vAddMember(ParamRef{r->pK37->m_ulDeviceId, 0, 0, 0, 0, 0});
-        pLink->vAddMember(ParamRef{r->pRZ6->m_ulDeviceId, 0, 0, 0, 0, 0});
+        for (CDevice* p : std::initializer_list<CDevice*>{r->pK37, r->pRZ6, r->pRZ7, r->pTQN29, r->pJ9})
+            pLink->vAddMember(ParamRef{p->m_ulDeviceId, 0, 0, 0, 0, 0});
         pLink->m_ulFlags = 1; // link all
         core.m_vecLinks.push_back(pLink);
         vEnsureGroups(*r);
@@ -112,14 +123,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CCore& core = *r.pCore;
     vEnsureGroups(r);
     const CExecuteFlags cFlags{.bSend = (data[0] & 1) != 0, .bLinks = (data[0] & 2) != 0};
-    CDevice* const apDevices[] = {r.pRZ8, r.pK37, r.pRZ6};
+    CDevice* const apDevices[] = {r.pRZ8, r.pK37, r.pRZ6, r.pRZ7, r.pTQN29, r.pJ9};
+    constexpr uint8_t DEVICES = sizeof apDevices / sizeof apDevices[0];
     constexpr size_t RECORD = 1 + fuzzrefs::REF_BYTES;
     for (size_t i = 1; i + RECORD <= size; i += RECORD)
     {
-        const uint8_t ucTarget = data[i] % 5;
+        const uint8_t ucTarget = data[i] % (DEVICES + 2);
         const uint8_t* p = data + i + 1;
         ParamRef ref;
-        if (ucTarget < 3)
+        if (ucTarget < DEVICES)
         {
             ref = fuzzrefs::cRef(p, apDevices[ucTarget]->m_ulDeviceId);
             if (ref.ulChIdx == -1)
@@ -127,8 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         else
         {
-            ref = fuzzrefs::cRef(p, ucTarget == 3 ? PARAMREF_SYSTEM_GROUP : PARAMREF_LINK_GROUP);
-            ref.ulChIdx = ucTarget == 3 ? r.lSystemGroup : r.lLinkGroup;
+            const bool bSystemGroup = ucTarget == DEVICES;
+            ref = fuzzrefs::cRef(p, bSystemGroup ? PARAMREF_SYSTEM_GROUP : PARAMREF_LINK_GROUP);
+            ref.ulChIdx = bSystemGroup ? r.lSystemGroup : r.lLinkGroup;
         }
         core.ulExecuteCommand(fuzzrefs::cValue(p, ref), nullptr, nullptr, cFlags);
     }
