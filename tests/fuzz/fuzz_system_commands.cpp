@@ -7,11 +7,13 @@
 // afterwards, so that a save of the system goes through and opens again.
 //
 // Byte 0 sets the scene: bit 0 changes sent (to the units' queues, emptied after each input), bit 1
-// links and groups followed. The rest is records of 21 bytes: the target (byte % 8: the RZ8, the K37,
-// the RZ6, the RZ7, the TQN29, the J9, the system group, the link group), then a reference and its
-// value (FuzzParamRefs.h). A device's own commands (channel -1) ask the user and are left out; a
-// group's reference names the group in its channel.
+// links and groups followed, bit 2 each device's record stored and read back into a fresh device. The rest is
+// records of 21 bytes: the target (byte % 8: the RZ8, the K37, the RZ6, the RZ7, the TQN29, the J9, the
+// system group, the link group), then a reference and its value (FuzzParamRefs.h). A device's own commands
+// (channel -1) ask the user and are left out; a group's reference names the group in its channel.
 #include "FuzzParamRefs.h"
+#include "FuzzRZ8Device.h"
+#include "FuzzSystemRoundTrip.h"
 
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 namespace
 {
@@ -83,6 +86,12 @@ void vEnsureGroups(CRig& r)
     }
     if (!pLink->bHasMember(r.pRZ8->m_ulDeviceId, r.pRZ8->m_ucMAC, 0))
         pLink->vAddInputMember(r.pRZ8->m_ulDeviceId, r.pRZ8->m_ucMAC, 0);
+}
+
+template <class T> void vCheckFresh(T& d)
+{
+    fuzzroundtrip::vCheckSavesAndReopens(
+        d, [&d] { return std::unique_ptr<CDevice>(new T(nullptr, d.m_ulModelId, 1, CXPString("fresh"))); });
 }
 
 CRig& cRig()
@@ -146,8 +155,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         core.ulExecuteCommand(fuzzrefs::cValue(p, ref), nullptr, nullptr, cFlags);
     }
     for (CDevice* pDevice : apDevices)
-    {
         pDevice->vClearQueue();
+    if (data[0] & 4)
+    {
+        fuzzroundtrip::vCheckSavesAndReopens(*r.pRZ8, [&r] { return pcFreshRZ8Device(*r.pRZ8); });
+        vCheckFresh<CK37Device>(*r.pK37);
+        vCheckFresh<CRZ6Device>(*r.pRZ6);
+        vCheckFresh<CRZ7Device>(*r.pRZ7);
+        vCheckFresh<CTQN29Device>(*r.pTQN29);
+        vCheckFresh<CJ9Device>(*r.pJ9);
+        return 0;
+    }
+    for (CDevice* pDevice : apDevices)
+    {
         CXPString strError;
         if (!pDevice->bValidateLoadedSettings(strError))
         {
