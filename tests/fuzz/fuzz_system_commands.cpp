@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (ucTarget < DEVICES)
         {
             ref = fuzzrefs::cRef(p, apDevices[ucTarget]->m_ulDeviceId);
-            if (ref.ulChIdx == -1)
+            if (apDevices[ucTarget]->bAsksUser(ref))
                 continue;
         }
         else
