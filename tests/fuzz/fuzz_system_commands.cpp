@@ -7,10 +7,11 @@
 // afterwards, so that a save of the system goes through and opens again.
 //
 // Byte 0 sets the scene: bit 0 changes sent (to the units' queues, emptied after each input), bit 1
-// links and groups followed, bit 2 each device's record stored and read back into a fresh device. The rest is
-// records of 21 bytes: the target (byte % 8: the RZ8, the K37, the RZ6, the RZ7, the TQN29, the J9, the
-// system group, the link group), then a reference and its value (FuzzParamRefs.h). A device's own commands
-// (channel -1) ask the user and are left out; a group's reference names the group in its channel.
+// links and groups followed, bit 2 each device's record stored and read back into a fresh device.
+// The rest is records of 21 bytes: the target (bits 0-6 modulo 8: the RZ8, the K37, the RZ6, the RZ7,
+// the TQN29, the J9, the system group, the link group; bit 7: the change comes from a peer program),
+// then a reference and its value (FuzzParamRefs.h). Changes that ask the user first (a window) are
+// left out; a group's reference names the group in its channel.
 #include "FuzzParamRefs.h"
 #include "FuzzRZ8Device.h"
 #include "FuzzSystemRoundTrip.h"
@@ -137,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     constexpr size_t RECORD = 1 + fuzzrefs::REF_BYTES;
     for (size_t i = 1; i + RECORD <= size; i += RECORD)
     {
-        const uint8_t ucTarget = data[i] % (DEVICES + 2);
+        const uint8_t ucTarget = uint8_t((data[i] & 0x7F) % (DEVICES + 2));
+        const bool bFromPeer = (data[i] & 0x80) != 0;
         const uint8_t* p = data + i + 1;
         ParamRef ref;
         if (ucTarget < DEVICES)
@@ -152,7 +154,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ref = fuzzrefs::cRef(p, bSystemGroup ? PARAMREF_SYSTEM_GROUP : PARAMREF_LINK_GROUP);
             ref.ulChIdx = bSystemGroup ? r.lSystemGroup : r.lLinkGroup;
         }
-        core.ulExecuteCommand(fuzzrefs::cValue(p, ref), nullptr, nullptr, cFlags);
+        const CParamValue cValue = fuzzrefs::cValue(p, ref);
+        if (!bFromPeer)
+            core.ulExecuteCommand(cValue, nullptr, nullptr, cFlags);
+        else if (ucTarget < DEVICES)
+            apDevices[ucTarget]->vApplyPeerParameter(cValue);
+        else if (ucTarget == DEVICES)
+        {
+            if (CSystemGroup* pGroup = core.pcGetSystemGroup(r.lSystemGroup))
+                pGroup->vApplyPeerParameter(cValue);
+        }
+        else if (CLinkGroup* pLink = core.pcGetLinkGroup(r.lLinkGroup))
+            pLink->vApplyPeerParameter(cValue);
     }
     for (CDevice* pDevice : apDevices)
         pDevice->vClearQueue();
