@@ -1,17 +1,19 @@
 // libs: vantor_rz8 vantor_k37 vantor_rz6 vantor_rz7 vantor_tqn29 vantor_j9 vantor_devices_common
-// libs: vantor_model vantor_core vantor_graphics vantor_foundation
-// Arbitrary changes through the core's command interface to a small system, as controls, peers, links
-// and groups make them: an RZ8 whose module 0 is a member of a system group and whose input 0 and
-// module 1 are members of a link group, and a K37, an RZ6, an RZ7, a TQN29 and a J9 joined by a
-// device link. Whatever the changes, every device's settings still pass the system file's check
-// afterwards, so that a save of the system goes through and opens again.
+// libs: vantor_remotes vantor_model vantor_core vantor_graphics vantor_foundation
+// Arbitrary changes through the core's command interface to a small system, as controls, peers,
+// links and groups make them: an RZ8 whose module 0 is a member of a system group and whose input 0
+// and module 1 are members of a link group, a K37, an RZ6, an RZ7, a TQN29 and a J9 joined by a
+// device link, and two wall remotes (a touch screen and a button panel). Whatever the changes, every
+// device's settings still pass the system file's check afterwards, so that a save of the system goes
+// through and opens again.
 //
 // Byte 0 sets the scene: bit 0 changes sent (to the units' queues, emptied after each input), bit 1
 // links and groups followed, bit 2 each device's record stored and read back into a fresh device.
-// The rest is records of 21 bytes: the target (bits 0-6 modulo 8: the RZ8, the K37, the RZ6, the RZ7,
-// the TQN29, the J9, the system group, the link group; bit 7: the change comes from a peer program),
-// then a reference and its value (FuzzParamRefs.h). Changes that ask the user first (a window) are
-// left out; a group's reference names the group in its channel.
+// The rest is records of 21 bytes: the target (bits 0-6 modulo 10: the RZ8, the K37, the RZ6, the
+// RZ7, the TQN29, the J9, the touch-screen and the button remote, the system group, the link group;
+// bit 7: the change comes from a peer program), then a reference and its value (FuzzParamRefs.h).
+// Changes that ask the user first (a window) are left out; a group's reference names the group in
+// its channel.
 #include "FuzzParamRefs.h"
 #include "FuzzRZ8Device.h"
 #include "FuzzSystemRoundTrip.h"
@@ -20,6 +22,8 @@
 #include "core/CoreGroupLinks.h"
 #include "devices/j9/J9Device.h"
 #include "devices/k37/K37Device.h"
+#include "devices/remotes/HB6Device.h"
+#include "devices/remotes/PXRDevice.h"
 #include "devices/rz6/RZ6Device.h"
 #include "devices/rz7/RZ7Device.h"
 #include "devices/rz8/RZ8Device.h"
@@ -49,6 +53,8 @@ struct CRig
     CRZ7Device* pRZ7 = nullptr;
     CTQN29Device* pTQN29 = nullptr;
     CJ9Device* pJ9 = nullptr;
+    CHB6Device* pHB6 = nullptr;
+    CPXRDevice* pPXR = nullptr;
     int32_t lSystemGroup = 0;
     int32_t lLinkGroup = 0;
 };
@@ -110,6 +116,8 @@ CRig& cRig()
         r->pRZ7 = pcAdd<CRZ7Device>(core, 501, 14, 4);
         r->pTQN29 = pcAdd<CTQN29Device>(core, 502, 15, 5);
         r->pJ9 = pcAdd<CJ9Device>(core, 223, 16, 6);
+        r->pHB6 = pcAdd<CHB6Device>(core, 405, 17, 7);
+        r->pPXR = pcAdd<CPXRDevice>(core, 401, 18, 8);
         CLinkInfo* pLink = new CLinkInfo(LINK_KIND_DEVICE);
         for (CDevice* p : std::initializer_list<CDevice*>{r->pK37, r->pRZ6, r->pRZ7, r->pTQN29, r->pJ9})
             pLink->vAddMember(ParamRef{p->m_ulDeviceId, 0, 0, 0, 0, 0});
@@ -133,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CCore& core = *r.pCore;
     vEnsureGroups(r);
     const CExecuteFlags cFlags{.bSend = (data[0] & 1) != 0, .bLinks = (data[0] & 2) != 0};
-    CDevice* const apDevices[] = {r.pRZ8, r.pK37, r.pRZ6, r.pRZ7, r.pTQN29, r.pJ9};
+    CDevice* const apDevices[] = {r.pRZ8, r.pK37, r.pRZ6, r.pRZ7, r.pTQN29, r.pJ9, r.pHB6, r.pPXR};
     constexpr uint8_t DEVICES = sizeof apDevices / sizeof apDevices[0];
     constexpr size_t RECORD = 1 + fuzzrefs::REF_BYTES;
     for (size_t i = 1; i + RECORD <= size; i += RECORD)
@@ -177,6 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         vCheckFresh<CRZ7Device>(*r.pRZ7);
         vCheckFresh<CTQN29Device>(*r.pTQN29);
         vCheckFresh<CJ9Device>(*r.pJ9);
+        vCheckFresh<CHB6Device>(*r.pHB6);
+        vCheckFresh<CPXRDevice>(*r.pPXR);
         return 0;
     }
     for (CDevice* pDevice : apDevices)
