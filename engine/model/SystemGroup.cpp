@@ -711,12 +711,14 @@ void CSystemGroup::pcSetParameter(const CParamValue& cValue, bool bSend, bool, b
         case 8:
         {
             const int32_t i = r.ulExData1;
-            if (i >= 0 && i < SYSTEM_GROUP_BANDS)
+            const CParamValue cType =
+                cIntValue(ParamRef{0, 0, 3, CFilterObj::TYPE, i, 0}, PVT_INTEGER, value.ulValue);
+            // A type no band can hold (a unit's report, a peer's) adds nothing, as for method 3.
+            if (i >= 0 && i < SYSTEM_GROUP_BANDS && bChangeKeepsInRange(CFilterDynObj(), cType))
             {
                 m_cBands[i].vSetGroupId(m_ulGroupId);
                 m_cBands[i].vSetBandIndex(static_cast<uint8_t>(i));
-                m_cBands[i].pcSetParameter(
-                    cIntValue(ParamRef{0, 0, 3, CFilterObj::TYPE, i, 0}, PVT_INTEGER, value.ulValue), false);
+                m_cBands[i].pcSetParameter(cType, false);
                 vWithPanel([i](ISystemViewGroupHooks& h, CBaseControlPanel* p) { h.vAddBandCurve(p, i); });
                 vSetActiveBand(i);
                 vBandsChanged(0);

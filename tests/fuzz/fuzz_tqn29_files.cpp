@@ -84,8 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (bLoaded && ulKind >= 1 && ulKind <= 2 && d.m_sDeviceInfo.ucActivePreset != 0)
         __builtin_trap();
-    // The linked outputs stay alike after a channel file.
-    if (bLoaded && ulKind >= 3 &&
+    // The linked outputs stay alike after a channel file for one of them. (Another output's file leaves
+    // them as a settings file loaded before may have set them apart.)
+    if (bLoaded && (ulOutput == 2 || ulOutput == 8) && ulKind >= 3 &&
         d.m_cCurrentProcObjs.m_cOutputGain[2].m_lGain != d.m_cCurrentProcObjs.m_cOutputGain[8].m_lGain)
         __builtin_trap();
     fuzzroundtrip::vCheckSavesAndReopens(

@@ -310,6 +310,7 @@ TEST_F(RZ8GroupSlots, TheDeviceStaysSaveableWhateverTheGroupIsTold)
     for (uint32_t ulType : {FILTER_TYPE_LOW_SHELF, FILTER_TYPE_HIGH_SHELF, FILTER_TYPE_PHASE})
         vGroupCommand(-3, 3, ulType, 0, -1);
     vGroupCommand(-3, 3, 50275, 0, -1); // no band has this type
+    vGroupCommand(-3, 8, 50275, 5, 0);  // nor as a unit reports a band at index 5
     ASSERT_EQ(m_pcGroup->ulGetBandCount(), 3u);
     for (uint32_t b = 0; b < 3; ++b)
     {
