@@ -46,7 +46,13 @@ namespace
 
 struct CRig
 {
-    CModelObjectFactory cFactory;
+    ~CRig()
+    {
+        if (!pCore)
+            return;
+        pCore->m_bOnline = false;
+        delete pCore;
+    }
     CCore* pCore = nullptr;
     CRZ8Device* pRZ8 = nullptr;
     CK37Device* pK37 = nullptr;
@@ -69,7 +75,7 @@ template <class T> T* pcAdd(CCore& core, int32_t lModel, int32_t lId, uint8_t uc
     return p;
 }
 
-// The groups, made again (with their members) when a change deleted them or took members away.
+// The groups with their members.
 void vEnsureGroups(CRig& r)
 {
     CCore& core = *r.pCore;
@@ -102,32 +108,31 @@ template <class T> void vCheckFresh(T& d)
         d, [&d] { return std::unique_ptr<CDevice>(new T(nullptr, d.m_ulModelId, 1, CXPString("fresh"))); });
 }
 
-CRig& cRig()
+// A system made afresh for each input, so that every finding reproduces from its input alone.
+std::unique_ptr<CRig> pcMakeRig()
 {
-    static CRig* s_pRig = []
-    {
-        auto* r = new CRig();
-        pcSetCoreObjectFactory(&r->cFactory);
-        r->pCore = new CCore();
-        CCore& core = *r->pCore;
-        core.m_bOnline = true; // no sockets: only the command path looks at it
-        r->pRZ8 = pcAdd<CRZ8Device>(core, 600, 11, 1);
-        r->pK37 = pcAdd<CK37Device>(core, 201, 12, 2);
-        r->pRZ6 = pcAdd<CRZ6Device>(core, 301, 13, 3);
-        r->pRZ7 = pcAdd<CRZ7Device>(core, 501, 14, 4);
-        r->pTQN29 = pcAdd<CTQN29Device>(core, 502, 15, 5);
-        r->pJ9 = pcAdd<CJ9Device>(core, 223, 16, 6);
-        r->pHB6 = pcAdd<CHB6Device>(core, 405, 17, 7);
-        r->pPXR = pcAdd<CPXRDevice>(core, 401, 18, 8);
-        CLinkInfo* pLink = new CLinkInfo(LINK_KIND_DEVICE);
-        for (CDevice* p : std::initializer_list<CDevice*>{r->pK37, r->pRZ6, r->pRZ7, r->pTQN29, r->pJ9})
-            pLink->vAddMember(ParamRef{p->m_ulDeviceId, 0, 0, 0, 0, 0});
-        pLink->m_ulFlags = 1; // link all
-        core.m_vecLinks.push_back(pLink);
-        vEnsureGroups(*r);
-        return r;
-    }();
-    return *s_pRig;
+    static CModelObjectFactory s_cFactory;
+    static const bool s_bFactory = (pcSetCoreObjectFactory(&s_cFactory), true);
+    (void)s_bFactory;
+    auto r = std::make_unique<CRig>();
+    r->pCore = new CCore();
+    CCore& core = *r->pCore;
+    core.m_bOnline = true; // no sockets: only the command path looks at it
+    r->pRZ8 = pcAdd<CRZ8Device>(core, 600, 11, 1);
+    r->pK37 = pcAdd<CK37Device>(core, 201, 12, 2);
+    r->pRZ6 = pcAdd<CRZ6Device>(core, 301, 13, 3);
+    r->pRZ7 = pcAdd<CRZ7Device>(core, 501, 14, 4);
+    r->pTQN29 = pcAdd<CTQN29Device>(core, 502, 15, 5);
+    r->pJ9 = pcAdd<CJ9Device>(core, 223, 16, 6);
+    r->pHB6 = pcAdd<CHB6Device>(core, 405, 17, 7);
+    r->pPXR = pcAdd<CPXRDevice>(core, 401, 18, 8);
+    CLinkInfo* pLink = new CLinkInfo(LINK_KIND_DEVICE);
+    for (CDevice* p : std::initializer_list<CDevice*>{r->pK37, r->pRZ6, r->pRZ7, r->pTQN29, r->pJ9})
+        pLink->vAddMember(ParamRef{p->m_ulDeviceId, 0, 0, 0, 0, 0});
+    pLink->m_ulFlags = 1; // link all
+    core.m_vecLinks.push_back(pLink);
+    vEnsureGroups(*r);
+    return r;
 }
 
 } // namespace
@@ -138,9 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static const bool s_bQuiet = std::freopen("/dev/null", "w", stdout) != nullptr;
     (void)s_bQuiet;
-    CRig& r = cRig();
+    const std::unique_ptr<CRig> pcRig = pcMakeRig();
+    CRig& r = *pcRig;
     CCore& core = *r.pCore;
-    vEnsureGroups(r);
     const CExecuteFlags cFlags{.bSend = (data[0] & 1) != 0, .bLinks = (data[0] & 2) != 0};
     CDevice* const apDevices[] = {r.pRZ8, r.pK37, r.pRZ6, r.pRZ7, r.pTQN29, r.pJ9, r.pHB6, r.pPXR};
     constexpr uint8_t DEVICES = sizeof apDevices / sizeof apDevices[0];
