@@ -4,9 +4,12 @@
 // values a family's tables hold (bytes for the words, methods below 1100), so that most references
 // reach a row.
 
+#include "core/Device.h"
 #include "core/ParamValue.h"
+#include "foundation/XPString.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace fuzzrefs
@@ -42,5 +45,29 @@ inline CParamValue cValue(const uint8_t* p, const ParamRef& r)
     v.ulValue = uint32_t(lWord(p + 12));
     v.lValue = lWord(p + 16);
     return v;
+}
+
+// Each reference of the bytes from data + 1 on asked of the device (its value, whether it is enabled,
+// hidden, locked, linkable or shared, its kind) and, on a channel, executed as a change (sent when
+// bSend); then the device's settings must pass the system file's check, else the run aborts.
+inline void vAskAndChangeEach(CDevice& d, const uint8_t* data, size_t size, bool bSend)
+{
+    for (size_t i = 1; i + REF_BYTES <= size; i += REF_BYTES)
+    {
+        const ParamRef r = cRef(data + i, d.m_ulDeviceId);
+        (void)d.cGetParameter(r);
+        (void)d.bIsParameterEnabled(r);
+        (void)d.bIsParameterHidden(r);
+        (void)d.bIsParameterLocked(r);
+        (void)d.bIsLinkableParam(r);
+        (void)d.ulGetParamType(r);
+        const CParamValue v = cValue(data + i, r);
+        (void)d.bIsParameterSharedWithPeers(v);
+        if (r.ulChIdx != -1)
+            d.ulExecuteCommand(v, CExecuteFlags{.bSend = bSend});
+    }
+    CXPString strError;
+    if (!d.bValidateLoadedSettings(strError))
+        std::abort();
 }
 } // namespace fuzzrefs

@@ -30,23 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool bSend = (data[0] & 4) != 0;
     for (uint8_t& uc : d.m_cCurrentMemInfo.aucLinkMask)
         uc = static_cast<uint8_t>(data[0] >> 3);
-
-    for (size_t i = 1; i + fuzzrefs::REF_BYTES <= size; i += fuzzrefs::REF_BYTES)
-    {
-        const ParamRef r = fuzzrefs::cRef(data + i, d.m_ulDeviceId);
-        (void)d.cGetParameter(r);
-        (void)d.bIsParameterEnabled(r);
-        (void)d.bIsParameterHidden(r);
-        (void)d.bIsParameterLocked(r);
-        (void)d.bIsLinkableParam(r);
-        (void)d.ulGetParamType(r);
-        const CParamValue v = fuzzrefs::cValue(data + i, r);
-        (void)d.bIsParameterSharedWithPeers(v);
-        if (r.ulChIdx != -1)
-            d.ulExecuteCommand(v, CExecuteFlags{.bSend = bSend});
-    }
-    CXPString strError;
-    if (!d.bValidateLoadedSettings(strError))
-        std::abort();
+    fuzzrefs::vAskAndChangeEach(d, data, size, bSend);
     return 0;
 }
