@@ -9,10 +9,11 @@
 //
 // Byte 0 sets the scene: bit 0 changes sent (to the units' queues, emptied after each input), bit 1
 // links and groups followed, bit 2 each device's record stored and read back into a fresh device.
-// The rest is records of 21 bytes: the target (bits 0-6 modulo 11: the RZ8, the K37, the RZ6, the
+// The rest is records of 21 bytes: the target (bits 0-6 modulo 12: the RZ8, the K37, the RZ6, the
 // RZ7, the TQN29, the J9, the touch-screen and the button remote, the system group, the link group;
 // bit 7: the change comes from a peer program), then a reference and its value (FuzzParamRefs.h);
-// or (target 10) a device menu's command.
+// or (target 10) a device menu's command, or (target 11) a core request that changes the system
+// without a window (undo, redo, links, racks, groups).
 // Changes that ask the user first (a window) are left out; a group's reference names the group in
 // its channel.
 #include "FuzzParamRefs.h"
@@ -152,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     constexpr size_t RECORD = 1 + fuzzrefs::REF_BYTES;
     for (size_t i = 1; i + RECORD <= size; i += RECORD)
     {
-        const uint8_t ucTarget = uint8_t((data[i] & 0x7F) % (DEVICES + 3));
+        const uint8_t ucTarget = uint8_t((data[i] & 0x7F) % (DEVICES + 4));
         const bool bFromPeer = (data[i] & 0x80) != 0;
         const uint8_t* p = data + i + 1;
         if (ucTarget == DEVICES + 2)
@@ -160,6 +161,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // A device menu's command (copy, paste, reset a channel ...): the device, the tag and the
             // channel from the record's first, fifth and ninth bytes.
             apDevices[p[0] % DEVICES]->vHandleDeviceMenuCommand(p[4], p[8] % 64);
+            continue;
+        }
+        if (ucTarget == DEVICES + 3)
+        {
+            // A core request that changes the system without a window: undo and redo, links and their
+            // members and flags, racks, system groups and link groups made and deleted.
+            static const int32_t s_alRequests[] = {7,  8,  11, 12, 15,  16,  17,  19, 20,
+                                                   21, 22, 33, 34, 104, 105, 112, 113};
+            const int32_t lRequest = s_alRequests[p[0] % (sizeof s_alRequests / sizeof s_alRequests[0])];
+            ParamRef cRequest = fuzzrefs::cRef(p, PARAMREF_CORE);
+            cRequest.ulChIdx = 0;
+            cRequest.ulObj = 0;
+            cRequest.ulMthd = lRequest;
+            core.ulExecuteCommand(fuzzrefs::cValue(p, cRequest), nullptr, nullptr, cFlags);
             continue;
         }
         ParamRef ref;
