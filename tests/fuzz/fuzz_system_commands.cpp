@@ -8,7 +8,8 @@
 // through and opens again.
 //
 // Byte 0 sets the scene: bit 0 changes sent (to the units' queues, emptied after each input), bit 1
-// links and groups followed, bit 2 each device's record stored and read back into a fresh device.
+// links and groups followed, bit 2 each device's record stored and read back into a fresh device, bit 3
+// the whole system stored as its file and opened again.
 // The rest is records of 21 bytes: the target (bits 0-6 modulo 12: the RZ8, the K37, the RZ6, the
 // RZ7, the TQN29, the J9, the touch-screen and the button remote, the system group, the link group;
 // bit 7: the change comes from a peer program), then a reference and its value (FuzzParamRefs.h);
@@ -23,17 +24,26 @@
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "devices/j9/J9Device.h"
+#include "devices/j9/J9Family.h"
 #include "devices/k37/K37Device.h"
+#include "devices/k37/K37Family.h"
 #include "devices/remotes/HB6Device.h"
+#include "devices/remotes/HB6Family.h"
 #include "devices/remotes/PXRDevice.h"
+#include "devices/remotes/PXRFamily.h"
 #include "devices/rz6/RZ6Device.h"
+#include "devices/rz6/RZ6Family.h"
 #include "devices/rz7/RZ7Device.h"
+#include "devices/rz7/RZ7Family.h"
 #include "devices/rz8/RZ8Device.h"
+#include "devices/rz8/RZ8Family.h"
 #include "devices/tqn29/TQN29Device.h"
+#include "devices/tqn29/TQN29Family.h"
 #include "model/LinkGroup.h"
 #include "model/LinkInfo.h"
 #include "model/ModelObjectFactory.h"
 #include "model/SystemGroup.h"
+#include "foundation/XPArchive.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -113,7 +123,16 @@ template <class T> void vCheckFresh(T& d)
 std::unique_ptr<CRig> pcMakeRig()
 {
     static CModelObjectFactory s_cFactory;
-    static const bool s_bFactory = (pcSetCoreObjectFactory(&s_cFactory), true);
+    static const bool s_bFactory = []
+    {
+        pcSetCoreObjectFactory(&s_cFactory);
+        // A system file's devices are made by their families when it is opened.
+        for (void (*fnRegister)() :
+             {&vRegisterRZ8Family, &vRegisterK37Family, &vRegisterRZ6Family, &vRegisterRZ7Family,
+              &vRegisterTQN29Family, &vRegisterJ9Family, &vRegisterHB6Family, &vRegisterPXRFamily})
+            fnRegister();
+        return true;
+    }();
     (void)s_bFactory;
     auto r = std::make_unique<CRig>();
     r->pCore = new CCore();
@@ -215,7 +234,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         vCheckFresh<CJ9Device>(*r.pJ9);
         vCheckFresh<CHB6Device>(*r.pHB6);
         vCheckFresh<CPXRDevice>(*r.pPXR);
-        return 0;
     }
     for (CDevice* pDevice : apDevices)
     {
@@ -223,6 +241,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!pDevice->bValidateLoadedSettings(strError))
         {
             std::fprintf(stderr, "%s\n", strError.m_strString.c_str());
+            std::abort();
+        }
+    }
+    if (data[0] & 8)
+    {
+        // The whole system file: what is stored opens again (into the same core, which then holds the
+        // opened system; the rig's device pointers are not used after this).
+        CXPArchive out;
+        if (!core.vSerialize(out))
+        {
+            std::fprintf(stderr, "the system could not be stored\n");
+            std::abort();
+        }
+        int32_t lLength = 0;
+        const std::unique_ptr<uint8_t[]> pchSaved(out.pchCopyStreamData(lLength));
+        CXPArchive again(pchSaved.get(), lLength);
+        if (!pchSaved || lLength <= 0 || !core.vSerialize(again))
+        {
+            std::fprintf(stderr, "the stored system did not open again\n");
             std::abort();
         }
     }
