@@ -10,17 +10,19 @@
 // Byte 0 sets the scene: bit 0 changes sent (to the units' queues, emptied after each input), bit 1
 // links and groups followed, bit 2 each device's record stored and read back into a fresh device, bit 3
 // the whole system stored as its file and opened again.
-// The rest is records of 21 bytes: the target (bits 0-6 modulo 12: the RZ8, the K37, the RZ6, the
+// The rest is records of 21 bytes: the target (bits 0-6 modulo 13: the RZ8, the K37, the RZ6, the
 // RZ7, the TQN29, the J9, the touch-screen and the button remote, the system group, the link group;
 // bit 7: the change comes from a peer program), then a reference and its value (FuzzParamRefs.h);
 // or (target 10) a device menu's command, or (target 11) a core request that changes the system
-// without a window (undo, redo, links, racks, groups).
+// without a window (undo, redo, links, racks, groups), or (target 12) a frame a unit sent, its payload
+// after the record.
 // Changes that ask the user first (a window) are left out; a group's reference names the group in
 // its channel.
 #include "FuzzParamRefs.h"
 #include "FuzzRZ8Device.h"
 #include "FuzzSystemRoundTrip.h"
 
+#include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "devices/j9/J9Device.h"
@@ -45,6 +47,7 @@
 #include "model/SystemGroup.h"
 #include "foundation/XPArchive.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -172,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     constexpr size_t RECORD = 1 + fuzzrefs::REF_BYTES;
     for (size_t i = 1; i + RECORD <= size; i += RECORD)
     {
-        const uint8_t ucTarget = uint8_t((data[i] & 0x7F) % (DEVICES + 4));
+        const uint8_t ucTarget = uint8_t((data[i] & 0x7F) % (DEVICES + 5));
         const bool bFromPeer = (data[i] & 0x80) != 0;
         const uint8_t* p = data + i + 1;
         if (ucTarget == DEVICES + 2)
@@ -180,6 +183,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // A device menu's command (copy, paste, reset a channel ...): the device, the tag and the
             // channel from the record's first, fifth and ninth bytes.
             apDevices[p[0] % DEVICES]->vHandleDeviceMenuCommand(p[4], p[8] % 64);
+            continue;
+        }
+        if (ucTarget == DEVICES + 4)
+        {
+            // A frame a unit sent: the device from the record's first byte, then the frame's channel and
+            // object (signed bytes: -1 a device-level frame), its method (two bytes) and the length of
+            // its payload (two bytes), which follows the record, in a buffer of exactly its size.
+            CDevice& d = *apDevices[p[0] % DEVICES];
+            const int32_t lChannel = int8_t(p[1]);
+            const int32_t lObject = int8_t(p[2]);
+            const int32_t lMethod = int32_t(p[3] | (p[4] << 8));
+            const size_t nLength =
+                std::min<size_t>({size_t(p[5] | (p[6] << 8)), size - (i + RECORD), COMMS_MAX_FRAME_PAYLOAD});
+            std::unique_ptr<uint8_t[]> pchPayload(new uint8_t[nLength ? nLength : 1]);
+            std::memcpy(pchPayload.get(), data + i + RECORD, nLength);
+            CCommsMessage cMessage;
+            cMessage.vSetMessage(lChannel, lObject, lMethod, uint32_t(nLength), pchPayload.get(), true);
+            if (lChannel == -1)
+                d.vHandleDeviceMessage(lMethod, uint32_t(nLength), cMessage.pchGetPayload());
+            else
+                d.bHandleChannelMessage(&cMessage, uint32_t(nLength));
+            i += nLength;
             continue;
         }
         if (ucTarget == DEVICES + 3)
