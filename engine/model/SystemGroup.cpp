@@ -36,6 +36,13 @@ CParamValue cIntValue(const ParamRef& r, int32_t lKind, uint32_t ulValue)
     return v;
 }
 
+// Whether a band can hold the filter type: a fresh band given it stays in range.
+bool bIsBandType(uint32_t ulType)
+{
+    return bChangeKeepsInRange(CFilterDynObj(),
+                               cIntValue(ParamRef{0, 0, 3, CFilterObj::TYPE, 0, 0}, PVT_INTEGER, ulType));
+}
+
 } // namespace
 
 CSystemGroup::CSystemGroup(CCore* pCore, int32_t groupId) : m_ulGroupId(groupId), m_pCore(pCore)
@@ -494,8 +501,7 @@ void CSystemGroup::vAddBand(const CParamValue& value, bool bSend)
 {
     // A type no band can hold (a peer's) adds nothing: the band, and the members' copies of it, would
     // fail the system file's check.
-    if (!bChangeKeepsInRange(CFilterDynObj(), cIntValue(ParamRef{0, 0, 3, CFilterObj::TYPE, 0, 0},
-                                                        PVT_INTEGER, value.ulValue)))
+    if (!bIsBandType(value.ulValue))
         return;
     int i = -1;
     for (int k = 0; k < SYSTEM_GROUP_BANDS && i < 0; ++k)
@@ -711,14 +717,13 @@ void CSystemGroup::pcSetParameter(const CParamValue& cValue, bool bSend, bool, b
         case 8:
         {
             const int32_t i = r.ulExData1;
-            const CParamValue cType =
-                cIntValue(ParamRef{0, 0, 3, CFilterObj::TYPE, i, 0}, PVT_INTEGER, value.ulValue);
             // A type no band can hold (a unit's report, a peer's) adds nothing, as for method 3.
-            if (i >= 0 && i < SYSTEM_GROUP_BANDS && bChangeKeepsInRange(CFilterDynObj(), cType))
+            if (i >= 0 && i < SYSTEM_GROUP_BANDS && bIsBandType(value.ulValue))
             {
                 m_cBands[i].vSetGroupId(m_ulGroupId);
                 m_cBands[i].vSetBandIndex(static_cast<uint8_t>(i));
-                m_cBands[i].pcSetParameter(cType, false);
+                m_cBands[i].pcSetParameter(
+                    cIntValue(ParamRef{0, 0, 3, CFilterObj::TYPE, i, 0}, PVT_INTEGER, value.ulValue), false);
                 vWithPanel([i](ISystemViewGroupHooks& h, CBaseControlPanel* p) { h.vAddBandCurve(p, i); });
                 vSetActiveBand(i);
                 vBandsChanged(0);

@@ -79,12 +79,17 @@ bool CObjectTrialCopies::bStaysInRange(CProcObj* pcObject, const CParamValue& cV
 {
     if (!pcObject)
         return false;
-    CObjectTrialCopies cCopies;
-    CProcObj* pcCopy = cCopies.pcCopyOf(pcObject);
-    if (!pcCopy)
+    // The object's exact type (a family's own subclass is not judged), then the model's one rule.
+    bool bInRange = true;
+    const auto bTry = [&]<class T>(T*)
+    {
+        if (typeid(*pcObject) != typeid(T))
+            return false;
+        bInRange = bChangeKeepsInRange(static_cast<const T&>(*pcObject), cValue);
         return true;
-    CParamValue v = cValue;
-    v.m_cParamRef.ulDeviceId = 0;
-    pcCopy->pcSetParameter(v, false);
-    return pcCopy->bIsValid();
+    };
+    (void)(bTry((CGainObj*)nullptr) || bTry((CDelayObj*)nullptr) || bTry((CFilterObj*)nullptr) ||
+           bTry((CLimiterObj*)nullptr) || bTry((CCompressorObj*)nullptr) || bTry((CDEQObj*)nullptr) ||
+           bTry((CGEQObj*)nullptr) || bTry((CMeterObj*)nullptr));
+    return bInRange;
 }

@@ -767,7 +767,7 @@ void CRZ8Device::vAddGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const
             uint64_t& ullMask = m_aullBypassedBands[o + RZ8_NUM_INPUTS];
             if (bBypassAll)
                 ullMask |= uint64_t(1) << p;
-            if (!bBypassAll)
+            else
             {
                 cBand.pcSetParameter(cSetting(CFilterObj::BYPASS, 0), false);
                 ullMask &= ~(uint64_t(1) << p);
