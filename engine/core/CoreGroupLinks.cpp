@@ -518,6 +518,19 @@ void vMarkGroupMembers(CCore& core, int32_t lMarker, int32_t lId)
         });
 }
 
+void vFlagMemberObject(CCore& core, bool bModule, int32_t lDeviceId, int32_t lIndex, bool bMember)
+{
+    CCore* pCore = &core;
+    core.vCallOnMainThread(
+        [pCore, bModule, lDeviceId, lIndex, bMember]
+        {
+            ISystemViewGroupHooks* pcHooks = pcViewHooks();
+            if (pcHooks && pCore->m_pSystemView)
+                pcHooks->vFlagMemberObject(pCore->m_pSystemView, bModule, lDeviceId, lIndex, bMember);
+            PostUIMessage(pCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+        });
+}
+
 CBaseControlPanel* pcCreateSystemGroupPanel(CCore& core, CSystemGroup* pGroup)
 {
     ISystemViewGroupHooks* pcHooks = pcViewHooks();

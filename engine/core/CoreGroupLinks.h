@@ -79,6 +79,12 @@ public:
     // The system view's zoom (CZoomableControlPanel::dUpdateZoom), for what devices draw on its objects.
     virtual double dGetZoom(CSystemView*) { return 1.0; }
     virtual void vMarkGroupMembers(CSystemView*, int32_t /*lGroupId*/) {}
+    // The module object (bModule) or input-channel object of a device flagged as a member of the group
+    // or link just changed (its selected flag), or as no longer one.
+    virtual void vFlagMemberObject(CSystemView*, bool /*bModule*/, int32_t /*lDeviceId*/, int32_t /*lIndex*/,
+                                   bool /*bMember*/)
+    {
+    }
     // A system group's object in the system view (CGroupObjectControl): the curve of one of the
     // group's bands for its EQ thumbnail (vAddEQCurve), and every curve recalculated at the next
     // draw (vInvalidateEQCurves).
@@ -154,6 +160,10 @@ CXPString strGetSnapshotName(CCore& core, uint32_t ulIndex);
 // thread: carried out on the main thread.
 void vMoveGroupObject(CCore& core, int32_t lMarker, int32_t lId, int64_t llPosition);
 void vMarkGroupMembers(CCore& core, int32_t lMarker, int32_t lId);
+// A module (bModule) or input of a device joined (bMember) or left a group or link: its object in the
+// system view is flagged so (marked while the user edits the membership). Any thread: carried out on
+// the main thread.
+void vFlagMemberObject(CCore& core, bool bModule, int32_t lDeviceId, int32_t lIndex, bool bMember);
 // The control panel a system group owns, from the interface (null without one), and its release.
 CBaseControlPanel* pcCreateSystemGroupPanel(CCore& core, CSystemGroup* pGroup);
 void vDeleteSystemGroupPanel(CCore& core, CBaseControlPanel* pPanel);

@@ -332,6 +332,16 @@ void CLinkGroup::vChangeMembership(const CParamValue& value)
         vRemoveMember(lDeviceId, ucMAC, r.ulExData2, true);
         break;
     }
+    // The member's object shows whether it is in the link now (inputs 113 and 115, modules 114 and
+    // 116; a link holds members of one kind).
+    if (m_pCore && lDeviceId != 0)
+    {
+        const bool bModule = m == 114 || m == 116;
+        const bool bMember = (m == 113 || m == 114) &&
+                             m_ulKind == (bModule ? LINK_KIND_MODULES : LINK_KIND_INPUTS) &&
+                             bHasMember(lDeviceId, ucMAC, r.ulExData2);
+        vFlagMemberObject(*m_pCore, bModule, lDeviceId, r.ulExData2, bMember);
+    }
     if (m_pCore)
         PostUIMessage(m_pCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
 }

@@ -607,6 +607,11 @@ void CSystemGroup::vChangeMembership(const CParamValue& value)
             vAddMember(pDevice->m_ulDeviceId, ucMAC, r.ulExData2);
         else
             bRemoveMember(pDevice->m_ulDeviceId, ucMAC, r.ulExData2, true, true);
+        // The module's object shows whether it is in the group now (the user adds and removes modules
+        // by clicking them while the group's membership is edited).
+        if (m_pCore)
+            vFlagMemberObject(*m_pCore, true, pDevice->m_ulDeviceId, r.ulExData2,
+                              bHasMember(pDevice->m_ulDeviceId, ucMAC, r.ulExData2));
     }
     else if (r.ulExData1 == 0 && value.ulValueType == PVT_TEXT && value.strValue.sGetString().size() >= 6)
     {

@@ -258,6 +258,13 @@ void CSystemSidePanels::vMarkGroupMembers(CSystemView* pView, int32_t lGroupId)
         pView->vMarkGroupMembers(lGroupId);
 }
 
+void CSystemSidePanels::vFlagMemberObject(CSystemView* pView, bool bModule, int32_t lDeviceId, int32_t lIndex,
+                                          bool bMember)
+{
+    if (pView)
+        pView->vFlagMemberObject(bModule, lDeviceId, lIndex, bMember);
+}
+
 void CSystemSidePanels::vAddEQCurve(CGroupObjectControl* pObject, CFilterDynObj* pBand)
 {
     if (pObject && pBand)

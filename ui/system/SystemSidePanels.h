@@ -64,6 +64,8 @@ public:
     void vMoveObjectToPoint(CSystemView* pView, int32_t lId, int32_t lMarker, int64_t llPosition) override;
     void vMarkLinkMembers(CSystemView* pView, int32_t lLinkId) override;
     void vMarkGroupMembers(CSystemView* pView, int32_t lGroupId) override;
+    void vFlagMemberObject(CSystemView* pView, bool bModule, int32_t lDeviceId, int32_t lIndex,
+                           bool bMember) override;
     void vAddEQCurve(CGroupObjectControl* pObject, CFilterDynObj* pBand) override;
     void vInvalidateEQCurves(CGroupObjectControl* pObject) override;
     bool bGetGridDisplay(CSystemView* pView) override;

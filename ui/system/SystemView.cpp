@@ -432,6 +432,14 @@ void CSystemView::vMarkLinkMembers(int32_t lLinkId)
     }
 }
 
+void CSystemView::vFlagMemberObject(bool bModule, int32_t lDeviceId, int32_t lIndex, bool bMember)
+{
+    Obj* p = pcFindObject(bModule ? Obj::SYSVIEW_OBJECT_MODULE : Obj::SYSVIEW_OBJECT_INPUT_CHANNEL, lIndex,
+                          lDeviceId);
+    if (p)
+        p->vSetSelected(bMember);
+}
+
 void CSystemView::vMarkContainingGroupsAndLinks(const ParamRef& cModule)
 {
     for (Obj* p : m_vecObjects)

@@ -120,6 +120,9 @@ public:
     void vMarkGroupMembers(int32_t lGroupId);
     void vMarkLinkMembers(int32_t lLinkId);
     void vMarkContainingGroupsAndLinks(const ParamRef& cModule);
+    // The module (bModule) or input object of the device, when shown, marked as a member of the group or
+    // link just changed, or unmarked (the caller redraws).
+    void vFlagMemberObject(bool bModule, int32_t lDeviceId, int32_t lIndex, bool bMember);
     void vClearAllSelected();
     void vToggleAlignToGrid();
     bool bGetAlignToGrid() const { return m_bAlignToGrid; }

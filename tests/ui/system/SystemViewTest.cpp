@@ -949,6 +949,96 @@ TEST_F(SystemViewTest, AnOpenedFileShowsItsDevicesPlacedModulesAndInputsWhereThe
     EXPECT_FALSE(m_pcCore->bIsModified());
 }
 
+// While the user edits a group's or a link's membership, each click shows at once whether the module or
+// input is in it now: a module clicked in joins and is marked, clicked again it leaves and the mark
+// goes. (The marks stood as the mode began, so a member clicked out still looked like one, and the
+// group, left without members, was dropped by the next save.)
+TEST_F(SystemViewTest, AMembershipClickMarksTheObjectAsItNowStands)
+{
+    m_pcCore->m_vecDevices.clear();
+    delete m_pcDevice;
+    m_pcDevice = nullptr;
+    vRegisterRZ8Family();
+    auto* pcDevice = dynamic_cast<CRZ8Device*>(
+        m_pcCore->pcCreateDeviceOfModel(RZ8_MODEL_GF73, 0, std::string(), std::string()));
+    ASSERT_NE(pcDevice, nullptr);
+    m_pcCore->vAddDevice(pcDevice, 0, false);
+    const int32_t lId = pcDevice->m_ulDeviceId;
+    for (uint32_t m : {0u, 1u})
+    {
+        CModuleInfo& c = pcDevice->m_cCurrentModules[m];
+        c.m_ulNumWays = 1;
+        c.m_ucWayOutputs[0] = static_cast<uint8_t>(m);
+        c.m_cGUID.m_UUID.fill(0x5A);
+        c.m_bProperty107 = true; // shown in the system view
+    }
+    pcDevice->m_cCurrentChannels.m_acInputs[2].m_cInputInfo.m_lFlags = CInputInfo::FLAG_SHOWN;
+    m_pcView->vAddModuleObject(lId, nullptr, 0, ullPos(100, 100));
+    m_pcView->vAddModuleObject(lId, nullptr, 1, ullPos(100, 200));
+    m_pcView->vAddInputChannelObject(lId, nullptr, 2, ullPos(100, 300));
+    Obj* pcModule = m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_MODULE, 0, lId);
+    Obj* pcOther = m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_MODULE, 1, lId);
+    Obj* pcInput = m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_INPUT_CHANNEL, 2, lId);
+    ASSERT_TRUE(pcModule && pcOther && pcInput);
+    auto vClick = [this](const Obj* p)
+    {
+        const CXPPoint c = cCentre(p);
+        vMouse(MOUSE_LEFT_DOWN, c.x, c.y);
+        vMouse(MOUSE_LEFT_UP, c.x, c.y);
+    };
+
+    // "Create Group" on the canvas, then modules clicked in and out.
+    m_nMenuChoice = 1;
+    vMouse(MOUSE_RIGHT_DOWN, 500, 400);
+    ASSERT_EQ(m_pcCore->m_vecSystemGroups.size(), 1u);
+    CSystemGroup* pcGroup = m_pcCore->m_vecSystemGroups[0];
+    const int32_t g = pcGroup->ulGetGroupId();
+    ASSERT_TRUE(m_pcView->m_bAddToGroupMode);
+    vClick(pcModule);
+    EXPECT_TRUE(pcGroup->bHasMember(lId, pcDevice->m_ucMAC, 0));
+    EXPECT_TRUE(pcModule->bIsSelected());
+    EXPECT_FALSE(pcOther->bIsSelected());
+    EXPECT_TRUE(m_pcCore->bIsGroupKeptByDevices(PARAMREF_SYSTEM_GROUP, g));
+    vClick(pcOther);
+    vClick(pcModule);
+    EXPECT_FALSE(pcGroup->bHasMember(lId, pcDevice->m_ucMAC, 0));
+    EXPECT_FALSE(pcModule->bIsSelected());
+    EXPECT_TRUE(pcOther->bIsSelected());
+    vClick(pcOther);
+    EXPECT_FALSE(pcOther->bIsSelected());
+    EXPECT_FALSE(m_pcCore->bIsGroupKeptByDevices(PARAMREF_SYSTEM_GROUP, g));
+    // Undo puts the last one back, and its mark with it.
+    m_pcCore->vUndo(1);
+    EXPECT_TRUE(pcGroup->bHasMember(lId, pcDevice->m_ucMAC, 1));
+    EXPECT_TRUE(pcOther->bIsSelected());
+    // The group's "Add/Remove Modules" later: its member is marked, and clicked out it is not.
+    Obj* pcGroupObject = m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_GROUP, g, 0);
+    ASSERT_NE(pcGroupObject, nullptr);
+    m_nMenuChoice = 2;
+    const CXPPoint cGroupAt = cCentre(pcGroupObject);
+    vMouse(MOUSE_RIGHT_DOWN, cGroupAt.x, cGroupAt.y);
+    ASSERT_TRUE(m_pcView->m_bAddToGroupMode);
+    EXPECT_TRUE(pcOther->bIsSelected());
+    vClick(pcOther);
+    EXPECT_FALSE(pcGroup->bHasMember(lId, pcDevice->m_ucMAC, 1));
+    EXPECT_FALSE(pcOther->bIsSelected());
+
+    // "Create Link", then the input clicked in and out.
+    m_nMenuChoice = 2;
+    vMouse(MOUSE_RIGHT_DOWN, 500, 500);
+    ASSERT_EQ(m_pcCore->m_vecLinkGroups.size(), 1u);
+    CLinkGroup* pcLink = m_pcCore->m_vecLinkGroups[0];
+    ASSERT_TRUE(m_pcView->m_bAddToLinkMode);
+    vClick(pcInput);
+    EXPECT_TRUE(pcLink->bHasMember(lId, pcDevice->m_ucMAC, 2));
+    EXPECT_TRUE(pcInput->bIsSelected());
+    EXPECT_FALSE(pcModule->bIsSelected());
+    vClick(pcInput);
+    EXPECT_FALSE(pcLink->bHasMember(lId, pcDevice->m_ucMAC, 2));
+    EXPECT_FALSE(pcInput->bIsSelected());
+    vUnregisterRZ8Family();
+}
+
 // A small installation: two devices' modules and inputs, a group and a link.
 TEST_F(SystemViewTest, Gallery)
 {
