@@ -410,9 +410,14 @@ TEST_F(RZ8EmuLoopback, LimitsFailoverModulesGroupsNamesAndFIRWrittenAndReadBackP
                    Z(4) + W(120) + W(-40) + B({0, 0, 1});
     module[0] = 0x5A; // a GUID: the slot holds a module
     ASSERT_EQ(module.size(), 551u);
-    Bytes group = Text("Mains", 64) + B({1, 2, 3, 4}) + Z(12) + W(10) + W(20) + W(-450) + B({1}) + Z(3) +
-                  W(700) + W(0) + Z(4) + B({0x00, 0x1D, 0xC1, 0x60, 0x00, 0x01, 2, 0}) + Z(8 * 49);
+    const Bytes groupHead = Text("Mains", 64) + B({1, 2, 3, 4}) + Z(12) + W(10) + W(20);
+    const Bytes groupMembers = B({0x00, 0x1D, 0xC1, 0x60, 0x00, 0x01, 2, 0}) + Z(8 * 49);
+    Bytes group = groupHead + W(-450) + B({1}) + Z(3) + W(700) + W(0) + Z(4) + groupMembers;
     ASSERT_EQ(group.size(), 508u);
+    // The group's own gain and delay messages change those fields of its record alone.
+    const Bytes groupGained = groupHead + W(-1200) + B({2}) + Z(3) + W(700) + W(0) + Z(4) + groupMembers;
+    const Bytes groupDelayed =
+        groupHead + W(-1200) + B({2}) + Z(3) + W(2500) + W(48) + B({1}) + Z(3) + groupMembers;
     const Bytes link = Text("Inputs A-B", 64) + B({9, 9}) + Z(14) + W(-5) + W(6) + W(1) + W(0) +
                        B({0x00, 0x1D, 0xC1, 0x60, 0x00, 0x01, 1, 0}) + Z(8 * 15);
     Bytes names;
@@ -449,6 +454,14 @@ TEST_F(RZ8EmuLoopback, LimitsFailoverModulesGroupsNamesAndFIRWrittenAndReadBackP
          Frame(-1, 0, 198, W(223)), Frame(-1, 0, 197, W(19) + W(0)),
          Frame(-1, 0, 197, W(19) + W(0) + W(41) + W(508) + group)},
         {"system groups in use", {}, {}, Frame(-1, 0, 196, W(0)), Frame(-1, 0, 196, W(20) + Z(19) + B({1}))},
+        {"system group slot 19 gain",
+         Frame(-1, 0, 204, W(19) + W(0) + W(42) + W(8) + W(-1200) + B({2}) + Z(3)),
+         Frame(-1, 0, 204, kRZ8EmuAck), Frame(-1, 0, 197, W(19) + W(0)),
+         Frame(-1, 0, 197, W(19) + W(0) + W(42) + W(508) + groupGained)},
+        {"system group slot 19 delay",
+         Frame(-1, 0, 205, W(19) + W(0) + W(43) + W(12) + W(2500) + W(48) + B({1}) + Z(3)),
+         Frame(-1, 0, 205, kRZ8EmuAck), Frame(-1, 0, 197, W(19) + W(0)),
+         Frame(-1, 0, 197, W(19) + W(0) + W(43) + W(508) + groupDelayed)},
         {"link slot 0", Frame(-1, 0, 202, W(0) + W(0) + W(3) + W(224) + link), Frame(-1, 0, 202, W(223)),
          Frame(-1, 0, 201, W(0) + W(0)), Frame(-1, 0, 201, W(0) + W(0) + W(3) + W(224) + link)},
         {"links in use", {}, {}, Frame(-1, 0, 200, W(0)), Frame(-1, 0, 200, W(16) + B({1}) + Z(15))},
@@ -522,6 +535,9 @@ TEST_F(RZ8EmuLoopback, SettingsFramesOutOfBoundsAreNeitherAnsweredNorKept)
              Frame(-1, 0, 201, W(16) + W(0)),                         // link slots 0-15
              Frame(-1, 0, 198, W(0) + W(0) + W(0) + W(508) + Z(507)), // record cut short
              Frame(-1, 0, 199, W(0) + W(1)),                          // clears only the current settings
+             Frame(-1, 0, 204, W(20) + W(0) + W(0) + W(8) + Z(8)),    // group gain of slot 20
+             Frame(-1, 0, 204, W(0) + W(0) + W(0) + W(12) + Z(12)),   // a gain is 8 bytes
+             Frame(-1, 0, 205, W(0) + W(65) + W(0) + W(12) + Z(12)),  // group delay of image 65
              Frame(-1, 0, 222, W(0) + Z(1024)),                       // 8 network inputs: 512 bytes
              Frame(-1, 0, 218, W(216) + Z(215)),
              Frame(8, 18, 2, W(0) + W(4)), // FIR blocks 0-3
@@ -529,7 +545,7 @@ TEST_F(RZ8EmuLoopback, SettingsFramesOutOfBoundsAreNeitherAnsweredNorKept)
              Frame(8, 18, 0, W(65)),
          })
         vExpectUnanswered(frame);
-    EXPECT_EQ(ulRefused(), 26u);
+    EXPECT_EQ(ulRefused(), 29u);
     EXPECT_EQ(Ask(Frame(-1, 0, 120, W(0) + W(0))), Frame(-1, 0, 120, W(0) + W(0) + W(1116) + in));
     EXPECT_EQ(Ask(Frame(-1, 0, 226, W(0))), Frame(-1, 0, 226, W(0))); // no records to report
     const Bytes limits0 = B({0x48, 0xF4, 0xDC, 0x05}) + W(0) + W(0) + W(1300000) + W(0) + W(1000) +

@@ -242,6 +242,30 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
         accepted();
         return true;
     }
+    case METHOD_SYSTEM_GROUP_GAIN:
+    case METHOD_SYSTEM_GROUP_DELAY:
+    {
+        // A group's gain {slot, image, counter, 8, gain int32, flags, 3 zero} or delay {slot, image,
+        // counter, 12, delay, second delay, lock byte, 3 zero}: kept in the group's record (gain and
+        // flags at 88, delays and lock byte at 96), which a later read reports.
+        const bool bGain = f.m_lMethod == METHOD_SYSTEM_GROUP_GAIN;
+        const size_t ulValue = bGain ? 8 : 12;
+        if (n != 16 + ulValue || w0 < 0 || w0 >= static_cast<int32_t>(RZ8Img::SYSTEM_GROUPS) ||
+            !bIsImage(w1) || lRZ8Word(p, 3) != static_cast<int32_t>(ulValue))
+            return refuse(bGain ? "a group gain {slot, image 0-64, counter, 8, gain} expected"
+                                : "a group delay {slot, image 0-64, counter, 12, delays} expected");
+        RZ8Img& img = s.cEditImage(w1);
+        const size_t slot = static_cast<size_t>(w0);
+        std::vector<uint8_t>& body = img.m_avecSystemGroups[slot];
+        body.resize(RZ8Img::SYSTEM_GROUP_SIZE, 0);
+        if (bGain)
+            std::copy(p.begin() + 16, p.begin() + 21, body.begin() + 88);
+        else
+            std::copy(p.begin() + 16, p.begin() + 25, body.begin() + 96);
+        img.m_aulSystemGroupCounters[slot] = static_cast<uint32_t>(w2);
+        replies.push_back(CEmulatorFrame::cMakeAck(f));
+        return true;
+    }
     case METHOD_CLEAR_SYSTEM_GROUP:
     case METHOD_CLEAR_LINK_GROUP:
     {
