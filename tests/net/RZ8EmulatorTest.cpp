@@ -509,6 +509,57 @@ TEST_F(RZ8EmuLoopback, LimitsFailoverModulesGroupsNamesAndFIRWrittenAndReadBackP
     EXPECT_EQ(ulRefused(), 0u);
 }
 
+// A group's band placed on module outputs (207), changed (206) and taken off (208): each placement's
+// band of the output's record holds the values with the group's slot and band index, and becomes a free
+// band again when removed; malformed band messages are neither answered nor kept.
+TEST_F(RZ8EmuLoopback, GroupBandsArePlacedOnTheirOutputsAndTakenOffAgain)
+{
+    vStart();
+    auto band = [](int32_t method, int32_t slot, int32_t index, const Bytes& placements, int32_t n,
+                   int32_t gain, int32_t freq)
+    {
+        return Frame(-1, 0, method,
+                     W(slot) + W(index) + W(7) + W(4 + 8 * n + 20) + W(n) + placements + W(gain) + W(freq) +
+                         W(250) + W(1) + B({0}) + Z(3));
+    };
+    // What the record's band at a place of an output holds: frequency, gain, Q, type, bypass, index,
+    // group.
+    auto held = [&](size_t output, size_t place)
+    {
+        Bytes b;
+        vModify(
+            [&](CEmulatedDevice&, CRZ8DeviceState& s)
+            {
+                const Bytes& rec = s.cGetImage(0).m_avecChannels[8 + output];
+                const size_t o = CRZ8EmulatedImage::REC_BANDS + place * CRZ8EmulatedImage::BAND_SIZE;
+                b.assign(rec.begin() + static_cast<std::ptrdiff_t>(o),
+                         rec.begin() + static_cast<std::ptrdiff_t>(o + CRZ8EmulatedImage::BAND_SIZE));
+            });
+        return b;
+    };
+    const Bytes freeBand = W(100000) + W(0) + W(300) + B({0, 1, 255, 255});
+    const Bytes twoOutputs = W(2) + W(0) + W(5) + W(3);
+    EXPECT_EQ(Ask(band(207, 4, 1, twoOutputs, 2, -600, 2500)), Frame(-1, 0, 207, kRZ8EmuAck));
+    EXPECT_EQ(held(2, 0), W(2500) + W(-600) + W(250) + B({1, 0, 1, 4}));
+    EXPECT_EQ(held(5, 3), W(2500) + W(-600) + W(250) + B({1, 0, 1, 4}));
+    EXPECT_EQ(held(2, 1), freeBand);
+    EXPECT_EQ(Ask(band(206, 4, 1, twoOutputs, 2, 300, 8000)), Frame(-1, 0, 206, kRZ8EmuAck));
+    EXPECT_EQ(held(5, 3), W(8000) + W(300) + W(250) + B({1, 0, 1, 4}));
+    EXPECT_EQ(Ask(band(208, 4, 1, W(5) + W(3), 1, 0, 100000)), Frame(-1, 0, 208, kRZ8EmuAck));
+    EXPECT_EQ(held(5, 3), freeBand);
+    EXPECT_EQ(held(2, 0), W(8000) + W(300) + W(250) + B({1, 0, 1, 4}));
+    for (const Bytes& frame : {
+             band(207, 20, 0, W(0) + W(0), 1, 0, 1000),    // no slot 20
+             band(207, 0, 0, W(8) + W(0), 1, 0, 1000),     // no output 8
+             band(207, 0, 0, W(0) + W(50), 1, 0, 1000),    // no place 50
+             band(207, 0, 0, W(0) + W(0), 2, 0, 1000),     // two placements said, one sent
+             Frame(-1, 0, 206, W(0) + W(0) + W(0) + W(4)), // no placements word's values
+         })
+        vExpectUnanswered(frame);
+    EXPECT_EQ(ulRefused(), 5u);
+    EXPECT_EQ(held(2, 0), W(8000) + W(300) + W(250) + B({1, 0, 1, 4}));
+}
+
 TEST_F(RZ8EmuLoopback, SettingsFramesOutOfBoundsAreNeitherAnsweredNorKept)
 {
     vStart(601); // no failover records, 8 network inputs

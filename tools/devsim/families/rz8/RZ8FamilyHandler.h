@@ -80,6 +80,9 @@ public:
     static constexpr int32_t METHOD_CLEAR_SYSTEM_GROUP = 199;
     static constexpr int32_t METHOD_SYSTEM_GROUP_GAIN = 204;
     static constexpr int32_t METHOD_SYSTEM_GROUP_DELAY = 205;
+    static constexpr int32_t METHOD_GROUP_BAND_CHANGED = 206;
+    static constexpr int32_t METHOD_GROUP_BAND_ADDED = 207;
+    static constexpr int32_t METHOD_GROUP_BAND_REMOVED = 208;
     static constexpr int32_t METHOD_LINK_GROUP_USAGE = 200;
     static constexpr int32_t METHOD_LINK_GROUP = 201;
     static constexpr int32_t METHOD_SEND_LINK_GROUP = 202;

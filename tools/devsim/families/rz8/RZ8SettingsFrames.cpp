@@ -266,6 +266,49 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
         replies.push_back(CEmulatorFrame::cMakeAck(f));
         return true;
     }
+    case METHOD_GROUP_BAND_CHANGED:
+    case METHOD_GROUP_BAND_ADDED:
+    case METHOD_GROUP_BAND_REMOVED:
+    {
+        // A group's band {slot, band index, counter, length, n, n x {output 0-7, position 0-49}, gain,
+        // frequency, Q, type, bypass, 3 zero} placed on (or, removed, taken off) module outputs: each
+        // placement's band of the output's record takes the values and the group as its owner; a removed
+        // one becomes a free band again.
+        const int32_t lPlacements = lRZ8Word(p, 4);
+        if (n < 20 || w0 < 0 || w0 >= static_cast<int32_t>(RZ8Img::SYSTEM_GROUPS) || w1 < 0 ||
+            w1 >= static_cast<int32_t>(RZ8Img::BANDS) || lPlacements < 0 ||
+            lPlacements > static_cast<int32_t>(RZ8Img::CHANNELS / 2) ||
+            n != 40 + 8 * static_cast<size_t>(lPlacements) || lRZ8Word(p, 3) != static_cast<int32_t>(n - 16))
+            return refuse("a group band {slot, band, counter, length, placements, values} expected");
+        std::vector<std::pair<size_t, size_t>> vecPlaces;
+        for (int32_t i = 0; i < lPlacements; ++i)
+        {
+            const int32_t lOutput = lRZ8Word(p, 5 + 2 * static_cast<size_t>(i));
+            const int32_t lPosition = lRZ8Word(p, 6 + 2 * static_cast<size_t>(i));
+            if (lOutput < 0 || lOutput >= static_cast<int32_t>(RZ8Img::CHANNELS / 2) || lPosition < 0 ||
+                lPosition >= static_cast<int32_t>(RZ8Img::BANDS))
+                return refuse("a group band placement {output 0-7, position 0-49} expected");
+            vecPlaces.emplace_back(RZ8Img::CHANNELS / 2 + static_cast<size_t>(lOutput),
+                                   RZ8Img::REC_BANDS + static_cast<size_t>(lPosition) * RZ8Img::BAND_SIZE);
+        }
+        const size_t v = 5 + 2 * static_cast<size_t>(lPlacements); // word of the band's values
+        const bool bRemoved = f.m_lMethod == METHOD_GROUP_BAND_REMOVED;
+        RZ8Img& img = s.cEditImage(0);
+        for (const auto& [c, o] : vecPlaces)
+        {
+            std::vector<uint8_t>& rec = img.m_avecChannels[c];
+            RZ8Img::vSet(rec, o, bRemoved ? 100000 : lRZ8Word(p, v + 1));
+            RZ8Img::vSet(rec, o + 4, bRemoved ? 0 : lRZ8Word(p, v));
+            RZ8Img::vSet(rec, o + 8, bRemoved ? 300 : lRZ8Word(p, v + 2));
+            rec[o + 12] = bRemoved ? 0 : static_cast<uint8_t>(lRZ8Word(p, v + 3));
+            rec[o + 13] = bRemoved ? 1 : p[4 * (v + 4)];
+            rec[o + 14] = bRemoved ? 0xFF : static_cast<uint8_t>(w1);
+            rec[o + 15] = bRemoved ? 0xFF : static_cast<uint8_t>(w0);
+        }
+        img.m_aulSystemGroupCounters[static_cast<size_t>(w0)] = static_cast<uint32_t>(w2);
+        replies.push_back(CEmulatorFrame::cMakeAck(f));
+        return true;
+    }
     case METHOD_CLEAR_SYSTEM_GROUP:
     case METHOD_CLEAR_LINK_GROUP:
     {
