@@ -105,6 +105,19 @@ protected:
         pcSetCoreObjectFactory(m_pcPreviousObjects);
     }
 
+    // The system's one device: an RZ8 unit (its family registered until the test unregisters it).
+    CRZ8Device* pcOnlyAnRZ8()
+    {
+        m_pcCore->m_vecDevices.clear();
+        delete m_pcDevice;
+        m_pcDevice = nullptr;
+        vRegisterRZ8Family();
+        auto* pcDevice = dynamic_cast<CRZ8Device*>(
+            m_pcCore->pcCreateDeviceOfModel(RZ8_MODEL_GF73, 0, std::string(), std::string()));
+        if (pcDevice)
+            m_pcCore->vAddDevice(pcDevice, 0, false);
+        return pcDevice;
+    }
     CModuleObjectControl* pcModule(int32_t nModule, uint32_t x, uint32_t y)
     {
         m_pcView->vAddModuleObject(7, nullptr, nModule, ullPos(x, y));
@@ -913,14 +926,8 @@ TEST_F(SystemViewTest, ALongGroupOrLinkNameEndsInAnEllipsisInsideItsObject)
 TEST_F(SystemViewTest, AnOpenedFileShowsItsDevicesPlacedModulesAndInputsWhereTheyStood)
 {
     // Only the unit of the family under test is in the file.
-    m_pcCore->m_vecDevices.clear();
-    delete m_pcDevice;
-    m_pcDevice = nullptr;
-    vRegisterRZ8Family();
-    auto* pcDevice = dynamic_cast<CRZ8Device*>(
-        m_pcCore->pcCreateDeviceOfModel(RZ8_MODEL_GF73, 0, std::string(), std::string()));
+    CRZ8Device* pcDevice = pcOnlyAnRZ8();
     ASSERT_NE(pcDevice, nullptr);
-    m_pcCore->vAddDevice(pcDevice, 0, false);
     pcDevice->m_cCurrentModules[1].m_ulNumWays = 2;
     pcDevice->m_cCurrentModules[1].m_bProperty107 = true;
     pcDevice->m_cCurrentModules[1].m_llProperty119 = static_cast<int64_t>(ullPos(300, 200));
@@ -955,14 +962,8 @@ TEST_F(SystemViewTest, AnOpenedFileShowsItsDevicesPlacedModulesAndInputsWhereThe
 // group, left without members, was dropped by the next save.)
 TEST_F(SystemViewTest, AMembershipClickMarksTheObjectAsItNowStands)
 {
-    m_pcCore->m_vecDevices.clear();
-    delete m_pcDevice;
-    m_pcDevice = nullptr;
-    vRegisterRZ8Family();
-    auto* pcDevice = dynamic_cast<CRZ8Device*>(
-        m_pcCore->pcCreateDeviceOfModel(RZ8_MODEL_GF73, 0, std::string(), std::string()));
+    CRZ8Device* pcDevice = pcOnlyAnRZ8();
     ASSERT_NE(pcDevice, nullptr);
-    m_pcCore->vAddDevice(pcDevice, 0, false);
     const int32_t lId = pcDevice->m_ulDeviceId;
     for (uint32_t m : {0u, 1u})
     {
