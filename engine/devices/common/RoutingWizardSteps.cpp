@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/ParamValue.h"
+#include "foundation/PlatformServices.h"
 #include "model/DelayObj.h"
 #include "model/FilterObj.h"
 #include "model/GainObj.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -193,30 +195,55 @@ void vExecuteRoutingWizardSteps(CCore& cCore, int32_t d, uint32_t ulInputs, uint
                     cRoutingValue(d, band(b), c.lFilter, CFilterObj::BYPASS, c.lLowPass, 0, PVT_ONOFF, 0),
                     false, false);
             });
+        // The delays, gains and limiter thresholds were typed by the user: one an output does not hold
+        // afterwards (beyond what its object takes, or locked) is named when the wizard is done.
+        std::vector<std::string> vecNotSet;
+        const auto vSetAndCheck = [&](uint32_t b, const CParamValue& v, const char* pchWhat)
+        {
+            vRoutingExecute(cCore, v, false, false);
+            const CParamValue cNow = cCore.cGetParameter(v.m_cParamRef);
+            const bool bLevel = v.ulValueType == PVT_LEVEL;
+            if (bLevel ? cNow.lValue == v.lValue : cNow.ulValue == v.ulValue)
+                return;
+            char ach[96];
+            if (bLevel)
+                std::snprintf(ach, sizeof ach, "Output %u %s %.1f dB (stays %.1f dB)", b + 1, pchWhat,
+                              v.lValue / 100.0, cNow.lValue / 100.0);
+            else
+                std::snprintf(ach, sizeof ach, "Output %u %s %.3f ms (stays %.3f ms)", b + 1, pchWhat,
+                              v.ulValue / 1000.0, cNow.ulValue / 1000.0);
+            vecNotSet.push_back(ach);
+        };
         each(
             [&](uint32_t b)
             {
-                vRoutingExecute(cCore,
-                                cRoutingValue(d, band(b), c.lDelay, CDelayObj::DELAY, 0, 0, PVT_DELAY,
-                                              cXover.ulDelays[b]),
-                                false, false);
+                vSetAndCheck(b,
+                             cRoutingValue(d, band(b), c.lDelay, CDelayObj::DELAY, 0, 0, PVT_DELAY,
+                                           cXover.ulDelays[b]),
+                             "delay");
             });
         each(
             [&](uint32_t b)
             {
-                vRoutingExecute(
-                    cCore,
-                    cRoutingValue(d, band(b), c.lGain, CGainObj::GAIN, 0, 0, PVT_LEVEL, cXover.lGains[b]),
-                    false, false);
+                vSetAndCheck(
+                    b, cRoutingValue(d, band(b), c.lGain, CGainObj::GAIN, 0, 0, PVT_LEVEL, cXover.lGains[b]),
+                    "gain");
             });
         each(
             [&](uint32_t b)
             {
-                vRoutingExecute(cCore,
-                                cRoutingValue(d, band(b), c.lLimiter, CLimiterObj::THRESHOLD, 0, 0, PVT_LEVEL,
-                                              cXover.lLimiters[b]),
-                                false, false);
+                vSetAndCheck(b,
+                             cRoutingValue(d, band(b), c.lLimiter, CLimiterObj::THRESHOLD, 0, 0, PVT_LEVEL,
+                                           cXover.lLimiters[b]),
+                             "limiter threshold");
             });
+        if (!vecNotSet.empty())
+        {
+            std::string strText = "These crossover values are beyond what the outputs take and were not set:";
+            for (const std::string& str : vecNotSet)
+                strText += "\n" + str;
+            bShowMessageBox(CXPString(strText.c_str()), 0);
+        }
     }
 
     // The matrix of the mode.

@@ -102,12 +102,36 @@ TEST_F(RZ6Routing, TheCrossoverGoesToTheFirstOutputsAndTheLinkedOutputsTakeCopie
     EXPECT_EQ(S.m_cChannelGain[4 + 5].m_lGain, -300);
     EXPECT_EQ(S.m_cDelay[4 + 6].m_ulDelay, 1500u);
     EXPECT_EQ(S.m_cLimiter[7].m_lThreshold, -600);
+    EXPECT_TRUE(m_cPlatform.vecAlerts().empty()) << "values the outputs took are not named";
     EXPECT_EQ(std::vector<uint8_t>(d.m_cCurrentMemoryInfo.ucLinks, d.m_cCurrentMemoryInfo.ucLinks + 12),
               std::vector<uint8_t>(aucLinks.begin(), aucLinks.begin() + 12));
     // The whole blocks go last: 0, 1, 3, 4 and 2.
     const std::vector<int32_t> vecSent = vecMethods(vecDrainQueue(d));
     ASSERT_GE(vecSent.size(), 5u);
     EXPECT_EQ(std::vector<int32_t>(vecSent.end() - 5, vecSent.end()), std::vector<int32_t>(5, 126));
+}
+
+// A crossover value the output does not take (typed far beyond its range) is named to the user with what
+// the output keeps; the others are set.
+TEST_F(RZ6Routing, CrossoverValuesTheOutputsDoNotTakeAreNamed)
+{
+    CRZ6Device& d = dev();
+    const std::array<uint8_t, 16> aucLinks = aucOwnLinks();
+    XoverInfo x;
+    x.lGains[0] = 9900; // 99 dB
+    x.lGains[1] = -450;
+    x.lLimiters[2] = -90000;
+    d.vApplyRoutingWizard(3, aucLinks.data(), x, true, false);
+    const CRZ6ProcObjSet& S = d.m_cCurrentProcObjs;
+    EXPECT_EQ(S.m_cChannelGain[4].m_lGain, 0);
+    EXPECT_EQ(S.m_cChannelGain[5].m_lGain, -450);
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
+    const std::string strText = m_cPlatform.vecAlerts()[0].strText;
+    EXPECT_NE(strText.find("were not set:\nOutput 1 gain 99.0 dB (stays 0.0 dB)\nOutput 3 limiter threshold "
+                           "-900.0 dB (stays "),
+              std::string::npos)
+        << strText;
+    EXPECT_EQ(strText.find("Output 2"), std::string::npos) << strText;
 }
 
 TEST_F(RZ6Routing, ResetTakesTheDefaultsButKeepsTheMatrixAndNames)
