@@ -362,11 +362,16 @@ bool CCore::vSerialize(CXPArchive& ar)
         // Dropped snapshots make the open system differ from the file.
         m_bModified = !strDropped.empty();
     }
+    // The families adopt the file's records (groups and links made again from what the devices hold)
+    // through the command interface, which marks the system changed: what they make is the file's, and
+    // the opened system differs from the file no more than before.
+    const bool bModifiedBefore = m_bModified;
     for (CDevice* pDevice : m_vecDevices)
         if (const DeviceFamilyTraits cTraits =
                 CDeviceFamilyRegistry::cGetTraits(pDevice->ulGetDeviceFamily());
             cTraits.fnSystemFileOpened)
             cTraits.fnSystemFileOpened(*pDevice);
+    m_bModified = bModifiedBefore;
     if (!strDropped.empty())
         bShowMessageBox(
             CXPString("Damaged snapshots were left out; the rest of the file has been opened:" + strDropped),

@@ -251,6 +251,9 @@ TEST_F(OfflineGroups, GroupsAndLinksOfEveryKindSurviveSaveAndReopen)
     cSaveAndReopen();
 
     EXPECT_EQ(vecAlertTexts(), std::vector<std::string>{});
+    // The groups and links made again from the devices' records are the file's: closing the system
+    // just opened asks nothing.
+    EXPECT_FALSE(m_pcCore->bIsModified());
     ASSERT_EQ(m_pcCore->m_vecDevices.size(), 3u);
     ASSERT_EQ(m_pcCore->m_vecSystemGroups.size(), 1u);
     ASSERT_EQ(m_pcCore->m_vecLinkGroups.size(), 2u);
