@@ -196,7 +196,7 @@ void vExecuteRoutingWizardSteps(CCore& cCore, int32_t d, uint32_t ulInputs, uint
                     false, false);
             });
         // The delays, gains and limiter thresholds were typed by the user: one an output does not hold
-        // afterwards (beyond what its object takes, or locked) is named when the wizard is done.
+        // afterwards (beyond what its object takes, or locked) is named to the user.
         std::vector<std::string> vecNotSet;
         const auto vSetAndCheck = [&](uint32_t b, const CParamValue& v, const char* pchWhat)
         {
@@ -237,12 +237,14 @@ void vExecuteRoutingWizardSteps(CCore& cCore, int32_t d, uint32_t ulInputs, uint
                                            cXover.lLimiters[b]),
                              "limiter threshold");
             });
-        if (!vecNotSet.empty())
+        // Shown once the wizard is done and its window closed (the interface frees the text).
+        if (!vecNotSet.empty() && pcGetPlatformServices())
         {
             std::string strText = "These crossover values are beyond what the outputs take and were not set:";
             for (const std::string& str : vecNotSet)
                 strText += "\n" + str;
-            bShowMessageBox(CXPString(strText.c_str()), 0);
+            PostUIMessage(&cCore, UIMSG_SHOW_OK_MESSAGE_BOX,
+                          reinterpret_cast<uintptr_t>(new CXPString(strText.c_str())), 0);
         }
     }
 

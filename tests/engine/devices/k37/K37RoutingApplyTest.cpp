@@ -180,7 +180,7 @@ TEST_F(K37RoutingApplyTest, TheCrossoverGoesToTheFirstOutputsAndTheLinkedOnesCop
         }
     EXPECT_EQ(llGet(d, 7, 4, 0, 0, 0), -600);
     EXPECT_EQ(llGet(d, 11, 4, 0, 0, 0), -600);
-    EXPECT_TRUE(m_cPlatform.vecAlerts().empty()) << "values the outputs took are not named";
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "values the outputs took are not named";
 
     // Without a crossover mode the record is not used, even when asked.
     CK37Device& e = dev();

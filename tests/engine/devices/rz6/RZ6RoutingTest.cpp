@@ -102,7 +102,7 @@ TEST_F(RZ6Routing, TheCrossoverGoesToTheFirstOutputsAndTheLinkedOutputsTakeCopie
     EXPECT_EQ(S.m_cChannelGain[4 + 5].m_lGain, -300);
     EXPECT_EQ(S.m_cDelay[4 + 6].m_ulDelay, 1500u);
     EXPECT_EQ(S.m_cLimiter[7].m_lThreshold, -600);
-    EXPECT_TRUE(m_cPlatform.vecAlerts().empty()) << "values the outputs took are not named";
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "values the outputs took are not named";
     EXPECT_EQ(std::vector<uint8_t>(d.m_cCurrentMemoryInfo.ucLinks, d.m_cCurrentMemoryInfo.ucLinks + 12),
               std::vector<uint8_t>(aucLinks.begin(), aucLinks.begin() + 12));
     // The whole blocks go last: 0, 1, 3, 4 and 2.
@@ -125,8 +125,10 @@ TEST_F(RZ6Routing, CrossoverValuesTheOutputsDoNotTakeAreNamed)
     const CRZ6ProcObjSet& S = d.m_cCurrentProcObjs;
     EXPECT_EQ(S.m_cChannelGain[4].m_lGain, 0);
     EXPECT_EQ(S.m_cChannelGain[5].m_lGain, -450);
-    ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
-    const std::string strText = m_cPlatform.vecAlerts()[0].strText;
+    const std::vector<CRecordedUIMessage> vecBoxes = m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX);
+    ASSERT_EQ(vecBoxes.size(), 1u);
+    ASSERT_NE(vecBoxes[0].pcText(), nullptr);
+    const std::string strText = vecBoxes[0].pcText()->sGetString();
     EXPECT_NE(strText.find("were not set:\nOutput 1 gain 99.0 dB (stays 0.0 dB)\nOutput 3 limiter threshold "
                            "-900.0 dB (stays "),
               std::string::npos)

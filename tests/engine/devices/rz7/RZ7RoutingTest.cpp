@@ -138,7 +138,7 @@ TEST_F(RZ7Routing, CrossoverOfTheFirstOutputsAndWhatTheUnitGets)
     EXPECT_EQ(S.m_cOutputLowPass[2].m_ulType, 204u);
     EXPECT_EQ(S.m_cChannelGain[9].m_lGain, -300);
     EXPECT_EQ(S.m_cDelay[10].m_ulDelay, 1500u);
-    EXPECT_TRUE(m_cPlatform.vecAlerts().empty()) << "values the outputs took are not named";
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "values the outputs took are not named";
     // Output 5 follows output 1 through the link; output 4 is no way of the mode.
     EXPECT_EQ(S.m_cOutputLowPass[4].m_ulFrequency, S.m_cOutputLowPass[0].m_ulFrequency);
     EXPECT_NE(S.m_cOutputLowPass[3].m_ulFrequency, 20000u);
