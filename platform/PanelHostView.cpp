@@ -39,6 +39,14 @@ CXPPoint cXPPoint(const QPointF& p)
 
 // Wheel notches are 120 eighths of a degree.
 constexpr int WHEEL_NOTCH = 120;
+
+// Adds a painted rectangle to a list of the paint log; a full list drops its older half first.
+void vLogPaint(std::vector<CXPRect>& vecLog, const CXPRect& r)
+{
+    if (vecLog.size() >= CPanelHostView::PAINT_LOG_LIMIT)
+        vecLog.erase(vecLog.begin(), vecLog.begin() + static_cast<std::ptrdiff_t>(vecLog.size() / 2));
+    vecLog.push_back(r);
+}
 } // namespace
 
 CPanelHostView::CPanelHostView(QWidget* parent) : QWidget(parent)
@@ -162,7 +170,7 @@ void CPanelHostView::vPaintLayer(size_t nIndex)
     cContext.vTranslate(-q.left(), -q.top());
     cContext.vClipToRect(cGfxRect(r));
     m_pcPanel->vPaintMeters(cContext, r);
-    m_cPaintLog.vecMeters.push_back(r);
+    vLogPaint(m_cPaintLog.vecMeters, r);
 }
 
 void CPanelHostView::vUpdateRectsMeters(std::vector<CXPRect>& vecRects)
@@ -294,7 +302,7 @@ void CPanelHostView::paintEvent(QPaintEvent* e)
                 cContext.vClipToRect(cGfxRect(r));
                 m_pcPanel->vPaint(cContext, r);
                 cContext.vRestoreGState();
-                m_cPaintLog.vecFull.push_back(r);
+                vLogPaint(m_cPaintLog.vecFull, r);
             }
             m_bPaintsUnderLayers = false;
         }

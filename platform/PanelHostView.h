@@ -29,6 +29,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -78,7 +79,10 @@ public:
     void vEndMultiUpdate();
 
     // What the paint events drew since the last call (for tests and diagnostics): the rectangles
-    // handed to the panel's full paint and to its meter refresh.
+    // handed to the panel's full paint and to its meter refresh. Nothing in the program takes it, so
+    // each list keeps only its latest PAINT_LOG_LIMIT entries: a panel showing live meters paints
+    // hundreds of layers a second for as long as it is open.
+    static constexpr size_t PAINT_LOG_LIMIT = 4096;
     struct CPaintLog
     {
         std::vector<CXPRect> vecFull;

@@ -266,6 +266,28 @@ TEST_F(HostViewTest, AMeterRefreshRepaintsOnlyTheMetersInTheirLayer)
     EXPECT_TRUE(log.vecMeters.empty());
 }
 
+TEST_F(HostViewTest, LiveMetersThatNobodyWatchesThePaintsOfDoNotGrowTheViewsMemory)
+{
+    // The program never takes the paint log: a panel left open with its meters moving must not
+    // collect a rectangle for every refresh it ever painted.
+    CProbeControl* meter = pcProbe({200, 20, 220, 120}, 0xFF00FF00);
+    m_pcPanel->m_vecMeterControls.push_back(meter);
+    vShow();
+    const size_t nRefreshes = 2 * CPanelHostView::PAINT_LOG_LIMIT + 7;
+    for (size_t i = 0; i < nRefreshes; ++i)
+    {
+        m_pcView->vUpdateRect(meter->cGetLayerRect());
+        m_pcView->repaint();
+    }
+    const CPanelHostView::CPaintLog log = m_pcView->cTakePaintLog();
+    EXPECT_LE(log.vecMeters.size(), CPanelHostView::PAINT_LOG_LIMIT);
+    EXPECT_GE(log.vecMeters.size(), CPanelHostView::PAINT_LOG_LIMIT / 2) << "the latest paints are kept";
+    EXPECT_TRUE(log.vecFull.empty());
+    m_pcView->vUpdateRect(meter->cGetLayerRect());
+    m_pcView->repaint();
+    EXPECT_EQ(m_pcView->cTakePaintLog().vecMeters, (std::vector<CXPRect>{meter->m_cRect}));
+}
+
 TEST_F(HostViewTest, KeysReachThePanelOnlyInsideAPanelWindowWithTheirCodes)
 {
     vShow();
