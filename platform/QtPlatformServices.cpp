@@ -1,5 +1,7 @@
 #include "platform/QtPlatformServices.h"
 
+#include "platform/FileDialogFolder.h"
+
 #include "platform/QtStrings.h"
 
 #include <QApplication>
@@ -171,7 +173,8 @@ std::wstring CQtPlatformServices::strChooseFileToOpen(const std::vector<std::str
     // The filter is the extensions alone, as the save panel's: the files asked for are presets,
     // libraries, coefficient tables and images alike, and no one name fits them all.
     const QString path =
-        QFileDialog::getOpenFileName(pcAlertParent(), QString(), QString(), patterns.join(' '));
+        QFileDialog::getOpenFileName(pcAlertParent(), QString(), strFileDialogFolder(), patterns.join(' '));
+    vRememberFileDialogChoice(path);
     return wstrFromQString(path);
 }
 
@@ -186,10 +189,12 @@ std::wstring CQtPlatformServices::strChooseFileToSave(const std::string& extensi
     cPanel.setFileMode(QFileDialog::AnyFile);
     cPanel.setNameFilter(QStringLiteral("*.") + strExtension);
     cPanel.setDefaultSuffix(strExtension);
+    cPanel.setDirectory(strFileDialogFolder());
     cPanel.setWindowModality(cPanel.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     if (cPanel.exec() != QDialog::Accepted || cPanel.selectedFiles().isEmpty())
         return std::wstring();
     QString strPath = cPanel.selectedFiles().front();
+    vRememberFileDialogChoice(strPath);
     if (QFileInfo(strPath).suffix() != strExtension)
         strPath += QLatin1Char('.') + strExtension;
     return wstrFromQString(strPath);
@@ -200,8 +205,9 @@ std::wstring CQtPlatformServices::strChooseFolder()
     if (!bOnMainThread())
         return std::wstring();
     // Qt's folder dialog offers "Create New Folder".
-    const QString dir =
-        QFileDialog::getExistingDirectory(pcAlertParent(), QString(), QString(), QFileDialog::ShowDirsOnly);
+    const QString dir = QFileDialog::getExistingDirectory(pcAlertParent(), QString(), strFileDialogFolder(),
+                                                          QFileDialog::ShowDirsOnly);
+    vRememberFileDialogChoice(dir, true);
     return wstrFromQString(dir);
 }
 

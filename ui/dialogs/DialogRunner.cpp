@@ -1,5 +1,7 @@
 #include "ui/dialogs/DialogRunner.h"
 
+#include "platform/FileDialogFolder.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -153,8 +155,10 @@ QString CDialogRunner::strRunFilePanel(bool bSave, const QStringList& vecExtensi
         cPanel.setAcceptMode(QFileDialog::AcceptOpen);
         cPanel.setFileMode(QFileDialog::ExistingFile);
     }
+    cPanel.setDirectory(strFileDialogFolder());
     if (cPanel.exec() != QDialog::Accepted || cPanel.selectedFiles().isEmpty())
         return QString();
+    vRememberFileDialogChoice(cPanel.selectedFiles().front());
     return cPanel.selectedFiles().front();
 }
 

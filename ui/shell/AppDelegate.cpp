@@ -11,6 +11,7 @@
 #include "foundation/PointerWord.h"
 #include "foundation/SyncDialogService.h"
 #include "foundation/XPString.h"
+#include "platform/FileDialogFolder.h"
 #include "platform/DrawHelpers.h"
 #include "platform/PanelHostView.h"
 #include "platform/QtPlatformServices.h"
@@ -763,12 +764,13 @@ bool AppDelegate::OnFileOpen()
 {
     if (!m_pcCore || m_pcCore->m_bOnline || !closeFile())
         return true;
-    const QString strPath = m_fnChooseFile
-                                ? m_fnChooseFile(false)
-                                : QFileDialog::getOpenFileName(_viewController, QString(), QString(),
-                                                               QStringLiteral("System files (*.qvl)"));
+    const QString strPath =
+        m_fnChooseFile ? m_fnChooseFile(false)
+                       : QFileDialog::getOpenFileName(_viewController, QString(), strFileDialogFolder(),
+                                                      QStringLiteral("System files (*.qvl)"));
     if (strPath.isEmpty())
         return false;
+    vRememberFileDialogChoice(strPath);
     vOpenChosenFile(strPath);
     return true;
 }
@@ -831,11 +833,13 @@ bool AppDelegate::fileSaveAsDlg()
 {
     if (!m_pcCore)
         return false;
-    QString strPath = m_fnChooseFile ? m_fnChooseFile(true)
-                                     : QFileDialog::getSaveFileName(_viewController, QString(), QString(),
-                                                                    QStringLiteral("System files (*.qvl)"));
+    QString strPath = m_fnChooseFile
+                          ? m_fnChooseFile(true)
+                          : QFileDialog::getSaveFileName(_viewController, QString(), strFileDialogFolder(),
+                                                         QStringLiteral("System files (*.qvl)"));
     if (strPath.isEmpty())
         return false;
+    vRememberFileDialogChoice(strPath);
     if (QFileInfo(strPath).suffix().compare(QStringLiteral("qvl"), Qt::CaseInsensitive) != 0)
     {
         strPath += QStringLiteral(".qvl");

@@ -4,6 +4,7 @@
 #include "platform/QtPlatformServices.h"
 
 #include "../QtTestSupport.h"
+#include "platform/FileDialogFolder.h"
 #include "platform/QtStrings.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -201,6 +203,64 @@ TEST_F(QtPlatformServicesTest, OpenPanelOffersTheExtensionsAskedFor)
         EXPECT_EQ(strFilter.toStdString(), "*.rz6lib *.k37lib");
         EXPECT_EQ(QString::fromStdWString(strPath), bAccept ? cFile.fileName() : QString());
     }
+}
+
+// The file panels open in the folder of the last choice made in any of them, kept across runs, else in
+// the documents folder: not in the folder the program was started from.
+TEST_F(QtPlatformServicesTest, FilePanelsOpenWhereTheLastChoiceWasMadeElseInTheDocumentsFolder)
+{
+    QTemporaryDir cHome, cConfig, cShow;
+    ASSERT_TRUE(cHome.isValid() && cConfig.isValid() && cShow.isValid());
+    ASSERT_TRUE(QDir(cHome.path()).mkdir("Documents"));
+    const QString strDocuments = QDir(cHome.path()).filePath("Documents");
+    const QByteArray strHomeBefore = qgetenv("HOME"), strConfigBefore = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", cHome.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", cConfig.path().toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, cConfig.path());
+    QSettings().remove("FileDialogFolder");
+
+    // Answers the next panel in strFolder (Cancel when strTyped is empty) and notes where it opened.
+    QString strOpenedIn;
+    auto vAnswer = [&](const QString& strFolder, const QString& strTyped)
+    {
+        QTimer::singleShot(0,
+                           [&, strFolder, strTyped]
+                           {
+                               auto* pcPanel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                               ASSERT_NE(pcPanel, nullptr);
+                               strOpenedIn = pcPanel->directory().absolutePath();
+                               pcPanel->setDirectory(strFolder);
+                               pcPanel->selectFile(strTyped);
+                               if (strTyped.isEmpty())
+                                   pcPanel->reject();
+                               else
+                                   static_cast<QDialog*>(pcPanel)->accept();
+                           });
+    };
+    vAnswer(cShow.path(), QString());
+    EXPECT_TRUE(strChooseFileToSave("qvl").empty());
+    EXPECT_EQ(strOpenedIn, strDocuments) << "nothing chosen yet";
+    vAnswer(cShow.path(), QString()); // a cancelled panel is no choice
+    strChooseFileToOpen({"qvl"});
+    EXPECT_EQ(strOpenedIn, strDocuments);
+
+    vAnswer(cShow.path(), QStringLiteral("Show"));
+    EXPECT_EQ(QString::fromStdWString(strChooseFileToSave("qvl")), QDir(cShow.path()).filePath("Show.qvl"));
+    vAnswer(cHome.path(), QString());
+    strChooseFileToOpen({"k37lib"});
+    EXPECT_EQ(strOpenedIn, QDir(cShow.path()).absolutePath()) << "where the last file was chosen";
+    EXPECT_EQ(strFileDialogFolder(), QDir(cShow.path()).absolutePath()) << "kept in the settings";
+
+    // A folder chosen is where the next panel opens; a kept folder that is gone is not.
+    vRememberFileDialogChoice(cHome.path(), true);
+    EXPECT_EQ(strFileDialogFolder(), QDir(cHome.path()).absolutePath());
+    vRememberFileDialogChoice(QDir(cShow.path()).filePath("Show.qvl"));
+    ASSERT_TRUE(cShow.remove());
+    EXPECT_EQ(strFileDialogFolder(), strDocuments);
+
+    QSettings().remove("FileDialogFolder");
+    qputenv("HOME", strHomeBefore);
+    qputenv("XDG_CONFIG_HOME", strConfigBefore);
 }
 
 TEST_F(QtPlatformServicesTest, PathsFollowXDGAndTheResourceOverride)
