@@ -16,6 +16,9 @@ inline constexpr int32_t DEVICE_ACK_VALUE = 2222;
 inline constexpr int32_t KEEP_ALIVE_METHOD = 1066;
 inline constexpr uint32_t COMMS_HEADER_SIZE = 16;
 inline constexpr uint32_t COMMS_MAX_FRAME_PAYLOAD = 4096;
+// Where every model's device information record (method 104, the discovery answer and the link's
+// reply alike) holds the unit's MAC: payload bytes 60-65.
+inline constexpr uint32_t DEVICE_INFO_MAC_OFFSET = 60;
 
 // Shared method ids of the device protocol.
 enum EDeviceMethod : int32_t

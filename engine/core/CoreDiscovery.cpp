@@ -267,9 +267,10 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
 
     // A device: the MAC is at bytes 60-65. Without one (a short reply, or all zero) it cannot be
     // told from other devices or from the offline devices of the file: nothing is made.
-    if (ulLength < 66 || bIsZeroMAC(p + 60))
+    if (ulLength < DEVICE_INFO_MAC_OFFSET + static_cast<uint32_t>(MAC_ADDRESS_LENGTH) ||
+        bIsZeroMAC(p + DEVICE_INFO_MAC_OFFSET))
         return nullptr;
-    const uint8_t* pMAC = p + 60;
+    const uint8_t* pMAC = p + DEVICE_INFO_MAC_OFFSET;
     if (lModel == DEVICE_MODEL_PEER)
         return nullptr; // a peer's record outside the peer channel is no discovery answer
 

@@ -8,6 +8,7 @@
 #include "foundation/BriefLock.h"
 #include "foundation/PlatformServices.h"
 #include "foundation/PointerWord.h"
+#include "foundation/SharedHelpers.h"
 
 #include <boost/asio.hpp>
 
@@ -1178,6 +1179,17 @@ void CDeviceLink::vHandleReceivedDatagram(const uint8_t* pchData, std::size_t nB
     vHandleDatagram(pchData, nBytes);
 }
 
+bool CDeviceLink::bNamesAnotherUnit(const CFrameView& cFrame) const
+{
+    const CDevice& d = *m_pDevice;
+    if (cFrame.lMethod != DEVICE_INFO_METHOD || d.m_ulModelId == PEER_MODEL_ID ||
+        cFrame.ulLength < DEVICE_INFO_MAC_OFFSET + static_cast<uint32_t>(MAC_ADDRESS_LENGTH) ||
+        bIsZeroMAC(d.m_ucMAC))
+        return false;
+    const uint8_t* pchMAC = cFrame.pchPayload + DEVICE_INFO_MAC_OFFSET;
+    return !bIsZeroMAC(pchMAC) && !bIsSameMAC(pchMAC, d.m_ucMAC);
+}
+
 void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
                                   std::vector<std::unique_ptr<CPreparedChannelFrame>>* pvecPrepared)
 {
@@ -1196,10 +1208,12 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
     // answer to the program's own asking: what it asks for counts against the same minute.
     bool bAnswerSeen = false;
     bool bAnswerUnasked = false;
+    // Another unit answered the device information the link asked for: the link ends after the loop.
+    const uint8_t* pchOtherUnitMAC = nullptr;
     int32_t lAnsweredChannel = 0;
     int32_t lAnsweredObject = 0;
     int32_t lAnsweredMethod = 0;
-    for (size_t nFrame = 0; cWalker.bNext(cFrame); ++nFrame)
+    for (size_t nFrame = 0; !pchOtherUnitMAC && cWalker.bNext(cFrame); ++nFrame)
     {
         // Decoded before the core's lock was taken (the same bytes walked the same way).
         CPreparedChannelFrame* pcPrepared =
@@ -1252,6 +1266,23 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
             if (bBareAck)
             {
                 bAccepted = true;
+            }
+            else if (cFrame.lChannel == -1 && bNamesAnotherUnit(cFrame))
+            {
+                // Another unit answers at this device's address (two units given one address, or a
+                // unit put in the place of another while the link was up): its record is not this
+                // device's and is never applied. Its answer to the link's own asking ends the link,
+                // whose device then waits for its own unit; a copy sent unasked is only refused.
+                if (bAnswer)
+                {
+                    pchOtherUnitMAC = cFrame.pchPayload + DEVICE_INFO_MAC_OFFSET;
+                }
+                else
+                {
+                    std::memcpy(m_ucOtherUnitMAC, cFrame.pchPayload + DEVICE_INFO_MAC_OFFSET,
+                                MAC_ADDRESS_LENGTH);
+                    ++m_ulOtherUnitRefused;
+                }
             }
             else
             {
@@ -1310,6 +1341,28 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
             m_tLastAck = Clock::now();
             m_ulResendCount = 0;
             m_bEverAnswered = true;
+        }
+    }
+    if (pchOtherUnitMAC ||
+        (m_ulOtherUnitRefused > 0 && Clock::now() - m_tOtherUnitLine >= std::chrono::seconds(1)))
+    {
+        m_tOtherUnitLine = Clock::now();
+        const std::string strLine =
+            "Device information from " + d.m_strIPAddress.sGetString() + " names the MAC " +
+            strMacToText(pchOtherUnitMAC ? pchOtherUnitMAC : m_ucOtherUnitMAC).sGetString() +
+            ", not the MAC " + strMacToText(d.m_ucMAC).sGetString() + " of " + d.m_strName.sGetString() +
+            ": another unit answers at its address; " +
+            (pchOtherUnitMAC
+                 ? std::string("the link is ended")
+                 : std::to_string(std::exchange(m_ulOtherUnitRefused, 0)) + " sent unasked refused");
+        if (pchOtherUnitMAC && d.m_pCore)
+            d.m_pCore->vLogString(strLine);
+        else
+            std::printf("%s\n", strLine.c_str());
+        if (pchOtherUnitMAC)
+        {
+            vDisconnect();
+            return;
         }
     }
     // One line a second at most: a line per datagram of a flood would cost more than the datagram.

@@ -57,6 +57,7 @@ class error_code;
 } // namespace boost
 
 class CDevice;
+struct CFrameView;
 
 // Size of the link's receive and frame buffers (one datagram).
 inline constexpr uint32_t DEVICE_LINK_BUFFER_SIZE = 4096;
@@ -234,6 +235,8 @@ private:
     void vReadHandler(const boost::system::error_code& ec, std::size_t nBytes);
     // Walks the datagram's frames (copied into m_ucFrameBuffer first) and handles each; a frame that
     // vPrepareDatagram decoded is applied as decoded (pvecPrepared: by the frame's place).
+    // Whether a device information frame names a MAC other than the device's (both known).
+    bool bNamesAnotherUnit(const CFrameView& cFrame) const;
     void vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
                          std::vector<std::unique_ptr<CPreparedChannelFrame>>* pvecPrepared = nullptr);
     // Before the core's lock is taken: decodes the channel frames of the datagram just received, and
@@ -312,6 +315,11 @@ private:
     std::chrono::steady_clock::time_point m_tUnaskedMinute;
     uint32_t m_ulUnaskedRefused = 0;
     std::chrono::steady_clock::time_point m_tUnaskedLine;
+    // Device information sent unasked by another unit at this device's address, refused since the
+    // last line about it (one line a second at most).
+    uint32_t m_ulOtherUnitRefused = 0;
+    uint8_t m_ucOtherUnitMAC[6] = {};
+    std::chrono::steady_clock::time_point m_tOtherUnitLine;
 
     std::unique_ptr<CIO> m_pcIO;
     boost::asio::io_context* m_pcIOContext = nullptr;

@@ -227,6 +227,76 @@ TEST(HostileNetwork, ForgedRepliesFromAUnitsOwnAddressAskForABoundedNumberOfRequ
         });
 }
 
+// Another unit at a connected unit's address (two units given one address, or a unit put in the place
+// of another while the link was up): what it says of itself is never taken for the device's, and when
+// it answers the program's own asking the link ends, until the device's own unit answers again.
+TEST(HostileNetwork, AnotherUnitAtAUnitsAddressIsNeverTakenForIt)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CHostileRig rig;
+            ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
+            CK37Device* pUnit = rig.pcWaitForUnit();
+            ASSERT_NE(pUnit, nullptr) << "the real unit was not found";
+            auto bIdle = [&]
+            {
+                std::lock_guard<std::recursive_mutex> lock(pUnit->m_cCommsMutex);
+                return pUnit->bIsConnected() && pUnit->nGetQueueLength() == 0 &&
+                       !pUnit->bHasMessageInFlight();
+            };
+            ASSERT_TRUE(bWaitUntil(bIdle, 10s)) << "the unit's settings were not read";
+            auto strName = [&]
+            {
+                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
+                return pUnit->m_strName.sGetString();
+            };
+            const std::string strOwnName = strName();
+            const std::array<uint8_t, 6> aucOther = {0x00, 0x1D, 0xC1, 0x37, 0x77, 0x01};
+
+            // The other unit's information, sent unasked from the address: refused, the link stays.
+            std::vector<uint8_t> vecOther;
+            CK37FamilyHandler cHandler;
+            rig.m_pEmulator->vModifyDevice(0,
+                                           [&](CEmulatedDevice& d)
+                                           {
+                                               d.vSetName("Other unit");
+                                               d.vSetMac(aucOther);
+                                               vecOther = cHandler.vecBuildDeviceInfoReply(d);
+                                           });
+            for (int i = 0; i < 5; ++i)
+                ASSERT_TRUE(rig.m_pEmulator->bSendFrames(0, {CEmulatorFrame(-1, 0, 104, vecOther)}, true));
+            std::this_thread::sleep_for(300ms);
+            EXPECT_TRUE(pUnit->bIsConnected());
+            EXPECT_EQ(strName(), strOwnName);
+            EXPECT_TRUE(bIsSameMAC(pUnit->m_ucMAC, kHostileMacBase.data()));
+
+            // Asked for its information, the other unit answers: the link ends, nothing of it taken,
+            // and the device waits offline while only the other unit answers at its address.
+            {
+                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
+                pUnit->vRequestAllSettings();
+            }
+            EXPECT_TRUE(bWaitUntil([&] { return !pUnit->bIsConnected(); }, 5s)) << "the link stayed up";
+            EXPECT_EQ(strName(), strOwnName);
+            EXPECT_TRUE(bIsSameMAC(pUnit->m_ucMAC, kHostileMacBase.data()));
+            std::this_thread::sleep_for(1500ms);
+            rig.vPump();
+            EXPECT_FALSE(pUnit->bIsConnected());
+            EXPECT_EQ(rig.m_pCore->m_vecDevices.size(), 1u) << "the other unit joined at a taken address";
+
+            // The device's own unit back at the address: found again and read.
+            rig.m_pEmulator->vModifyDevice(0,
+                                           [&](CEmulatedDevice& d)
+                                           {
+                                               d.vSetName(strOwnName);
+                                               d.vSetMac(kHostileMacBase);
+                                           });
+            EXPECT_TRUE(bWaitUntil(bIdle, 20s)) << "the device's own unit was not taken back";
+            EXPECT_EQ(strName(), strOwnName);
+        });
+}
+
 TEST(HostileNetwork, ForgedInformationOfAnotherModelFromAnRZ8sAddressKeepsItsLink)
 {
     VANTOR_RUN_IN_NET_NAMESPACE(
