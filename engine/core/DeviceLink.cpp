@@ -1190,6 +1190,24 @@ bool CDeviceLink::bNamesAnotherUnit(const CFrameView& cFrame) const
     return !bIsZeroMAC(pchMAC) && !bIsSameMAC(pchMAC, d.m_ucMAC);
 }
 
+void CDeviceLink::vAskForDeviceInfo()
+{
+    {
+        std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+        const auto bAsks = [](const CCommsMessage* p)
+        { return p && p->m_lChannel == -1 && p->m_lObject == 0 && p->m_ulMethod == DEVICE_INFO_METHOD; };
+        if (bAsks(m_pcInFlight.get()) || std::any_of(m_vecQueue.begin(), m_vecQueue.end(), bAsks))
+            return;
+    }
+    // Every model asks for its information alike: channel -1, object 0, a zero word.
+    const uint8_t chZero[4] = {};
+    auto* pMessage = new CCommsMessage();
+    pMessage->vSetMessage(-1, 0, DEVICE_INFO_METHOD, sizeof chZero, chZero, true);
+    pMessage->m_bNoRepeatCheck = true;
+    pMessage->m_ulTimeout = 30;
+    m_pDevice->vAddCommsMessage(pMessage);
+}
+
 void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
                                   std::vector<std::unique_ptr<CPreparedChannelFrame>>* pvecPrepared)
 {
@@ -1273,7 +1291,11 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
                 // unit put in the place of another while the link was up): its record is not this
                 // device's and is never applied. Its answer to the link's own asking ends the link,
                 // whose device then waits for its own unit; a copy sent unasked is only refused.
-                if (bAnswer)
+                // An unasked copy makes the link ask the unit for its information (within the unasked
+                // frames' budget): whoever answers at the address decides, as the other unit keeps
+                // answering keep-alives. The answer to that asking is the link's own, whatever made it.
+                if (bAnswerSeen && cFrame.lChannel == lAnsweredChannel && cFrame.lObject == lAnsweredObject &&
+                    cFrame.lMethod == lAnsweredMethod)
                 {
                     pchOtherUnitMAC = cFrame.pchPayload + DEVICE_INFO_MAC_OFFSET;
                 }
@@ -1282,6 +1304,7 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
                     std::memcpy(m_ucOtherUnitMAC, cFrame.pchPayload + DEVICE_INFO_MAC_OFFSET,
                                 MAC_ADDRESS_LENGTH);
                     ++m_ulOtherUnitRefused;
+                    vAskForDeviceInfo();
                 }
             }
             else

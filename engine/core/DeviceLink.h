@@ -237,6 +237,9 @@ private:
     // vPrepareDatagram decoded is applied as decoded (pvecPrepared: by the frame's place).
     // Whether a device information frame names a MAC other than the device's (both known).
     bool bNamesAnotherUnit(const CFrameView& cFrame) const;
+    // Queues a request for the unit's device information, unless one is queued or in flight.
+    // m_cMutex held.
+    void vAskForDeviceInfo();
     void vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
                          std::vector<std::unique_ptr<CPreparedChannelFrame>>* pvecPrepared = nullptr);
     // Before the core's lock is taken: decodes the channel frames of the datagram just received, and
