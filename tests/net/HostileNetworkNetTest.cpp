@@ -96,6 +96,13 @@ public:
         return p;
     }
 
+    // Whether the unit's link is up with nothing queued or in flight.
+    static bool bIsIdle(CK37Device* pUnit)
+    {
+        std::lock_guard<std::recursive_mutex> lock(pUnit->m_cCommsMutex);
+        return pUnit->bIsConnected() && pUnit->nGetQueueLength() == 0 && !pUnit->bHasMessageInFlight();
+    }
+
     k37test::CFakeK37UIServices m_cUI;
     size_t m_nOfflineSeen = 0;
 };
@@ -189,12 +196,7 @@ TEST(HostileNetwork, ForgedRepliesFromAUnitsOwnAddressAskForABoundedNumberOfRequ
             ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
             CK37Device* pUnit = rig.pcWaitForUnit();
             ASSERT_NE(pUnit, nullptr) << "the real unit was not found";
-            auto bIdle = [&]
-            {
-                std::lock_guard<std::recursive_mutex> lock(pUnit->m_cCommsMutex);
-                return pUnit->bIsConnected() && pUnit->nGetQueueLength() == 0 &&
-                       !pUnit->bHasMessageInFlight();
-            };
+            auto bIdle = [&] { return CHostileRig::bIsIdle(pUnit); };
             ASSERT_TRUE(bWaitUntil(bIdle, 10s)) << "the unit's settings were not read";
             std::this_thread::sleep_for(200ms);
 
@@ -239,12 +241,7 @@ TEST(HostileNetwork, AnotherUnitAtAUnitsAddressIsNeverTakenForIt)
             ASSERT_TRUE(rig.bStartOnline()) << rig.m_strError;
             CK37Device* pUnit = rig.pcWaitForUnit();
             ASSERT_NE(pUnit, nullptr) << "the real unit was not found";
-            auto bIdle = [&]
-            {
-                std::lock_guard<std::recursive_mutex> lock(pUnit->m_cCommsMutex);
-                return pUnit->bIsConnected() && pUnit->nGetQueueLength() == 0 &&
-                       !pUnit->bHasMessageInFlight();
-            };
+            auto bIdle = [&] { return CHostileRig::bIsIdle(pUnit); };
             ASSERT_TRUE(bWaitUntil(bIdle, 10s)) << "the unit's settings were not read";
             auto strName = [&]
             {
