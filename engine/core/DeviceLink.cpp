@@ -1290,10 +1290,11 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
                 // Another unit answers at this device's address (two units given one address, or a
                 // unit put in the place of another while the link was up): its record is not this
                 // device's and is never applied. Its answer to the link's own asking ends the link,
-                // whose device then waits for its own unit; a copy sent unasked is only refused.
-                // An unasked copy makes the link ask the unit for its information (within the unasked
-                // frames' budget): whoever answers at the address decides, as the other unit keeps
-                // answering keep-alives. The answer to that asking is the link's own, whatever made it.
+                // whose device then waits for its own unit. A copy sent unasked (a forgery, or the
+                // other unit's discovery answer) ends nothing, but makes the link ask the unit for its
+                // information, within the budget of unasked frames: the other unit answers keep-alives
+                // as any unit does, so only what answers that asking tells which unit is there. Such an
+                // answer is the link's own, whatever made the link ask.
                 if (bAnswerSeen && cFrame.lChannel == lAnsweredChannel && cFrame.lObject == lAnsweredObject &&
                     cFrame.lMethod == lAnsweredMethod)
                 {
