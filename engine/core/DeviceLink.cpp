@@ -1186,8 +1186,9 @@ bool CDeviceLink::bNamesAnotherUnit(const CFrameView& cFrame) const
         cFrame.ulLength < DEVICE_INFO_MAC_OFFSET + static_cast<uint32_t>(MAC_ADDRESS_LENGTH) ||
         bIsZeroMAC(d.m_ucMAC))
         return false;
-    const uint8_t* pchMAC = cFrame.pchPayload + DEVICE_INFO_MAC_OFFSET;
-    return !bIsZeroMAC(pchMAC) && !bIsSameMAC(pchMAC, d.m_ucMAC);
+    // A record without a MAC is no unit's either: taken, it would leave the device without its identity
+    // (the record is what a saved system keeps of it).
+    return !bIsSameMAC(cFrame.pchPayload + DEVICE_INFO_MAC_OFFSET, d.m_ucMAC);
 }
 
 void CDeviceLink::vAskForDeviceInfo()
@@ -1295,17 +1296,19 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
                 // information, within the budget of unasked frames: the other unit answers keep-alives
                 // as any unit does, so only what answers that asking tells which unit is there. Such an
                 // answer is the link's own, whatever made the link ask.
-                if (bAnswerSeen && cFrame.lChannel == lAnsweredChannel && cFrame.lObject == lAnsweredObject &&
-                    cFrame.lMethod == lAnsweredMethod)
+                // A record that names no MAC at all is no unit's: it is only refused.
+                const uint8_t* pchMAC = cFrame.pchPayload + DEVICE_INFO_MAC_OFFSET;
+                if (!bIsZeroMAC(pchMAC) && bAnswerSeen && cFrame.lChannel == lAnsweredChannel &&
+                    cFrame.lObject == lAnsweredObject && cFrame.lMethod == lAnsweredMethod)
                 {
-                    pchOtherUnitMAC = cFrame.pchPayload + DEVICE_INFO_MAC_OFFSET;
+                    pchOtherUnitMAC = pchMAC;
                 }
                 else
                 {
-                    std::memcpy(m_ucOtherUnitMAC, cFrame.pchPayload + DEVICE_INFO_MAC_OFFSET,
-                                MAC_ADDRESS_LENGTH);
+                    std::memcpy(m_ucOtherUnitMAC, pchMAC, MAC_ADDRESS_LENGTH);
                     ++m_ulOtherUnitRefused;
-                    vAskForDeviceInfo();
+                    if (!bIsZeroMAC(pchMAC))
+                        vAskForDeviceInfo();
                 }
             }
             else
@@ -1375,10 +1378,8 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
             "Device information from " + d.m_strIPAddress.sGetString() + " names the MAC " +
             strMacToText(pchOtherUnitMAC ? pchOtherUnitMAC : m_ucOtherUnitMAC).sGetString() +
             ", not the MAC " + strMacToText(d.m_ucMAC).sGetString() + " of " + d.m_strName.sGetString() +
-            ": another unit answers at its address; " +
-            (pchOtherUnitMAC
-                 ? std::string("the link is ended")
-                 : std::to_string(std::exchange(m_ulOtherUnitRefused, 0)) + " sent unasked refused");
+            (pchOtherUnitMAC ? std::string(": another unit answers at its address; the link is ended")
+                             : ": " + std::to_string(std::exchange(m_ulOtherUnitRefused, 0)) + " not taken");
         if (pchOtherUnitMAC && d.m_pCore)
             d.m_pCore->vLogString(strLine);
         else

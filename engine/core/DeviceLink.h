@@ -233,13 +233,13 @@ private:
     void vWriteHandler(const boost::system::error_code& ec);
     void vStartReceive();
     void vReadHandler(const boost::system::error_code& ec, std::size_t nBytes);
-    // Walks the datagram's frames (copied into m_ucFrameBuffer first) and handles each; a frame that
-    // vPrepareDatagram decoded is applied as decoded (pvecPrepared: by the frame's place).
-    // Whether a device information frame names a MAC other than the device's (both known).
+    // Whether a device information frame names a MAC other than the device's, when the device's is known.
     bool bNamesAnotherUnit(const CFrameView& cFrame) const;
     // Queues a request for the unit's device information, unless one is queued or in flight.
     // m_cMutex held.
     void vAskForDeviceInfo();
+    // Walks the datagram's frames (copied into m_ucFrameBuffer first) and handles each; a frame that
+    // vPrepareDatagram decoded is applied as decoded (pvecPrepared: by the frame's place).
     void vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
                          std::vector<std::unique_ptr<CPreparedChannelFrame>>* pvecPrepared = nullptr);
     // Before the core's lock is taken: decodes the channel frames of the datagram just received, and
