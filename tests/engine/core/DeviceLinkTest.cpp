@@ -221,13 +221,28 @@ TEST_F(DeviceLinkTest, TheSocketIsBoundAtTheAdapterTheCoreChose)
         SCOPED_TRACE(c.pchName);
         CCore core;
         core.m_astrInterfaceIP = c.astrChosen;
+        // The link locks the core's mutex in every handler, a cancelled wait's too: its handlers run on
+        // a context of the case's own, stopped before the core goes, as the core's own threads are.
+        boost::asio::io_context io;
+        auto work = boost::asio::make_work_guard(io);
+        std::thread t([&] { io.run(); });
+        struct CJoin
+        {
+            boost::asio::io_context& io;
+            std::thread& t;
+            ~CJoin()
+            {
+                io.stop();
+                t.join();
+            }
+        } cJoin{io, t};
         auto pDevice = std::make_unique<CTestDevice>(201, 1, nullptr, &core);
         pDevice->vSetAddresses(CXPString("127.0.0.1"), CXPString(c.pchHeardOn));
         pDevice->m_ulPort = m_cPeer.usGetPort();
         pDevice->m_lLocalPort = 0;
         m_cPlatform.vClearMessages();
         const size_t nBefore = m_cPeer.vecFrames(METHOD_A).size();
-        pDevice->vGoOnline(m_cContext, 0);
+        pDevice->vGoOnline(io, 0);
         EXPECT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_DEVICE_CONNECTED, 2000ms));
         pDevice->vQueue(-1, 0, METHOD_A, {1, 2, 3, 4}, false);
         ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_A, nBefore + 1, 1000ms));
