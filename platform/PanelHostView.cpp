@@ -572,16 +572,13 @@ void CPanelHostView::mouseMoveEvent(QMouseEvent* e)
 
 void CPanelHostView::wheelEvent(QWheelEvent* e)
 {
-    int nDelta = 0;
-    if (!e->pixelDelta().isNull())
-        nDelta = e->pixelDelta().y();
-    else
-    {
-        // High-resolution wheels send parts of a notch: add them up.
-        m_nWheelRemainder += e->angleDelta().y();
-        nDelta = m_nWheelRemainder / WHEEL_NOTCH;
-        m_nWheelRemainder -= nDelta * WHEEL_NOTCH;
-    }
+    // The panel takes whole notches (positive turned away from the user). High-resolution wheels and
+    // touchpads send parts of a notch: they add up. (Touchpads' pixel deltas are not taken: panels
+    // scale a notch to their own steps, and a pixel count read as notches would scroll dozens of
+    // lines, or change a Q dozens of steps, for a small stroke.)
+    m_nWheelRemainder += e->angleDelta().y();
+    const int nDelta = m_nWheelRemainder / WHEEL_NOTCH;
+    m_nWheelRemainder -= nDelta * WHEEL_NOTCH;
     e->accept();
     // A delta of nothing moves nothing (a control would take its sign as a step down).
     if (nDelta != 0)

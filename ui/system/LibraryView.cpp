@@ -607,11 +607,13 @@ void CLibraryView::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, std::vect
     }
     case MOUSE_WHEEL:
         if (bRectContains(rTree, p) && bTreeBarShown())
-            m_nListScroll = nLibClamp(static_cast<int64_t>(m_nListScroll) + nWheel,
-                                      nGetTreeContentHeight() - (rTree.bottom - rTree.top));
+            m_nListScroll =
+                nLibClamp(static_cast<int64_t>(m_nListScroll) + llWheelScroll(nWheel, LIBRARY_ARROW_STEP),
+                          nGetTreeContentHeight() - (rTree.bottom - rTree.top));
         else if (bRectContains(cGetInfoRect(), p) && bInfoBarShown())
-            m_nInfoScroll = nLibClamp(static_cast<int64_t>(m_nInfoScroll) + nWheel,
-                                      nGetInfoContentHeight() - nInfoHeight());
+            m_nInfoScroll =
+                nLibClamp(static_cast<int64_t>(m_nInfoScroll) + llWheelScroll(nWheel, LIBRARY_ARROW_STEP),
+                          nGetInfoContentHeight() - nInfoHeight());
         vecDirty.push_back(m_cRect);
         break;
     case MOUSE_DOUBLE_CLICK:

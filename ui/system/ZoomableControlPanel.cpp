@@ -188,7 +188,9 @@ void CZoomableControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int3
             m_lZoom = m_lMinZoom;
         else
         {
-            const int32_t nStep = static_cast<int32_t>(nWheel * (z0 / 10) / 120.0);
+            // A notch is 120 angle units: a tenth of the zoom at entry.
+            const double dAngle = static_cast<double>(nWheel) * WHEEL_NOTCH_ANGLE;
+            const int32_t nStep = static_cast<int32_t>(std::clamp(dAngle * (z0 / 10) / 120.0, -1e9, 1e9));
             const int32_t n = m_lZoom + nStep;
             if (n > MAX_ZOOM)
             {

@@ -40,6 +40,18 @@ enum EMouseEvent : int32_t
     MOUSE_DOUBLE_CLICK = 7 // the second press of a double click (its release is a MOUSE_LEFT_UP)
 };
 
+// The wheel delta of MOUSE_WHEEL counts the wheel's notches, positive when it turns away from the user
+// (up). A notch scrolls content by WHEEL_SCROLL_STEPS steps of its arrow buttons, towards the top when
+// the wheel turns up, as the desktop's own views do.
+constexpr int32_t WHEEL_SCROLL_STEPS = 3;
+// The change of a scroll position (pixels, growing downwards) for nWheel notches and an arrow's step.
+constexpr int64_t llWheelScroll(int32_t nWheel, int32_t nArrowStep)
+{
+    return -static_cast<int64_t>(nWheel) * WHEEL_SCROLL_STEPS * nArrowStep;
+}
+// One notch in the angle units (eighths of a degree) the zoom's wheel steps are reckoned in.
+constexpr int32_t WHEEL_NOTCH_ANGLE = 120;
+
 // Key codes of the panels' vOnKey and the controls' cOnKey.
 enum EKeyCode : int32_t
 {

@@ -299,7 +299,10 @@ void CScrollableBaseControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint
     case MOUSE_WHEEL:
         if (m_bShowV)
         {
-            m_iScrollV = nLimitPosition(m_iScrollV + nWheel, H, nGetContentHeight());
+            const int64_t llTo = m_iScrollV + llWheelScroll(nWheel, iScale(m_iLineStepV));
+            m_iScrollV =
+                nLimitPosition(static_cast<int32_t>(std::clamp<int64_t>(llTo, INT32_MIN / 2, INT32_MAX / 2)),
+                               H, nGetContentHeight());
             vClampScrollPositions();
             vRedrawView();
             vecDirty.push_back(cGetVScrollBarRect());

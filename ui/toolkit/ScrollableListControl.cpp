@@ -380,7 +380,8 @@ void CScrollableListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t,
     case MOUSE_WHEEL:
         if (bNeedsScrollBar())
         {
-            m_nScrollOffset = nLimitOffset(static_cast<int64_t>(m_nScrollOffset) + nWheel);
+            m_nScrollOffset =
+                nLimitOffset(static_cast<int64_t>(m_nScrollOffset) + llWheelScroll(nWheel, nStep));
             vecDirty.push_back(m_cRect);
         }
         break;

@@ -14,6 +14,8 @@
 namespace
 {
 const CXPString s_strSmaartFont("Oxygen");
+// The scroll arrows' step, in pixels.
+constexpr int32_t SCROLL_ARROW_STEP = 14;
 
 int32_t nSmaartTrunc(float f)
 {
@@ -393,7 +395,7 @@ bool CSmaartInterfaceControl::bInRows(const CXPPoint& p)
 
 void CSmaartInterfaceControl::vPress(const CXPPoint& p, std::vector<CXPRect>& vecDirty)
 {
-    const int32_t nStep = 14;
+    const int32_t nStep = SCROLL_ARROW_STEP;
     const int32_t nPage = m_cRect.bottom - m_cRect.top;
     if (bNeedsScrollBar())
     {
@@ -566,7 +568,8 @@ void CSmaartInterfaceControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t
         if (bNeedsScrollBar() && bInRows(p))
         {
             const int32_t nMax = static_cast<int32_t>(ulGetContentHeight()) - nGetVisibleHeight();
-            m_nScrollOffset = std::max(0, std::min(m_nScrollOffset + nWheel, nMax));
+            const int64_t llTo = m_nScrollOffset + llWheelScroll(nWheel, SCROLL_ARROW_STEP);
+            m_nScrollOffset = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(llTo, nMax)));
             vecDirty.push_back(m_cRect);
         }
         break;
@@ -575,10 +578,10 @@ void CSmaartInterfaceControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t
         if (bNeedsScrollBar())
         {
             if (bRectContains(cGetScrollUpRect(), p))
-                m_nScrollOffset = std::max(0, m_nScrollOffset - 14);
+                m_nScrollOffset = std::max(0, m_nScrollOffset - SCROLL_ARROW_STEP);
             else if (bRectContains(cGetScrollDownRect(), p))
             {
-                m_nScrollOffset += 14;
+                m_nScrollOffset += SCROLL_ARROW_STEP;
                 vClampScroll();
             }
             vecDirty.push_back(m_cRect);

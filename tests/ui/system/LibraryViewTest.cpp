@@ -209,16 +209,19 @@ TEST_F(LibraryViewTest, OffsetsStayInsideTheirContent)
         v.vClampScrollOffset(CLibraryView::SCROLL_TREE);
         EXPECT_EQ(v.m_nListScroll, c.nExpected) << c.nOffset;
     }
-    // The wheel over the tree moves it, clamped.
-    vecMouse(MOUSE_WHEEL, 50, 20, -100);
+    // The wheel over the tree moves it, three arrow steps a notch (up when turned away), clamped.
+    v.m_nListScroll = 20;
+    vecMouse(MOUSE_WHEEL, 50, 20, 100);
     EXPECT_EQ(v.m_nListScroll, 0);
-    vecMouse(MOUSE_WHEEL, 50, 20, 10);
-    EXPECT_EQ(v.m_nListScroll, 10);
+    vecMouse(MOUSE_WHEEL, 50, 20, -1);
+    EXPECT_EQ(v.m_nListScroll, 75 - 38);
+    vecMouse(MOUSE_WHEEL, 50, 20, 1);
+    EXPECT_EQ(v.m_nListScroll, 0);
     // The down arrow of the tree's bar steps 14.
     const CXPRect rTree = v.cGetTreeRect();
     vecMouse(MOUSE_LEFT_DOWN, rTree.right - 3, rTree.bottom - 3);
     vecMouse(MOUSE_LEFT_UP, rTree.right - 3, rTree.bottom - 3);
-    EXPECT_EQ(v.m_nListScroll, 24);
+    EXPECT_EQ(v.m_nListScroll, 14);
     // A selected line past the visible rows goes back to 0.
     v.m_nSelectedRow = 9;
     v.vClampScrollOffset(CLibraryView::SCROLL_TREE);

@@ -479,7 +479,7 @@ TEST_F(RemoteFileConfigPanelTest, GesturesReachTheCoreAndTheWheelScrollsWhatCanS
         pList->m_nScrollOffset = 0;
         const CXPRect& rc = r.pOver->cGetControlRect();
         std::vector<CXPRect> vecDirty;
-        m_pcPanel->vOnMouse(MOUSE_WHEEL, CXPPoint{rc.left + 10, rc.top + 10}, 0, vecDirty, 30);
+        m_pcPanel->vOnMouse(MOUSE_WHEEL, CXPPoint{rc.left + 10, rc.top + 10}, 0, vecDirty, -1);
         EXPECT_EQ(pList->m_nScrollOffset != 0, r.bListScrolls) << pList->strGetClassName().sGetString();
         EXPECT_EQ(m_pcPanel->m_iScrollV != 0, !r.bListScrolls) << pList->strGetClassName().sGetString();
     }

@@ -79,10 +79,11 @@ TEST_F(SysMonPanelTest, ScrollingMovesTilesAndMeterLayersFollowTheTiles)
     EXPECT_EQ(vecLayers[2], (CXPRect{20, 170, 60, 270})) << "the device's own meter area in its tile";
 
     std::vector<CXPRect> vecDirty;
-    sysmon().vOnMouse(6, {400, 100}, 0, vecDirty, 100);
-    EXPECT_EQ(sysmon().m_iScrollV, 100);
-    EXPECT_EQ(sysmon().cGetTileRect(2), (CXPRect{0, 60, 300, 200}));
-    EXPECT_EQ(sysmon().cGetMeterRect(m_pcCore->m_vecDevices[2], false), (CXPRect{20, 70, 60, 170}));
+    sysmon().vOnMouse(6, {400, 100}, 0, vecDirty, -1); // a wheel notch down: three steps of 24
+    ASSERT_EQ(sysmon().m_iScrollV, 72);
+    EXPECT_EQ(sysmon().cGetTileRect(2), (CXPRect{0, 160 - 72, 300, 300 - 72}));
+    EXPECT_EQ(sysmon().cGetMeterRect(m_pcCore->m_vecDevices[2], false),
+              (CXPRect{20, 170 - 72, 60, 270 - 72}));
     EXPECT_EQ(sysmon().cGetTileRect(6), (CXPRect{})) << "no such device";
 
     // A device in no rack has no tile.

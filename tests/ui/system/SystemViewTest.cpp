@@ -229,14 +229,14 @@ TEST_F(SystemViewTest, TheWheelZoomsAboutThePointerWithinItsLimits)
         int32_t nZoomAfter, oxAfter, oyAfter;
     };
     const Row rows[] = {
-        {"a delta of 1 is no step", false, 1000, 0, 1, 1000, 0, 0},
-        {"a delta of 12 is a step of 10", false, 1000, 0, 12, 1010, 1, 0},
-        {"a notch in, about (100, 50)", false, 1000, 0, 120, 1100, 10, 5},
-        {"a notch out with the bars shown", true, 1000, 0, -120, 900, 0, 0},
-        {"zooming out while the content fits does nothing", false, 1000, 0, -120, 1000, 0, 0},
-        {"above 29999 the step is dropped", false, 29900, 0, 120, 29900, 0, 0},
-        {"29999 itself is reached", false, 29900, 0, 4, 29999, 9, 4},
-        {"below the minimum it jumps there", true, 150, 200, -120, 200, 5, 2},
+        // The delta counts notches; a notch is a tenth of the zoom it starts from.
+        {"a notch in, about (100, 50)", false, 1000, 0, 1, 1100, 10, 5},
+        {"two notches in", false, 1000, 0, 2, 1200, 20, 10},
+        {"a notch out with the bars shown", true, 1000, 0, -1, 900, 0, 0},
+        {"zooming out while the content fits does nothing", false, 1000, 0, -1, 1000, 0, 0},
+        {"above 29999 the step is dropped", false, 29900, 0, 1, 29900, 0, 0},
+        {"29999 itself is reached", false, 27272, 0, 1, 29999, 272, 136},
+        {"below the minimum it jumps there", true, 150, 200, -1, 200, 5, 2},
     };
     for (const Row& r : rows)
     {

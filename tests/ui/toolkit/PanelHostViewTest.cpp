@@ -208,16 +208,18 @@ TEST_F(HostViewTest, APressWhoseReleaseAWindowTookIsCancelledOnce)
     }
 }
 
-TEST_F(HostViewTest, WheelNotchesAndTouchpadPixelsArriveAsTheWheelDelta)
+TEST_F(HostViewTest, WheelNotchesArriveAsTheWheelDeltaAndTouchpadStrokesAddUpToNotches)
 {
     vShow();
     vWheel(QPoint(10, 10), QPoint(), QPoint(0, 120));      // one notch away from the user
     vWheel(QPoint(10, 10), QPoint(), QPoint(0, -240));     // two notches towards the user
     vWheel(QPoint(10, 10), QPoint(), QPoint(0, 60));       // half a notch: nothing yet
     vWheel(QPoint(10, 10), QPoint(), QPoint(0, 60));       // the other half
-    vWheel(QPoint(10, 10), QPoint(0, -7), QPoint(0, -84)); // touchpad pixels
-    EXPECT_EQ(m_pcPanel->m_vecMouseTypes, (std::vector<int32_t>{6, 6, 6, 6}));
-    EXPECT_EQ(m_pcPanel->m_vecWheel, (std::vector<int32_t>{1, -2, 1, -7}));
+    vWheel(QPoint(10, 10), QPoint(0, -7), QPoint(0, -84)); // a touchpad stroke: less than a notch
+    vWheel(QPoint(10, 10), QPoint(0, -3), QPoint(0, -36)); // with the one before, a notch down
+    vWheel(QPoint(10, 10), QPoint(0, 40), QPoint(0, 480)); // a long stroke: four notches, not 40
+    EXPECT_EQ(m_pcPanel->m_vecMouseTypes, (std::vector<int32_t>{6, 6, 6, 6, 6}));
+    EXPECT_EQ(m_pcPanel->m_vecWheel, (std::vector<int32_t>{1, -2, 1, -1, 4}));
 }
 
 TEST_F(HostViewTest, OnlyTheRectanglesThePanelReportsAreRepainted)

@@ -75,8 +75,15 @@ TEST_F(ScrollableTest, ArrowsPagesDragsAndTheWheelStayWithinTheContent)
         {"a double click on an arrow steps too", 0,
          [](ScrollableTest& t) { t.vMouse(MOUSE_DOUBLE_CLICK, 392, 290); }, 24},
         {"page below the thumb", 0, [](ScrollableTest& t) { t.vMouse(MOUSE_LEFT_DOWN, 392, 250); }, 300},
+        // A notch is three arrow steps, towards the top when the wheel turns away from the user.
+        {"a notch towards the user scrolls down", 0,
+         [](ScrollableTest& t) { t.vMouse(MOUSE_WHEEL, 100, 100, -1); }, 72},
+        {"a notch away from the user scrolls up", 100,
+         [](ScrollableTest& t) { t.vMouse(MOUSE_WHEEL, 100, 100, 1); }, 28},
         {"the wheel past the end stops at content - view", 500,
-         [](ScrollableTest& t) { t.vMouse(MOUSE_WHEEL, 100, 100, 900); }, 600},
+         [](ScrollableTest& t) { t.vMouse(MOUSE_WHEEL, 100, 100, -10); }, 600},
+        {"the wheel past the top stops at 0", 50,
+         [](ScrollableTest& t) { t.vMouse(MOUSE_WHEEL, 100, 100, 5); }, 0},
         {"a thumb dragged far beyond the bottom", 0,
          [](ScrollableTest& t)
          {

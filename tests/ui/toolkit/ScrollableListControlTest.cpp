@@ -83,9 +83,10 @@ TEST_F(ScrollableListTest, ScrollEventsStayInsideTheContent)
         {"page down", 0, MOUSE_LEFT_DOWN, {200, 80}, 0, 100},
         {"page up", 185, MOUSE_LEFT_DOWN, {200, 50}, 0, 85},
         {"page down past the end", 150, MOUSE_LEFT_DOWN, {200, 100}, 0, 185},
-        {"wheel", 0, MOUSE_WHEEL, {100, 50}, 50, 50},
-        {"wheel past the end", 0, MOUSE_WHEEL, {100, 50}, 1000, 185},
-        {"wheel before the start", 40, MOUSE_WHEEL, {100, 50}, -1000, 0},
+        {"a wheel notch towards the user: three rows down", 0, MOUSE_WHEEL, {100, 50}, -1, 42},
+        {"a wheel notch away from the user: three rows up", 100, MOUSE_WHEEL, {100, 50}, 1, 58},
+        {"wheel past the end", 0, MOUSE_WHEEL, {100, 50}, -100, 185},
+        {"wheel before the start", 40, MOUSE_WHEEL, {100, 50}, 100, 0},
         {"double click on the down arrow", 0, MOUSE_DOUBLE_CLICK, {200, 110}, 0, 14},
         {"double click on the up arrow", 20, MOUSE_DOUBLE_CLICK, {200, 25}, 0, 6},
         {"double click on a page area", 0, MOUSE_DOUBLE_CLICK, {200, 80}, 0, 0},
@@ -130,7 +131,7 @@ TEST_F(ScrollableListTest, WithoutABarOnlyTheArrowDoubleClickClamps)
     CRowsList* l = pcList(5);
     l->m_nScrollOffset = 30;
     std::vector<CXPRect> v;
-    l->vOnMouse(MOUSE_WHEEL, {100, 50}, 0, v, 40);
+    l->vOnMouse(MOUSE_WHEEL, {100, 50}, 0, v, -4);
     EXPECT_EQ(l->m_nScrollOffset, 30);
     EXPECT_TRUE(v.empty());
     l->vOnMouse(MOUSE_DOUBLE_CLICK, {200, 110}, 0, v, 0);

@@ -108,8 +108,10 @@ TEST_F(SmaartInterfaceControlTest, EightRowsInTwoHundredPixelsNeedTheScrollBar)
     EXPECT_EQ(m_pcControl->cGetMeasurementRowRect(0).right, 250 - 15);
     // The wheel scrolls no further than the content.
     const CXPRect r = m_pcControl->cGetMeasurementRowRect(1);
-    vecMouse(MOUSE_WHEEL, r.left + 30, r.top + 2, 500);
+    vecMouse(MOUSE_WHEEL, r.left + 30, r.top + 2, -1); // a notch towards the user: down, to the end
     EXPECT_EQ(m_pcControl->m_nScrollOffset, 8 * 25 - 180);
+    vecMouse(MOUSE_WHEEL, r.left + 30, r.top + 2, 1);
+    EXPECT_EQ(m_pcControl->m_nScrollOffset, 0);
 }
 
 TEST(SmaartInterfaceControl, GainTexts)
