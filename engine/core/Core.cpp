@@ -227,6 +227,7 @@ void CCore::vClearUndoRedo()
                 m_pcObjectFactory->vDeleteUndoRedoObject(pRecord);
         pStack->clear();
     }
+    ++m_ullUndoChanges;
 }
 
 void CCore::vResetSystem(bool bPost)

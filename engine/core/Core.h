@@ -497,6 +497,10 @@ public:
     // A step that ended as cancelled before it changed anything: when the record is still the newest
     // undo step it is removed and freed (true); otherwise it stays.
     bool bTakeBackUndoRedoObject(CUndoRedoObject* pRecord);
+    // The newest undo step, or null; and a count of the changes to the undo stack (a push, a pop, a
+    // clear): while it stands still, the newest step is the same record.
+    CUndoRedoObject* pcGetNewestUndoStep() const { return m_vecUndo.empty() ? nullptr : m_vecUndo.back(); }
+    uint64_t ullGetUndoChanges() const { return m_ullUndoChanges; }
 
     // ---- System file (CoreSystemFile.cpp) ----------------------------------------------------------------
     // Main thread. Store: writes the system (version 5); true when every byte was written. Load: reads
@@ -670,6 +674,7 @@ public:
     bool m_bUndoRunning = false;
     bool m_bRedoRunning = false;
     std::vector<CUndoRedoObject*> m_vecUndo; // owned, last on top
+    uint64_t m_ullUndoChanges = 0;           // pushes, pops and clears of m_vecUndo
     std::vector<CUndoRedoObject*> m_vecRedo; // owned, last on top
     std::wstring m_strFileName;
     CPINLockoutTracker m_cPINLockout;

@@ -733,6 +733,7 @@ bool CCore::bTakeBackUndoRedoObject(CUndoRedoObject* pRecord)
     if (!pRecord || m_vecUndo.empty() || m_vecUndo.back() != pRecord)
         return false;
     m_vecUndo.pop_back();
+    ++m_ullUndoChanges;
     if (m_pcObjectFactory)
         m_pcObjectFactory->vDeleteUndoRedoObject(pRecord);
     PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
@@ -751,6 +752,7 @@ void CCore::vAddUndoRedoObject(CUndoRedoObject* pRecord)
         return;
     }
     m_vecUndo.push_back(pRecord);
+    ++m_ullUndoChanges;
     for (CUndoRedoObject* pRedo : m_vecRedo)
         if (m_pcObjectFactory)
             m_pcObjectFactory->vDeleteUndoRedoObject(pRedo);

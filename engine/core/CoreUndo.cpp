@@ -109,6 +109,7 @@ void CCore::vUndo(int32_t n)
         CUndoRedoObject* pInverse = pcApplyUndoRedoObject(pRecord);
         // What the record named now lives in the system or in the inverse: the destructor alone.
         m_vecUndo.pop_back();
+        ++m_ullUndoChanges;
         if (m_pcObjectFactory)
             m_pcObjectFactory->vDestroyUndoRedoObject(pRecord);
         if (pInverse)
@@ -136,6 +137,7 @@ void CCore::vRedo(int32_t n)
             m_pcObjectFactory->vDestroyUndoRedoObject(pRecord);
         if (pInverse)
             m_vecUndo.push_back(pInverse);
+        ++m_ullUndoChanges;
     }
     m_bRedoRunning = false;
     PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);

@@ -6,6 +6,7 @@
 
 #include "graphics/RecordingContext.h"
 #include "graphics/XPImage.h"
+#include "model/ModelObjectFactory.h"
 #include "platform/InPlaceTextField.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
@@ -118,6 +119,56 @@ TEST_F(ButtonTest, EachClickTogglesTheParameterWithOneCommandAndOneUndoStep)
     m_pcDevice->vSet(r, PVT_ONOFF, 5);
     vecClick(20, 20);
     EXPECT_EQ(m_pcDevice->m_vecExecuted.back().ulValue, 1u);
+}
+
+// A press whose command left the value as it was (a question cancelled, a change refused, a command
+// button that keeps no state) leaves no step on the core's undo stack; the step before it stays the
+// one the next undo takes back.
+TEST_F(ButtonTest, APressThatChangedNothingLeavesNoUndoStep)
+{
+    CModelObjectFactory cFactory;
+    ICoreObjectFactory* pcPrevious = pcSetCoreObjectFactory(&cFactory);
+    m_pcCore = std::make_unique<CCore>();
+    m_pcDevice = new CTableDevice(7);
+    m_pcCore->m_vecDevices.push_back(m_pcDevice);
+    const ParamRef rToggle = cRef(7, 2, 4, 3), rCommand = cRef(7, -1, 0, 35);
+    pcButton({10, 10, 60, 30}, rToggle);
+    pcButton({100, 10, 160, 30}, rCommand);
+
+    vecClick(20, 20); // the toggle: on, one step
+    ASSERT_TRUE(m_pcCore->bCanUndo());
+    CUndoRedoObject* pcToggleStep = m_pcCore->pcGetNewestUndoStep();
+
+    // The command's question is cancelled: its value stays 0.
+    m_pcDevice->m_fnAccept = [&](CParamValue& v)
+    {
+        if (bIsSameParamRef(v.m_cParamRef, rCommand))
+            v.ulValue = 0;
+    };
+    vecClick(110, 20);
+    EXPECT_EQ(m_pcDevice->m_vecExecuted.size(), 2u) << "the command still ran";
+    EXPECT_EQ(m_pcCore->pcGetNewestUndoStep(), pcToggleStep);
+
+    // A command that clears the history itself is left as it made it.
+    m_pcDevice->m_fnAccept = [&](CParamValue& v)
+    {
+        if (bIsSameParamRef(v.m_cParamRef, rCommand))
+        {
+            v.ulValue = 0;
+            m_pcCore->vClearUndoRedo();
+        }
+    };
+    vecClick(110, 20);
+    EXPECT_FALSE(m_pcCore->bCanUndo());
+
+    // The toggle's steps are kept, and the first undo takes back the last press that changed anything.
+    vecClick(20, 20);
+    ASSERT_TRUE(m_pcCore->bCanUndo());
+    m_pcCore->vUndo(1);
+    EXPECT_EQ(m_pcCore->cGetParameter(rToggle).ulValue, 1u);
+
+    pcSetCoreObjectFactory(pcPrevious);
+    m_pcCore = std::make_unique<CCore>();
 }
 
 TEST_F(ButtonTest, WithoutUndoStyleAClickChangesTheValueButRecordsNothing)
