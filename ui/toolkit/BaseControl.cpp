@@ -175,6 +175,33 @@ void CBaseControl::vRecordUndoStep(CBaseControlPanel* pOwner, const std::vector<
     }
 }
 
+CBaseControl::CUndoStepScope::CUndoStepScope(CBaseControlPanel* pOwner, std::vector<ParamRef> vecRefs,
+                                             bool bRecord)
+    : m_vecRefs(std::move(vecRefs))
+{
+    if (!bRecord || !g_pCore || m_vecRefs.empty())
+        return;
+    const uint64_t ullBefore = g_pCore->ullGetUndoChanges();
+    vRecordUndoStep(pOwner, m_vecRefs);
+    if (g_pCore->ullGetUndoChanges() == ullBefore)
+        return; // no step kept (an undo or redo is running, or no record maker)
+    m_pcStep = g_pCore->pcGetNewestUndoStep();
+    m_ullUndoChanges = g_pCore->ullGetUndoChanges();
+    m_vecBefore.reserve(m_vecRefs.size());
+    for (const ParamRef& r : m_vecRefs)
+        m_vecBefore.push_back(cReadValue(r));
+}
+
+CBaseControl::CUndoStepScope::~CUndoStepScope()
+{
+    if (!m_pcStep || !g_pCore || g_pCore->ullGetUndoChanges() != m_ullUndoChanges)
+        return;
+    for (size_t i = 0; i < m_vecRefs.size(); ++i)
+        if (cReadValue(m_vecRefs[i]) != m_vecBefore[i])
+            return;
+    g_pCore->bTakeBackUndoRedoObject(m_pcStep);
+}
+
 void CBaseControl::vAddUndoRedoObject(CUndoRedoObject* pStep)
 {
     if (pStep && g_pCore)

@@ -160,6 +160,25 @@ public:
     void vRecordUndoStep(const std::vector<ParamRef>& vecRefs);
     void vRecordUndoStep() { vRecordUndoStep({m_cParamRef}); }
     static void vRecordUndoStep(CBaseControlPanel* pOwner, const std::vector<ParamRef>& vecRefs);
+    // The undo step of one change a gesture sends (a click, a typed value, a chosen item): recorded
+    // as vRecordUndoStep records it when bRecord, and taken back when the scope ends with every
+    // reference reading as before (the change was refused, cancelled or equal to what was there), so
+    // that the user's next undo never seems to do nothing. A change that touched the undo stack itself
+    // (cleared it, added steps of its own) leaves it as it is.
+    class CUndoStepScope
+    {
+    public:
+        CUndoStepScope(CBaseControlPanel* pOwner, std::vector<ParamRef> vecRefs, bool bRecord = true);
+        ~CUndoStepScope();
+        CUndoStepScope(const CUndoStepScope&) = delete;
+        CUndoStepScope& operator=(const CUndoStepScope&) = delete;
+
+    private:
+        std::vector<ParamRef> m_vecRefs;
+        std::vector<CParamValue> m_vecBefore;
+        CUndoRedoObject* m_pcStep = nullptr;
+        uint64_t m_ullUndoChanges = 0;
+    };
     // Hands an undo step a panel built (the RZ8 panel's view commands, the system group panel's EQ
     // band commands) to the core's undo stack, which owns it from then on.
     static void vAddUndoRedoObject(CUndoRedoObject* pStep);

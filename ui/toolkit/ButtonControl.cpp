@@ -238,26 +238,10 @@ void CButtonControl::vOnClick(std::vector<CXPRect>& vecDirty, bool bSecond)
     }
 
     const CParamValue cCurrent = cReadValue(cRef);
-    CUndoRedoObject* pcStep = nullptr;
-    uint64_t ullUndoChanges = 0;
-    if (bUndo && g_pCore)
-    {
-        ullUndoChanges = g_pCore->ullGetUndoChanges();
-        vRecordUndoStep(m_pcPanel, {cRef});
-        if (g_pCore->ullGetUndoChanges() != ullUndoChanges)
-        {
-            pcStep = g_pCore->pcGetNewestUndoStep();
-            ullUndoChanges = g_pCore->ullGetUndoChanges();
-        }
-    }
+    // A press that leaves the value as it was (a command whose question or menu was cancelled, a change
+    // the device refused, a command button that keeps no state) leaves no undo step.
+    const CUndoStepScope cUndo(m_pcPanel, {cRef}, bUndo);
     vExecute(cMakeValue(cRef, PVT_ONOFF, cCurrent.ulValue != 1 ? 1 : 0), vecDirty);
-    // A press that left the button's value as it was (a command whose question or menu was cancelled, a
-    // change the device refused, a command button that keeps no state) leaves no undo step: undoing it
-    // would change nothing, and the user's next undo would seem to do nothing. (A command that changed
-    // the undo stack itself, by clearing it or adding steps of its own, is left as it made it.)
-    if (pcStep && g_pCore && g_pCore->ullGetUndoChanges() == ullUndoChanges &&
-        !(cReadValue(cRef) != cCurrent))
-        g_pCore->bTakeBackUndoRedoObject(pcStep);
 }
 
 CXPRect CButtonControl::cOnParamChanged(const CParamValue&)

@@ -116,9 +116,10 @@ void CCheckBoxControl::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t,
     if (nType != MOUSE_LEFT_DOWN || !bRectContains(cGetBoxRect(), cPoint) || !bIsEnabled(m_cParamRef))
         return;
     const CParamValue cCurrent = cReadValue(m_cParamRef);
-    if (!(m_ulStyle & STYLE_NO_UNDO))
-        vRecordUndoStep();
-    vExecute(cMakeValue(m_cParamRef, PVT_ONOFF, cCurrent.ulValue != 1 ? 1 : 0), vecDirty);
+    {
+        const CUndoStepScope cUndo(m_pcPanel, {m_cParamRef}, !(m_ulStyle & STYLE_NO_UNDO));
+        vExecute(cMakeValue(m_cParamRef, PVT_ONOFF, cCurrent.ulValue != 1 ? 1 : 0), vecDirty);
+    }
     vecDirty.push_back(m_cRect);
 }
 

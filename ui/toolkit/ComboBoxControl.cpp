@@ -289,8 +289,7 @@ void CComboBoxControl::vSelectItem(std::vector<CXPRect>& vecDirty)
         // A new selection (a source type) may leave the value that depends on it (the source index)
         // past what it now offers: that goes back to the first, in the same undo step.
         const uint32_t ulOldIndex = cReadValue(cIndexRef).ulValue;
-        if (bUndo)
-            vRecordUndoStep({m_cParamRef, cIndexRef});
+        const CUndoStepScope cUndo(m_pcPanel, {m_cParamRef, cIndexRef}, bUndo);
         vExecute(cMakeValue(m_cParamRef, PVT_INTEGER, m_vecValues[static_cast<size_t>(m_nHighlighted)]),
                  vecDirty);
         const uint32_t ulSelected = cReadValue(m_cParamRef).ulValue;
@@ -304,8 +303,7 @@ void CComboBoxControl::vSelectItem(std::vector<CXPRect>& vecDirty)
     {
     case PVT_TEXT:
     {
-        if (bUndo)
-            vRecordUndoStep();
+        const CUndoStepScope cUndo(m_pcPanel, {m_cParamRef}, bUndo);
         // The first item stands for no text.
         const bool bItemText = m_nHighlighted > 0 && m_nHighlighted < nCount;
         vExecute(cMakeTextValue(m_cParamRef,
@@ -314,13 +312,14 @@ void CComboBoxControl::vSelectItem(std::vector<CXPRect>& vecDirty)
         break;
     }
     case PVT_INTEGER:
+    {
         if (!bValid)
             return;
-        if (bUndo)
-            vRecordUndoStep();
+        const CUndoStepScope cUndo(m_pcPanel, {m_cParamRef}, bUndo);
         vExecute(cMakeValue(m_cParamRef, PVT_INTEGER, m_vecValues[static_cast<size_t>(m_nHighlighted)]),
                  vecDirty);
         break;
+    }
     default:
         break; // nothing this box can send
     }

@@ -691,9 +691,8 @@ void CTextControl::vSetValueFromText(const CXPString& strText)
     if (eParse == EParse::Send)
     {
         // The undo step is taken only for a value that is actually sent: refused text must not
-        // push an empty step (and throw the redo stack away).
-        if (bFromEditor)
-            vRecordUndoStep();
+        // push an empty step (and throw the redo stack away), nor the value that was already there.
+        const CUndoStepScope cUndo(m_pcPanel, {m_cParamRef}, bFromEditor);
         vExecute(cSend, vecDirty);
     }
     // The box and its surroundings (the editor may have covered more than the box's own area).

@@ -11,6 +11,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ImageControl.h"
+#include "ui/toolkit/TextControl.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -121,10 +122,10 @@ TEST_F(ButtonTest, EachClickTogglesTheParameterWithOneCommandAndOneUndoStep)
     EXPECT_EQ(m_pcDevice->m_vecExecuted.back().ulValue, 1u);
 }
 
-// A press whose command left the value as it was (a question cancelled, a change refused, a command
-// button that keeps no state) leaves no step on the core's undo stack; the step before it stays the
+// A press (or a typed value) whose change left the value as it was (a question cancelled, a change refused, a
+// command button that keeps no state) leaves no step on the core's undo stack; the step before it stays the
 // one the next undo takes back.
-TEST_F(ButtonTest, APressThatChangedNothingLeavesNoUndoStep)
+TEST_F(ButtonTest, APressOrACommitThatChangedNothingLeavesNoUndoStep)
 {
     CModelObjectFactory cFactory;
     ICoreObjectFactory* pcPrevious = pcSetCoreObjectFactory(&cFactory);
@@ -160,6 +161,21 @@ TEST_F(ButtonTest, APressThatChangedNothingLeavesNoUndoStep)
     };
     vecClick(110, 20);
     EXPECT_FALSE(m_pcCore->bCanUndo());
+
+    // A value typed into a box over the value it holds is no change either.
+    const ParamRef rLevel = cRef(7, 1, 0, 2);
+    m_pcDevice->vSet(rLevel, PVT_LEVEL, 0);
+    m_pcDevice->m_mapValues[rLevel].lValue = -300;
+    auto* pcBox = m_pcPanel->pcAdd(new CTextControl(m_pcPanel.get(), {20, 100, 100, 120}, rLevel, -3000, 1500,
+                                                    nullptr, CTextControl::STYLE_DB_ONE_DECIMAL));
+    pcBox->m_bEditing = 1;
+    pcBox->vSetValueFromText(CXPString("-3"));
+    EXPECT_FALSE(m_pcCore->bCanUndo());
+    pcBox->m_bEditing = 1;
+    pcBox->vSetValueFromText(CXPString("-4"));
+    EXPECT_TRUE(m_pcCore->bCanUndo());
+    m_pcCore->vUndo(1);
+    EXPECT_EQ(m_pcCore->cGetParameter(rLevel).lValue, -300);
 
     // The toggle's steps are kept, and the first undo takes back the last press that changed anything.
     vecClick(20, 20);
