@@ -256,7 +256,7 @@ void CMoveableObjectControl::vSendName(const ParamRef& cNameRef, const CXPString
 {
     m_strName = strText;
     std::vector<CXPRect> vecDirty{rName};
-    vRecordUndoStep(m_pcPanel, {cNameRef});
+    const CUndoStepScope cUndo(m_pcPanel, {cNameRef}); // none for the name it already had
     if (m_pcSystemView)
         m_pcSystemView->vSend(cMakeTextValue(cNameRef, strText), &vecDirty, nullptr);
 }
