@@ -217,8 +217,16 @@ void CCoreComms::vOnTimeout(const boost::system::error_code& ec, uint64_t ullGen
     std::lock_guard<std::recursive_mutex> lock(m_cCore.m_cMutex);
     if (ullGen != m_ullDiscoveryTimerGen || !m_pcDiscoveryTimer)
         return;
-    if (!m_cCore.m_bOnline || !m_cCore.m_bCommsRunning)
+    if (!m_cCore.m_bCommsRunning)
         return;
+    if (!m_cCore.m_bOnline)
+    {
+        // Still going online (its warning about a missing adapter may stay open for any time): the
+        // broadcasts wait for the core to be online, and the timer goes on, else they would never
+        // start again and no unit would be found, nor one found meanwhile reconnected.
+        vArmTimer(true, m_cCore.m_cCommsSettings.m_ulDiscoveryPeriodMs);
+        return;
+    }
     vCheckAdapterAddresses();
     vSendDiscoveryNow();
     vArmTimer(true, m_cCore.m_cCommsSettings.m_ulDiscoveryPeriodMs);

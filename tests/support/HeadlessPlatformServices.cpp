@@ -221,6 +221,12 @@ void CHeadlessPlatformServices::vSetDefaultAlertAnswer(int32_t answer)
     m_nDefaultAlertAnswer = answer;
 }
 
+void CHeadlessPlatformServices::vSetAlertHook(std::function<void(const CRecordedAlert&)> fn)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fnAlertHook = std::move(fn);
+}
+
 std::vector<CRecordedAlert> CHeadlessPlatformServices::vecAlerts() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -270,6 +276,13 @@ int32_t CHeadlessPlatformServices::nShowAlert(const std::string& title, const st
         m_vecAlerts.push_back(a);
     }
     m_cChanged.notify_all();
+    std::function<void(const CRecordedAlert&)> fnHook;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        fnHook = m_fnAlertHook;
+    }
+    if (fnHook)
+        fnHook(a);
     return a.nAnswer;
 }
 

@@ -92,6 +92,8 @@ public:
     std::vector<std::string> vecAlertTexts() const;
     size_t nUnscriptedAlerts() const;
     bool bWaitForAlerts(size_t count, std::chrono::milliseconds timeout) const;
+    // Runs on every alert before it is answered (a user who reads it for a while).
+    void vSetAlertHook(std::function<void(const CRecordedAlert&)> fn);
 
     // ---- Dialogs (each answers its cancel value once its script is used up)
     void vQueueGoOnlineChoice(const CGoOnlineChoice& c);
@@ -188,6 +190,7 @@ private:
 
     std::vector<std::string> m_vecCommands;
     std::function<void(const std::string&)> m_fnCommandHandler;
+    std::function<void(const CRecordedAlert&)> m_fnAlertHook;
 
     std::filesystem::path m_cAppData;
     std::filesystem::path m_cTemp;

@@ -234,6 +234,44 @@ TEST_F(CoreComms, DiscoveryRepeatsAfterTheFirstDelayThenEveryPeriodWhileOnline)
     EXPECT_FALSE(m_cDevice.bWaitFor(104, n + 1, 400ms)); // no broadcast once offline
 }
 
+// The warning about a chosen adapter that is missing may stay open past the first broadcast's delay:
+// the broadcasts go on once the core is online, and a unit found while it was open is connected.
+TEST_F(CoreComms, DiscoveryGoesOnAfterAMissingAdapterWarningLongerThanTheFirstDelay)
+{
+    core().m_cCommsSettings.m_ulFirstDiscoveryMs = 100;
+    core().m_cCommsSettings.m_ulDiscoveryPeriodMs = 100;
+    CNetworkAdapterInfo cGone = cLoopbackAdapter("10.9.0.1", L"02:00:00:00:00:07");
+    cGone.m_strName = L"eth7";
+    core().m_cAppPrefs.m_cPrimaryInterface = cGone;
+    core().m_cAppPrefs.m_cSecondaryInterface = cAutoAdapterRecord();
+    m_cPlatform.vSetAlertHook(
+        [this](const CRecordedAlert&)
+        {
+            // The user reads it while the unit answers the first broadcast and the first delay passes.
+            ASSERT_TRUE(m_cPlatform.bWaitForMessage(UIMSG_ADD_DEVICE, 3s));
+            core().vAddPendingDevices();
+            std::this_thread::sleep_for(400ms);
+        });
+    core().vSetOnline(true);
+    m_cPlatform.vSetAlertHook(nullptr);
+    ASSERT_TRUE(core().m_bOnline);
+    ASSERT_EQ(m_cPlatform.vecAlertTexts().size(), 1u);
+    ASSERT_EQ(core().m_vecDevices.size(), 1u);
+    const size_t n = m_cDevice.vecFrames(104).size();
+    EXPECT_TRUE(m_cDevice.bWaitFor(104, n + 2, 3s)) << "the broadcasts stopped";
+    auto* p = dynamic_cast<CDiscoveryTestDevice*>(core().m_vecDevices[0]);
+    ASSERT_TRUE(p);
+    // Its address, emptied for the chosen adapters to find it again, comes back with a start of its link.
+    EXPECT_TRUE(bWaitUntil(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> lock(core().m_cMutex);
+            return p->m_strIPAddress.sGetString() == "127.0.0.1" && p->vecOnlineModes().size() >= 2;
+        }))
+        << "the unit found under the warning was never found again";
+    core().vSetOnline(false);
+}
+
 TEST_F(CoreComms, WithoutAnAdapterOnlyTheListenerOpensAndNoBroadcastLeaves)
 {
     vSetAdapters({});
