@@ -375,6 +375,21 @@ CDevice* CCore::pcHandleDiscoveryReply(CCommsMessage* pReply, const std::string&
     }
     if (!bMayAddDiscoveredDevice(*this, m_pcComms.get(), strAddress, false))
         return nullptr;
+    // One device of a model per address: a unit put in the place of another of the same model (a spare
+    // at the same address) makes none, and the installer learns why it does not appear.
+    if (const CDevice* pAtAddress = pcGetDeviceOfModelAtAddress(lModel, strAddress))
+    {
+        if (bShouldLogRefusal(m_pcComms.get(), strAddress))
+        {
+            const std::string strLine = "Discovery reply from " + strAddress + " (MAC " +
+                                        strMacToText(pMAC).sGetString() +
+                                        ") makes no device: " + pAtAddress->m_strName.sGetString() +
+                                        ", a device of the same model, has that address";
+            std::printf("%s\n", strLine.c_str());
+            vLogString(strLine);
+        }
+        return nullptr;
+    }
     // A unit that the user may match with an offline device of the file goes to the match list from
     // here, as before: only units joining the system as new devices wait for the main thread.
     std::vector<CDevice*> vecOffline;

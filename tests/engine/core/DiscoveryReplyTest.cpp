@@ -301,6 +301,25 @@ TEST_F(DiscoveryReply, AnotherUnitNamedFromTheEndpointOfADeviceMakesNothing)
     EXPECT_EQ(core().m_vecDevices.size(), 3u);
 }
 
+TEST_F(DiscoveryReply, AUnitPutInThePlaceOfADeviceOfItsModelMakesNoneAndSaysWhy)
+{
+    vReceive(Reply(201, kMacA), "10.77.0.30", 0, 7077);
+    ASSERT_EQ(core().m_vecDevices.size(), 1u);
+    const std::string strName = core().m_vecDevices[0]->m_strName.sGetString();
+    // The device's link is down; a spare of the same model answers at its address: one device of a
+    // model per address, so none is made, and the log says why.
+    vReceive(Reply(201, kMacB), "10.77.0.30", 0, 7077);
+    vReceive(Reply(201, kMacB), "10.77.0.30", 0, 7077);
+    EXPECT_EQ(core().m_vecDevices.size(), 1u);
+    const std::string strLog = core().m_cLogFile.m_strText.sGetString();
+    const std::string strLine = "Discovery reply from 10.77.0.30 (MAC " + strMacToText(kMacB).sGetString() +
+                                ") makes no device: " + strName +
+                                ", a device of the same model, has that address";
+    const size_t nAt = strLog.find(strLine);
+    EXPECT_NE(nAt, std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find(strLine, nAt + 1), std::string::npos) << "a line per address and period";
+}
+
 TEST_F(DiscoveryReply, ThePeerProgramsDiscoveryAddsAreBoundedPerSourceAndInTotalWithALogLine)
 {
     // Peer records whose identifiers a forger numbers freely; each peer kept also opens a link.
