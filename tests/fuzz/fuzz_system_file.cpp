@@ -1,12 +1,20 @@
-// libs: vantor_k37 vantor_rz8 vantor_model vantor_core vantor_graphics vantor_foundation
-// Arbitrary bytes as a system file (archive header first). The loader must never read outside the
+// libs: vantor_k37 vantor_rz8 vantor_rz6 vantor_rz7 vantor_tqn29 vantor_j9 vantor_remotes vantor_peer
+// vantor_devices_common vantor_model vantor_core vantor_graphics vantor_foundation Arbitrary bytes as a
+// system file (archive header first), with every family's devices. The loader must never read outside the
 // data or allocate what the data cannot hold, and a file it refuses must leave the open system as
 // it was: the same devices, racks, links and snapshots. What it opened and then saves must open
 // again: a save never writes what the reader refuses.
 #include "core/Core.h"
 #include "core/CoreObjectFactory.h"
+#include "devices/j9/J9Family.h"
 #include "devices/k37/K37Family.h"
+#include "devices/peer/PeerFamily.h"
+#include "devices/remotes/HB6Family.h"
+#include "devices/remotes/PXRFamily.h"
+#include "devices/rz6/RZ6Family.h"
+#include "devices/rz7/RZ7Family.h"
 #include "devices/rz8/RZ8Family.h"
+#include "devices/tqn29/TQN29Family.h"
 #include "foundation/XPArchive.h"
 #include "model/ModelObjectFactory.h"
 
@@ -25,7 +33,14 @@ CCore& cCore()
     {
         pcSetCoreObjectFactory(&s_cFactory);
         vRegisterK37Family();
+        vRegisterRZ6Family();
+        vRegisterRZ7Family();
+        vRegisterTQN29Family();
         vRegisterRZ8Family();
+        vRegisterJ9Family();
+        vRegisterHB6Family();
+        vRegisterPXRFamily();
+        vRegisterPeerFamily();
         return new CCore();
     }();
     return *s_pCore;
