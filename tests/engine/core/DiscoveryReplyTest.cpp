@@ -318,6 +318,14 @@ TEST_F(DiscoveryReply, AUnitPutInThePlaceOfADeviceOfItsModelMakesNoneAndSaysWhy)
     const size_t nAt = strLog.find(strLine);
     EXPECT_NE(nAt, std::string::npos) << strLog;
     EXPECT_EQ(strLog.find(strLine, nAt + 1), std::string::npos) << "a line per address and period";
+
+    // Once that device is removed from the system, the spare joins it.
+    CDevice* pcOld = core().m_vecDevices[0];
+    core().vDeleteDevice(static_cast<int32_t>(pcOld->m_ulDeviceId), false);
+    delete pcOld;
+    vReceive(Reply(201, kMacB), "10.77.0.30", 0, 7077);
+    ASSERT_EQ(core().m_vecDevices.size(), 1u);
+    EXPECT_TRUE(bIsSameMAC(core().m_vecDevices[0]->m_ucMAC, kMacB));
 }
 
 TEST_F(DiscoveryReply, ThePeerProgramsDiscoveryAddsAreBoundedPerSourceAndInTotalWithALogLine)
