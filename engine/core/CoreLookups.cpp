@@ -93,13 +93,12 @@ void CCore::vSendRTADataToPanels(const MeasurementTrace& vecPoints, uint32_t ulS
 {
     if (!m_pcSidePanelFactory)
         return;
-    // A measurement stream's thread: the lists may only be walked under the lock. A panel the main
-    // window shows gets the traces as one in a window of its own does.
+    // A measurement stream's thread: the lists may only be walked under the lock.
     std::lock_guard<std::recursive_mutex> lock(m_cMutex);
     for (CDevice* pDevice : m_vecDevices)
     {
         CBaseControlPanel* pPanel = pDevice->pcGetControlPanel();
-        if (pPanel && m_pcSidePanelFactory->bIsPanelOnScreen(pPanel))
+        if (pPanel && m_pcSidePanelFactory->bIsPanelShown(pPanel))
             m_pcSidePanelFactory->vOnRTAData(pPanel, vecPoints, ulSlot, lGainOffset);
     }
     if (!m_pcObjectFactory)
@@ -107,7 +106,7 @@ void CCore::vSendRTADataToPanels(const MeasurementTrace& vecPoints, uint32_t ulS
     for (CSystemGroup* pGroup : m_vecSystemGroups)
     {
         CBaseControlPanel* pPanel = m_pcObjectFactory->pcGetSystemGroupPanel(pGroup);
-        if (pPanel && m_pcSidePanelFactory->bIsPanelOnScreen(pPanel))
+        if (pPanel && m_pcSidePanelFactory->bIsPanelShown(pPanel))
             m_pcSidePanelFactory->vOnRTAData(pPanel, vecPoints, ulSlot, lGainOffset);
     }
 }

@@ -109,8 +109,6 @@ public:
     }
     // The panel's shown flag (a window shows it).
     virtual bool bIsPanelShown(CBaseControlPanel*) { return false; }
-    // Whether a view shows the panel now, the main window's or a window of its own (any thread).
-    virtual bool bIsPanelOnScreen(CBaseControlPanel* pPanel) { return bIsPanelShown(pPanel); }
     // CBaseControlPanel::vOnLibraryChanged: the module library was built again.
     virtual void vOnLibraryChanged(CBaseControlPanel*) {}
     // Wall-remote control panels (CPXRControlPanel, CHB6ControlPanel): vUpdateControls, and removing

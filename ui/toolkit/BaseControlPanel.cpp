@@ -383,7 +383,6 @@ void CBaseControlPanel::vSetHostView(CPanelHostView* pView)
     if (!m_pcHostViewHolder)
         return;
     m_pcHostViewHolder->pcView = pView;
-    m_bHosted = pView != nullptr;
     // A new view shows no tooltip yet.
     m_strToolTip.clear();
 }
@@ -406,7 +405,6 @@ void CBaseControlPanel::vCloseHostWindow()
     m_bOwnWindow = 0;
     QPointer<CPanelHostView> pcView = m_pcHostViewHolder->pcView;
     m_pcHostViewHolder->pcView = nullptr;
-    m_bHosted = false;
     if (pcView)
     {
         pcView->vDetachPanel(this);

@@ -14,7 +14,6 @@
 #include "foundation/XPString.h"
 #include "platform/HostedPanel.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -124,8 +123,6 @@ public:
     void vSetHostView(CPanelHostView* pView);
     // The view showing the panel, or null. In-place editors are placed in it.
     CPanelHostView* pcGetHostView() const;
-    // Whether a view shows the panel, the main window's or a window of its own (any thread).
-    bool bIsHosted() const { return m_bHosted.load(); }
     // Asks the hosting view to rebuild its meter layers (after a view switch).
     void vUpdateMeterLayers();
     // Closes the panel's own window, when it has one; the panel then has no hosting view.
@@ -164,7 +161,6 @@ public:
 
     // ---- Members, in order
     std::unique_ptr<CHostViewHolder> m_pcHostViewHolder; // the view showing the panel
-    std::atomic<bool> m_bHosted{false};                  // m_pcHostViewHolder holds a view
     std::string m_strToolTip;                            // last tooltip set on the view
     CXPPoint m_cRequestedSize;
     int32_t m_iScrollX = 0;

@@ -16,11 +16,6 @@ bool CControlPanelFactory::bIsPanelShown(CBaseControlPanel* pPanel)
     return pPanel && pPanel->m_bOwnWindow != 0;
 }
 
-bool CControlPanelFactory::bIsPanelOnScreen(CBaseControlPanel* pPanel)
-{
-    return pPanel && (pPanel->m_bOwnWindow != 0 || pPanel->bIsHosted());
-}
-
 void CControlPanelFactory::vOnLibraryChanged(CBaseControlPanel* pPanel)
 {
     if (pPanel)

@@ -16,8 +16,6 @@ public:
     void vCloseHostWindow(CBaseControlPanel* pPanel) override;
     // The panel is shown in a window of its own (m_bOwnWindow).
     bool bIsPanelShown(CBaseControlPanel* pPanel) override;
-    // A window of its own or the main window's view shows the panel.
-    bool bIsPanelOnScreen(CBaseControlPanel* pPanel) override;
     void vOnLibraryChanged(CBaseControlPanel* pPanel) override;
     // A wall remote's panel (IRemoteEditorPanel): its editors shown again, and a removed device's
     // targets taken out of its items. Any other panel is left alone.

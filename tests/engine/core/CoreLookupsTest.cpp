@@ -224,15 +224,13 @@ TEST_F(CoreLookups, AnUnlinkedDeviceLeavesTheFirstMemberOfEachLink)
     EXPECT_EQ(link3->vecMembers, (std::vector<int32_t>{1, 2}));
 }
 
-TEST_F(CoreLookups, MeasurementDataReachesOnlyPanelsOnScreenDevicesFirst)
+TEST_F(CoreLookups, MeasurementDataReachesOnlyShownPanelsDevicesFirst)
 {
     CTestFamilyDevice* pShown = pcAdd(201);
     CTestFamilyDevice* pHidden = pcAdd(201);
     pcAdd(201); // no panel at all
-    CTestFamilyDevice* pInMainView = pcAdd(201);
     pShown->m_pcPanel = m_cPanels.pcMakePanel("shown device", true);
     pHidden->m_pcPanel = m_cPanels.pcMakePanel("hidden device", false);
-    pInMainView->m_pcPanel = m_cPanels.pcMakePanel("device in the main view", false, true);
     auto* g1 = new CFakeSystemGroup{1, CGUID(), m_cPanels.pcMakePanel("shown group", true), 0};
     auto* g2 = new CFakeSystemGroup{2, CGUID(), m_cPanels.pcMakePanel("hidden group", false), 0};
     auto* g3 = new CFakeSystemGroup{3, CGUID(), nullptr, 0};
@@ -242,10 +240,9 @@ TEST_F(CoreLookups, MeasurementDataReachesOnlyPanelsOnScreenDevicesFirst)
     // The measurement link calls from its own stream thread.
     std::thread t([&] { core().vSendRTADataToPanels(trace, 3, -150); });
     t.join();
-    ASSERT_EQ(m_cPanels.m_vecRTA.size(), 3u);
+    ASSERT_EQ(m_cPanels.m_vecRTA.size(), 2u);
     EXPECT_EQ(m_cPanels.m_vecRTA[0].strPanel, "shown device");
-    EXPECT_EQ(m_cPanels.m_vecRTA[1].strPanel, "device in the main view");
-    EXPECT_EQ(m_cPanels.m_vecRTA[2].strPanel, "shown group");
+    EXPECT_EQ(m_cPanels.m_vecRTA[1].strPanel, "shown group");
     for (const auto& call : m_cPanels.m_vecRTA)
     {
         EXPECT_EQ(call.nPoints, 2u);
@@ -254,8 +251,8 @@ TEST_F(CoreLookups, MeasurementDataReachesOnlyPanelsOnScreenDevicesFirst)
     }
     // A cleared trace is passed on too.
     core().vSendRTADataToPanels({}, 1, 0);
-    ASSERT_EQ(m_cPanels.m_vecRTA.size(), 6u);
-    EXPECT_EQ(m_cPanels.m_vecRTA[3].nPoints, 0u);
+    ASSERT_EQ(m_cPanels.m_vecRTA.size(), 4u);
+    EXPECT_EQ(m_cPanels.m_vecRTA[2].nPoints, 0u);
 }
 
 TEST_F(CoreLookups, LosingTheMeasurementProgramResetsEveryDevicesDisplay)

@@ -232,11 +232,6 @@ public:
     {
         return std::find(m_vecShown.begin(), m_vecShown.end(), p) != m_vecShown.end();
     }
-    bool bIsPanelOnScreen(CBaseControlPanel* p) override
-    {
-        return bIsPanelShown(p) ||
-               std::find(m_vecInMainView.begin(), m_vecInMainView.end(), p) != m_vecInMainView.end();
-    }
     void vUpdateRemoteControls(CBaseControlPanel* p) override { vLog("update remote " + strName(p)); }
     bool bRemoveDeviceFromRemotePanel(CBaseControlPanel* p, CDevice* d) override
     {
@@ -254,15 +249,12 @@ public:
     }
 
     // A panel of a device or group; freed with the factory.
-    // Shown: in a window of its own; in the main view: the main window's view shows it.
-    CBaseControlPanel* pcMakePanel(const std::string& name, bool bShown, bool bInMainView = false)
+    CBaseControlPanel* pcMakePanel(const std::string& name, bool bShown)
     {
         m_vecExtraPanels.push_back(new CFakeSidePanel{name});
         CBaseControlPanel* p = pcAs<CBaseControlPanel>(m_vecExtraPanels.back());
         if (bShown)
             m_vecShown.push_back(p);
-        if (bInMainView)
-            m_vecInMainView.push_back(p);
         return p;
     }
     static std::string strName(CBaseControlPanel* p)
@@ -283,7 +275,6 @@ public:
     };
     std::vector<std::string> m_vecLog;
     std::vector<CBaseControlPanel*> m_vecShown;
-    std::vector<CBaseControlPanel*> m_vecInMainView;
     std::vector<CRTACall> m_vecRTA;
     bool m_bRemotePanelsNameDevices = false;
 

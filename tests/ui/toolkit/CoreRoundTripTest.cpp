@@ -3,8 +3,6 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "platform/PanelHostView.h"
-
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ControlPanelFactory.h"
 
@@ -112,20 +110,6 @@ TEST_F(RoundTripTest, TheFactoryCarriesTheCoresPanelCallsToThePanelBase)
     m_pcFactory->vCloseHostWindow(m_pcOrigin.get()); // no view: only the flag goes
     EXPECT_EQ(m_pcOrigin->m_bOwnWindow, 0);
     m_pcFactory->vCloseHostWindow(nullptr);
-    // On screen: in a window of its own, or in a view of the main window (measurement traces go to both).
-    EXPECT_FALSE(m_pcFactory->bIsPanelOnScreen(m_pcOrigin.get()));
-    {
-        CPanelHostView cMainView;
-        cMainView.vSetPanel(m_pcOrigin.get());
-        EXPECT_TRUE(m_pcFactory->bIsPanelOnScreen(m_pcOrigin.get()));
-        EXPECT_FALSE(m_pcFactory->bIsPanelShown(m_pcOrigin.get()));
-        cMainView.vSetPanel(m_pcOther.get()); // the view shows another panel
-        EXPECT_FALSE(m_pcFactory->bIsPanelOnScreen(m_pcOrigin.get()));
-        EXPECT_TRUE(m_pcFactory->bIsPanelOnScreen(m_pcOther.get()));
-        cMainView.vSetPanel(nullptr);
-    }
-    EXPECT_FALSE(m_pcFactory->bIsPanelOnScreen(m_pcOther.get()));
-    EXPECT_FALSE(m_pcFactory->bIsPanelOnScreen(nullptr));
 
     const ParamRef meter = cRef(7, 1, 8, 0);
     auto* bar = m_pcOrigin->pcAdd(new CProbeControl(m_pcOrigin.get(), {10, 10, 20, 100}, meter));
