@@ -258,6 +258,7 @@ int32_t CHeadlessPlatformServices::nShowAlert(const std::string& title, const st
                                               const std::vector<std::string>& buttons)
 {
     CRecordedAlert a;
+    std::function<void(const CRecordedAlert&)> fnHook; // run outside the lock: it may wait a while
     a.strTitle = title;
     a.strText = text;
     a.vecButtons = buttons;
@@ -274,13 +275,9 @@ int32_t CHeadlessPlatformServices::nShowAlert(const std::string& title, const st
             ++m_nUnscriptedAlerts;
         }
         m_vecAlerts.push_back(a);
-    }
-    m_cChanged.notify_all();
-    std::function<void(const CRecordedAlert&)> fnHook;
-    {
-        std::lock_guard<std::mutex> lock(m_cMutex);
         fnHook = m_fnAlertHook;
     }
+    m_cChanged.notify_all();
     if (fnHook)
         fnHook(a);
     return a.nAnswer;
