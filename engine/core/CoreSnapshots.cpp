@@ -136,11 +136,16 @@ void CCore::vApplySnapshot()
     }
     // An online unit is sent the settings as a transfer: should its link be lost before they all
     // reach it, they go on when it is back.
+    CDevice* pcRecalled = nullptr;
     for (CDeviceSettingsBlob* pEntry : pSnapshot->m_vecEntries)
         if (CDevice* pDevice = pEntry ? pcGetDevice(pEntry->m_ulDeviceId) : nullptr)
         {
             if (pDevice->m_pcLink)
                 pDevice->m_pcLink->vTransferStarting();
             pDevice->vApplySettingsBlob(pEntry);
+            pcRecalled = pDevice;
         }
+    // Like a preset's, a snapshot's recall cannot be undone.
+    if (pcRecalled)
+        pcRecalled->vForgetUndoSteps();
 }

@@ -639,18 +639,22 @@ void CDevice::vIncrementLoadProgress()
         m_bBulkLoad = false;
         std::printf("Load Complete\n");
         PostUIMessage(m_pCore, UIMSG_UPDATE_REMOTE_PANELS, 0, 0);
-        // The unit's settings have replaced the ones the undo steps were recorded against: undoing
-        // one now would send the unit a value it never held (an offline edit, say, after going
-        // online in get mode). Like any other replacement of settings, it cannot be undone.
-        if (m_pCore)
-            m_pCore->vCallOnMainThread(
-                [pCore = m_pCore]
-                {
-                    pCore->vClearUndoRedo();
-                    PostUIMessage(pCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
-                },
-                this);
+        // The unit's settings have replaced the ones the undo steps were recorded against (an
+        // offline edit, say, after going online in get mode).
+        vForgetUndoSteps();
     }
+}
+
+void CDevice::vForgetUndoSteps()
+{
+    if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)
+        pcCore->vCallOnMainThread(
+            [pcCore]
+            {
+                pcCore->vClearUndoRedo();
+                PostUIMessage(pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
+            },
+            this);
 }
 
 // ---- Network-receiving notices --------------------------------------------------------------------

@@ -247,6 +247,7 @@ void CJ9Device::vRecallSelectedPreset()
         m_sCurrentMemoryInfo.vSetLink(s, sFrom.ucGetLink(s));
     }
     m_sDeviceInfo.vSetActivePreset(uint8_t(p));
+    vForgetUndoSteps();
     if (ulFlags & 0x1)
     {
         m_bSuppressPresetModified = true;

@@ -346,6 +346,7 @@ bool CJ9Device::bLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& s
         }
         vQueueSections(0, false, true);
     }
+    vForgetUndoSteps();
     vRedrawPanel();
     return true;
 }

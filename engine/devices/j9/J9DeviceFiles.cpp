@@ -142,6 +142,7 @@ void CJ9Device::vApplyLoadedSettings(const J9DeviceMemoryInfo& sRecord, const CJ
         // The settings are the file's now: no preset of the unit is active.
         m_sDeviceInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
     }
+    vForgetUndoSteps();
     vRedrawPanel();
     // Peer copies of the program read the unit again.
     vAnnounceSettingsReplaced();

@@ -426,6 +426,7 @@ void CK37Device::vApplyLoadedSettings(const K37DeviceMemoryInfo& sRecord, const 
     }
     // The current settings no longer match a preset.
     m_sDeviceInfo.m_ucPresetFlags = 0;
+    vForgetUndoSteps();
     if (m_pcControlPanel)
     {
         m_pcControlPanel->vInvalidateEQGraphs();
@@ -557,6 +558,7 @@ void CK37Device::vLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& 
             if (CCommsMessage* p = pcBuildSectionMessage(0, lSection))
                 vAddCommsMessage(p);
     }
+    vForgetUndoSteps();
     vRefreshAfterOutputChannelFile();
 }
 

@@ -275,6 +275,7 @@ void CK37Device::vResetCurrentSettings()
                 vAddCommsMessage(p);
     }
     m_sDeviceInfo.m_ucPresetFlags = 0;
+    vForgetUndoSteps();
     if (m_pcControlPanel)
     {
         m_pcControlPanel->vInvalidateEQGraphs();

@@ -84,6 +84,8 @@ void CK37Device::vApplyPresetRecall(uint32_t ulPreset)
         for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
             cCurrent.m_cChannelGain[K37_NUM_INPUTS + o].m_ucFlags |= 0x01;
     m_sDeviceInfo.m_ucPresetFlags = static_cast<uint8_t>(ulPreset + 1);
+    // Whoever recalled it, here or on the unit's front panel.
+    vForgetUndoSteps();
 
     if (m_pcControlPanel)
     {

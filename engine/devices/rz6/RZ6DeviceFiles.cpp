@@ -121,6 +121,7 @@ void CRZ6Device::vApplyLoadedSettings(const RZ6DeviceMemoryInfo& sRecord, const 
         vSendFIRSettingsOf(0);
         m_cInfo.ucActivePreset = 0;
     }
+    vForgetUndoSteps();
     vPostOrSendPanelRedraw(m_pCore ? m_pCore : g_pCore, pcGetControlPanel());
 }
 
@@ -414,6 +415,7 @@ static bool bLoadRZ6ChannelFile(CRZ6Device& d, uint32_t ulChannel, const std::ws
             if (CCommsMessage* pMessage = d.cGetSync().pcBuildSectionMessage(0, lBlock))
                 d.vAddCommsMessage(pMessage);
     }
+    d.vForgetUndoSteps();
     if (bFIRName)
         CAskingWindows::bShowMessageBox(CXPString(RZ6_TEXT_FIR_NOT_LOADED), 0);
     vPostOrSendPanelRedraw(d.m_pCore ? d.m_pCore : g_pCore, d.pcGetControlPanel());

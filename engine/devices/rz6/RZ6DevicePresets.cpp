@@ -142,6 +142,7 @@ void CRZ6DevicePresets::vResetCurrentSettings()
                 m_cDevice.vAddCommsMessage(pMessage);
         m_cDevice.m_cInfo.ucActivePreset = 0;
     }
+    m_cDevice.vForgetUndoSteps();
     vPostPanelRedraw();
 }
 
@@ -211,6 +212,7 @@ void CRZ6DevicePresets::vApplyRecall(uint32_t ulPreset, EMutes eMutes)
         }
         m_cDevice.m_bApplyingSettings = false;
     }
+    m_cDevice.vForgetUndoSteps();
     vPostPanelRedraw();
 }
 

@@ -95,6 +95,7 @@ void rz7files::vApplyCurrentSettings(CRZ7Device& d, const RZ7DeviceMemoryInfo& s
         d.cGetSync().vQueueImage(0);
         d.m_cDeviceInfo.ucActivePreset = 0; // no preset active, none modified
     }
+    d.vForgetUndoSteps();
     d.vRedrawCurvesAndPanel();
 }
 
@@ -193,6 +194,7 @@ bool rz7files::bApplyOutputChannel(
                                  "not a whole output-channel file with values in range");
         return false;
     }
+    d.vForgetUndoSteps();
     d.vRedrawCurvesAndPanel();
     return true;
 }

@@ -94,6 +94,7 @@ void CRZ7DevicePresets::vApplyRecall(uint32_t ulPreset, bool bMuteHere)
                 d.m_cChannelGain[RZ7_NUM_INPUTS + o].m_ucFlags |= 0x01;
         m_cDevice.m_cDeviceInfo.ucActivePreset = static_cast<uint8_t>(ulPreset + 1);
     }
+    m_cDevice.vForgetUndoSteps();
     if (m_cDevice.pcFamilyPanel())
         m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
@@ -183,6 +184,7 @@ void CRZ7DevicePresets::vResetCurrentSettings()
         m_cDevice.cGetSync().vQueueImage(0);
         m_cDevice.m_cDeviceInfo.ucActivePreset = 0;
     }
+    m_cDevice.vForgetUndoSteps();
     m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 

@@ -843,10 +843,8 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
                 pcOther->vStartNetworkReceiving(4000, 0);
         }
 
-    // 24: a recall cannot be undone. The history is the main thread's.
-    if (pcCore)
-        pcCore->vCallOnMainThread([pcCore] { pcCore->vClearUndoRedo(); }, this);
-    PostUIMessage(pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
+    // 24: a recall cannot be undone.
+    vForgetUndoSteps();
 }
 
 // ---- Links -------------------------------------------------------------------------------------------

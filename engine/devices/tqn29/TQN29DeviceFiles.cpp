@@ -226,6 +226,7 @@ void vApplyTQN29Settings(CTQN29Device& d, const TQN29DeviceMemoryInfo& sRecord,
         d.cGetSync().vQueueImage(0);
         d.m_sDeviceInfo.ucActivePreset = 0;
     }
+    d.vForgetUndoSteps();
     if (ITQN29Panel* pcPanel = d.pcFamilyPanel())
     {
         pcPanel->vSetChannelControlsDirty();
@@ -395,6 +396,7 @@ bool CTQN29Device::bLoadOutputChannelFile(uint32_t ulOutput, const std::wstring&
                                  "not a whole output channel file with values in range");
         return false;
     }
+    vForgetUndoSteps();
     if (ITQN29Panel* pcPanel = pcFamilyPanel())
         pcPanel->vSetChannelControlsDirty();
     vMessagePanel(UIMSG_REDRAW_PANEL_ALL);

@@ -103,6 +103,7 @@ bool CTQN29DevicePresets::bCopyPreset(uint32_t ulPreset, bool bMuteHere)
                 cGain.m_ucFlags |= 0x01;
         m_cDevice.m_sDeviceInfo.ucActivePreset = static_cast<uint8_t>(ulPreset + 1);
     }
+    m_cDevice.vForgetUndoSteps();
     return true;
 }
 

@@ -170,6 +170,7 @@ void CTQN29Device::vResetCurrentSettings()
         m_pcSync->vQueueImage(0);
         m_sDeviceInfo.ucActivePreset = 0;
     }
+    vForgetUndoSteps();
     if (ITQN29Panel* pcPanel = pcFamilyPanel())
     {
         pcPanel->vSetChannelControlsDirty();

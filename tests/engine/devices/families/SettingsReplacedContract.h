@@ -1,0 +1,109 @@
+#pragma once
+// Contract suite every device family instantiates: an operation that replaces a device's settings as a
+// whole (a preset recalled, here or on the unit; the current settings reset; a settings or channel file
+// loaded) leaves nothing to undo or redo. A step recorded before it no longer describes what the unit
+// holds: undoing it would send the unit one value out of another state.
+//
+// A family's contract type gives the platform the devices need (files, questions) and
+//   CDevice& dev(CCore&)                              a device of the family, added to the core
+//   std::vector<SSettingsReplacedCase> vecSettingsReplacedCases()
+// Instantiate with
+//   INSTANTIATE_TYPED_TEST_SUITE_P(K37, FamilySettingsReplaced, CK37SettingsReplacedContract);
+
+#include "core/Core.h"
+#include "core/Device.h"
+#include "core/SystemSnapshot.h"
+#include "model/ModelObjectFactory.h"
+#include "model/UndoRedoObject.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace family_contract
+{
+
+struct SSettingsReplacedCase
+{
+    std::string strName;
+    // Prepares the device (a preset stored, a file saved) and answers the replacement to run.
+    std::function<std::function<void()>(CDevice&)> fnPrepare;
+};
+
+// An edit of the device's input gain kept for undo and one taken back for redo.
+inline void vRecordStepsOf(CCore& cCore, const CDevice& d)
+{
+    for (int i = 0; i < 2; ++i)
+        cCore.vAddUndoRedoObject(
+            new CUndoRedoObject(2, new CParamValue(ParamRef{d.m_ulDeviceId, 0, 0, 0, 0, 0})));
+    cCore.m_vecRedo.push_back(cCore.m_vecUndo.back());
+    cCore.m_vecUndo.pop_back();
+}
+
+} // namespace family_contract
+
+template <class TContract> class FamilySettingsReplaced : public TContract
+{
+protected:
+    // The core deletes the steps it drops through the model's object factory.
+    FamilySettingsReplaced()
+        : m_pcPreviousObjects(pcSetCoreObjectFactory(&m_cObjects)), m_pcCore(std::make_unique<CCore>())
+    {
+    }
+    ~FamilySettingsReplaced() override
+    {
+        m_pcCore.reset();
+        pcSetCoreObjectFactory(m_pcPreviousObjects);
+    }
+
+    CModelObjectFactory m_cObjects;
+    ICoreObjectFactory* m_pcPreviousObjects;
+    std::unique_ptr<CCore> m_pcCore;
+};
+
+TYPED_TEST_SUITE_P(FamilySettingsReplaced);
+
+TYPED_TEST_P(FamilySettingsReplaced, LeavesNothingToUndoOrRedo)
+{
+    const std::vector<family_contract::SSettingsReplacedCase> vecCases = this->vecSettingsReplacedCases();
+    ASSERT_FALSE(vecCases.empty());
+    CCore& cCore = *this->m_pcCore;
+    for (const family_contract::SSettingsReplacedCase& c : vecCases)
+    {
+        SCOPED_TRACE(c.strName);
+        CDevice& d = this->dev(cCore);
+        const std::function<void()> fnReplace = c.fnPrepare(d);
+        family_contract::vRecordStepsOf(cCore, d);
+        ASSERT_TRUE(cCore.bCanUndo());
+        ASSERT_TRUE(cCore.bCanRedo());
+
+        fnReplace();
+
+        EXPECT_FALSE(cCore.bCanUndo());
+        EXPECT_FALSE(cCore.bCanRedo());
+        cCore.vClearUndoRedo();
+    }
+}
+
+TYPED_TEST_P(FamilySettingsReplaced, ASnapshotRecalledLeavesNothingToUndoOrRedo)
+{
+    CCore& cCore = *this->m_pcCore;
+    CDevice& d = this->dev(cCore);
+    cCore.vStoreNewSnapshot();
+    ASSERT_EQ(cCore.m_vecSnapshots.size(), 1u);
+    if (cCore.m_vecSnapshots[0]->m_vecEntries.empty())
+        GTEST_SKIP() << "the family keeps no settings in a snapshot";
+    cCore.m_ulSelectedSnapshot = 0;
+    family_contract::vRecordStepsOf(cCore, d);
+
+    cCore.vApplySnapshot();
+
+    EXPECT_FALSE(cCore.bCanUndo());
+    EXPECT_FALSE(cCore.bCanRedo());
+}
+
+REGISTER_TYPED_TEST_SUITE_P(FamilySettingsReplaced, LeavesNothingToUndoOrRedo,
+                            ASnapshotRecalledLeavesNothingToUndoOrRedo);
