@@ -221,6 +221,7 @@ void CJ9Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
         vQueueSettingsImage(0);
     }
     m_sDeviceInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
+    vForgetUndoSteps();
     vRedrawPanel();
 }
 

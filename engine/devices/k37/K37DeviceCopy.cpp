@@ -160,6 +160,7 @@ void CK37Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
     }
     // No preset is active any more, nor modified.
     m_sDeviceInfo.m_ucPresetFlags = 0;
+    vForgetUndoSteps();
     if (m_pcControlPanel)
     {
         m_pcControlPanel->vInvalidateEQGraphs();

@@ -111,6 +111,7 @@ void CRZ6Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
         vSendFIRSettingsOf(0);
     }
     m_cInfo.ucActivePreset = 0;
+    vForgetUndoSteps();
     vPostOrSendPanelRedraw(m_pCore ? m_pCore : g_pCore, pcGetControlPanel());
 }
 

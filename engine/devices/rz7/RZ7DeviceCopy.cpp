@@ -96,6 +96,7 @@ void CRZ7Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
         m_pcSync->vQueueImage(0);
     }
     m_cDeviceInfo.ucActivePreset = 0;
+    vForgetUndoSteps();
     vRedrawCurvesAndPanel();
 }
 

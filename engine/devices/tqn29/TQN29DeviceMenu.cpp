@@ -447,6 +447,7 @@ void CTQN29Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulParts)
         vQueueSections(*this, {CSectionTransfer::RECORD_BLOCK, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     }
     m_sDeviceInfo.ucActivePreset = 0;
+    vForgetUndoSteps();
     if (ITQN29Panel* pcPanel = pcFamilyPanel())
         pcPanel->vSetChannelControlsDirty();
     vMessagePanel(UIMSG_REDRAW_PANEL_ALL);

@@ -1,8 +1,9 @@
 #pragma once
 // Contract suite every device family instantiates: an operation that replaces a device's settings as a
 // whole (a preset recalled, here or on the unit; the current settings reset; a settings or channel file
-// loaded) leaves nothing to undo or redo. A step recorded before it no longer describes what the unit
-// holds: undoing it would send the unit one value out of another state.
+// loaded; a snapshot recalled; another device's settings pasted) leaves nothing to undo or redo. A
+// step recorded before it no longer describes what the unit holds: undoing it would send the unit one
+// value out of another state.
 //
 // A family's contract type gives the platform the devices need (files, questions) and
 //   CDevice& dev(CCore&)                              a device of the family, added to the core
@@ -105,5 +106,20 @@ TYPED_TEST_P(FamilySettingsReplaced, ASnapshotRecalledLeavesNothingToUndoOrRedo)
     EXPECT_FALSE(cCore.bCanRedo());
 }
 
+TYPED_TEST_P(FamilySettingsReplaced, AnotherDevicesSettingsPastedLeaveNothingToUndoOrRedo)
+{
+    // Paste Device, and a device added to a device link taking the link's settings.
+    CCore& cCore = *this->m_pcCore;
+    CDevice& cSource = this->dev(cCore);
+    CDevice& d = this->dev(cCore);
+    family_contract::vRecordStepsOf(cCore, d);
+
+    d.vCopySettingsFromDevice(&cSource, 0);
+
+    EXPECT_FALSE(cCore.bCanUndo());
+    EXPECT_FALSE(cCore.bCanRedo());
+}
+
 REGISTER_TYPED_TEST_SUITE_P(FamilySettingsReplaced, LeavesNothingToUndoOrRedo,
-                            ASnapshotRecalledLeavesNothingToUndoOrRedo);
+                            ASnapshotRecalledLeavesNothingToUndoOrRedo,
+                            AnotherDevicesSettingsPastedLeaveNothingToUndoOrRedo);
