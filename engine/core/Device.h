@@ -294,10 +294,10 @@ public:
     // 120. Marks the active preset as modified.
     virtual void vSetPresetModified(bool bModified);
     // Settings replaced as a whole (read again from the unit, a preset recalled, the current settings
-    // reset, a settings or channel file loaded, a snapshot applied) cannot be undone, and the steps
-    // recorded before no longer describe what the unit holds: undoing one would send the unit a single
-    // value out of another state. Drops the core's undo and redo steps and redraws the toolbar, on the
-    // main thread (posted there from a comms thread).
+    // reset, a settings or channel file loaded, another device's settings pasted, a snapshot applied)
+    // cannot be undone, and the steps recorded before no longer describe what the unit holds: undoing
+    // one would send the unit a single value out of another state. Drops the core's undo and redo
+    // steps and redraws the toolbar, on the main thread (posted there from a comms thread).
     void vForgetUndoSteps();
 
     // ---- Capabilities: what some devices offer beyond the operations above, asked for by what they
