@@ -5,10 +5,10 @@
 // step recorded before it no longer describes what the unit holds: undoing it would send the unit one
 // value out of another state.
 //
-// A family's contract type gives the platform the devices need (files, questions) and
-//   CDevice& dev(CCore&)                              a device of the family, added to the core
+// A family's contract type derives from family_contract::CSettingsReplacedFixture<device class, model>
+// (a headless platform for the files, devices of the model) and gives
 //   std::vector<SSettingsReplacedCase> vecSettingsReplacedCases()
-// Instantiate with
+// made with the fixture's cCase and cFileCase. Instantiate with
 //   INSTANTIATE_TYPED_TEST_SUITE_P(K37, FamilySettingsReplaced, CK37SettingsReplacedContract);
 
 #include "core/Core.h"
@@ -16,6 +16,7 @@
 #include "core/SystemSnapshot.h"
 #include "model/ModelObjectFactory.h"
 #include "model/UndoRedoObject.h"
+#include "support/HeadlessPlatformServices.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,44 @@ struct SSettingsReplacedCase
     std::string strName;
     // Prepares the device (a preset stored, a file saved) and answers the replacement to run.
     std::function<std::function<void()>(CDevice&)> fnPrepare;
+};
+
+template <class TDevice, int32_t MODEL> class CSettingsReplacedFixture : public ::testing::Test
+{
+protected:
+    using Device = TDevice;
+
+    CDevice& dev(CCore& cCore)
+    {
+        auto* p = new TDevice(&cCore, MODEL, ++m_lNextId, CXPString("Unit"));
+        cCore.vAddDevice(p, 0, false);
+        return *p;
+    }
+    // fnPrepare readies the device (a preset marked stored, say); fnReplace replaces its settings.
+    static SSettingsReplacedCase cCase(std::string strName, std::function<void(TDevice&)> fnPrepare,
+                                       std::function<void(TDevice&)> fnReplace)
+    {
+        return {std::move(strName),
+                [fnPrepare, fnReplace](CDevice& d) -> std::function<void()>
+                {
+                    auto& t = static_cast<TDevice&>(d);
+                    fnPrepare(t);
+                    return [&t, fnReplace] { fnReplace(t); };
+                }};
+    }
+    // The device's settings saved to a file by fnSave and loaded again by fnLoad.
+    SSettingsReplacedCase cFileCase(std::string strName,
+                                    std::function<void(TDevice&, const std::wstring&)> fnSave,
+                                    std::function<void(TDevice&, const std::wstring&)> fnLoad) const
+    {
+        const std::wstring strPath = wstrFromUTF8((m_cPlatform.cGetRoot() / "settings.file").string());
+        return cCase(
+            std::move(strName), [strPath, fnSave](TDevice& d) { fnSave(d, strPath); },
+            [strPath, fnLoad](TDevice& d) { fnLoad(d, strPath); });
+    }
+
+    CHeadlessPlatformServices m_cPlatform;
+    int32_t m_lNextId = 100;
 };
 
 // An edit of the device's input gain kept for undo and one taken back for redo.

@@ -4,7 +4,6 @@
 #include "engine/devices/families/SettingsReplacedContract.h"
 
 #include "devices/j9/J9Device.h"
-#include "support/HeadlessPlatformServices.h"
 
 #include <string>
 #include <vector>
@@ -14,51 +13,29 @@ using family_contract::SSettingsReplacedCase;
 namespace
 {
 
-class CJ9SettingsReplacedContract : public ::testing::Test
+class CJ9SettingsReplacedContract : public family_contract::CSettingsReplacedFixture<CJ9Device, 226>
 {
 protected:
-    CDevice& dev(CCore& cCore)
-    {
-        auto* p = new CJ9Device(&cCore, 226, ++m_lNextId, CXPString("J9"));
-        cCore.vAddDevice(p, 0, false);
-        return *p;
-    }
-    std::wstring strPath(const std::string& strName) const
-    {
-        return wstrFromUTF8((m_cPlatform.cGetRoot() / strName).string());
-    }
     std::vector<SSettingsReplacedCase> vecSettingsReplacedCases()
     {
-        const auto fam = [](CDevice& d) -> CJ9Device& { return static_cast<CJ9Device&>(d); };
         return {
-            {"a preset recalled",
-             [fam](CDevice& d)
-             {
-                 fam(d).m_ucPresetUsed[1] = 1;
-                 return [&d, fam]
-                 {
-                     fam(d).m_nSelectedPreset = 1;
-                     fam(d).vRecallSelectedPreset();
-                 };
-             }},
-            {"a settings file loaded",
-             [this, fam](CDevice& d)
-             {
-                 fam(d).bSavePresetFile(strPath("current.pre"));
-                 return [this, &d, fam] { fam(d).bLoadPresetFile(strPath("current.pre")); };
-             }},
-            {"an output-channel file loaded",
-             [this, fam](CDevice& d)
-             {
-                 fam(d).bSaveOutputChannelFile(fam(d).ulGetNumInputs(), strPath("out.opc"));
-                 return [this, &d, fam]
-                 { fam(d).bLoadOutputChannelFile(fam(d).ulGetNumInputs(), strPath("out.opc")); };
-             }},
+            cCase(
+                "a preset recalled",
+                [](Device& d)
+                {
+                    d.m_ucPresetUsed[1] = 1;
+                    d.m_nSelectedPreset = 1;
+                },
+                [](Device& d) { d.vRecallSelectedPreset(); }),
+            cFileCase(
+                "a settings file loaded", [](Device& d, const std::wstring& p) { d.bSavePresetFile(p); },
+                [](Device& d, const std::wstring& p) { d.bLoadPresetFile(p); }),
+            cFileCase(
+                "an output-channel file loaded",
+                [](Device& d, const std::wstring& p) { d.bSaveOutputChannelFile(d.ulGetNumInputs(), p); },
+                [](Device& d, const std::wstring& p) { d.bLoadOutputChannelFile(d.ulGetNumInputs(), p); }),
         };
     }
-
-    CHeadlessPlatformServices m_cPlatform;
-    int32_t m_lNextId = 100;
 };
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "engine/devices/families/SettingsReplacedContract.h"
 
 #include "devices/rz7/RZ7Device.h"
-#include "support/HeadlessPlatformServices.h"
 
 #include <string>
 #include <vector>
@@ -15,48 +14,26 @@ using family_contract::SSettingsReplacedCase;
 namespace
 {
 
-class CRZ7SettingsReplacedContract : public ::testing::Test
+class CRZ7SettingsReplacedContract : public family_contract::CSettingsReplacedFixture<CRZ7Device, 501>
 {
 protected:
-    CDevice& dev(CCore& cCore)
-    {
-        auto* p = new CRZ7Device(&cCore, 501, ++m_lNextId, CXPString("RZ7"));
-        cCore.vAddDevice(p, 0, false);
-        return *p;
-    }
-    std::wstring strPath(const std::string& strName) const
-    {
-        return wstrFromUTF8((m_cPlatform.cGetRoot() / strName).string());
-    }
     std::vector<SSettingsReplacedCase> vecSettingsReplacedCases()
     {
-        const auto fam = [](CDevice& d) -> CRZ7Device& { return static_cast<CRZ7Device&>(d); };
         return {
-            {"a preset recalled",
-             [fam](CDevice& d)
-             {
-                 fam(d).m_abPresetUsed[1] = 1;
-                 return [&d, fam] { fam(d).vRecallPreset(1); };
-             }},
-            {"the current settings reset", [](CDevice& d) { return [&d] { d.vResetCurrentSettings(); }; }},
-            {"a settings file loaded",
-             [this, fam](CDevice& d)
-             {
-                 fam(d).vSavePresetFile(strPath("current.pre"));
-                 return [this, &d, fam] { fam(d).vLoadPresetFile(strPath("current.pre")); };
-             }},
-            {"an output-channel file loaded",
-             [this, fam](CDevice& d)
-             {
-                 fam(d).vSaveOutputChannelFile(RZ7_NUM_INPUTS, strPath("out.opc"));
-                 return [this, &d, fam]
-                 { fam(d).vLoadOutputChannelFile(RZ7_NUM_INPUTS, strPath("out.opc")); };
-             }},
+            cCase(
+                "a preset recalled", [](Device& d) { d.m_abPresetUsed[1] = 1; },
+                [](Device& d) { d.vRecallPreset(1); }),
+            cCase(
+                "the current settings reset", [](Device&) {}, [](Device& d) { d.vResetCurrentSettings(); }),
+            cFileCase(
+                "a settings file loaded", [](Device& d, const std::wstring& p) { d.vSavePresetFile(p); },
+                [](Device& d, const std::wstring& p) { d.vLoadPresetFile(p); }),
+            cFileCase(
+                "an output-channel file loaded",
+                [](Device& d, const std::wstring& p) { d.vSaveOutputChannelFile(RZ7_NUM_INPUTS, p); },
+                [](Device& d, const std::wstring& p) { d.vLoadOutputChannelFile(RZ7_NUM_INPUTS, p); }),
         };
     }
-
-    CHeadlessPlatformServices m_cPlatform;
-    int32_t m_lNextId = 100;
 };
 
 } // namespace

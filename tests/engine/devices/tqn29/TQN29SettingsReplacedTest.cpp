@@ -5,7 +5,6 @@
 #include "engine/devices/families/SettingsReplacedContract.h"
 
 #include "devices/tqn29/TQN29Device.h"
-#include "support/HeadlessPlatformServices.h"
 
 #include <string>
 #include <vector>
@@ -15,47 +14,26 @@ using family_contract::SSettingsReplacedCase;
 namespace
 {
 
-class CTQN29SettingsReplacedContract : public ::testing::Test
+class CTQN29SettingsReplacedContract : public family_contract::CSettingsReplacedFixture<CTQN29Device, 502>
 {
 protected:
-    CDevice& dev(CCore& cCore)
-    {
-        auto* p = new CTQN29Device(&cCore, 502, ++m_lNextId, CXPString("TQN29"));
-        cCore.vAddDevice(p, 0, false);
-        return *p;
-    }
-    std::wstring strPath(const std::string& strName) const
-    {
-        return wstrFromUTF8((m_cPlatform.cGetRoot() / strName).string());
-    }
     std::vector<SSettingsReplacedCase> vecSettingsReplacedCases()
     {
-        const auto fam = [](CDevice& d) -> CTQN29Device& { return static_cast<CTQN29Device&>(d); };
         return {
-            {"a preset recalled",
-             [fam](CDevice& d)
-             {
-                 fam(d).m_abPresetUsed[1] = 1;
-                 return [&d, fam] { fam(d).vRecallPreset(1); };
-             }},
-            {"the current settings reset", [](CDevice& d) { return [&d] { d.vResetCurrentSettings(); }; }},
-            {"a settings file loaded",
-             [this, fam](CDevice& d)
-             {
-                 fam(d).bSavePresetFile(strPath("current.pre"));
-                 return [this, &d, fam] { fam(d).bLoadPresetFile(strPath("current.pre")); };
-             }},
-            {"an output-channel file loaded",
-             [this, fam](CDevice& d)
-             {
-                 fam(d).bSaveOutputChannelFile(0, strPath("out.opc"));
-                 return [this, &d, fam] { fam(d).bLoadOutputChannelFile(0, strPath("out.opc")); };
-             }},
+            cCase(
+                "a preset recalled", [](Device& d) { d.m_abPresetUsed[1] = 1; },
+                [](Device& d) { d.vRecallPreset(1); }),
+            cCase(
+                "the current settings reset", [](Device&) {}, [](Device& d) { d.vResetCurrentSettings(); }),
+            cFileCase(
+                "a settings file loaded", [](Device& d, const std::wstring& p) { d.bSavePresetFile(p); },
+                [](Device& d, const std::wstring& p) { d.bLoadPresetFile(p); }),
+            cFileCase(
+                "an output-channel file loaded",
+                [](Device& d, const std::wstring& p) { d.bSaveOutputChannelFile(0, p); },
+                [](Device& d, const std::wstring& p) { d.bLoadOutputChannelFile(0, p); }),
         };
     }
-
-    CHeadlessPlatformServices m_cPlatform;
-    int32_t m_lNextId = 100;
 };
 
 } // namespace
