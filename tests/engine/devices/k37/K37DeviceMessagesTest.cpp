@@ -25,14 +25,14 @@ void vMAC(Bytes& v, const uint8_t* mac)
 
 // A device-information reply: return code, a word, then the 84-byte record.
 Bytes vecDeviceInfo(const std::string& strName, uint32_t ulFirmware, uint32_t ulRate, uint32_t ulMute = 0,
-                    uint8_t ucPresetFlags = 0)
+                    uint8_t ucPresetFlags = 0, const uint8_t* pucMAC = MAC)
 {
     Bytes v;
     vI32(v, 0);
     vI32(v, 84);
     vText(v, strName, 50);
     vZeros(v, 2);
-    vMAC(v, MAC);
+    vMAC(v, pucMAC);
     vZeros(v, 2);
     vLE32(v, ulFirmware);
     vLE32(v, ulRate);
@@ -141,6 +141,31 @@ TEST_F(K37MessagesTest, DeviceInformationIsStoredAndAnnounced)
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_RACK), 1u);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_MAIN_VIEW), 1u);
     EXPECT_GE(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_ALL_2), 1u);
+}
+
+TEST_F(K37MessagesTest, AnotherUnitsInformationIsNeverTakenOnAnyDeviceChannel)
+{
+    // A unit's device frames come on channel -1 or -5; the record of another unit (another MAC) is
+    // this device's on neither: its name, its MAC and the record a saved system keeps stay its own.
+    std::memcpy(m_pDevice->m_sDeviceInfo.m_ucDeviceMAC, MAC, 6);
+    for (const int32_t lChannel : {-1, -5})
+    {
+        SCOPED_TRACE(lChannel);
+        Bytes datagram;
+        const Bytes info = vecDeviceInfo("Other unit", 600372, 48000, 0, 0, OTHER_MAC);
+        vI32(datagram, lChannel);
+        vI32(datagram, 0);
+        vI32(datagram, 104);
+        vI32(datagram, static_cast<int32_t>(info.size()));
+        datagram.insert(datagram.end(), info.begin(), info.end());
+        testing::internal::CaptureStdout();
+        m_pDevice->vHandleReceivedDatagram(datagram.data(), datagram.size(), "0.0.0.0", 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(m_pDevice->m_strName.sGetString(), "K37 under test");
+        EXPECT_EQ(Bytes(m_pDevice->m_ucMAC, m_pDevice->m_ucMAC + 6), Bytes(MAC, MAC + 6));
+        EXPECT_EQ(Bytes(m_pDevice->m_sDeviceInfo.m_ucDeviceMAC, m_pDevice->m_sDeviceInfo.m_ucDeviceMAC + 6),
+                  Bytes(MAC, MAC + 6));
+    }
 }
 
 TEST_F(K37MessagesTest, DeviceInformationNameWithoutTerminatorIsCut)
