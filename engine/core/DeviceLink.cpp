@@ -1288,15 +1288,16 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
             }
             else if (bNamesAnotherUnit(cFrame))
             {
-                // Another unit answers at this device's address (two units given one address, or a
-                // unit put in the place of another while the link was up): its record is not this
-                // device's and is never applied, on either channel that reaches the device's handler. Its
-                // answer to the link's own asking ends the link, whose device then waits for its own unit. A
-                // copy sent unasked (a forgery, or the other unit's discovery answer) ends nothing, but makes
-                // the link ask the unit for its information, within the budget of unasked frames: the other
-                // unit answers keep-alives as any unit does, so only what answers that asking tells which
-                // unit is there. Such an answer is the link's own, whatever made the link ask. A record that
-                // names no MAC at all is no unit's: it is only refused.
+                // Another unit answers at this device's address (two units given one address, or a unit
+                // put in the place of another while the link was up): its record is not this device's
+                // and is never applied, on either channel that reaches the device's handler. Its answer
+                // to the link's own asking ends the link, whose device then waits for its own unit. A
+                // copy sent unasked (a forgery, or the other unit's discovery answer) ends nothing, but
+                // makes the link ask the unit for its information, within the budget of unasked frames:
+                // the other unit answers keep-alives as any unit does, so only what answers that asking
+                // tells which unit is there. Such an answer is the link's own, whatever made the link
+                // ask.
+                // A record that names no MAC at all is no unit's: it is only refused.
                 const uint8_t* pchMAC = cFrame.pchPayload + DEVICE_INFO_MAC_OFFSET;
                 if (!bIsZeroMAC(pchMAC) && bAnswerSeen && cFrame.lChannel == lAnsweredChannel &&
                     cFrame.lObject == lAnsweredObject && cFrame.lMethod == lAnsweredMethod)
