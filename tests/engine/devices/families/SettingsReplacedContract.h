@@ -35,6 +35,8 @@ struct SSettingsReplacedCase
     std::function<std::function<void()>(CDevice&)> fnPrepare;
 };
 
+// The family's side of the fixture: a headless platform whose folder takes the files, devices of the
+// model, and the makers of the cases.
 template <class TDevice, int32_t MODEL> class CSettingsReplacedFixture : public ::testing::Test
 {
 protected:
