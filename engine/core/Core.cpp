@@ -220,6 +220,14 @@ void CCore::vStopDeviceLink(CDevice* pDevice)
 
 void CCore::vClearUndoRedo()
 {
+    // Applying a step can replace a device's settings (its value recalls a preset, say), which ends the
+    // history: the step being applied, and the stack it is on, stay until the run has finished with them.
+    if (m_bUndoRunning || m_bRedoRunning)
+    {
+        m_bClearUndoRedoAfterRun = true;
+        return;
+    }
+    m_bClearUndoRedoAfterRun = false;
     for (std::vector<CUndoRedoObject*>* pStack : {&m_vecUndo, &m_vecRedo})
     {
         for (CUndoRedoObject* pRecord : *pStack)

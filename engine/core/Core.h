@@ -673,6 +673,8 @@ public:
     CSmaartClient* m_pSmaartClient = nullptr;                    // owned
     bool m_bUndoRunning = false;
     bool m_bRedoRunning = false;
+    // The history was to be emptied while an undo or redo ran (vClearUndoRedo): it is, once the run ends.
+    bool m_bClearUndoRedoAfterRun = false;
     std::vector<CUndoRedoObject*> m_vecUndo; // owned, last on top
     uint64_t m_ullUndoChanges = 0;           // pushes, pops and clears of m_vecUndo
     std::vector<CUndoRedoObject*> m_vecRedo; // owned, last on top

@@ -101,7 +101,8 @@ void CCore::vUndo(int32_t n)
     if (m_bUndoRunning || m_bRedoRunning)
         return;
     m_bUndoRunning = true;
-    for (int32_t i = 0; i < n && !m_vecUndo.empty(); ++i)
+    // A step whose applying replaced settings ends the run (and, after it, the history).
+    for (int32_t i = 0; i < n && !m_vecUndo.empty() && !m_bClearUndoRedoAfterRun; ++i)
     {
         CUndoRedoObject* pRecord = m_vecUndo.back();
         if (bDeletesAskingDevice(pRecord) || !bStepAllowedNow(pRecord))
@@ -116,6 +117,8 @@ void CCore::vUndo(int32_t n)
             m_vecRedo.push_back(pInverse);
     }
     m_bUndoRunning = false;
+    if (m_bClearUndoRedoAfterRun)
+        vClearUndoRedo();
     PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
     PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
     PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
@@ -126,7 +129,7 @@ void CCore::vRedo(int32_t n)
     if (m_bUndoRunning || m_bRedoRunning)
         return;
     m_bRedoRunning = true;
-    for (int32_t i = 0; i < n && !m_vecRedo.empty(); ++i)
+    for (int32_t i = 0; i < n && !m_vecRedo.empty() && !m_bClearUndoRedoAfterRun; ++i)
     {
         CUndoRedoObject* pRecord = m_vecRedo.back();
         if (bDeletesAskingDevice(pRecord) || !bStepAllowedNow(pRecord))
@@ -140,6 +143,8 @@ void CCore::vRedo(int32_t n)
         ++m_ullUndoChanges;
     }
     m_bRedoRunning = false;
+    if (m_bClearUndoRedoAfterRun)
+        vClearUndoRedo();
     PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
     PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, 0, 0);
     PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);

@@ -297,6 +297,33 @@ TEST_F(UndoRedoTest, AReadOfTheUnitsSettingsLeavesNothingToUndoOrRedo)
     EXPECT_EQ(lGain(), -300);
 }
 
+TEST_F(UndoRedoTest, AStepWhoseApplyingReplacesSettingsEndsTheHistoryOnceItIsApplied)
+{
+    // The step's value, executed, replaces the device's settings (a preset recalled, say), which ends
+    // the history: the step itself and the one under it are taken no further, and nothing is freed
+    // while the run still holds it (the sanitizer build reports a double free otherwise).
+    for (const bool bRedo : {false, true})
+    {
+        SCOPED_TRACE(bRedo ? "redo" : "undo");
+        m_core.vClearUndoRedo();
+        vChange(-300);
+        vChange(-600);
+        vChange(-900);
+        if (bRedo)
+            m_core.vUndo(2);
+        m_pDevice->m_fnOnExecute = [this](const CParamValue&) { m_core.vClearUndoRedo(); };
+        if (bRedo)
+            m_core.vRedo(2);
+        else
+            m_core.vUndo(2);
+        m_pDevice->m_fnOnExecute = nullptr;
+
+        EXPECT_EQ(lGain(), -600) << "the first step was applied, the second not";
+        EXPECT_FALSE(m_core.bCanUndo());
+        EXPECT_FALSE(m_core.bCanRedo());
+    }
+}
+
 TEST_F(UndoRedoTest, APanelThatHasGoneIsNotTouched)
 {
     CFakePanel gone;
