@@ -234,6 +234,11 @@ void CModelObjectFactory::vApplyLinkToMembers(CLinkInfo* pLink, const CParamValu
         pLink->vApplyToMembers(cValue, pvecRects, pPanel, bSend, bNoRepeatCheck);
 }
 
+bool CModelObjectFactory::bIsRemoteFileEmpty(CRemoteFile* pFile)
+{
+    return !pFile || pFile->bIsEmpty();
+}
+
 bool CModelObjectFactory::bGetRemoteFileName(CRemoteFile* pFile, CXPString& strName)
 {
     if (!pFile)

@@ -59,6 +59,7 @@ public:
     bool bLinkContainsParameter(CLinkInfo* pLink, const ParamRef& cRef) override;
     void vApplyLinkToMembers(CLinkInfo* pLink, const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
                              CBaseControlPanel* pPanel, bool bSend, bool bNoRepeatCheck) override;
+    bool bIsRemoteFileEmpty(CRemoteFile* pFile) override;
     bool bGetRemoteFileName(CRemoteFile* pFile, CXPString& strName) override;
     bool bGetRemoteFileLockCode(CRemoteFile* pFile, int32_t& lLockCode) override;
 

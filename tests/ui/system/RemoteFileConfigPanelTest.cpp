@@ -485,6 +485,32 @@ TEST_F(RemoteFileConfigPanelTest, GesturesReachTheCoreAndTheWheelScrollsWhatCanS
     }
 }
 
+// The file's name and lock code boxes take typing once the file has a user or a page (before, there
+// is no file to name), and what is typed becomes the file's.
+TEST_F(RemoteFileConfigPanelTest, TheFilesNameAndLockCodeAreEditableOnceItHoldsAUserOrAPage)
+{
+    CRemoteFileConfigPanel& p = *m_pcPanel;
+    auto bEditable = [&](CTextControl* pc) { return m_pcCore->bIsParameterEnabled(pc->m_cParamRef); };
+    EXPECT_FALSE(bEditable(p.m_pFileNameText));
+    EXPECT_FALSE(bEditable(p.m_pLockCodeText));
+
+    pcAddDevice(3, "Proc A");
+    vClick(p.m_pAddUserButton);
+    ASSERT_EQ(file().m_vecUsers.size(), 1u);
+    ASSERT_TRUE(file().m_vecPages.empty());
+    EXPECT_TRUE(bEditable(p.m_pFileNameText));
+    EXPECT_TRUE(bEditable(p.m_pLockCodeText));
+    p.m_pFileNameText->vSetValueFromText(CXPString("Lobby"));
+    p.m_pLockCodeText->vSetValueFromText(CXPString("123456"));
+    EXPECT_EQ(file().m_cInfo.m_strName, "Lobby");
+    EXPECT_EQ(file().m_cInfo.m_lLockCode, 123456);
+
+    vClick(p.m_pDeleteUserButton);
+    vClick(p.m_pAddPageButton);
+    ASSERT_TRUE(file().m_vecUsers.empty());
+    EXPECT_TRUE(bEditable(p.m_pFileNameText));
+}
+
 TEST_F(RemoteFileConfigPanelTest, TreeEditorsAddAndRemoveKeepingOpenedGroups)
 {
     CRemoteFileConfigPanel& p = *m_pcPanel;
