@@ -141,9 +141,14 @@ public:
     void vSetNetworkEditorOpen(bool bOpen);
     // The editor's settings checked and stored, then sent; false (with its message) when refused.
     bool bApplyNetworkSettings();
-    // Online: asks the family's services for the bitmap and uploads it; offline: refused with its
-    // message. False when nothing is sent.
+    // The bitmap for the remote's screen: online, a BMP file the user chooses, refused with its
+    // message unless it is 128 x 128, uploaded under the transfer progress sheet; offline, refused
+    // with its message. True when a file was chosen.
     bool bLoadBitmapFile();
+    // The upload's progress sheet is shown; its bar set to the share sent (above 99 it closes):
+    // false when it is not shown. Comms thread.
+    bool bIsBitmapProgressShown();
+    bool bUpdateBitmapProgress(int32_t nPercent);
     // The send synchronisation again (after a MAC the pages name was replaced).
     void vResendSettings();
     // Whether the devices the page controls are in the system (false for no page), and for every

@@ -232,14 +232,43 @@ bool CPXRDevice::bLoadBitmapFile()
         bShowMessageBox(CXPString("Warning - Cannot edit HB5 bitmap offline"), 0);
         return false;
     }
-    IPXRUIServices* pcUI = pcGetPXRUIServices();
-    std::unique_ptr<CXPImage> pcBitmap = pcUI ? pcUI->pcChooseBitmap(*this) : nullptr;
-    // Only a bitmap of the remote's size travels: each block reads 64 of its pixels by position.
-    if (!pcBitmap || pcBitmap->nGetWidth() != 128 || pcBitmap->nGetHeight() != 128)
+    const std::wstring strPath = strChooseFileToOpen({"bmp"});
+    if (strPath.empty())
         return false;
-    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-    vLoadBitmap(std::move(pcBitmap));
+    // Only a bitmap of the remote's size travels: each block reads 64 of its pixels by position. A
+    // file that cannot be read as a picture has no size and is refused the same way.
+    auto pcBitmap = std::make_unique<CXPImage>(strPath);
+    if (pcBitmap->nGetWidth() != 128 || pcBitmap->nGetHeight() != 128)
+    {
+        bShowMessageBox(CXPString("Bitmap file must be a 128x128px BMP file"), 0);
+        return true;
+    }
+    {
+        // The replies move the upload on under the link's lock, after the core's as every link
+        // handler takes them: the start takes both in that order.
+        CCore* pcCore = pcGetCore();
+        std::unique_lock<std::recursive_mutex> cCoreLock;
+        if (pcCore)
+            cCoreLock = std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex);
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        vLoadBitmap(std::move(pcBitmap));
+    }
+    // The replies move the sheet's bar and the last one closes it; a unit lost meanwhile ends it.
+    if (bIsConnected())
+        CDeviceDialogs::vRunTransferProgressDialog(*this);
     return true;
+}
+
+bool CPXRDevice::bIsBitmapProgressShown()
+{
+    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this);
+    return pcUI && pcUI->bIsFirmwareLoadDialogOpen(*this);
+}
+
+bool CPXRDevice::bUpdateBitmapProgress(int32_t nPercent)
+{
+    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this);
+    return pcUI && pcUI->bSetFirmwareLoadProgress(*this, nPercent);
 }
 
 // ---- Parameters -------------------------------------------------------------------------------------

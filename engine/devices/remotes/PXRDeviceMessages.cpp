@@ -354,7 +354,6 @@ void CPXRDevice::vHandleBitmapReply()
     }
     else
         std::printf("Finished sending bitmap\n");
-    IPXRUIServices* pcUI = pcGetPXRUIServices();
-    if (pcUI && pcUI->bIsBitmapProgressShown(*this))
-        pcUI->bUpdateBitmapProgress(*this, static_cast<int32_t>(m_ulBitmapBlock * 100 / BITMAP_BLOCKS));
+    if (bIsBitmapProgressShown())
+        bUpdateBitmapProgress(static_cast<int32_t>(m_ulBitmapBlock * 100 / BITMAP_BLOCKS));
 }

@@ -4,7 +4,10 @@
 // PIN dialog and the Shift key are the shared Qt half's (CFamilyQtUIServices).
 
 #include "devices/remotes/PXRUIServices.h"
+#include "ui/panels/common/ChannelMenu.h"
 #include "ui/panels/common/FamilyQtUIServices.h"
+
+#include <vector>
 
 class CPXRQtUIServices : public CFamilyQtUIServices<IPXRUIServices>
 {
@@ -21,4 +24,8 @@ public:
     void vShowAddPageMenu(CPXRDevice& cDevice, const CXPPoint& cAt) override;
     // "Copy Device" and "Paste Device".
     void vShowDeviceMenu(CPXRDevice& cDevice) override;
+
+    // The menus' items, in order.
+    static std::vector<CChannelMenu::CItem> vecAddPageItems(CPXRDevice& cDevice);
+    static std::vector<CChannelMenu::CItem> vecDeviceMenuItems(CPXRDevice& cDevice);
 };

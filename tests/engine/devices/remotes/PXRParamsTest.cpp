@@ -8,7 +8,9 @@
 #include "../families/PINGateContract.h"
 #include "devices/remotes/PXRGainChangeItemData.h"
 #include "devices/remotes/PXRSourceSelectItemData.h"
+#include "graphics/RecordingImageProvider.h"
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 
@@ -357,6 +359,69 @@ TEST_F(PXRParams, TheBitmapIsRefusedOffline)
     vCommand(PXR_PARAM_SET_BITMAP);
     EXPECT_EQ(m_cPlatform.vecAlertTexts().back(), "Warning - Cannot edit HB5 bitmap offline");
     EXPECT_TRUE(vecTake().empty());
+}
+
+// Online, the bitmap is a BMP file the user picks: cancelled, nothing happens; a picture of another
+// size, or a file that is no picture, is refused with its message and nothing travels; one of
+// 128 x 128 goes block by block under the transfer progress sheet, whose bar the replies move.
+TEST_F(PXRParams, TheBitmapIsAChosenBMPOf128By128SentUnderTheProgressSheet)
+{
+    class CSheetUI : public CScriptedDeviceUIServices
+    {
+    public:
+        CSheetUI() : CScriptedDeviceUIServices(DEVICE_FAMILY_PXR) {}
+        void vRunTransferProgressDialog(CDevice&) override { ++m_nSheets; }
+        int m_nSheets = 0;
+    } cUI;
+    CRecordingImageProvider cImages;
+    const struct CInstalled
+    {
+        IImageProvider* pcPrevious;
+        ~CInstalled() { pcSetImageProvider(pcPrevious); }
+    } cInstalled{pcSetImageProvider(&cImages)};
+    cImages.vAddFile("/tmp/pxr-wide.bmp", 128, 64);
+    cImages.vAddFile("/tmp/pxr-logo.bmp", 128, 128);
+    m_pcDevice->m_bConnected = true;
+    constexpr const char* REFUSED = "Bitmap file must be a 128x128px BMP file";
+    struct SCase
+    {
+        const wchar_t* pwszChosen; // empty: cancelled
+        bool bSent;
+        const char* pszAlert;
+    };
+    const SCase aCases[] = {{L"", false, nullptr},
+                            {L"/tmp/pxr-wide.bmp", false, REFUSED},
+                            {L"/tmp/pxr-no-such-picture.bmp", false, REFUSED},
+                            {L"/tmp/pxr-logo.bmp", true, nullptr}};
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(std::string(c.pwszChosen, c.pwszChosen + std::wcslen(c.pwszChosen)));
+        const size_t nAlerts = m_cPlatform.vecAlertTexts().size();
+        const int nSheets = cUI.m_nSheets;
+        m_cPlatform.vQueueFileToOpen(c.pwszChosen);
+        vCommand(PXR_PARAM_SET_BITMAP);
+        EXPECT_EQ(m_cPlatform.vecOpenExtensions().back(), (std::vector<std::string>{"bmp"}));
+        const std::vector<CQueued> q = vecTake();
+        EXPECT_EQ(vecMethodsOf(q), c.bSent ? std::vector<int32_t>{137} : std::vector<int32_t>{});
+        EXPECT_EQ(cUI.m_nSheets, nSheets + (c.bSent ? 1 : 0));
+        if (c.pszAlert)
+        {
+            ASSERT_EQ(m_cPlatform.vecAlertTexts().size(), nAlerts + 1);
+            EXPECT_EQ(m_cPlatform.vecAlertTexts().back(), c.pszAlert);
+        }
+        else
+            EXPECT_EQ(m_cPlatform.vecAlertTexts().size(), nAlerts);
+    }
+    // The replies move the open sheet's bar: the last block's reply closes it.
+    cUI.m_bSheetOpen = true;
+    for (int n = 1; n <= 256; ++n)
+    {
+        vReply(137, CBytes().i32(0).v());
+        EXPECT_EQ(vecMethodsOf(vecTake()), n < 256 ? std::vector<int32_t>{137} : std::vector<int32_t>{}) << n;
+    }
+    ASSERT_EQ(cUI.m_vecSheetProgress.size(), 256u);
+    EXPECT_EQ(cUI.m_vecSheetProgress.front(), 0);
+    EXPECT_EQ(cUI.m_vecSheetProgress.back(), 100);
 }
 
 TEST_F(PXRParams, FirmwareNeedsItsTagAndTravelsInBlocksUntilTheReboot)

@@ -439,3 +439,32 @@ TEST_F(PXRPanelEditingTest, ARemovedTargetShowsAgainInAnOpenedGroupOnly)
     }
     std::erase(m_pcCore->m_vecRacks, &cRack);
 }
+
+// The add-page menu names each page kind as a pane, the GF-series one only for a firmware that has
+// it (0, unknown, counts as new); the device menu offers Paste only once a button remote is copied.
+TEST_F(PXRPanelEditingTest, TheMenusOfferWhatTheRemoteCanTake)
+{
+    auto vecTitles = [](const std::vector<CChannelMenu::CItem>& vecItems)
+    {
+        std::vector<std::string> vec;
+        for (const CChannelMenu::CItem& c : vecItems)
+            vec.push_back(c.strTitle);
+        return vec;
+    };
+    const std::vector<std::string> vecOlder = {"Add Preset Recall Pane", "Add Gain Change Pane",
+                                               "Add Routing Change Pane", "Add Source Select Pane"};
+    std::vector<std::string> vecWithGF = vecOlder;
+    vecWithGF.push_back("Add GF Series Source Select Pane");
+    for (const auto& [ulFirmware, vecExpected] : std::vector<std::pair<uint32_t, std::vector<std::string>>>{
+             {100108, vecOlder}, {0, vecWithGF}, {100109, vecWithGF}})
+    {
+        m_pcDevice->m_cSettings.m_ulFirmwareVersion = ulFirmware;
+        EXPECT_EQ(vecTitles(CPXRQtUIServices::vecAddPageItems(*m_pcDevice)), vecExpected) << ulFirmware;
+    }
+
+    EXPECT_EQ(vecTitles(CPXRQtUIServices::vecDeviceMenuItems(*m_pcDevice)),
+              (std::vector<std::string>{"Copy Device"}));
+    m_pcDevice->vHandleDeviceMenuCommand(1, 0);
+    EXPECT_EQ(vecTitles(CPXRQtUIServices::vecDeviceMenuItems(*m_pcDevice)),
+              (std::vector<std::string>{"Copy Device", "Paste Device"}));
+}
