@@ -330,6 +330,12 @@ void vHandlePeerMessage(CCore& core, int32_t lObject, const uint8_t* p, uint32_t
     switch (lObject)
     {
     case PARAMREF_CORE:
+        // Of the core's requests a peer program shares only those it sends (global mute, groups and
+        // links made or removed, network receiving). Any other, from whoever sent it, would act on
+        // this program from elsewhere and here on the comms thread: take it offline, open windows,
+        // reach out to the measurement program.
+        if (!core.bIsParameterSharedWithPeers(cValue))
+            return;
         if (r.ulMthd == 6)
             std::printf("CoreMethodGlobalMuteReceived\n");
         core.ulExecuteCommand(cValue, nullptr, nullptr, CExecuteFlags{});

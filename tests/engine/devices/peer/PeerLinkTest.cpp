@@ -4,6 +4,7 @@
 
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
+#include "core/CoreMethods.h"
 #include "core/CorePeerLink.h"
 #include "core/DeviceLink.h"
 #include "devices/peer/Tarn.h"
@@ -224,6 +225,19 @@ TEST_F(PeerLinkTest, AnOlderSenderCounterDropsTheChangeAndAsksForTheRecordUnless
     EXPECT_FALSE(m_pCore->m_bGlobalMute);
     EXPECT_NE(strOut.find("CoreMethodGlobalMuteReceived"), std::string::npos);
     EXPECT_EQ(m_pPeer->m_ulRxCounter, 7u);
+}
+
+// A peer program shares only some of the core's requests; any other core request in a change
+// message (here a rack added; going offline, reaching the measurement program, ...) is dropped.
+// (Only a request without an effect beyond the model is tried: a test must never go online.)
+TEST_F(PeerLinkTest, OnlyTheCoreRequestsPeersShareAreApplied)
+{
+    const size_t nRacks = m_pCore->m_vecRacks.size();
+    strApply(-2, cat({PEER_GUID, le({3}), zeros(12),
+                      le({PARAMREF_CORE, 0, 0, CORE_METHOD_ADD_RACK, 0, 0, 5, 1})}));
+    EXPECT_EQ(m_pCore->m_vecRacks.size(), nRacks);
+    strApply(-2, vecGlobalMute(4, 1));
+    EXPECT_TRUE(m_pCore->m_bGlobalMute);
 }
 
 TEST_F(PeerLinkTest, GroupCountersThatGoBackAreRefusedExceptARestartedCount)
