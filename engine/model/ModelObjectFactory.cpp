@@ -1,6 +1,9 @@
 #include "model/ModelObjectFactory.h"
 
+#include "core/Core.h"
+#include "core/CoreMethods.h"
 #include "core/Device.h"
+#include "foundation/XPArchive.h"
 #include "measurement/SmaartClient.h"
 #include "model/LinkGroup.h"
 #include "model/LinkInfo.h"
@@ -331,10 +334,55 @@ bool CModelObjectFactory::bSetPageItemColour(CRemoteFileBasePage* pPage, uint32_
     return true;
 }
 
+namespace
+{
+// The edited wall-remote file as the system file keeps it.
+std::vector<uint8_t> vecRemoteFileImage(CRemoteFile* pFile)
+{
+    if (!pFile)
+        return {};
+    CXPArchive ar;
+    pFile->bSerialize(ar);
+    int32_t lLength = 0;
+    const std::unique_ptr<uint8_t[]> pchData(ar.pchCopyStreamData(lLength));
+    return pchData && lLength > 0 ? std::vector<uint8_t>(pchData.get(), pchData.get() + lLength)
+                                  : std::vector<uint8_t>();
+}
+
+// Requests that leave the edited file as it was: selections, questions, and its transfers to a
+// device (a load from one replaces it, and is an edit).
+bool bLeavesRemoteFileAsItWas(int32_t lRequest)
+{
+    switch (lRequest)
+    {
+    case CORE_METHOD_STORE_REMOTE_FILE:
+    case CORE_METHOD_DELETE_REMOTE_FILE:
+    case CORE_METHOD_SELECT_TARGET_DEVICE:
+    case CORE_METHOD_SELECT_USER:
+    case CORE_METHOD_GET_PAGE_NAME:
+    case CORE_METHOD_SELECT_PAGE:
+    case CORE_METHOD_SELECT_ITEM:
+    case CORE_METHOD_GET_ITEM_TEXT:
+    case CORE_METHOD_STORE_PROGRESS:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool CModelObjectFactory::bExecuteRemoteFileRequest(CCore& core, const CParamValue& cValue,
                                                     std::vector<CXPRect>& vecRects)
 {
-    return CRemoteFileCommands::bExecute(core, cValue, vecRects);
+    // The edited file is saved with the system: a request that changed it leaves the system
+    // modified, so that closing or replacing the system asks before the edit is lost.
+    if (bLeavesRemoteFileAsItWas(cValue.m_cParamRef.ulMthd))
+        return CRemoteFileCommands::bExecute(core, cValue, vecRects);
+    const std::vector<uint8_t> vecBefore = vecRemoteFileImage(core.m_pRemoteFile);
+    const bool bDone = CRemoteFileCommands::bExecute(core, cValue, vecRects);
+    if (vecRemoteFileImage(core.m_pRemoteFile) != vecBefore)
+        core.m_bModified = true;
+    return bDone;
 }
 
 void CModelObjectFactory::vAddControlToSelectedPage(CCore& core, uint32_t ulTag)

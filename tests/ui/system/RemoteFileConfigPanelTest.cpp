@@ -36,6 +36,7 @@
 #include "ui/toolkit/UserListControl.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -509,6 +510,42 @@ TEST_F(RemoteFileConfigPanelTest, TheFilesNameAndLockCodeAreEditableOnceItHoldsA
     vClick(p.m_pAddPageButton);
     ASSERT_TRUE(file().m_vecUsers.empty());
     EXPECT_TRUE(bEditable(p.m_pFileNameText));
+}
+
+// The edited file is saved with the system: an edit of it leaves the system modified (closing or
+// replacing the system then asks first); choosing a device, a user or a page does not.
+TEST_F(RemoteFileConfigPanelTest, EditsOfTheFileLeaveTheSystemModifiedSelectionsDoNot)
+{
+    pcAddDevice(3, "Proc A");
+    vRequest(CORE_METHOD_ADD_PAGE);
+    vRequest(CORE_METHOD_ADD_USER);
+    m_pcCore->m_bModified = false;
+    for (const int32_t lRequest : {CORE_METHOD_SELECT_TARGET_DEVICE, CORE_METHOD_SELECT_USER,
+                                   CORE_METHOD_SELECT_PAGE, CORE_METHOD_SELECT_ITEM})
+    {
+        vRequest(lRequest, 0);
+        EXPECT_FALSE(m_pcCore->m_bModified) << lRequest;
+    }
+    // The same name again changes nothing.
+    m_pcPanel->m_pFileNameText->vSetValueFromText(CXPString(""));
+    EXPECT_FALSE(m_pcCore->m_bModified);
+    struct SEdit
+    {
+        const char* pszWhat;
+        std::function<void()> fn;
+    };
+    const SEdit aEdits[] = {
+        {"name", [&] { m_pcPanel->m_pFileNameText->vSetValueFromText(CXPString("Lobby")); }},
+        {"lock code", [&] { m_pcPanel->m_pLockCodeText->vSetValueFromText(CXPString("123456")); }},
+        {"user added", [&] { vRequest(CORE_METHOD_ADD_USER); }},
+        {"page deleted", [&] { vRequest(CORE_METHOD_DELETE_PAGE); }},
+    };
+    for (const SEdit& e : aEdits)
+    {
+        m_pcCore->m_bModified = false;
+        e.fn();
+        EXPECT_TRUE(m_pcCore->m_bModified) << e.pszWhat;
+    }
 }
 
 TEST_F(RemoteFileConfigPanelTest, TreeEditorsAddAndRemoveKeepingOpenedGroups)
