@@ -131,8 +131,13 @@ void CCore::vResetSmaartDisplays()
     if (m_pcObjectFactory)
         for (CSystemGroup* pGroup : m_vecSystemGroups)
             vecGroupIds.push_back(m_pcObjectFactory->lGetSystemGroupId(pGroup));
+    // The resets clear what the panels show of the measurements, nothing the system file keeps: the
+    // system is as modified afterwards as it was before (else merely losing the measurement
+    // program would ask the user to save an unchanged system).
+    const bool bModifiedBefore = m_bModified;
     for (int32_t lId : vecDeviceIds)
         vReset(lId, -1, 0);
     for (int32_t lId : vecGroupIds)
         vReset(PARAMREF_SYSTEM_GROUP, lId, PARAMREF_SYSTEM_GROUP);
+    m_bModified = bModifiedBefore;
 }

@@ -261,8 +261,11 @@ TEST_F(CoreLookups, LosingTheMeasurementProgramResetsEveryDevicesDisplay)
     for (int i = 0; i < 3; ++i)
         v.push_back(dynamic_cast<CCommandDevice*>(static_cast<CDevice*>(pcAdd(301))));
     ASSERT_TRUE(v[0] && v[1] && v[2]);
+    core().m_bModified = false;
     std::thread t([&] { core().vResetSmaartDisplays(); });
     t.join();
+    // Only what the panels show was reset: the system is no more modified than before.
+    EXPECT_FALSE(core().m_bModified);
     for (CCommandDevice* p : v)
     {
         ASSERT_EQ(p->m_vecCommands.size(), 1u);
