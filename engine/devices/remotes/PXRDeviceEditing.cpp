@@ -243,6 +243,7 @@ bool CPXRDevice::bLoadBitmapFile()
         bShowMessageBox(CXPString("Bitmap file must be a 128x128px BMP file"), 0);
         return true;
     }
+    bool bStarted = false;
     {
         // The replies move the upload on under the link's lock, after the core's as every link
         // handler takes them: the start takes both in that order.
@@ -251,11 +252,18 @@ bool CPXRDevice::bLoadBitmapFile()
         if (pcCore)
             cCoreLock = std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex);
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        vLoadBitmap(std::move(pcBitmap));
+        // The unit may have gone while the user chose the file.
+        bStarted = bIsConnected();
+        if (bStarted)
+            vLoadBitmap(std::move(pcBitmap));
+    }
+    if (!bStarted)
+    {
+        bShowMessageBox(CXPString("Warning - Cannot edit HB5 bitmap offline"), 0);
+        return true;
     }
     // The replies move the sheet's bar and the last one closes it; a unit lost meanwhile ends it.
-    if (bIsConnected())
-        CDeviceDialogs::vRunTransferProgressDialog(*this);
+    CDeviceDialogs::vRunTransferProgressDialog(*this);
     return true;
 }
 

@@ -424,6 +424,33 @@ TEST_F(PXRParams, TheBitmapIsAChosenBMPOf128By128SentUnderTheProgressSheet)
     EXPECT_EQ(cUI.m_vecSheetProgress.back(), 100);
 }
 
+// A unit lost while the user was choosing the file gets nothing: the offline message instead.
+TEST_F(PXRParams, TheBitmapOfAUnitLostWhileItsFileWasChosenIsNotSent)
+{
+    class CLosingPlatform : public CHeadlessPlatformServices
+    {
+    public:
+        explicit CLosingPlatform(CPXRDevice& d) : m_cDevice(d) {}
+        std::wstring strChooseFileToOpen(const std::vector<std::string>&) override
+        {
+            m_cDevice.m_bConnected = false;
+            return L"/tmp/pxr-logo.bmp";
+        }
+        CPXRDevice& m_cDevice;
+    } cPlatform(*m_pcDevice);
+    IPlatformServices* pcPreviousPlatform = pcSetPlatformServices(&cPlatform);
+    CRecordingImageProvider cImages;
+    IImageProvider* pcPreviousImages = pcSetImageProvider(&cImages);
+    cImages.vAddFile("/tmp/pxr-logo.bmp", 128, 128);
+    m_pcDevice->m_bConnected = true;
+    vCommand(PXR_PARAM_SET_BITMAP);
+    EXPECT_TRUE(vecTake().empty());
+    EXPECT_EQ(cPlatform.vecAlertTexts(),
+              (std::vector<std::string>{"Warning - Cannot edit HB5 bitmap offline"}));
+    pcSetImageProvider(pcPreviousImages);
+    pcSetPlatformServices(pcPreviousPlatform);
+}
+
 TEST_F(PXRParams, FirmwareNeedsItsTagAndTravelsInBlocksUntilTheReboot)
 {
     CScriptedDeviceUIServices cUI(DEVICE_FAMILY_PXR);
