@@ -1,12 +1,15 @@
 #include "foundation/PlatformServices.h"
 
 #include "foundation/RegularFile.h"
+#include "foundation/XPString.h"
+#include "foundation/XPRect.h"
 #include "foundation/XPArchive.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 #include <type_traits>
@@ -138,16 +141,48 @@ IPlatformServices* pcGetPlatformServices()
 
 // ---------------------------------------------------------------- interface messages
 
+namespace
+{
+// A message nobody will handle (no interface installed: the emulator's own tools, the fuzz
+// targets) frees the blocks it owns here, as its handler would. (The parameter lists of messages
+// 1019 and 1020 are never made without an interface.)
+void vDropUIMessage(uint32_t id, uint64_t data1, uint64_t data2)
+{
+    switch (id)
+    {
+    case UIMSG_REDRAW_PANEL_RECT:
+    case UIMSG_REDRAW_MAIN_VIEW_RECT:
+        delete reinterpret_cast<CXPRect*>(static_cast<uintptr_t>(data2));
+        break;
+    case UIMSG_SHOW_OK_MESSAGE_BOX:
+        delete reinterpret_cast<CXPString*>(static_cast<uintptr_t>(data1));
+        break;
+    case UIMSG_ERASE_FIRMWARE_DIALOG:
+        delete reinterpret_cast<CXPString*>(static_cast<uintptr_t>(data2));
+        break;
+    case UIMSG_MAIN_THREAD_CALL:
+        delete reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(data2));
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
 void SendUIMessage(CCore*, uint32_t id, uint64_t data1, uint64_t data2)
 {
     if (auto* p = pcImpl())
         p->vSendUIMessage(id, data1, data2);
+    else
+        vDropUIMessage(id, data1, data2);
 }
 
 void PostUIMessage(CCore*, uint32_t id, uint64_t data1, uint64_t data2)
 {
     if (auto* p = pcImpl())
         p->vPostUIMessage(id, data1, data2);
+    else
+        vDropUIMessage(id, data1, data2);
 }
 
 // ---------------------------------------------------------------- message boxes and dialogs

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -72,6 +73,22 @@ TEST(PlatformServicesNone, QuestionsGetTheirCancelAnswerAndPathsAreEmpty)
     vRequestFileOpen();
     vSetMainWindowPanel();
     vSetCursor(nullptr, 1);
+}
+
+// Messages nobody handles free the blocks they own, as their handler would (the unit tests run
+// with leak detection: a block lost here is reported).
+TEST(PlatformServicesNone, MessagesNobodyHandlesFreeTheBlocksTheyOwn)
+{
+    CNoPlatform none;
+    auto ull = [](const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); };
+    PostUIMessage(nullptr, UIMSG_SHOW_OK_MESSAGE_BOX, ull(new CXPString("text")), 0);
+    SendUIMessage(nullptr, UIMSG_SHOW_OK_MESSAGE_BOX, ull(new CXPString("text")), 0);
+    PostUIMessage(nullptr, UIMSG_ERASE_FIRMWARE_DIALOG, 0, ull(new CXPString("1,2,3")));
+    PostUIMessage(nullptr, UIMSG_REDRAW_PANEL_RECT, 0, ull(new CXPRect{0, 0, 10, 10}));
+    PostUIMessage(nullptr, UIMSG_REDRAW_MAIN_VIEW_RECT, 0, ull(new CXPRect{0, 0, 10, 10}));
+    bool bRan = false;
+    PostUIMessage(nullptr, UIMSG_MAIN_THREAD_CALL, 0, ull(new std::function<void()>([&] { bRan = true; })));
+    EXPECT_FALSE(bRan); // dropped, not run
 }
 
 // ---------------------------------------------------------------- message boxes
