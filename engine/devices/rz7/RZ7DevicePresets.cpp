@@ -6,6 +6,7 @@
 #include "devices/common/SectionTransfer.h"
 #include "devices/rz7/RZ7Device.h"
 #include "devices/rz7/RZ7DeviceSync.h"
+#include "devices/rz7/RZ7Panel.h"
 #include "devices/rz7/RZ7SettingsBlocks.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
@@ -185,6 +186,13 @@ void CRZ7DevicePresets::vResetCurrentSettings()
         m_cDevice.m_cDeviceInfo.ucActivePreset = 0;
     }
     m_cDevice.vForgetUndoSteps();
+    // Every channel's settings changed at once: the graphs build their curves again.
+    if (IRZ7Panel* pcPanel = m_cDevice.pcFamilyPanel())
+    {
+        pcPanel->vSetEQCurvesDirty();
+        pcPanel->vSetDEQCurvesDirty();
+        pcPanel->vUpdateCompressorGraphs();
+    }
     m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 

@@ -139,6 +139,16 @@ TEST_F(RZ7Commands, RecallOptionsSetTheirBitsOnUsedPresetsAndSendTheWord)
     EXPECT_TRUE(vecTakeQueued(d()).empty());
 }
 
+// Resetting the current settings changes every channel at once: the panel's graphs and strip
+// thumbnails build their curves again.
+TEST_F(RZ7Commands, ResetOfTheCurrentSettingsRebuildsThePanelsCurves)
+{
+    d().m_cCurrentProcObjs.m_cChannelGain[1].m_lGain = -900;
+    vRun(26); // confirmed (the first button)
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cChannelGain[1].m_lGain, 0);
+    EXPECT_EQ(m_cPanel.m_nCurveRebuilds, 1);
+}
+
 TEST_F(RZ7Commands, RecallOfTheSelectedPresetFollowsItsOptionsAndMutesThroughTheCore)
 {
     d().m_abPresetUsed[3] = 1;
