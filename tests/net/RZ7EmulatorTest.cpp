@@ -157,6 +157,24 @@ TEST_F(RZ7EmuLoopback, TheGPIOBytesWrittenAreReadBackAndReportedInTheInformation
     EXPECT_EQ(Ask(Frame(-1, 0, 141, W(0))), Frame(-1, 0, 141, gpio));
 }
 
+// The network output words the program sends (method 152) are kept and reported in the information.
+TEST_F(RZ7EmuLoopback, TheNetworkOutputWordsWrittenAreReportedInTheInformation)
+{
+    vStart();
+    Bytes words;
+    for (int64_t o = 0; o < 8; ++o)
+        words = words + W((2 << 16) | (7 - o)); // source 2, channels 7 down to 0
+    EXPECT_EQ(Ask(Frame(-1, 0, 152, words)), Frame(-1, 0, 152, kRZ7EmuAck));
+    Bytes info = RZ7EmuInfo(501);
+    std::copy(words.begin(), words.end(), info.begin() + 8 + 88);
+    vSendTo(m_pcEmu->cGetDiscoveryEndpoint(0), Frame(-1, 0, 104, W(0)));
+    EXPECT_EQ(Receive(), Frame(-1, 0, 104, info));
+    // Seven words are not taken.
+    vExpectUnanswered(Frame(-1, 0, 152, Z(28)));
+    vSendTo(m_pcEmu->cGetDiscoveryEndpoint(0), Frame(-1, 0, 104, W(0)));
+    EXPECT_EQ(Receive(), Frame(-1, 0, 104, info));
+}
+
 TEST_F(RZ7EmuLoopback, BlocksRecordsAndFramesWrittenAreTakenAndWhatItCannotTakeIsNeitherAnsweredNorTaken)
 {
     vStart();

@@ -96,6 +96,16 @@ bool CRZ7FamilyHandler::bAnswerOwnFrame(CEmulatedDevice& d, CRZ7DeviceState& s, 
             d.vSetInfoByte(INFO_GPIO + i, p[i]);
         replies.push_back(CEmulatorFrame::cMakeAck(f));
         return true;
+    case METHOD_NETWORK_OUT_SET: // {the eight network output words, output 0 first}: into the block
+        if (n != 32)
+        {
+            vRefuse(d, s, f, "the eight network output words expected");
+            return true;
+        }
+        for (size_t i = 0; i < 32; ++i)
+            d.vSetInfoByte(INFO_NETWORK_OUT + i, p[i]);
+        replies.push_back(CEmulatorFrame::cMakeAck(f));
+        return true;
     case METHOD_NETWORK_IN_NAMES:
     case METHOD_NETWORK_OUT_NAMES:
         if (bAsked(d, s, f))

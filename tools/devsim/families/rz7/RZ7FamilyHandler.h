@@ -33,6 +33,7 @@ public:
     static constexpr size_t INFO_LOCK_WORD = 76;     // PIN bits 0-15, lock mode bits 16-31
     static constexpr size_t INFO_RESTRICTIONS = 80;  // bit set: that control is disabled while locked
     static constexpr size_t INFO_ACTIVE_PRESET = 87; // bits 0-6 preset 1-100 (0 none), bit 7 modified
+    static constexpr size_t INFO_NETWORK_OUT = 88;   // 8 words: bits 0-7 channel, 16-31 source
     static constexpr size_t INFO_GPIO = 120;         // 4 bytes
 
     // The family's own device methods; the shared ones are CPresetFamilyHandler's.
@@ -40,6 +41,7 @@ public:
     static constexpr int32_t METHOD_CURRENT_SECTION = 140;
     static constexpr int32_t METHOD_GPIO = 141;
     static constexpr int32_t METHOD_GPIO_SET = 142;
+    static constexpr int32_t METHOD_NETWORK_OUT_SET = 152;
     static constexpr int32_t METHOD_NETWORK_IN_NAMES = 153;
     static constexpr int32_t METHOD_NETWORK_OUT_NAMES = 154;
 
