@@ -117,6 +117,11 @@ public:
     void vBuildControlPanel();
     // The panel once built, else null (any thread).
     IRZ6Panel* pcGetPanel() const { return m_pControlPanel.get(); }
+    // Settings changed other than through the panel's own controls: the graphs named by ulCurves
+    // (ERZ6PanelCurves bits) build their curves again, PEQ and thumbnails first, then DEQ, GEQ and
+    // the compressors. Nothing without a panel. Any thread (the panel queues the work to the main
+    // thread); the device's parts and file readers call it after each change, before the redraw.
+    void vRefreshPanelCurves(uint32_t ulCurves);
     // The panel's own commands (views, channel selection, the lists over the views, global EQ,
     // preset rename): true when the method is one of them. Nothing happens without a panel.
     bool bExecutePanelCommand(const CParamValue& cValue);
@@ -372,8 +377,10 @@ public:
     bool bLoadK37OutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
     bool bLoadRZ7OutputChannelFile(uint32_t ulChannel, const std::wstring& strPath);
     // Loaded settings become the current settings and go to the unit: the record, the five blocks
-    // and the FIR settings; bypass-all cleared, no preset active, the panel redrawn.
-    void vApplyLoadedSettings(const RZ6DeviceMemoryInfo& sRecord, const CRZ6ProcObjSet& cSet);
+    // and the FIR settings; bypass-all cleared, no preset active, the panel's graphs of ulCurves
+    // (ERZ6PanelCurves) refreshed and the panel redrawn.
+    void vApplyLoadedSettings(const RZ6DeviceMemoryInfo& sRecord, const CRZ6ProcObjSet& cSet,
+                              uint32_t ulCurves = RZ6_CURVES_ALL);
 
     // Loaded presets (records and sets checked, pucUsed their used flags) replace presets 1 to their
     // count and go to the unit with their FIR settings; an unused slot is deleted there. The send

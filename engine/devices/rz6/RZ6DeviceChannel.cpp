@@ -7,8 +7,10 @@
 #include "core/Core.h"
 #include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/MatchedRequestKeep.h"
+#include "devices/common/PanelMessages.h"
 #include "devices/rz6/RZ6ChannelFrameDecoder.h"
 #include "devices/rz6/RZ6ParameterTable.h"
+#include "foundation/PlatformServices.h"
 
 #include <cstdio>
 #include <vector>
@@ -70,4 +72,12 @@ void CRZ6Device::vIncrementLoadProgress()
     if (!m_bBulkLoad)
         return;
     CDevice::vIncrementLoadProgress();
+    if (m_bBulkLoad)
+        return;
+    // The read has ended (the channel records of vRequestAllSettings, or the presets of a fetch):
+    // the panel draws what the unit holds, also where its window was closed while the records came.
+    vRefreshPanelCurves(RZ6_CURVES_ALL);
+    if (CBaseControlPanel* pcPanel = pcGetControlPanel())
+        vPostOrSendPanelMessage(m_pCore ? m_pCore : g_pCore, UIMSG_REDRAW_PANEL_ALL_2,
+                                reinterpret_cast<uint64_t>(pcPanel));
 }

@@ -109,7 +109,8 @@ bool CRZ6Device::bFirmwareSupportsLockedPresets()
     return ulVersion == 0 || ulVersion >= RZ6_LOCKED_PRESET_FIRMWARE;
 }
 
-void CRZ6Device::vApplyLoadedSettings(const RZ6DeviceMemoryInfo& sRecord, const CRZ6ProcObjSet& cSet)
+void CRZ6Device::vApplyLoadedSettings(const RZ6DeviceMemoryInfo& sRecord, const CRZ6ProcObjSet& cSet,
+                                      uint32_t ulCurves)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
@@ -122,6 +123,7 @@ void CRZ6Device::vApplyLoadedSettings(const RZ6DeviceMemoryInfo& sRecord, const 
         m_cInfo.ucActivePreset = 0;
     }
     vForgetUndoSteps();
+    vRefreshPanelCurves(ulCurves);
     vPostOrSendPanelRedraw(m_pCore ? m_pCore : g_pCore, pcGetControlPanel());
 }
 
@@ -418,6 +420,7 @@ static bool bLoadRZ6ChannelFile(CRZ6Device& d, uint32_t ulChannel, const std::ws
     d.vForgetUndoSteps();
     if (bFIRName)
         CAskingWindows::bShowMessageBox(CXPString(RZ6_TEXT_FIR_NOT_LOADED), 0);
+    d.vRefreshPanelCurves(RZ6_CURVES_PEQ); // outputs only: their PEQ bands and crossovers
     vPostOrSendPanelRedraw(d.m_pCore ? d.m_pCore : g_pCore, d.pcGetControlPanel());
     return true;
 }

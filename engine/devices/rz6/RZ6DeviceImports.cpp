@@ -291,6 +291,8 @@ bool CRZ6Device::bLoadRZ7PresetFile(const std::wstring& strPath)
         // An input's link byte names inputs: those beyond D have no RZ6 counterpart.
         sRecord.ucLinks[c] = c < RZ6_NUM_INPUTS ? sRZ7.ucLinks[ulFrom] & 0x0F : sRZ7.ucLinks[ulFrom];
     }
-    vApplyLoadedSettings(sRecord, *pcSet); // the FIR mode is 0: the empty configuration goes
+    // The FIR mode is 0: the empty configuration goes. The GEQ graph is left: the import runs from
+    // the Presets view, and showing the GEQ view builds its curves again.
+    vApplyLoadedSettings(sRecord, *pcSet, RZ6_CURVES_PEQ | RZ6_CURVES_DEQ | RZ6_CURVES_COMPRESSOR);
     return true;
 }

@@ -59,13 +59,15 @@ constexpr char RZ6_PASTE_TO_LINK_OBJECT[] =
 constexpr char RZ6_PASTE_NO_FIR[] = "FIR coefficients not copied from source channel";
 constexpr CExecuteFlags RZ6_MENU_FLAGS{.bSend = true, .bLinks = true, .bPeers = true};
 
-// A paste's parts of a channel and the blocks that carry them afterwards.
+// A paste's parts of a channel, the blocks that carry them afterwards and the panel's graphs whose
+// curves they change (ERZ6PanelCurves).
 struct RZ6PasteKind
 {
     bool bInput;
     uint32_t ulParts;
     bool bName;
     std::vector<int32_t> lBlocks;
+    uint32_t ulCurves;
 };
 
 RZ6PasteKind cRZ6PasteKind(uint32_t ulTag)
@@ -73,18 +75,21 @@ RZ6PasteKind cRZ6PasteKind(uint32_t ulTag)
     switch (ulTag)
     {
     case RZ6_MENU_PASTE_INPUT:
-        return {true, ulLinkInputParts(0), true, {CSectionTransfer::RECORD_BLOCK, 0, 1, 2}};
+        return {true, ulLinkInputParts(0), true, {CSectionTransfer::RECORD_BLOCK, 0, 1, 2}, RZ6_CURVES_ALL};
     case RZ6_MENU_PASTE_INPUT_EQ:
-        return {true, LINK_PART_EQ, false, {0, 1}};
+        return {true, LINK_PART_EQ, false, {0, 1}, RZ6_CURVES_PEQ};
     case RZ6_MENU_PASTE_INPUT_DEQ:
-        return {true, LINK_PART_DEQ, false, {0, 1}};
+        return {true, LINK_PART_DEQ, false, {0, 1}, RZ6_CURVES_DEQ};
     case RZ6_MENU_PASTE_INPUT_GEQ:
-        return {true, LINK_PART_GEQ, false, {1}};
+        return {true, LINK_PART_GEQ, false, {1}, RZ6_CURVES_GEQ};
     case RZ6_MENU_PASTE_OUTPUT:
-        return {
-            false, ulLinkOutputParts(0) & ~LINK_PART_MATRIX, true, {CSectionTransfer::RECORD_BLOCK, 3, 4, 2}};
+        return {false,
+                ulLinkOutputParts(0) & ~LINK_PART_MATRIX,
+                true,
+                {CSectionTransfer::RECORD_BLOCK, 3, 4, 2},
+                RZ6_CURVES_PEQ | RZ6_CURVES_DEQ};
     default: // RZ6_MENU_PASTE_OUTPUT_EQ
-        return {false, LINK_PART_EQ, false, {3, 4}};
+        return {false, LINK_PART_EQ, false, {3, 4}, RZ6_CURVES_PEQ};
     }
 }
 using CRZ6SetParts = CInOutObjectSet<CRZ6ProcObjSet>;
@@ -241,6 +246,7 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
         }
         if (bFIRLeft)
             bShowMessageBox(CXPString(RZ6_PASTE_NO_FIR), 0);
+        vRefreshPanelCurves(k.ulCurves);
         vPostOrSendPanelRedraw(pcCore, pcGetControlPanel());
         vResync();
         return;
@@ -271,6 +277,10 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             m_pcSync->vQueueImage(0);
             vSendFIRSettingsOf(0);
         }
+        // Names, links and locks came too: the view is built again.
+        vRefreshPanelCurves(RZ6_CURVES_ALL);
+        if (IRZ6Panel* pcPanel = pcGetPanel())
+            pcPanel->vSetView(pcPanel->nGetView());
         vPostOrSendPanelRedraw(pcCore, pcGetControlPanel());
         vResync();
         return;

@@ -196,6 +196,10 @@ bool CRZ6Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t al
         return false;
     }
 
+    // The outputs' curves, and the view shown again with the names and locks the module brought.
+    vRefreshPanelCurves(RZ6_CURVES_PEQ);
+    if (IRZ6Panel* pcPanel = pcGetPanel())
+        pcPanel->vSetView(pcPanel->nGetView());
     CCore* pcCore = m_pCore ? m_pCore : g_pCore;
     vPostOrSendPanelRedraw(pcCore, pcGetControlPanel());
     if (pcCore)

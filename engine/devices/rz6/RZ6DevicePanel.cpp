@@ -42,6 +42,21 @@ CBaseControlPanel* CRZ6Device::pcGetControlPanel()
     return m_pControlPanel ? m_pControlPanel->pcGetBasePanel() : nullptr;
 }
 
+void CRZ6Device::vRefreshPanelCurves(uint32_t ulCurves)
+{
+    IRZ6Panel* pcPanel = pcGetPanel();
+    if (!pcPanel)
+        return;
+    if (ulCurves & RZ6_CURVES_PEQ)
+        pcPanel->vSetChannelControlsDirty();
+    if (ulCurves & RZ6_CURVES_DEQ)
+        pcPanel->vSetDEQCurvesDirty();
+    if (ulCurves & RZ6_CURVES_GEQ)
+        pcPanel->vSetGEQCurvesDirty();
+    if (ulCurves & RZ6_CURVES_COMPRESSOR)
+        pcPanel->vUpdateCompressorGraphs();
+}
+
 void CRZ6Device::vBuildControlPanel()
 {
     if (m_pControlPanel)

@@ -310,5 +310,6 @@ void CRZ6Device::vResetPEQToDefaults(uint32_t ulChannel, CExecuteFlags cFlags)
                 if (CCommsMessage* pcBlock = cGetSync().pcBuildSectionMessage(0, lBlock))
                     vAddCommsMessage(pcBlock);
     }
+    vRefreshPanelCurves(RZ6_CURVES_PEQ);
     vPostOrSendPanelRedraw(pcCore, pcGetControlPanel());
 }

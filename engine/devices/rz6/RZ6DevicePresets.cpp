@@ -143,6 +143,7 @@ void CRZ6DevicePresets::vResetCurrentSettings()
         m_cDevice.m_cInfo.ucActivePreset = 0;
     }
     m_cDevice.vForgetUndoSteps();
+    m_cDevice.vRefreshPanelCurves(RZ6_CURVES_ALL);
     vPostPanelRedraw();
 }
 
@@ -213,6 +214,8 @@ void CRZ6DevicePresets::vApplyRecall(uint32_t ulPreset, EMutes eMutes)
         m_cDevice.m_bApplyingSettings = false;
     }
     m_cDevice.vForgetUndoSteps();
+    // Also for a recall the unit reports (comms thread): the panel queues the refresh.
+    m_cDevice.vRefreshPanelCurves(RZ6_CURVES_ALL);
     vPostPanelRedraw();
 }
 

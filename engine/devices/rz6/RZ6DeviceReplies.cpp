@@ -430,6 +430,14 @@ void CRZ6DeviceReplies::vHandlePresetUsed(uint32_t ulLength, const uint8_t* p)
     const int32_t lAsked = m_cSync.cTransfer().lHandlePresetUsed(ulLength, p);
     if (lAsked > 0)
         m_cSync.cSettingsSync().vBeginLoad(RZ6_NUM_BLOCKS * static_cast<uint32_t>(lAsked));
+    // The table is the fetch's last request: the channel records asked before it have come, and
+    // the current settings are the unit's. The panel draws them, also where its window was closed
+    // while they came (only open panels follow each value).
+    if (pcPanel())
+    {
+        m_cDevice.vRefreshPanelCurves(RZ6_CURVES_ALL);
+        vPostToPanel(UIMSG_REDRAW_PANEL_ALL);
+    }
 }
 
 void CRZ6DeviceReplies::vHandleMemoryRecord(uint32_t ulLength, const uint8_t* p)

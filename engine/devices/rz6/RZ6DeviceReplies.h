@@ -7,8 +7,9 @@
 // Every reply comes from the unit: its length is checked against its layout before a field is
 // read, counts are clamped to their tables, indexes outside them refuse the reply, and a reply is
 // checked whole before anything of it is applied. An acknowledgement (a bare 2222) in the place of
-// a reply that carries data names nothing and is refused. The handler never calls the panel: it
-// posts interface messages, which the interface drops when their panel has gone.
+// a reply that carries data names nothing and is refused. The handler reaches the panel only
+// through the device's curve refresh, whose operations the panel queues to the main thread;
+// otherwise it posts interface messages, which the interface drops when their panel has gone.
 //
 // Comms thread, under the device's comms mutex (the link's read handler).
 

@@ -69,7 +69,11 @@ void CRZ6Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, c
                 vAddCommsMessage(p);
     }
 
-    // 10-12. The panel shows the new state; undo starts again; peers read the device again.
+    // 10-12. The panel shows the new state, its view built again and every graph's curves anew;
+    // undo starts again; peers read the device again.
+    if (IRZ6Panel* pcPanel = pcGetPanel())
+        pcPanel->vSetView(pcPanel->nGetView());
+    vRefreshPanelCurves(RZ6_CURVES_ALL);
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())
         vPostOrSendPanelMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uint64_t>(pcPanel));
     pcCore->vClearUndoRedo();

@@ -56,11 +56,13 @@ CDeviceSettingsBlob* CRZ6Device::pcGetSettingsBlob()
 
 void CRZ6Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
 {
-    if (m_pcSync->bApplySettingsBlob(pBlob))
-        // The panel redraws what the new settings show (it marks its curves dirty on the redraw).
-        if (CBaseControlPanel* pcPanel = pcGetControlPanel())
-            PostUIMessage(m_pCore ? m_pCore : g_pCore, UIMSG_REDRAW_PANEL_ALL,
-                          reinterpret_cast<uintptr_t>(pcPanel), 0);
+    if (!m_pcSync->bApplySettingsBlob(pBlob))
+        return;
+    // The panel's graphs draw the new settings: a redraw alone keeps their curves.
+    vRefreshPanelCurves(RZ6_CURVES_ALL);
+    if (CBaseControlPanel* pcPanel = pcGetControlPanel())
+        PostUIMessage(m_pCore ? m_pCore : g_pCore, UIMSG_REDRAW_PANEL_ALL,
+                      reinterpret_cast<uintptr_t>(pcPanel), 0);
 }
 
 bool CRZ6Device::bStartFirmwareUpgrade(const std::wstring& strPath)

@@ -24,7 +24,21 @@ public:
     virtual void vSetSampleRate(uint32_t ulSampleRate) = 0;
     // In-place rename of the selected preset, while the Presets view is shown.
     virtual void vStartPresetRename() = 0;
-    // The curves of the graphs are built again when next drawn.
+    // After settings changed other than through the panel's own controls (pastes, recalls, files,
+    // reads from the unit): every channel's PEQ graph and EQ thumbnail, the DEQ graph and the GEQ
+    // graph build their curves again when next drawn; the input compressor curves are recomputed.
     virtual void vSetChannelControlsDirty() = 0;
+    virtual void vSetDEQCurvesDirty() = 0;
+    virtual void vSetGEQCurvesDirty() = 0;
     virtual void vUpdateCompressorGraphs() = 0;
+};
+
+// The panel's graphs that a change of settings leaves stale (bits; CRZ6Device::vRefreshPanelCurves).
+enum ERZ6PanelCurves : uint32_t
+{
+    RZ6_CURVES_PEQ = 1,        // every channel's PEQ graph and EQ thumbnail
+    RZ6_CURVES_DEQ = 2,        // the DEQ graph
+    RZ6_CURVES_GEQ = 4,        // the GEQ graph
+    RZ6_CURVES_COMPRESSOR = 8, // the input compressor curves
+    RZ6_CURVES_ALL = RZ6_CURVES_PEQ | RZ6_CURVES_DEQ | RZ6_CURVES_GEQ | RZ6_CURVES_COMPRESSOR,
 };

@@ -131,14 +131,14 @@ public:
     void vSetSampleRate(uint32_t ulSampleRate) override;
     void vStartPresetRename() override;
     void vSetChannelControlsDirty() override;
+    void vSetDEQCurvesDirty() override;
+    void vSetGEQCurvesDirty() override;
     void vUpdateCompressorGraphs() override;
 
     // ---- Views and refreshes (RZ6ControlPanelViews.cpp), main thread
     // Binds the DEQ or GEQ view to a channel and stores the selection.
     void vSelectViewChannel(uint32_t ulChannel);
     void vBuildTabOrder(int32_t nView) override;
-    void vSetDEQCurvesDirty();
-    void vSetGEQCurvesDirty();
     // The measurement list's scroll kept in its content; redrawn while shown.
     void vUpdateSmaartControl();
 

@@ -204,14 +204,22 @@ void CRZ6ControlPanel::vUpdateCompressorGraphs()
 
 void CRZ6ControlPanel::vSetDEQCurvesDirty()
 {
-    if (m_pcDEQGraph)
-        m_pcDEQGraph->vSetAllCurvesDirty();
+    vCallOnMainThread(
+        [this]()
+        {
+            if (m_pcDEQGraph)
+                m_pcDEQGraph->vSetAllCurvesDirty();
+        });
 }
 
 void CRZ6ControlPanel::vSetGEQCurvesDirty()
 {
-    if (m_pcGEQGraph)
-        m_pcGEQGraph->vSetAllCurvesDirty();
+    vCallOnMainThread(
+        [this]()
+        {
+            if (m_pcGEQGraph)
+                m_pcGEQGraph->vSetAllCurvesDirty();
+        });
 }
 
 void CRZ6ControlPanel::vUpdateSmaartControl()

@@ -322,7 +322,10 @@ TEST_F(RZ6Imports, AnRZ7PresetGivesItsInputsAToDAndItsOutputsWithNamesAndLinks)
     const Bytes file = vecRZ7Preset(false);
     ASSERT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{2, 0, 0, 0, 1, 0, 0, 0}));
     d().m_cInfo.ucActivePreset = 4;
+    rz6test::CRecordingRZ6Panel* pcPanel = rz6test::CRecordingRZ6Panel::pcInstall(d());
     ASSERT_TRUE(d().bLoadRZ7PresetFile(strWrite("a.tqw57pre", file)));
+    // The panel's curves of what the import fills (the graphic EQs keep their defaults).
+    EXPECT_EQ(pcPanel->vecTakeCalls(), (std::vector<std::string>{"PEQ", "DEQ", "compressor"}));
     const CRZ6ProcObjSet& s = d().m_cCurrentProcObjs;
     const RZ6DeviceMemoryInfo& r = d().m_cCurrentMemoryInfo;
     for (uint32_t i = 0; i < 4; ++i)

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace rz6test
@@ -22,6 +24,50 @@ public:
     using CRZ6Device::CRZ6Device;
     void vSetPresetModified(bool bModified) override { m_vecModified.push_back(bModified); }
     std::vector<bool> m_vecModified;
+};
+
+// An RZ6 panel that records what the device asks it to refresh, in order: "PEQ" (every channel's PEQ
+// graph and EQ thumbnail), "DEQ", "GEQ", "compressor", and "view N" when a view is set. It has no base
+// panel, so that no interface message names it. pcInstall gives it to a device, which owns it.
+class CRecordingRZ6Panel : public IRZ6Panel
+{
+public:
+    static CRecordingRZ6Panel* pcInstall(CRZ6Device& d)
+    {
+        auto pcPanel = std::make_unique<CRecordingRZ6Panel>();
+        CRecordingRZ6Panel* pc = pcPanel.get();
+        std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+        d.m_pControlPanel = std::move(pcPanel);
+        return pc;
+    }
+
+    CBaseControlPanel* pcGetBasePanel() override { return nullptr; }
+    bool bIsShown() const override { return false; }
+    void vSetView(int32_t nView) override
+    {
+        m_nView = nView;
+        m_vecCalls.push_back("view " + std::to_string(nView));
+    }
+    int32_t nGetView() const override { return m_nView; }
+    void vSelectChannel(uint32_t ulChannel) override { m_ulSelected = ulChannel; }
+    uint32_t ulGetSelectedChannel() const override { return m_ulSelected; }
+    void vSetRequestedView(uint32_t ulCommand) override { m_ulRequested = ulCommand; }
+    uint32_t ulGetRequestedView() const override { return m_ulRequested; }
+    void vSetShowGlobalEQ(bool) override {}
+    void vSetSampleRate(uint32_t) override {}
+    void vStartPresetRename() override {}
+    void vSetChannelControlsDirty() override { m_vecCalls.push_back("PEQ"); }
+    void vSetDEQCurvesDirty() override { m_vecCalls.push_back("DEQ"); }
+    void vSetGEQCurvesDirty() override { m_vecCalls.push_back("GEQ"); }
+    void vUpdateCompressorGraphs() override { m_vecCalls.push_back("compressor"); }
+
+    // The calls recorded so far, taken out.
+    std::vector<std::string> vecTakeCalls() { return std::exchange(m_vecCalls, {}); }
+
+    int32_t m_nView = 0;
+    uint32_t m_ulSelected = 0;
+    uint32_t m_ulRequested = 9; // view 0's outputs show the routing matrix, as a panel starts
+    std::vector<std::string> m_vecCalls;
 };
 
 // One message as the device queued it.

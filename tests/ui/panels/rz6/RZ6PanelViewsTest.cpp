@@ -1,9 +1,11 @@
 // Views of the RZ6 panel: the commands that switch and bind them, what each view shows under the
-// routing mode, the restriction word and the firmware, the Tab order, the mouse rules, and a model
-// without channels.
+// routing mode, the restriction word and the firmware, the Tab order, the mouse rules, the graphs'
+// curves after settings change behind the panel's controls, and a model without channels.
 
 #include "RZ6PanelTestSupport.h"
 
+#include "model/EQCurveData.h"
+#include "model/FilterObj.h"
 #include "platform/PanelHostView.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -11,6 +13,7 @@
 #include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/EQButtonControl.h"
 #include "ui/toolkit/FaderControl.h"
+#include "ui/toolkit/GEQControl.h"
 #include "ui/toolkit/KnobControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/PEQControl.h"
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace rz6panel;
@@ -392,4 +396,71 @@ TEST_F(RZ6PanelTest, GoingOfflineRedrawsAShownPanel)
                       reinterpret_cast<uint64_t>(static_cast<CBaseControlPanel*>(&panel())));
         cView.vSetPanel(nullptr);
     }
+}
+
+// The strips' EQ thumbnails (views 0 and 6) follow settings changed behind the panel's controls:
+// drawn after a paste or a preset recall, they show the new curve, not the one they held.
+TEST_F(RZ6PanelTest, TheStripsEQThumbnailsDrawPastedAndRecalledCurves)
+{
+    CRZ6Device& d = *m_pcDevice;
+    vResize(1280, 800);
+    CEQButtonControl* pcThumb = panel().m_pcChannelEQButton[3]; // input D
+    const auto dPeak = [&]
+    {
+        cRender();
+        const std::vector<double>& v = pcThumb->vecGetSum();
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
+    ASSERT_TRUE(pcThumb->bIsVisible());
+    ASSERT_LT(dPeak(), 0.5);
+
+    // Input B's third band lifted 12 dB, copied, and its EQ pasted onto input D.
+    CFilterObj& cBand = d.m_cCurrentProcObjs.m_cInputPEQ[1 * 8 + 2];
+    cBand.m_lGain = 1200;
+    cBand.m_ucBypass = 0;
+    d.vHandleDeviceMenuCommand(3, 1);
+    d.vHandleDeviceMenuCommand(9, 3);
+    QCoreApplication::processEvents();
+    EXPECT_GT(dPeak(), 6.0);
+
+    // A stored preset with input D flat, recalled.
+    d.m_abPresetUsed[0] = 1;
+    d.vRecallPreset(0);
+    QCoreApplication::processEvents();
+    EXPECT_LT(dPeak(), 0.5);
+}
+
+// The device asks for the DEQ and GEQ curves from its comms thread too (a recall the unit reports):
+// the graphs are marked on the main thread, never under a paint.
+TEST_F(RZ6PanelTest, DEQAndGEQRefreshesFromAnotherThreadRunOnTheMainThread)
+{
+    CRZ6ControlPanel& p = panel();
+    vResize(1280, 800);
+    for (const int32_t nView : {CRZ6ControlPanel::VIEW_GEQ, CRZ6ControlPanel::VIEW_DEQ})
+    {
+        p.vSetView(nView);
+        p.vSelectViewChannel(0);
+    }
+    std::vector<CEQCurveData*> vecCurves;
+    for (size_t n = 0; n < p.m_pcDEQGraph->nGetCurveCount(); ++n)
+        vecCurves.push_back(p.m_pcDEQGraph->pcGetCurve(n));
+    for (size_t n = 0; n < p.m_pcGEQGraph->nGetCurveCount(); ++n)
+        vecCurves.push_back(p.m_pcGEQGraph->pcGetCurve(n));
+    ASSERT_EQ(vecCurves.size(), size_t(CRZ6ControlPanel::DEQ_BANDS + CRZ6ControlPanel::GEQ_BANDS));
+    for (CEQCurveData* pc : vecCurves)
+        pc->m_bDirty = 0;
+
+    IRZ6Panel& i = p;
+    std::thread(
+        [&i]
+        {
+            i.vSetDEQCurvesDirty();
+            i.vSetGEQCurvesDirty();
+        })
+        .join();
+    EXPECT_TRUE(
+        std::none_of(vecCurves.begin(), vecCurves.end(), [](CEQCurveData* pc) { return pc->m_bDirty; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(
+        std::all_of(vecCurves.begin(), vecCurves.end(), [](CEQCurveData* pc) { return pc->m_bDirty; }));
 }
