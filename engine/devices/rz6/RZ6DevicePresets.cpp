@@ -140,6 +140,9 @@ void CRZ6DevicePresets::vResetCurrentSettings()
         for (int32_t lBlock : {2, CSectionTransfer::RECORD_BLOCK, 0, 1, 3, 4})
             if (CCommsMessage* pMessage = m_cDevice.cGetSync().pcBuildSectionMessage(0, lBlock))
                 m_cDevice.vAddCommsMessage(pMessage);
+        // The defaults have no FIR: the unit drops the configuration it runs (a unit without FIR
+        // support is sent nothing).
+        m_cDevice.vSendFIRSettingsOf(0);
         m_cDevice.m_cInfo.ucActivePreset = 0;
     }
     m_cDevice.vForgetUndoSteps();

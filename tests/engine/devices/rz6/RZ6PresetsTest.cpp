@@ -131,8 +131,10 @@ TEST_F(RZ6Presets, StoresAndDeletesOfDifferentPresetsAllReachTheUnit)
     EXPECT_EQ(q[1].lWait, 100);
 }
 
-TEST_F(RZ6Presets, ResetMutesTheOutputsAndSendsTheBlocksMatrixFirst)
+TEST_F(RZ6Presets, ResetMutesTheOutputsAndSendsTheBlocksMatrixFirstThenTheEmptyFIRConfiguration)
 {
+    d().m_cInfo.ulFirmwareVersion = 100170; // a unit with FIR
+    d().m_cCurrentMemoryInfo.ucFIRMode = 1;
     d().m_cCurrentProcObjs.m_cChannelGain[1].m_lGain = -1200;
     d().m_cInfo.ucActivePreset = 9;
     d().vResetCurrentSettings();
@@ -145,8 +147,13 @@ TEST_F(RZ6Presets, ResetMutesTheOutputsAndSendsTheBlocksMatrixFirst)
     const std::vector<SSent> q = vecDrain();
     std::vector<int32_t> vecOrder;
     for (const SSent& s : q)
-        vecOrder.push_back(s.lMethod == 125 ? 125 : s.payload[4]);
-    EXPECT_EQ(vecOrder, (std::vector<int32_t>{2, 125, 0, 1, 3, 4}));
+        vecOrder.push_back(s.lMethod == 125 || s.lMethod == 146 ? s.lMethod : s.payload[4]);
+    EXPECT_EQ(vecOrder, (std::vector<int32_t>{2, 125, 0, 1, 3, 4, 146}));
+    ASSERT_EQ(q.size(), 7u);
+    EXPECT_EQ(d().m_cCurrentMemoryInfo.ucFIRMode, 0);
+    // FIR mode 0 for the current settings (preset 0).
+    EXPECT_EQ(std::vector<uint8_t>(q[6].payload.begin(), q[6].payload.begin() + 8),
+              (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(RZ6Presets, RecallTakesWhatTheFlagsDoNotKeep)
