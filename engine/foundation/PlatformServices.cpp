@@ -1,9 +1,9 @@
 #include "foundation/PlatformServices.h"
 
 #include "foundation/RegularFile.h"
-#include "foundation/XPString.h"
-#include "foundation/XPRect.h"
 #include "foundation/XPArchive.h"
+#include "foundation/XPRect.h"
+#include "foundation/XPString.h"
 
 #include <atomic>
 #include <cstdio>
