@@ -106,8 +106,11 @@ struct CSmaartDiscovery::CImpl
             asio::ip::address_v4 cAddress;
             if (!ec)
                 cAddress = asio::ip::make_address_v4(strAdapter, ec);
+            // The probes leave from the configured reply port; with none configured (0: the
+            // listener took any free one) from any free port too: the listener's number need not
+            // be free for a datagram socket, and the probe names the listener's port anyway.
             if (!ec)
-                m_pProbeSocket->bind(udp::endpoint(cAddress, m_usReplyPort), ec);
+                m_pProbeSocket->bind(udp::endpoint(cAddress, m_cSettings.usReplyPort), ec);
             if (!ec)
             {
                 m_ulProbe = 0;
