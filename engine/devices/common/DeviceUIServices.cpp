@@ -4,6 +4,7 @@
 #include "core/DeviceTypeTable.h"
 #include "devices/common/AskingCommandLock.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -71,6 +72,19 @@ void CDeviceDialogs::vRunTransferProgressDialog(CDevice& cDevice)
         const CAskingCommandLock::CWindowOpen cOpen;
         pcUI->vRunTransferProgressDialog(cDevice);
     }
+}
+
+bool CDeviceDialogs::bIsTransferProgressShown(CDevice& cDevice)
+{
+    IDeviceUIServices* pcUI = pcServicesOf(cDevice);
+    return pcUI && pcUI->bIsFirmwareLoadDialogOpen(cDevice);
+}
+
+bool CDeviceDialogs::bSetTransferProgress(CDevice& cDevice, int32_t nPercent)
+{
+    IDeviceUIServices* pcUI = pcServicesOf(cDevice);
+    return pcUI && pcUI->bIsFirmwareLoadDialogOpen(cDevice) &&
+           pcUI->bSetFirmwareLoadProgress(cDevice, std::clamp(nPercent, 0, 100));
 }
 
 void CDeviceDialogs::vTransferDeviceLost(CDevice& cDevice)

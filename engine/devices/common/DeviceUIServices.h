@@ -131,6 +131,10 @@ public:
     static void vRunTransferProgressDialog(CDevice& cDevice);
     // The device has gone offline (main thread): its transfer's progress sheet, if shown, ends.
     static void vTransferDeviceLost(CDevice& cDevice);
+    // The reply handler's side of that sheet (any thread): whether it is shown, and its bar set to
+    // the share (held to 0-100; 100 ends it), false when no sheet is shown.
+    static bool bIsTransferProgressShown(CDevice& cDevice);
+    static bool bSetTransferProgress(CDevice& cDevice, int32_t nPercent);
     static bool bRunPasswordDialog(CDevice& cDevice, std::string& strPassword);
     static bool bRunLockedPresetWindow(CDevice& cDevice, ILockedPresetTarget& cTarget,
                                        std::string& strPassword);

@@ -72,13 +72,12 @@ void CSettingsSync::vCountSendReply(const std::function<void(uint32_t ulPercent)
     if (m_cDevice.m_ulNetSectionsReceived >= m_cDevice.m_ulNetSectionsExpected)
         return;
     ++m_cDevice.m_ulNetSectionsReceived;
-    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(m_cDevice);
-    if (pcUI && pcUI->bIsFirmwareLoadDialogOpen(m_cDevice))
+    if (CDeviceDialogs::bIsTransferProgressShown(m_cDevice))
     {
         const uint32_t ulPercent = ulGetSendPercent();
         if (fnBeforeSheet)
             fnBeforeSheet(ulPercent);
-        pcUI->bSetFirmwareLoadProgress(m_cDevice, static_cast<int32_t>(ulPercent));
+        CDeviceDialogs::bSetTransferProgress(m_cDevice, static_cast<int32_t>(ulPercent));
     }
     m_cDevice.vCheckNetworkReceivingDone();
 }

@@ -533,14 +533,12 @@ void CHB6Device::vUploadProgress(CHB6Uploads::EKind eKind, int32_t nPercent)
 
 bool CHB6Device::bIsUploadProgressShown()
 {
-    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this);
-    return pcUI && pcUI->bIsFirmwareLoadDialogOpen(*this);
+    return CDeviceDialogs::bIsTransferProgressShown(*this);
 }
 
 bool CHB6Device::bUpdateImageUploadProgress(int32_t nPercent)
 {
-    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this);
-    return pcUI && pcUI->bSetFirmwareLoadProgress(*this, nPercent);
+    return CDeviceDialogs::bSetTransferProgress(*this, nPercent);
 }
 
 bool CHB6Device::bUpdateEVEFlashProgress(int32_t nPercent)

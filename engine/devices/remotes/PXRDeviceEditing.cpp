@@ -269,14 +269,12 @@ bool CPXRDevice::bLoadBitmapFile()
 
 bool CPXRDevice::bIsBitmapProgressShown()
 {
-    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this);
-    return pcUI && pcUI->bIsFirmwareLoadDialogOpen(*this);
+    return CDeviceDialogs::bIsTransferProgressShown(*this);
 }
 
 bool CPXRDevice::bUpdateBitmapProgress(int32_t nPercent)
 {
-    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this);
-    return pcUI && pcUI->bSetFirmwareLoadProgress(*this, nPercent);
+    return CDeviceDialogs::bSetTransferProgress(*this, nPercent);
 }
 
 // ---- Parameters -------------------------------------------------------------------------------------

@@ -151,15 +151,13 @@ bool CRZ7Device::bLoadOutputChannelFileDlg(uint32_t ulChannel)
 
 bool CRZ7Device::bSetProgressDialogPercent(uint32_t ulPercent)
 {
-    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this);
-    return pcUI && pcUI->bIsFirmwareLoadDialogOpen(*this) &&
-           pcUI->bSetFirmwareLoadProgress(*this, static_cast<int32_t>(std::min<uint32_t>(ulPercent, 100)));
+    return CDeviceDialogs::bSetTransferProgress(*this,
+                                                static_cast<int32_t>(std::min<uint32_t>(ulPercent, 100)));
 }
 
 bool CRZ7Device::bIsProgressDialogOpen()
 {
-    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this);
-    return pcUI && pcUI->bIsFirmwareLoadDialogOpen(*this);
+    return CDeviceDialogs::bIsTransferProgressShown(*this);
 }
 
 bool CRZ7Device::bUpdateFirmwareProgress(uint32_t ulValue)

@@ -429,13 +429,10 @@ void CRZ8Device::vSendAllPresets()
 
 bool CRZ8Device::bIsProgressDialogOpen()
 {
-    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this);
-    return pcUI && pcUI->bIsFirmwareLoadDialogOpen(*this);
+    return CDeviceDialogs::bIsTransferProgressShown(*this);
 }
 
 bool CRZ8Device::bSetTransferProgressPercent(int32_t lPercent)
 {
-    IDeviceUIServices* pcUI = CDeviceDialogs::pcServicesOf(*this);
-    return pcUI && pcUI->bIsFirmwareLoadDialogOpen(*this) &&
-           pcUI->bSetFirmwareLoadProgress(*this, std::clamp(lPercent, 0, 100));
+    return CDeviceDialogs::bSetTransferProgress(*this, lPercent);
 }
