@@ -255,11 +255,21 @@ CXPRect CLibraryView::cGetRowRect(uint32_t ulLine)
     return CXPRect{m_cRect.left + 1, nTop, m_cRect.right - 1 - (bTreeBarShown() ? nBarWidth() : 0), nTop + R};
 }
 
+namespace
+{
+// A module's texts can come from a unit's fixed-width record, which keeps the field's trailing zero
+// bytes; the box shows the text before them.
+std::string strUpToZero(const std::string& s)
+{
+    return s.substr(0, s.find('\0'));
+}
+} // namespace
+
 std::string CLibraryView::strGetInfoTitle()
 {
     const CLibraryTreeItem* p = pcGetLineItem(static_cast<uint32_t>(m_nSelectedRow));
     if (p && p->m_ulKind == CLibraryTreeItem::KIND_MODULE && p->m_pcModule)
-        return p->m_pcModule->m_strName;
+        return strUpToZero(p->m_pcModule->m_strName);
     if (g_pCore)
         for (const CModuleLibrary* pLibrary : g_pCore->m_vecModuleLibrary)
             if (pLibrary && pLibrary->m_strName == m_strSelectedLibrary && !m_strSelectedLibrary.empty())
@@ -272,7 +282,7 @@ std::string CLibraryView::strGetInfoText()
 {
     const CLibraryTreeItem* p = pcGetLineItem(static_cast<uint32_t>(m_nSelectedRow));
     if (p && p->m_ulKind == CLibraryTreeItem::KIND_MODULE && p->m_pcModule)
-        return p->m_pcModule->m_strNotes;
+        return strUpToZero(p->m_pcModule->m_strNotes);
     if (g_pCore)
         for (const CModuleLibrary* pLibrary : g_pCore->m_vecModuleLibrary)
             if (pLibrary && pLibrary->m_strName == m_strSelectedLibrary && !m_strSelectedLibrary.empty())

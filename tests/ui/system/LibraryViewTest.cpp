@@ -159,6 +159,13 @@ TEST_F(LibraryViewTest, PressesOpenAndCloseRowsAndTheBoxNamesTheSelection)
     vPressLine(v, 6);
     EXPECT_EQ(v.strGetInfoTitle(), "Mine");
     EXPECT_EQ(v.strGetInfoText(), "Notes of Mine");
+    // Texts read from a unit's record keep their field's zero bytes; the box shows the text before them.
+    CModuleLibraryEntry& cMine =
+        *m_pcCore->m_vecModuleLibrary.back()->m_vecFolders.front()->m_vecEntries.front();
+    cMine.m_strName.append(64 - cMine.m_strName.size(), '\0');
+    cMine.m_strNotes.append(256 - cMine.m_strNotes.size(), '\0');
+    EXPECT_EQ(v.strGetInfoTitle(), "Mine");
+    EXPECT_EQ(v.strGetInfoText(), "Notes of Mine");
     vPressLine(v, 0);
     EXPECT_EQ(v.strGetInfoTitle(), "QVL Factory v2.1");
     // A press below the last row selects nothing, and the capture always goes back on release.
