@@ -1,7 +1,8 @@
 #pragma once
 // Where the program's file dialogs open: in the folder of the file or folder last chosen in any of
 // them (kept across runs), else in the user's documents folder, else in the home folder; never in
-// the folder the program happened to be started from.
+// the folder the program happened to be started from, nor in one of the kernel's own file systems
+// (/proc, /sys, /dev), where the dialog's look at the files can block for good.
 
 #include <QString>
 

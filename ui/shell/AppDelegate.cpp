@@ -839,7 +839,6 @@ bool AppDelegate::fileSaveAsDlg()
                                                          QStringLiteral("System files (*.qvl)"));
     if (strPath.isEmpty())
         return false;
-    vRememberFileDialogChoice(strPath);
     if (QFileInfo(strPath).suffix().compare(QStringLiteral("qvl"), Qt::CaseInsensitive) != 0)
     {
         strPath += QStringLiteral(".qvl");
@@ -853,9 +852,13 @@ bool AppDelegate::fileSaveAsDlg()
             return false;
     }
     const bool bSaved = bCoreSave(*m_pcCore, wstrFromQString(strPath));
-    // The file just saved is the one to offer again (and the one "Load last file on startup" opens).
+    // The file just saved is the one to offer again (and the one "Load last file on startup" opens),
+    // and its folder is where the next file dialog opens; a folder the save failed in is not.
     if (bSaved)
+    {
         noteNewRecentDocument(strPath);
+        vRememberFileDialogChoice(strPath);
+    }
     setTitle();
     return bSaved;
 }

@@ -258,6 +258,16 @@ TEST_F(QtPlatformServicesTest, FilePanelsOpenWhereTheLastChoiceWasMadeElseInTheD
     ASSERT_TRUE(cShow.remove());
     EXPECT_EQ(strFileDialogFolder(), strDocuments);
 
+    // Never in the kernel's own file systems, whose files the dialog reads and may wait on for good:
+    // neither noted there nor opened there when such a folder was kept by an earlier version.
+    if (QFileInfo(QStringLiteral("/proc")).isDir())
+    {
+        vRememberFileDialogChoice(QStringLiteral("/proc/Show.qvl"));
+        EXPECT_EQ(strFileDialogFolder(), strDocuments);
+        QSettings().setValue("FileDialogFolder", QStringLiteral("/proc"));
+        EXPECT_EQ(strFileDialogFolder(), strDocuments);
+    }
+
     QSettings().remove("FileDialogFolder");
     qputenv("HOME", strHomeBefore);
     qputenv("XDG_CONFIG_HOME", strConfigBefore);

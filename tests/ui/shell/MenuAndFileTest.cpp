@@ -7,6 +7,7 @@
 #include "core/Device.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/k37/K37Family.h"
+#include "platform/FileDialogFolder.h"
 
 #include <QAction>
 #include <QFile>
@@ -263,6 +264,25 @@ TEST_F(ShellTest, SaveAsNewOpenAndAFileThatDoesNotOpenWithTheTitleFollowing)
     EXPECT_TRUE(seen->bSeen);
     EXPECT_EQ(m_pcDelegate->viewController()->windowTitle(), "Show A");
     EXPECT_EQ(m_pcCore->m_strFileName, strSaved.toStdWString());
+}
+
+// The next file dialog opens where a system was last saved; a folder a save failed in is not kept.
+TEST_F(ShellTest, TheFileDialogsFolderFollowsASaveThatWorkedOnly)
+{
+    const QDir home(m_cHome.path());
+    ASSERT_TRUE(home.mkpath("Shows") && home.mkpath("Elsewhere/Taken.qvl"));
+    m_pcDelegate->vSetFileChooser([&](bool) { return home.filePath("Shows/Main.qvl"); });
+    ASSERT_TRUE(m_pcDelegate->OnFileSaveAs());
+    EXPECT_EQ(strFileDialogFolder(), home.filePath("Shows"));
+
+    // The name chosen is a folder's: nothing can be written there.
+    m_pcDelegate->vSetFileChooser([&](bool) { return home.filePath("Elsewhere/Taken.qvl"); });
+    auto seen = pcAnswerNextBox("OK");
+    EXPECT_FALSE(m_pcDelegate->OnFileSaveAs());
+    vPump();
+    EXPECT_TRUE(seen->bSeen) << "the user is told the save failed";
+    EXPECT_EQ(strFileDialogFolder(), home.filePath("Shows"));
+    QSettings().remove("FileDialogFolder");
 }
 
 // A file named on the command line opens as File > Open opens a chosen one: a changed system is
