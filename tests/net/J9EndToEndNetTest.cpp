@@ -378,6 +378,7 @@ TEST_P(J9EndToEnd, ASystemFilesDeviceMatchedWithTheUnitSendsItsSettings)
             vMakeJ9Distinct(*file.pcImage(0), 21);
             {
                 std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
+                d->m_strName = CXPString("Lobby J9"); // the name the user gave it
                 const size_t nInputs = size_t(CJ9FamilyHandler::lGetInputs(k.lModel));
                 for (int32_t lSection = 0; lSection < 2; ++lSection)
                 {
@@ -413,6 +414,12 @@ TEST_P(J9EndToEnd, ASystemFilesDeviceMatchedWithTheUnitSendsItsSettings)
                 CJ9NetRig::vExpectSameSettings(*d, s, lIndex);
             for (uint32_t p = 0; p < uint32_t(CJ9DeviceState::PRESETS); ++p)
                 EXPECT_EQ(s.m_cPresets.m_vecUsed[p], d->m_ucPresetUsed[p]) << "preset " << p + 1 << " in use";
+            // The system's name stays the device's, and the unit takes it.
+            std::string strUnitName;
+            rig.m_pEmulator->vInspectDevice(0, [&](const CEmulatedDevice& e) { strUnitName = e.m_strName; });
+            EXPECT_EQ(strUnitName, "Lobby J9");
+            std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
+            EXPECT_EQ(d->m_strName.m_strString, "Lobby J9");
         },
         cJ9Options(k.dLoss));
 }

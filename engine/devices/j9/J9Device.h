@@ -163,6 +163,8 @@ public:
     CCommsMessage* pcBuildSectionMessage(uint32_t ulPreset, int32_t lKind) const;
     // Queues the memory record and both sections of preset number 0-25.
     void vQueueSettingsImage(uint32_t ulPreset);
+    // Method 113 with the device's name (at most 49 bytes, zero-terminated in its 50-byte field).
+    void vQueueDeviceName();
     // Queues section 0 and/or 1 of preset number 0-25.
     void vQueueSections(uint32_t ulPreset, bool bInputs, bool bOutputs);
     // Queues 117 with the name of preset slot 0-24.

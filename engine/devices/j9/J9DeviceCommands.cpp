@@ -90,10 +90,7 @@ void CJ9Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
             strName.m_strString.resize(J9_DEVICE_NAME_FIELD - 1);
         m_strName = strName;
         m_sDeviceInfo.vSetName(strName);
-        uint8_t achPayload[4 + J9_DEVICE_NAME_FIELD] = {};
-        vPut32(achPayload, J9_DEVICE_NAME_FIELD);
-        std::memcpy(achPayload + 4, strName.m_strString.data(), strName.m_strString.size());
-        vQueueDeviceMessage(J9_SET_DEVICE_NAME, achPayload, sizeof achPayload, 30);
+        vQueueDeviceName();
         PostUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
         PostUIMessage(pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
         PostUIMessage(pcCore, UIMSG_UPDATE_REMOTE_PANELS, 0, 0);

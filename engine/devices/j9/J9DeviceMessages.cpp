@@ -146,7 +146,10 @@ CSettingsSync::Hooks CJ9Device::cSyncHooks()
     {
         // The file's records are sent, not read back over: the current record is not asked for
         // (its reply would replace the file's names, links and recall options), and every used
-        // preset goes with its own record.
+        // preset goes with its own record. The system's name for the unit goes first: the
+        // information reply names the device after the unit, which would otherwise replace the
+        // name the user gave it with the unit's old one.
+        vQueueDeviceName();
         vQueueJ9Request(-1, 0, J9_DEVICE_INFO, 0);
         vQueueSettingsImage(0);
         vQueueJ9Request(-1, 0, J9_START_UPLOAD, 0);
@@ -158,6 +161,15 @@ CSettingsSync::Hooks CJ9Device::cSyncHooks()
             }
     };
     return cHooks;
+}
+
+void CJ9Device::vQueueDeviceName()
+{
+    const std::string& str = m_strName.m_strString;
+    uint8_t achPayload[4 + J9_DEVICE_NAME_FIELD] = {};
+    vPut32(achPayload, J9_DEVICE_NAME_FIELD);
+    std::memcpy(achPayload + 4, str.data(), std::min<size_t>(str.size(), J9_DEVICE_NAME_FIELD - 1));
+    vQueueDeviceMessage(J9_SET_DEVICE_NAME, achPayload, sizeof achPayload, 30);
 }
 
 CSectionTransfer::Hooks CJ9Device::cSectionHooks()

@@ -63,34 +63,39 @@ TEST(J9Sync, FetchAsksInformationRecordEveryChannelThenThePresets)
 
 TEST(J9Sync, SendGivesEveryUsedPresetItsNameRecordAndSections)
 {
-    // Presets 2 and 5 used: the current image (record, two sections), the upload start, then per
-    // preset its name, record and sections. The current record is not read back over the file's.
-    CJ9Device d(nullptr, 219, 7, CXPString("J9"));
+    // Presets 2 and 5 used: the system's name for the unit, the current image (record, two
+    // sections), the upload start, then per preset its name, record and sections. The current
+    // record is not read back over the file's.
+    CJ9Device d(nullptr, 219, 7, CXPString("Lobby J9"));
     d.m_ucPresetUsed[1] = 1;
     d.m_ucPresetUsed[4] = 1;
     d.m_sPresetMemoryInfo[4].vSetName(CXPString("Late"));
     d.vSyncSettings(1);
     const std::vector<CQueued> q = vecQueued(d);
     EXPECT_EQ(vecMethods(q),
-              (std::vector<int32_t>{104, 125, 126, 126, 124, 117, 125, 126, 126, 117, 125, 126, 126}));
+              (std::vector<int32_t>{113, 104, 125, 126, 126, 124, 117, 125, 126, 126, 117, 125, 126, 126}));
     EXPECT_EQ(d.m_ulNetSectionsExpected, 6u); // 2 + 2 x 2 counted section replies
     EXPECT_EQ(d.m_ulNetSectionsReceived, 0u);
 
+    // 113: {50, the name in 50 bytes}, before the information request whose reply names the device.
+    Bytes deviceName = vecWords({50});
+    vText(deviceName, "Lobby J9", 50);
+    EXPECT_EQ(q[0].payload, deviceName);
     Bytes name = vecWords({4, 44});
     vText(name, "Late", 44);
-    EXPECT_EQ(q[9].payload, name);
-    EXPECT_TRUE(q[9].bNoRepeatCheck);
+    EXPECT_EQ(q[10].payload, name);
+    EXPECT_TRUE(q[10].bNoRepeatCheck);
     // 125: {preset number, 168, the record}.
     Bytes record = vecWords({5, 168});
     record.insert(record.end(), d.m_sPresetMemoryInfo[4].pGetBytes(),
                   d.m_sPresetMemoryInfo[4].pGetBytes() + 168);
-    EXPECT_EQ(q[10].payload, record);
-    EXPECT_TRUE(q[10].bNoRepeatCheck);
-    EXPECT_EQ(q[10].lTimeout, 100);
+    EXPECT_EQ(q[11].payload, record);
+    EXPECT_TRUE(q[11].bNoRepeatCheck);
+    EXPECT_EQ(q[11].lTimeout, 100);
     // 126: {preset number, section, data length, data}.
-    for (size_t k : {11u, 12u})
+    for (size_t k : {12u, 13u})
     {
-        const uint32_t ulSection = uint32_t(k - 11);
+        const uint32_t ulSection = uint32_t(k - 12);
         EXPECT_EQ(ulAt(q[k].payload.data(), 0), 5u);
         EXPECT_EQ(ulAt(q[k].payload.data(), 4), ulSection);
         EXPECT_EQ(ulAt(q[k].payload.data(), 8), CJ9ProcObjSet::ulGetSectionSize(int32_t(ulSection), 2));
