@@ -244,6 +244,13 @@ void CRZ8Device::vBuildControlPanel()
         m_pControlPanel = std::move(pcPanel);
     }
     vRefreshControlPanel();
+    // Each source list is built for the first slot's analogue inputs and the others' empty kind;
+    // the refresh above refills them with the kinds the settings hold only for a unit online. A
+    // device offline (a system file opened, settings loaded) lists its sources by its own kinds.
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        vRefillSourceCombosOfAllChannels();
+    }
 }
 
 IRZ8Panel* CRZ8Device::pcGetPanel()

@@ -138,6 +138,25 @@ TEST_F(RZ8PanelTest, SourceSelectorsAddressTheirChannelAndSlot)
     EXPECT_EQ(p.m_pcInputSourceCombo[0][0]->m_vecItems.size(), m_pcDevice->ulGetNumAnalogueInputs());
 }
 
+// A panel opened offline (a system file, no unit) lists each slot's sources by the kind it holds.
+TEST_F(RZ8PanelTest, AnOfflinePanelListsEachSourceByItsKind)
+{
+    auto* d = new CRZ8Device(m_pcCore.get(), lModel(), 99, CXPString("From the file"));
+    d->m_cCurrentChannels.m_acInputs[0].m_acSourceSelects[1].m_ucEnable = 3;  // network
+    d->m_cCurrentChannels.m_acInputs[2].m_acSourceSelects[0].m_ucEnable = 2;  // AES
+    d->m_cCurrentChannels.m_acOutputs[1].m_acSourceSelects[2].m_ucEnable = 4; // failover
+    m_pcCore->vAddDevice(d, 0, false);
+    ASSERT_FALSE(d->bIsConnected());
+    d->vBuildControlPanel();
+    auto& p = *static_cast<CRZ8ControlPanel*>(d->pcGetControlPanel());
+    EXPECT_EQ(p.m_pcInputSourceCombo[0][1]->m_vecItems.size(), d->ulGetNumDanteInputs());
+    ASSERT_GT(d->ulGetNumDanteInputs(), 0u);
+    EXPECT_NE(vecComboTexts(p.m_pcInputSourceCombo[0][1]).front(), "Unavailable");
+    EXPECT_EQ(p.m_pcInputSourceCombo[2][0]->m_vecItems.size(), d->ulGetNumAESInputs());
+    EXPECT_EQ(p.m_pcOutputSourceCombo[1][2]->m_vecItems.size(), d->ulGetNumFailoverSources());
+    EXPECT_EQ(vecComboTexts(p.m_pcInputSourceCombo[1][1]), (std::vector<std::string>{"Unavailable"}));
+}
+
 TEST_F(RZ8PanelTest, OutputSourceKindsAndListsFollowTheModel)
 {
     struct SRow
