@@ -363,9 +363,16 @@ void CBaseControlPanel::vDrawControlsInRect(IGraphicsContext& cContext, const CX
 {
     for (CBaseControl* pcControl : m_vecMeterControls)
     {
-        if (pcControl->bIsVisible() && CBaseControl::bRectsMeet(pcControl->cGetRect(), rDirty))
+        if (pcControl != m_pcCaptureControl && pcControl->bIsVisible() &&
+            CBaseControl::bRectsMeet(pcControl->cGetRect(), rDirty))
             pcControl->vDraw(cContext, rDirty);
     }
+    // The control the mouse holds (an open list, a dragged control) stands over its neighbours in
+    // their layers too: a layer is shown above the panel's picture, and a refreshed control drawn
+    // into it would otherwise cover the list that opened over it.
+    if (m_pcCaptureControl && m_pcCaptureControl->bIsVisible() &&
+        CBaseControl::bRectsMeet(m_pcCaptureControl->cGetRect(), rDirty))
+        m_pcCaptureControl->vDraw(cContext, rDirty);
 }
 
 void CBaseControlPanel::vSetViewSize(int32_t nWidth, int32_t nHeight)

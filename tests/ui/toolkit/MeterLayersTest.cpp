@@ -210,6 +210,38 @@ TEST_F(MeterLayersTest, AMeterRefreshRepaintsItsLayerAloneAndAPanelRedrawUnderIt
     EXPECT_TRUE(m_pcView->vecGetMeterLayers().empty());
 }
 
+// A control the mouse holds (a list opened over a refreshed control) stays over that control's layer,
+// whether the layer is refreshed with the meters or with the panel under it.
+TEST_F(MeterLayersTest, TheControlTheMouseHoldsStaysOverTheLayersItCovers)
+{
+    m_pcPanel = std::make_unique<CGroundPanel>(m_pcCore.get());
+    auto* meter = new CProbeControl(m_pcPanel.get(), CXPRect{200, 20, 220, 120}, ParamRef{}, 0xFFFF0000);
+    auto* list = new CProbeControl(m_pcPanel.get(), CXPRect{180, 40, 260, 80}, ParamRef{}, 0xFF00FF00);
+    list->vSetVisible(false);
+    m_pcPanel->m_vecControls = {list, meter}; // the list stands before the meter in the list order
+    m_pcPanel->m_vecMeterControls.push_back(meter);
+    vShow(m_pcPanel.get());
+    EXPECT_TRUE(bColourNear(cScreen(), 210, 60, RED));
+
+    // The list opens and takes the mouse: the panel redraws it, and the layer it meets with it.
+    list->vSetVisible(true);
+    m_pcPanel->m_pcCaptureControl = list;
+    m_pcView->vUpdateRect(list->m_cRect);
+    vSettle();
+    EXPECT_TRUE(bColourNear(cScreen(), 210, 60, LAYER_GREEN)) << "the list over the layer";
+    EXPECT_TRUE(bColourNear(cScreen(), 210, 100, RED)) << "the meter below the list";
+
+    // A meter refresh under the open list.
+    meter->m_ulColour = 0xFF0000FF;
+    std::vector<CXPRect> dirty{meter->m_cRect};
+    m_pcView->vUpdateRects(dirty);
+    const CPanelHostView::CPaintLog log = vSettle();
+    EXPECT_TRUE(log.vecFull.empty());
+    EXPECT_TRUE(bColourNear(cScreen(), 210, 60, LAYER_GREEN)) << "the list over the refreshed layer";
+    EXPECT_TRUE(bColourNear(cScreen(), 210, 100, BLUE));
+    m_pcPanel->m_pcCaptureControl = nullptr;
+}
+
 // A meter without a scale asks for its whole rectangle after a layout, or a paint of the panel that
 // was not its layer's; during a meter batch that request refreshes its layer (it was dropped, and
 // the meter stood still, asking again at every update, until the panel was painted).
