@@ -689,6 +689,9 @@ public:
     void vRecalcFIRCurve(uint32_t ulChannel) override;
     // The own band count of channel 0-15 in the current settings (0 for any other).
     uint32_t ulOwnBandCount(uint32_t ulChannel) const;
+    // Adds channel 0-15's curves to its graph and thumbnail: its own bands, then its crossovers (the
+    // high-pass, and an output's low-pass). Main thread.
+    void vAddChannelCurves(uint32_t ulChannel);
 
 protected:
     void vLayoutForView(int32_t nView) override;

@@ -78,11 +78,9 @@ void CRZ8ControlPanel::vBuildInputEQ(uint32_t ulInput)
         pcAddControl(new CEQButtonControl(this, cRZ8EQSize(50, 30), ParamRef{d, -1, 0, 145, 1, c}, nullptr,
                                           nullptr, 0xFF008000, 0x10001),
                      ulViewMask({143}));
-    if (CFilterObj* pcHPF = m_pcDevice->pcFindChannelFilter(ulInput, -2, 0))
-    {
-        m_pcPEQGraph[ulInput]->CPEQControl::vAddCurve(pcHPF);
-        m_pcEQThumbButton[ulInput]->vAddCurve(pcHPF);
-    }
+    // The settings may already hold own bands (a system file, a unit read before the panel opened):
+    // the high-pass follows them.
+    vAddChannelCurves(ulInput);
     m_pcInputHPFTypeButton[ulInput] =
         pcAddControl(new CXoverTypeButtonControl(this, cRZ8EQSize(60, 60), ParamRef{d, c, 3, 4, 0, 0},
                                                  nullptr, nullptr, ulAccent, bOwn ? 0xA000 : 0x3000),
@@ -145,14 +143,8 @@ void CRZ8ControlPanel::vBuildOutputEQ(uint32_t ulOutput)
         pcAddControl(new CEQButtonControl(this, cRZ8EQSize(50, 30), ParamRef{d, -1, 0, 145, 1, c}, nullptr,
                                           nullptr, 0xFF008000, 0x10001),
                      ulViewMask({143}));
-    CFilterObj* pcHPF = m_pcDevice->pcFindChannelFilter(uint32_t(c), -2, 0);
-    CFilterObj* pcLPF = m_pcDevice->pcFindChannelFilter(uint32_t(c), -2, 1);
-    for (CFilterObj* pcFilter : {pcHPF, pcLPF})
-        if (pcFilter)
-            pcGraph->CPEQControl::vAddCurve(pcFilter);
-    for (CFilterObj* pcFilter : {pcHPF, pcLPF})
-        if (pcFilter)
-            m_pcEQThumbButton[size_t(c)]->vAddCurve(pcFilter);
+    // Any own bands first, then the crossovers.
+    vAddChannelCurves(uint32_t(c));
     m_pcOutputHPFTypeButton[ulOutput] =
         pcAddControl(new CXoverTypeButtonControl(this, cRZ8EQSize(40, 40), ParamRef{d, c, 3, 4, 0, 0},
                                                  nullptr, nullptr, ulAccent, bOwn ? 0xA000 : 0x3000),

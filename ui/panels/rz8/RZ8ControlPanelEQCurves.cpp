@@ -90,6 +90,25 @@ void CRZ8ControlPanel::vClearEQCurves(uint32_t ulChannel)
         });
 }
 
+void CRZ8ControlPanel::vAddChannelCurves(uint32_t ulChannel)
+{
+    if (ulChannel >= MAX_CHANNELS)
+        return;
+    CRZ8PEQControl* pcGraph = m_pcPEQGraph[ulChannel];
+    CEQButtonControl* pcThumb = m_pcEQThumbButton[ulChannel];
+    // The own bands, then the crossovers: one for an input, two for an output.
+    const uint32_t n = ulOwnBandCount(ulChannel);
+    const uint32_t ulLast = ulChannel < MAX_INPUTS ? n : n + 1;
+    for (uint32_t i = 0; i <= ulLast; ++i)
+        if (CFilterObj* pcFilter = m_pcDevice->pcFindChannelFilter(ulChannel, FILTER_GROUP_CHANNEL, i))
+        {
+            if (pcGraph)
+                pcGraph->CPEQControl::vAddCurve(pcFilter);
+            if (pcThumb)
+                pcThumb->vAddCurve(pcFilter);
+        }
+}
+
 void CRZ8ControlPanel::vRebuildEQCurves(uint32_t ulChannel)
 {
     vCallOnMainThread(
@@ -97,23 +116,10 @@ void CRZ8ControlPanel::vRebuildEQCurves(uint32_t ulChannel)
         {
             if (ulChannel >= MAX_CHANNELS)
                 return;
-            CRZ8PEQControl* pcGraph = m_pcPEQGraph[ulChannel];
-            CEQButtonControl* pcThumb = m_pcEQThumbButton[ulChannel];
-            // The own bands, then the crossovers: one for an input, two for an output.
-            const uint32_t n = ulOwnBandCount(ulChannel);
-            const uint32_t ulLast = ulChannel < MAX_INPUTS ? n : n + 1;
-            for (uint32_t i = 0; i <= ulLast; ++i)
-                if (CFilterObj* pcFilter =
-                        m_pcDevice->pcFindChannelFilter(ulChannel, FILTER_GROUP_CHANNEL, i))
-                {
-                    if (pcGraph)
-                        pcGraph->CPEQControl::vAddCurve(pcFilter);
-                    if (pcThumb)
-                        pcThumb->vAddCurve(pcFilter);
-                }
-            if (pcGraph)
+            vAddChannelCurves(ulChannel);
+            if (CRZ8PEQControl* pcGraph = m_pcPEQGraph[ulChannel])
                 pcGraph->CPEQControl::vSetAllCurvesDirty();
-            if (pcThumb)
+            if (CEQButtonControl* pcThumb = m_pcEQThumbButton[ulChannel])
                 pcThumb->vSetAllCurvesDirty();
         });
 }

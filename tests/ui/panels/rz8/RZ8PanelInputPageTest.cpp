@@ -283,6 +283,43 @@ TEST_F(RZ8PanelTest, EQCurveListsFollowTheBandsTheDeviceReports)
     p.vClearEQCurves(16);
 }
 
+// A panel opened on settings that already hold own bands (a system file, a unit read) draws those
+// bands and the channel's crossovers, in the order the rebuild gives them.
+TEST_F(RZ8PanelTest, APanelOpenedOnOwnBandsDrawsThemAndTheCrossovers)
+{
+    auto* d = new CRZ8Device(m_pcCore.get(), lModel(), 98, CXPString("From the file"));
+    auto vOwn = [](CFilterDynObj& b, uint8_t ucIndex)
+    {
+        b.vSetGroupId(FILTER_GROUP_CHANNEL);
+        b.vSetBandIndex(ucIndex);
+    };
+    vOwn(d->m_cCurrentChannels.m_acInputs[2].m_acBands[0], 0);
+    vOwn(d->m_cCurrentChannels.m_acOutputs[1].m_acBands[0], 0);
+    vOwn(d->m_cCurrentChannels.m_acOutputs[1].m_acBands[1], 1);
+    m_pcCore->vAddDevice(d, 0, false);
+    d->vBuildControlPanel();
+    auto& p = *static_cast<CRZ8ControlPanel*>(d->pcGetControlPanel());
+    struct SChannel
+    {
+        uint32_t ulChannel;
+        uint32_t ulCurves; // own bands, then the high-pass (and an output's low-pass)
+    };
+    for (const SChannel& c : {SChannel{2, 2}, SChannel{9, 4}, SChannel{3, 1}, SChannel{10, 2}})
+    {
+        auto vExpect = [&](const auto* pcGraph, const char* pchWhich)
+        {
+            ASSERT_EQ(pcGraph->nGetCurveCount(), c.ulCurves) << pchWhich << " of channel " << c.ulChannel;
+            for (uint32_t i = 0; i < c.ulCurves; ++i)
+                EXPECT_EQ(pcGraph->pcGetCurve(i)->m_pcProcObj, d->pcFindChannelFilter(c.ulChannel, -2, i))
+                    << pchWhich << " of channel " << c.ulChannel << ", curve " << i;
+        };
+        vExpect(p.m_pcPEQGraph[c.ulChannel], "graph");
+        vExpect(p.m_pcEQThumbButton[c.ulChannel], "thumbnail");
+    }
+    EXPECT_EQ(p.m_pcPEQGraph[2]->pcGetCurve(1)->m_pcProcObj,
+              &d->m_cCurrentChannels.m_acInputs[2].m_cHighPass);
+}
+
 TEST_F(RZ8PanelTest, SelectingAnOwnBandPointsTheEditorAndCrossoversPastTheOwnBands)
 {
     CRZ8ControlPanel& p = panel();
