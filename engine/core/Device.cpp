@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/DeviceLink.h"
 #include "core/DeviceModuleSlots.h"
+#include "core/DevicePanel.h"
 #include "core/DeviceSourceGainRows.h"
 #include "core/DeviceSourceNames.h"
 #include "core/GroupRecords.h"
@@ -655,6 +656,17 @@ void CDevice::vForgetUndoSteps()
                 PostUIMessage(pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
             },
             this);
+}
+
+IDevicePanel* CDevice::pcGetDevicePanel() const
+{
+    return nullptr;
+}
+
+void CDevice::vRebuildPanelCurves()
+{
+    if (IDevicePanel* pcPanel = pcGetDevicePanel())
+        pcPanel->vRebuildCurves();
 }
 
 // ---- Network-receiving notices --------------------------------------------------------------------

@@ -47,6 +47,7 @@ class CRemoteFile;
 struct CRemoteFileLoadSaveInfo;
 class CXPArchive;
 class IDeviceModuleSlots;
+class IDevicePanel;
 class IDeviceSourceGainRows;
 class IDeviceSourceNames;
 class IGraphicsContext;
@@ -299,6 +300,14 @@ public:
     // one would send the unit a single value out of another state. Drops the core's undo and redo
     // steps and redraws the toolbar, on the main thread (posted there from a comms thread).
     void vForgetUndoSteps();
+    // The device's control panel as every family's panel gives it (DevicePanel.h); null while none
+    // is built. Any thread.
+    virtual IDevicePanel* pcGetDevicePanel() const;
+    // Settings changed wholesale behind the panel's controls (replaced as above, or many channels
+    // rewritten by a copy, a link, a routing or a module): the panel builds the curves of its graphs
+    // again (IDevicePanel::vRebuildCurves). Nothing without a panel. Any thread: the panel hands the
+    // work to the main thread.
+    void vRebuildPanelCurves();
 
     // ---- Capabilities: what some devices offer beyond the operations above, asked for by what they
     // do rather than by family. Each answers null for a device without it; the base finds the

@@ -128,6 +128,7 @@ public:
     // The control panel (J9DevicePanel.cpp): built on first opening through the family's interface
     // services (main thread), then kept for the device's life.
     CBaseControlPanel* pcGetControlPanel() override;
+    IDevicePanel* pcGetDevicePanel() const override;
     void vOpenControlPanel() override;
     void vBuildControlPanel();
     IJ9Panel* pcGetPanel() const { return m_pControlPanel.get(); }

@@ -30,6 +30,11 @@ CBaseControlPanel* CJ9Device::pcGetControlPanel()
     return m_pControlPanel ? m_pControlPanel->pcGetBasePanel() : nullptr;
 }
 
+IDevicePanel* CJ9Device::pcGetDevicePanel() const
+{
+    return m_pControlPanel.get();
+}
+
 void CJ9Device::vBuildControlPanel()
 {
     if (m_pControlPanel)

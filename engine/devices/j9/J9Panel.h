@@ -8,7 +8,7 @@
 // The device owns the panel and deletes it through this interface. Any thread may call these: the
 // panel hands its work to the main thread.
 
-#include "devices/common/DevicePanel.h"
+#include "core/DevicePanel.h"
 
 #include <cstdint>
 

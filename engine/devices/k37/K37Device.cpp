@@ -344,6 +344,11 @@ CBaseControlPanel* CK37Device::pcGetControlPanel()
     return m_pcControlPanel ? m_pcControlPanel->pcGetBasePanel() : nullptr;
 }
 
+IDevicePanel* CK37Device::pcGetDevicePanel() const
+{
+    return m_pcControlPanel.get();
+}
+
 bool CK37Device::bIsLocked()
 {
     return (m_sDeviceInfo.m_ulLockCode & 0xFFFFu) != 0;

@@ -88,6 +88,7 @@ public:
     uint32_t ulGetNumInputs() override;
     uint32_t ulGetNumOutputs() override;
     CBaseControlPanel* pcGetControlPanel() override;
+    IDevicePanel* pcGetDevicePanel() const override;
     // PIN gate: a locked device without restricted access asks its PIN first (wrong codes count
     // towards the core's lockout); then the core shows the panel.
     void vOpenControlPanel() override;

@@ -8,7 +8,7 @@
 // changes panel state and may be called from the comms thread; redraws are asked for with
 // interface messages.
 
-#include "devices/common/DevicePanel.h"
+#include "core/DevicePanel.h"
 
 #include <cstdint>
 

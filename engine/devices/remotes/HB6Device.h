@@ -96,6 +96,7 @@ public:
     // read the whole remote again; the lock closes the panel and reads the lock state again.
     void vApplyPeerParameter(const CParamValue& cValue) override;
     CBaseControlPanel* pcGetControlPanel() override;
+    IDevicePanel* pcGetDevicePanel() const override;
     // A double click on the tile or the side bar row: the panel opens, for the PIN of a locked remote.
     void vOpenControlPanel() override;
     // Repeats of the new message go, unless they are kept; the new one goes at the end. The base

@@ -82,6 +82,11 @@ CBaseControlPanel* CHB6Device::pcGetControlPanel()
     return pcPanel ? pcPanel->pcGetBasePanel() : nullptr;
 }
 
+IDevicePanel* CHB6Device::pcGetDevicePanel() const
+{
+    return m_pcControlPanel.get();
+}
+
 void CHB6Device::vOpenControlPanel()
 {
     // The header's buttons follow the unit from the first sight of the panel, not from the unit's

@@ -97,6 +97,7 @@ public:
     // read the whole remote again; the lock closes the panel and reads the lock state again.
     void vApplyPeerParameter(const CParamValue& cValue) override;
     CBaseControlPanel* pcGetControlPanel() override;
+    IDevicePanel* pcGetDevicePanel() const override;
     // A locked remote asks its PIN first (the lockout of three wrong PINs included).
     void vOpenControlPanel() override;
     // Targets by MAC, over the pages: those with no MAC that name the device id take its MAC; the

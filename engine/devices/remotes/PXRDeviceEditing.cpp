@@ -66,6 +66,11 @@ CBaseControlPanel* CPXRDevice::pcGetControlPanel()
     return pcPanel ? pcPanel->pcGetBasePanel() : nullptr;
 }
 
+IDevicePanel* CPXRDevice::pcGetDevicePanel() const
+{
+    return m_pcControlPanel.get();
+}
+
 void CPXRDevice::vOpenControlPanel()
 {
     vOpenWallRemotePanel(*this, *m_pcPINGate, pcGetControlPanel());

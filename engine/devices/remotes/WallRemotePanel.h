@@ -8,7 +8,7 @@
 // thread only (from its commands); every default does nothing, so that a panel without an editor
 // leaves the model as it is.
 
-#include "devices/common/DevicePanel.h"
+#include "core/DevicePanel.h"
 #include "foundation/XPPoint.h"
 
 #include <cstdint>

@@ -111,6 +111,7 @@ public:
     // ---- Control panel (RZ6DevicePanel.cpp) -------------------------------------------------------------
     // Built when first opened, on the main thread, by the family's interface services.
     CBaseControlPanel* pcGetControlPanel() override;
+    IDevicePanel* pcGetDevicePanel() const override;
     // Asks the PIN of a locked device (unless locked with the restricted panel), notes the Shift key,
     // offers the DHCP reset of a unit out of reach, then shows the panel.
     void vOpenControlPanel() override;

@@ -42,6 +42,11 @@ CBaseControlPanel* CRZ6Device::pcGetControlPanel()
     return m_pControlPanel ? m_pControlPanel->pcGetBasePanel() : nullptr;
 }
 
+IDevicePanel* CRZ6Device::pcGetDevicePanel() const
+{
+    return m_pControlPanel.get();
+}
+
 void CRZ6Device::vRefreshPanelCurves(uint32_t ulCurves)
 {
     IRZ6Panel* pcPanel = pcGetPanel();

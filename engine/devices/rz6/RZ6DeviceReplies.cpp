@@ -2,9 +2,9 @@
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
+#include "core/DevicePanel.h"
 #include "core/ExecuteFlags.h"
 #include "core/SidePanelFactory.h"
-#include "devices/common/DevicePanel.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/MatchedRequestKeep.h"
 #include "devices/common/MeterStatusBatch.h"

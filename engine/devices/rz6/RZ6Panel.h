@@ -8,7 +8,7 @@
 // any thread (the reply handlers read them); the other operations may be too, and the panel then
 // hands its work to the main thread.
 
-#include "devices/common/DevicePanel.h"
+#include "core/DevicePanel.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "devices/rz7/RZ7Device.h"
 
 #include "core/Core.h"
+#include "core/DevicePanel.h"
 #include "core/DeviceTypeTable.h"
-#include "devices/common/DevicePanel.h"
 #include "devices/common/AskingCommandLock.h"
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/FamilyIconCache.h"

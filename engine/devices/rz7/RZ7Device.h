@@ -170,6 +170,7 @@ public:
     // The panel, built through the family's interface services on first opening (main thread);
     // null before that or without such services.
     CBaseControlPanel* pcGetControlPanel() override;
+    IDevicePanel* pcGetDevicePanel() const override;
     void vBuildControlPanel();
     // The PIN step alone: true when the panel may open.
     bool bPassPanelPIN();

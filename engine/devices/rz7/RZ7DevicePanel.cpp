@@ -14,6 +14,11 @@ CBaseControlPanel* CRZ7Device::pcGetControlPanel()
     return m_pControlPanel ? m_pControlPanel->pcGetBasePanel() : nullptr;
 }
 
+IDevicePanel* CRZ7Device::pcGetDevicePanel() const
+{
+    return pcFamilyPanel();
+}
+
 void CRZ7Device::vBuildControlPanel()
 {
     if (m_pControlPanel)

@@ -4,8 +4,8 @@
 #include "devices/rz7/RZ7Device.h"
 
 #include "core/Core.h"
+#include "core/DevicePanel.h"
 #include "devices/common/ChannelFunctions.h"
-#include "devices/common/DevicePanel.h"
 #include "devices/common/DeviceRowValues.h"
 #include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/InOutObjectSet.h"

@@ -6,12 +6,12 @@
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
+#include "core/DevicePanel.h"
 #include "core/ExecuteFlags.h"
 #include "core/SidePanelFactory.h"
 #include "devices/common/DeviceInfoReply.h"
 #include "devices/common/RemoteFileTransfer.h"
 #include "devices/common/RemotePageRelay.h"
-#include "devices/common/DevicePanel.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/FirmwareImageReplies.h"
 #include "devices/common/FixedTextField.h"

@@ -6,7 +6,7 @@
 //
 // Main thread: the device's replies reach these only through messages posted to the panel.
 
-#include "devices/common/DevicePanel.h"
+#include "core/DevicePanel.h"
 
 #include <cstdint>
 

@@ -264,6 +264,11 @@ CBaseControlPanel* CRZ8Device::pcGetControlPanel()
     return m_pControlPanel ? m_pControlPanel->pcGetBasePanel() : nullptr;
 }
 
+IDevicePanel* CRZ8Device::pcGetDevicePanel() const
+{
+    return m_pControlPanel.get();
+}
+
 void CRZ8Device::vRedrawPanel()
 {
     if (!m_pControlPanel)

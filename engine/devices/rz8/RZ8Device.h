@@ -156,6 +156,7 @@ public:
     uint32_t ulGetRZ8Count26() override { return 0; }
     uint32_t ulGetRZ8Count27() override { return 0; }
     CBaseControlPanel* pcGetControlPanel() override;
+    IDevicePanel* pcGetDevicePanel() const override;
     // The device tile and system-monitor item (RZ8DeviceTile.cpp).
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rcTile) override;
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;

@@ -4,7 +4,7 @@
 // a device (IDeviceUIServices::pcCreateControlPanel returns one of these for an RZ8 device). Every
 // operation only changes panel state; redraws are asked for with interface messages.
 
-#include "devices/common/DevicePanel.h"
+#include "core/DevicePanel.h"
 
 #include <cstdint>
 #include <string>

@@ -159,6 +159,7 @@ public:
     // The panel, built on the main thread through the family's interface services the first time it
     // is asked for (TQN29DevicePanel.cpp); null without services.
     CBaseControlPanel* pcGetControlPanel() override;
+    IDevicePanel* pcGetDevicePanel() const override;
     void vBuildControlPanel();
     // The System view's information: serial number (an empty line without one), MAC, sample rate,
     // the stored firmware version and the message error count, each line ending in a line feed.

@@ -17,6 +17,11 @@ CBaseControlPanel* CTQN29Device::pcGetControlPanel()
     return m_pControlPanel ? m_pControlPanel->pcGetBasePanel() : nullptr;
 }
 
+IDevicePanel* CTQN29Device::pcGetDevicePanel() const
+{
+    return pcFamilyPanel();
+}
+
 void CTQN29Device::vBuildControlPanel()
 {
     if (m_pControlPanel)

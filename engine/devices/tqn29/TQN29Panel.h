@@ -6,7 +6,7 @@
 //
 // Every operation may be called from any thread: the panel hands its work to the main thread.
 
-#include "devices/common/DevicePanel.h"
+#include "core/DevicePanel.h"
 
 class ITQN29Panel : public IDevicePanel
 {

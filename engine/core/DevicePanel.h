@@ -2,7 +2,8 @@
 // What a device engine needs of its family's control panel, whatever the family. The panel is an
 // interface class that the engine cannot include: it implements this interface (or the family's
 // own, which derives from it) next to its CBaseControlPanel base, and the family's interface
-// services (IDeviceUIServices) build it for a device.
+// services (IDeviceUIServices) build it for a device. It lives beside CDevice, which reaches its
+// panel through it (CDevice::pcGetDevicePanel).
 //
 // The device owns the panel and deletes it through this interface. Every operation here only
 // changes panel state and may be called from the comms thread; redraws are asked for with
@@ -31,6 +32,12 @@ public:
 
     // Lays the panel out again at its current size (after the lock options changed what it shows).
     virtual void vRelayout() {}
+
+    // The device's settings changed wholesale behind the panel's controls (the device asks with
+    // CDevice::vRebuildPanelCurves): every graph and thumbnail that draws a curve from the settings
+    // builds it again, as a redraw alone keeps the curves built before. A panel without curves keeps
+    // this default, which does nothing.
+    virtual void vRebuildCurves() {}
 
     // The pop-up lists a panel may open over its views: the module library and the measurement
     // program's list. A panel without them shows neither.
