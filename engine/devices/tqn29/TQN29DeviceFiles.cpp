@@ -227,11 +227,9 @@ void vApplyTQN29Settings(CTQN29Device& d, const TQN29DeviceMemoryInfo& sRecord,
         d.m_sDeviceInfo.ucActivePreset = 0;
     }
     d.vForgetUndoSteps();
-    if (ITQN29Panel* pcPanel = d.pcFamilyPanel())
-    {
-        pcPanel->vSetChannelControlsDirty();
+    d.vRebuildPanelCurves();
+    if (d.pcFamilyPanel())
         d.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
-    }
 }
 
 } // namespace
@@ -397,8 +395,7 @@ bool CTQN29Device::bLoadOutputChannelFile(uint32_t ulOutput, const std::wstring&
         return false;
     }
     vForgetUndoSteps();
-    if (ITQN29Panel* pcPanel = pcFamilyPanel())
-        pcPanel->vSetChannelControlsDirty();
+    vRebuildPanelCurves();
     vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
     return true;
 }

@@ -48,7 +48,7 @@ void CTQN29Device::vSetLinking(const uint32_t* pulMasks)
     if (ITQN29Panel* pcPanel = pcFamilyPanel())
     {
         pcPanel->vSetView(pcPanel->nGetView());
-        pcPanel->vSetChannelControlsDirty();
+        vRebuildPanelCurves();
         vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
     }
     if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)

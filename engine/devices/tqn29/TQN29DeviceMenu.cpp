@@ -170,8 +170,7 @@ void CTQN29Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulOutput)
     };
     const auto fnRedraw = [&](uint32_t ulMessage)
     {
-        if (ITQN29Panel* pcPanel = pcFamilyPanel())
-            pcPanel->vSetChannelControlsDirty();
+        vRebuildPanelCurves();
         vMessagePanel(ulMessage);
     };
     switch (ulTag)
@@ -448,8 +447,7 @@ void CTQN29Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulParts)
     }
     m_sDeviceInfo.ucActivePreset = 0;
     vForgetUndoSteps();
-    if (ITQN29Panel* pcPanel = pcFamilyPanel())
-        pcPanel->vSetChannelControlsDirty();
+    vRebuildPanelCurves();
     vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 
@@ -489,7 +487,6 @@ void CTQN29Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceCha
         m_aulEQBypassBandMask[b] = ulBypassMask;
         vQueueSections(*this, {static_cast<int32_t>(6 + b / 4)});
     }
-    if (ITQN29Panel* pcPanel = pcFamilyPanel())
-        pcPanel->vSetChannelControlsDirty();
+    vRebuildPanelCurves();
     vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }

@@ -182,11 +182,9 @@ bool CTQN29Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t 
                 vAddCommsMessage(p);
     }
 
+    vRebuildPanelCurves();
     if (ITQN29Panel* pcPanel = pcFamilyPanel())
-    {
-        pcPanel->vSetChannelControlsDirty();
         pcPanel->vSetView(pcPanel->nGetView());
-    }
     vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
     // Peers read the device's settings again.
     if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)

@@ -60,8 +60,7 @@ void CTQN29DevicePresets::vRecallFromPanel(uint32_t ulPreset)
         }
         m_cDevice.m_bSuppressPresetModified = false;
     }
-    if (ITQN29Panel* pcPanel = m_cDevice.pcFamilyPanel())
-        pcPanel->vSetChannelControlsDirty();
+    m_cDevice.vRebuildPanelCurves();
     m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 

@@ -171,11 +171,9 @@ void CTQN29Device::vResetCurrentSettings()
         m_sDeviceInfo.ucActivePreset = 0;
     }
     vForgetUndoSteps();
-    if (ITQN29Panel* pcPanel = pcFamilyPanel())
-    {
-        pcPanel->vSetChannelControlsDirty();
+    vRebuildPanelCurves();
+    if (pcFamilyPanel())
         vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
-    }
 }
 
 CXPString CTQN29Device::strGetPresetName(uint32_t ulSlot) const

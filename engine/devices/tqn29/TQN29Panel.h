@@ -17,8 +17,6 @@ public:
     virtual void vUpdateSmaartControl() = 0;
     // In-place rename of the selected preset in the preset list.
     virtual void vStartPresetRename() = 0;
-    // The curves and values of the channel controls are built again when next drawn.
-    virtual void vSetChannelControlsDirty() = 0;
     // The contact inputs' preset lists are filled again from the preset names.
     virtual void vUpdatePresetComboBoxes() = 0;
 };

@@ -113,7 +113,7 @@ public:
     void vSetMeasurementShown(bool bShown) override;
     void vUpdateSmaartControl() override;
     void vStartPresetRename() override;
-    void vSetChannelControlsDirty() override;
+    void vRebuildCurves() override;
     void vUpdatePresetComboBoxes() override;
     // Every EQ graph takes the rate; the crossovers offer their 48 dB types; laid out again.
     void vSetSampleRate(uint32_t ulRate);
@@ -244,7 +244,7 @@ private:
     void vShowSystemView(bool bShow);
     void vShowRestrictedView(bool bShow);
     void vSetSampleRateOnMain(uint32_t ulRate);
-    void vSetChannelControlsDirtyOnMain();
+    void vRebuildCurvesOnMain();
     void vUpdatePresetComboBoxesOnMain();
 
     // Layout pieces (TQN29ControlPanelLayout.cpp).

@@ -58,7 +58,7 @@ void CTQN29ControlPanel::vResize(const CXPRect& R)
     vLayoutRestricted(R);
     const int32_t W = R.right - R.left, H = R.bottom - R.top;
     if (W != m_cViewSize.x || H != m_cViewSize.y)
-        vSetChannelControlsDirtyOnMain();
+        vRebuildCurvesOnMain();
     CFamilyControlPanel::vResize(R);
 }
 

@@ -105,12 +105,12 @@ void CTQN29ControlPanel::vStartPresetRename()
         });
 }
 
-void CTQN29ControlPanel::vSetChannelControlsDirty()
+void CTQN29ControlPanel::vRebuildCurves()
 {
-    vCallOnMainThread([this]() { vSetChannelControlsDirtyOnMain(); });
+    vCallOnMainThread([this]() { vRebuildCurvesOnMain(); });
 }
 
-void CTQN29ControlPanel::vSetChannelControlsDirtyOnMain()
+void CTQN29ControlPanel::vRebuildCurvesOnMain()
 {
     for (uint32_t o = 0; o < m_ulOutputs; ++o)
     {

@@ -441,7 +441,7 @@ TEST_F(TQN29PanelTest, CallsFromAnotherThreadRunOnTheMainThreadAndNotOnAGonePane
             p.vSetView(P::VIEW_MATRIX);
             p.vSelectChannel(4);
             p.vUpdatePresetComboBoxes();
-            p.vSetChannelControlsDirty();
+            p.vRebuildCurves();
         })
         .join();
     // Nothing has touched the controls off the main thread.
