@@ -254,8 +254,7 @@ public:
     // another method. What the view and channel buttons show (pressed or not).
     bool bExecutePanelCommand(const CParamValue& cValue);
     CParamValue cGetPanelValue(const ParamRef& cRef) const;
-    // The panel follows replaced filter and compressor settings, and the sample rate.
-    void vInvalidatePanelGraphs();
+    // The panel follows the sample rate.
     void vUpdatePanelSampleRate();
     // Queues 122 with the eight channel names.
     void vSendChannelNames();

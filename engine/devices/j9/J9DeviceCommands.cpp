@@ -63,7 +63,7 @@ void CJ9Device::vFollowHighPass(uint32_t ulChannel, bool bSend, bool bOnlyAutoma
 void CJ9Device::vRedrawPanel()
 {
     // Every caller may have replaced filter or compressor settings: the graphs are built again.
-    vInvalidatePanelGraphs();
+    vRebuildPanelCurves();
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())
         vPostOrSendPanelRedraw(pcGetCore(), pcPanel);
 }
@@ -284,7 +284,7 @@ void CJ9Device::vSetLinking(const uint8_t aucMasks[J9_NAME_SLOTS])
     fnCopyGroup(0, n, 0);
     fnCopyGroup(J9_FIRST_OUTPUT_SLOT, ulGetNumOutputs(), n);
     vQueueSections(0, true, true);
-    vInvalidatePanelGraphs();
+    vRebuildPanelCurves();
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())
         PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcPanel), 0);
 }

@@ -121,15 +121,6 @@ CParamValue CJ9Device::cGetPanelValue(const ParamRef& r) const
     return familyparams::cValueOf(r, PVT_ONOFF, ulOn);
 }
 
-void CJ9Device::vInvalidatePanelGraphs()
-{
-    if (IJ9Panel* pcPanel = m_pControlPanel.get())
-    {
-        pcPanel->vInvalidateEQGraphs();
-        pcPanel->vInvalidateCompressorGraphs();
-    }
-}
-
 void CJ9Device::vUpdatePanelSampleRate()
 {
     if (IJ9Panel* pcPanel = m_pControlPanel.get())

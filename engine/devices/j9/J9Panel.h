@@ -1,9 +1,8 @@
 #pragma once
 // What the J9 device engine needs of its control panel beyond what every family's panel gives
-// (IDevicePanel): the sample rate (the DEQ view exists at 48 kHz only), the graphs rebuilt after the
-// filter or compressor settings were replaced, and the preset list's in-place rename. The panel
-// (CJ9ControlPanel) implements it next to its CBaseControlPanel base; the family's interface
-// services build it for a device.
+// (IDevicePanel): the sample rate (the DEQ view exists at 48 kHz only) and the preset list's
+// in-place rename. The panel (CJ9ControlPanel) implements it next to its CBaseControlPanel base; the
+// family's interface services build it for a device.
 //
 // The device owns the panel and deletes it through this interface. Any thread may call these: the
 // panel hands its work to the main thread.
@@ -17,10 +16,6 @@ class IJ9Panel : public IDevicePanel
 public:
     // The output crossover types, the DEQ view button and the layout follow the rate.
     virtual void vSetSampleRate(uint32_t ulRate) = 0;
-    // Every channel's PEQ graph and EQ thumbnail builds its curves again when next drawn.
-    virtual void vInvalidateEQGraphs() = 0;
-    // Every input compressor graph rebuilds its transfer curve.
-    virtual void vInvalidateCompressorGraphs() = 0;
     // The preset list's in-place rename of the selected preset, on the Mixer view only.
     virtual void vBeginPresetRename() = 0;
 };

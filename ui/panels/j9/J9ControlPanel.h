@@ -102,8 +102,9 @@ public:
     }
     void vRelayout() override;
     void vSetSampleRate(uint32_t ulRate) override;
-    void vInvalidateEQGraphs() override;
-    void vInvalidateCompressorGraphs() override;
+    // Every channel's PEQ graph and EQ thumbnail and the DEQ graph build their curves again when
+    // next drawn; every input compressor graph rebuilds its transfer curve now.
+    void vRebuildCurves() override;
     void vBeginPresetRename() override;
 
     // ---- Views (J9ControlPanelViews.cpp), main thread

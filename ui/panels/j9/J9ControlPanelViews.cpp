@@ -55,7 +55,7 @@ void CJ9ControlPanel::vSetSampleRate(uint32_t ulRate)
     vCallOnMainThread([this, ulRate]() { vSetSampleRateOnMain(ulRate); });
 }
 
-void CJ9ControlPanel::vInvalidateEQGraphs()
+void CJ9ControlPanel::vRebuildCurves()
 {
     vCallOnMainThread(
         [this]()
@@ -69,14 +69,6 @@ void CJ9ControlPanel::vInvalidateEQGraphs()
             }
             if (m_pcDEQGraph)
                 m_pcDEQGraph->vSetAllCurvesDirty();
-        });
-}
-
-void CJ9ControlPanel::vInvalidateCompressorGraphs()
-{
-    vCallOnMainThread(
-        [this]()
-        {
             for (uint32_t i = 0; i < m_ulInputs; ++i)
                 if (m_pcCompGraph[i])
                     m_pcCompGraph[i]->vCalculateCurve();
