@@ -481,12 +481,7 @@ void CRZ7DeviceCommands::vRecallSelectedPreset()
         }
         m_cDevice.m_bApplyingDeviceValues = false;
     }
-    if (IRZ7Panel* pcPanel = m_cDevice.pcFamilyPanel())
-    {
-        pcPanel->vSetEQCurvesDirty();
-        pcPanel->vSetDEQCurvesDirty();
-        pcPanel->vUpdateCompressorGraphs();
-    }
+    m_cDevice.vRebuildPanelCurves();
     m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 

@@ -50,12 +50,7 @@ void vCopyRZ7Output(CRZ7ProcObjSet& d, uint32_t ulTo, const CRZ7ProcObjSet& s, u
 
 void CRZ7Device::vRedrawCurvesAndPanel()
 {
-    if (IRZ7Panel* pcPanel = pcFamilyPanel())
-    {
-        pcPanel->vSetEQCurvesDirty();
-        pcPanel->vSetDEQCurvesDirty();
-        pcPanel->vUpdateCompressorGraphs();
-    }
+    vRebuildPanelCurves();
     vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 

@@ -70,6 +70,7 @@ enum ERZ7Refresh : uint32_t
     REFRESH_EQ = 1,
     REFRESH_DEQ = 2,
     REFRESH_COMPRESSORS = 4,
+    REFRESH_ALL = REFRESH_EQ | REFRESH_DEQ | REFRESH_COMPRESSORS, // the panel's every curve
 };
 
 // A paste onto one side: the parts of each channel, whether its name goes too, the blocks sent
@@ -89,11 +90,7 @@ SRZ7Paste cRZ7Paste(uint32_t ulTag)
     switch (ulTag)
     {
     case RZ7_MENU_PASTE_INPUT:
-        return {true,
-                RZ7Parts::PARTS_CHANNEL | LINK_PART_DEQ,
-                true,
-                {RECORD, 0, 1, 2},
-                REFRESH_EQ | REFRESH_DEQ | REFRESH_COMPRESSORS};
+        return {true, RZ7Parts::PARTS_CHANNEL | LINK_PART_DEQ, true, {RECORD, 0, 1, 2}, REFRESH_ALL};
     case RZ7_MENU_PASTE_INPUT_EQ:
         return {true, LINK_PART_EQ, false, {0, 1}, REFRESH_EQ};
     case RZ7_MENU_PASTE_INPUT_DEQ:
@@ -154,7 +151,9 @@ void CRZ7Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
     };
     const auto vRefresh = [&](uint32_t ulWhat)
     {
-        if (IRZ7Panel* pcPanel = pcFamilyPanel())
+        if (ulWhat == REFRESH_ALL)
+            vRebuildPanelCurves();
+        else if (IRZ7Panel* pcPanel = pcFamilyPanel())
         {
             if (ulWhat & REFRESH_EQ)
                 pcPanel->vSetEQCurvesDirty();
@@ -306,7 +305,7 @@ void CRZ7Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
         m_cDeviceInfo.ucActivePreset = 0;
         if (IRZ7Panel* pcPanel = pcFamilyPanel())
             pcPanel->vSetView(pcPanel->nGetView());
-        vRefresh(REFRESH_EQ | REFRESH_DEQ | REFRESH_COMPRESSORS);
+        vRefresh(REFRESH_ALL);
         vResync();
         return;
     }

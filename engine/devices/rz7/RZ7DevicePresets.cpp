@@ -187,12 +187,7 @@ void CRZ7DevicePresets::vResetCurrentSettings()
     }
     m_cDevice.vForgetUndoSteps();
     // Every channel's settings changed at once: the graphs build their curves again.
-    if (IRZ7Panel* pcPanel = m_cDevice.pcFamilyPanel())
-    {
-        pcPanel->vSetEQCurvesDirty();
-        pcPanel->vSetDEQCurvesDirty();
-        pcPanel->vUpdateCompressorGraphs();
-    }
+    m_cDevice.vRebuildPanelCurves();
     m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 

@@ -97,12 +97,8 @@ void CRZ7Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, c
 
     // 8. The panel shows the new state; undo starts again.
     if (IRZ7Panel* pcPanel = pcFamilyPanel())
-    {
         pcPanel->vSetView(pcPanel->nGetView());
-        pcPanel->vSetEQCurvesDirty();
-        pcPanel->vSetDEQCurvesDirty();
-        pcPanel->vUpdateCompressorGraphs();
-    }
+    vRebuildPanelCurves();
     vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
     pcCore->vClearUndoRedo();
     if (pcGetPlatformServices())

@@ -123,6 +123,8 @@ public:
     void vSetEQCurvesDirty() override;
     void vSetDEQCurvesDirty() override;
     void vUpdateCompressorGraphs() override;
+    // The three above, in that order.
+    void vRebuildCurves() override;
     void vStartPresetRename() override;
     void vUpdatePresetComboBoxes() override;
     // The EQ graphs' sample rate; the outputs' crossovers offer their 48 dB types.

@@ -340,6 +340,13 @@ void CRZ7ControlPanel::vUpdateCompressorGraphs()
         });
 }
 
+void CRZ7ControlPanel::vRebuildCurves()
+{
+    vSetEQCurvesDirty();
+    vSetDEQCurvesDirty();
+    vUpdateCompressorGraphs();
+}
+
 void CRZ7ControlPanel::vSetDEQCurvesDirty()
 {
     vCallOnMainThread(

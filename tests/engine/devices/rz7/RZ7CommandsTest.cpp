@@ -28,7 +28,7 @@ namespace
 class CRZ7CommandsPanel : public CRZ7StubPanel
 {
 public:
-    void vSetEQCurvesDirty() override { ++m_nCurveRebuilds; }
+    void vRebuildCurves() override { ++m_nCurveRebuilds; }
     void vUpdatePresetComboBoxes() override { ++m_nComboUpdates; }
 
     int m_nCurveRebuilds = 0;

@@ -32,8 +32,9 @@ public:
     void vSetEQCurvesDirty() override { ++m_nEQ; }
     void vSetDEQCurvesDirty() override { ++m_nDEQ; }
     void vUpdateCompressorGraphs() override { ++m_nCompressors; }
+    void vRebuildCurves() override { ++m_nRebuilds; }
 
-    int m_nEQ = 0, m_nDEQ = 0, m_nCompressors = 0;
+    int m_nEQ = 0, m_nDEQ = 0, m_nCompressors = 0, m_nRebuilds = 0;
 };
 
 class RZ7Menu : public ::testing::Test
@@ -96,7 +97,7 @@ TEST_F(RZ7Menu, AnInputPastesOntoTheInputsItsLinkByteNamesWithTheirNames)
     EXPECT_EQ(q[0].lMethod, CSectionTransfer::RECORD_BLOCK);
     for (uint32_t k = 1; k < 4; ++k)
         EXPECT_EQ(ulAt(q[k].payload.data(), 4), k - 1) << k; // blocks 0, 1, 2
-    EXPECT_EQ(m_cPanel.m_nCompressors, 1);
+    EXPECT_EQ(m_cPanel.m_nRebuilds, 1);
 
     // The EQ-only and DEQ-only pastes take their parts alone; an output paste holds no input.
     S.m_cInputPEQ[5 * 8 + 2].m_lGain = -200;
