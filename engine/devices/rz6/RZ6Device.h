@@ -120,8 +120,9 @@ public:
     IRZ6Panel* pcGetPanel() const { return m_pControlPanel.get(); }
     // Settings changed other than through the panel's own controls: the graphs named by ulCurves
     // (ERZ6PanelCurves bits) build their curves again, PEQ and thumbnails first, then DEQ, GEQ and
-    // the compressors. Nothing without a panel. Any thread (the panel queues the work to the main
-    // thread); the device's parts and file readers call it after each change, before the redraw.
+    // the compressors; all of them is the family base's vRebuildPanelCurves. Nothing without a
+    // panel. Any thread (the panel queues the work to the main thread); the device's parts and file
+    // readers call it after a change of some graphs' settings, before the redraw.
     void vRefreshPanelCurves(uint32_t ulCurves);
     // The panel's own commands (views, channel selection, the lists over the views, global EQ,
     // preset rename): true when the method is one of them. Nothing happens without a panel.

@@ -76,7 +76,7 @@ void CRZ6Device::vIncrementLoadProgress()
         return;
     // The read has ended (the channel records of vRequestAllSettings, or the presets of a fetch):
     // the panel draws what the unit holds, also where its window was closed while the records came.
-    vRefreshPanelCurves(RZ6_CURVES_ALL);
+    vRebuildPanelCurves();
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())
         vPostOrSendPanelMessage(m_pCore ? m_pCore : g_pCore, UIMSG_REDRAW_PANEL_ALL_2,
                                 reinterpret_cast<uint64_t>(pcPanel));

@@ -112,7 +112,7 @@ void CRZ6Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
     }
     m_cInfo.ucActivePreset = 0;
     vForgetUndoSteps();
-    vRefreshPanelCurves(RZ6_CURVES_ALL);
+    vRebuildPanelCurves();
     vPostOrSendPanelRedraw(m_pCore ? m_pCore : g_pCore, pcGetControlPanel());
 }
 
@@ -145,6 +145,6 @@ void CRZ6Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChann
             if (CCommsMessage* p = m_pcSync->pcBuildSectionMessage(0, lBlock))
                 vAddCommsMessage(p);
     }
-    vRefreshPanelCurves(RZ6_CURVES_ALL);
+    vRebuildPanelCurves();
     vPostOrSendPanelRedraw(m_pCore ? m_pCore : g_pCore, pcGetControlPanel());
 }

@@ -278,7 +278,7 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             vSendFIRSettingsOf(0);
         }
         // Names, links and locks came too: the view is built again.
-        vRefreshPanelCurves(RZ6_CURVES_ALL);
+        vRebuildPanelCurves();
         if (IRZ6Panel* pcPanel = pcGetPanel())
             pcPanel->vSetView(pcPanel->nGetView());
         vPostOrSendPanelRedraw(pcCore, pcGetControlPanel());

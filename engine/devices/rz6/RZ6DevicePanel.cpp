@@ -49,6 +49,11 @@ IDevicePanel* CRZ6Device::pcGetDevicePanel() const
 
 void CRZ6Device::vRefreshPanelCurves(uint32_t ulCurves)
 {
+    if (ulCurves == RZ6_CURVES_ALL)
+    {
+        vRebuildPanelCurves();
+        return;
+    }
     IRZ6Panel* pcPanel = pcGetPanel();
     if (!pcPanel)
         return;

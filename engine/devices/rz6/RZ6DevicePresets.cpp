@@ -146,7 +146,7 @@ void CRZ6DevicePresets::vResetCurrentSettings()
         m_cDevice.m_cInfo.ucActivePreset = 0;
     }
     m_cDevice.vForgetUndoSteps();
-    m_cDevice.vRefreshPanelCurves(RZ6_CURVES_ALL);
+    m_cDevice.vRebuildPanelCurves();
     vPostPanelRedraw();
 }
 
@@ -218,7 +218,7 @@ void CRZ6DevicePresets::vApplyRecall(uint32_t ulPreset, EMutes eMutes)
     }
     m_cDevice.vForgetUndoSteps();
     // Also for a recall the unit reports (comms thread): the panel queues the refresh.
-    m_cDevice.vRefreshPanelCurves(RZ6_CURVES_ALL);
+    m_cDevice.vRebuildPanelCurves();
     vPostPanelRedraw();
 }
 

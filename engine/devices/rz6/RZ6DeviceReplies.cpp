@@ -435,7 +435,7 @@ void CRZ6DeviceReplies::vHandlePresetUsed(uint32_t ulLength, const uint8_t* p)
     // while they came (only open panels follow each value).
     if (pcPanel())
     {
-        m_cDevice.vRefreshPanelCurves(RZ6_CURVES_ALL);
+        m_cDevice.vRebuildPanelCurves();
         vPostToPanel(UIMSG_REDRAW_PANEL_ALL);
     }
 }

@@ -73,7 +73,7 @@ void CRZ6Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t* pucLinks, c
     // undo starts again; peers read the device again.
     if (IRZ6Panel* pcPanel = pcGetPanel())
         pcPanel->vSetView(pcPanel->nGetView());
-    vRefreshPanelCurves(RZ6_CURVES_ALL);
+    vRebuildPanelCurves();
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())
         vPostOrSendPanelMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uint64_t>(pcPanel));
     pcCore->vClearUndoRedo();

@@ -59,7 +59,7 @@ void CRZ6Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
     if (!m_pcSync->bApplySettingsBlob(pBlob))
         return;
     // The panel's graphs draw the new settings: a redraw alone keeps their curves.
-    vRefreshPanelCurves(RZ6_CURVES_ALL);
+    vRebuildPanelCurves();
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())
         PostUIMessage(m_pCore ? m_pCore : g_pCore, UIMSG_REDRAW_PANEL_ALL,
                       reinterpret_cast<uintptr_t>(pcPanel), 0);

@@ -27,6 +27,7 @@ public:
     // After settings changed other than through the panel's own controls (pastes, recalls, files,
     // reads from the unit): every channel's PEQ graph and EQ thumbnail, the DEQ graph and the GEQ
     // graph build their curves again when next drawn; the input compressor curves are recomputed.
+    // A change of every graph's settings asks for the four at once (vRebuildCurves).
     virtual void vSetChannelControlsDirty() = 0;
     virtual void vSetDEQCurvesDirty() = 0;
     virtual void vSetGEQCurvesDirty() = 0;
@@ -40,5 +41,6 @@ enum ERZ6PanelCurves : uint32_t
     RZ6_CURVES_DEQ = 2,        // the DEQ graph
     RZ6_CURVES_GEQ = 4,        // the GEQ graph
     RZ6_CURVES_COMPRESSOR = 8, // the input compressor curves
+    // every graph (the family base's CDevice::vRebuildPanelCurves)
     RZ6_CURVES_ALL = RZ6_CURVES_PEQ | RZ6_CURVES_DEQ | RZ6_CURVES_GEQ | RZ6_CURVES_COMPRESSOR,
 };

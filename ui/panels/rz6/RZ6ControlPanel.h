@@ -134,6 +134,8 @@ public:
     void vSetDEQCurvesDirty() override;
     void vSetGEQCurvesDirty() override;
     void vUpdateCompressorGraphs() override;
+    // The four above, in that order.
+    void vRebuildCurves() override;
 
     // ---- Views and refreshes (RZ6ControlPanelViews.cpp), main thread
     // Binds the DEQ or GEQ view to a channel and stores the selection.

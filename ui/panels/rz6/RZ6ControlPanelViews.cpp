@@ -192,6 +192,14 @@ void CRZ6ControlPanel::vSetChannelControlsDirty()
         });
 }
 
+void CRZ6ControlPanel::vRebuildCurves()
+{
+    vSetChannelControlsDirty();
+    vSetDEQCurvesDirty();
+    vSetGEQCurvesDirty();
+    vUpdateCompressorGraphs();
+}
+
 void CRZ6ControlPanel::vUpdateCompressorGraphs()
 {
     vCallOnMainThread(

@@ -23,7 +23,8 @@ namespace
 using rz6test::CRecordingRZ6Panel;
 using RZ6RefreshCalls = std::vector<std::string>;
 
-const RZ6RefreshCalls kRZ6RefreshAll{"PEQ", "DEQ", "GEQ", "compressor"};
+// Every graph at once, through the family base.
+const RZ6RefreshCalls kRZ6RefreshAll{"all curves"};
 
 class RZ6PanelRefresh : public rz6test::CRZ6CoreFixture
 {
@@ -81,7 +82,7 @@ TEST_F(RZ6PanelRefresh, EveryChangeOfSettingsRefreshesTheGraphsItChanged)
         {"Paste Output Channel EQ + Xover Only", fnMenu(4, 9), fnMenu(11, 5), {"PEQ"}},
         // A paste with nothing of its kind copied still refreshes, as it still sends its blocks.
         {"Paste Input Channel EQ Only, an output copied", fnMenu(4, 9), fnMenu(9, 3), {"PEQ"}},
-        {"Paste Device", fnMenu(5, 0), fnMenu(8, 0), {"PEQ", "DEQ", "GEQ", "compressor", "view 0"}},
+        {"Paste Device", fnMenu(5, 0), fnMenu(8, 0), {"all curves", "view 0"}},
         {"Paste Device from a K37",
          [this](CRZ6Device&)
          {
@@ -91,7 +92,7 @@ TEST_F(RZ6PanelRefresh, EveryChangeOfSettingsRefreshesTheGraphsItChanged)
              m_pcCore->m_cK37Copy.ulState = K37_COPY_DEVICE;
          },
          fnMenu(8, 0),
-         {"PEQ", "DEQ", "GEQ", "compressor", "view 0"}},
+         {"all curves", "view 0"}},
         // The matrix has no curves.
         {"Mute Whole Matrix", fnNothing, fnMenu(13, 4), {}},
         // Presets.
@@ -150,7 +151,7 @@ TEST_F(RZ6PanelRefresh, EveryChangeOfSettingsRefreshesTheGraphsItChanged)
              const std::array<uint8_t, 16> aucLinks = aucSelfLinks();
              d.vApplyRoutingWizard(1, aucLinks.data(), XoverInfo{}, false, true);
          },
-         {"view 0", "PEQ", "DEQ", "GEQ", "compressor"}},
+         {"view 0", "all curves"}},
         // Reads from the unit: the channel records of a fetch (going online with Get) come before
         // its preset-used table; those of a read of every channel are counted to their end.
         {"Get: the fetch's preset-used table", [](CRZ6Device& d) { d.vSyncSettings(0); },

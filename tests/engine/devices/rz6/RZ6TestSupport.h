@@ -27,8 +27,9 @@ public:
 };
 
 // An RZ6 panel that records what the device asks it to refresh, in order: "PEQ" (every channel's PEQ
-// graph and EQ thumbnail), "DEQ", "GEQ", "compressor", and "view N" when a view is set. It has no base
-// panel, so that no interface message names it. pcInstall gives it to a device, which owns it.
+// graph and EQ thumbnail), "DEQ", "GEQ", "compressor", "all curves" (the family base's rebuild of
+// every graph), and "view N" when a view is set. It has no base panel, so that no interface message
+// names it. pcInstall gives it to a device, which owns it.
 class CRecordingRZ6Panel : public IRZ6Panel
 {
 public:
@@ -60,6 +61,7 @@ public:
     void vSetDEQCurvesDirty() override { m_vecCalls.push_back("DEQ"); }
     void vSetGEQCurvesDirty() override { m_vecCalls.push_back("GEQ"); }
     void vUpdateCompressorGraphs() override { m_vecCalls.push_back("compressor"); }
+    void vRebuildCurves() override { m_vecCalls.push_back("all curves"); }
 
     // The calls recorded so far, taken out.
     std::vector<std::string> vecTakeCalls() { return std::exchange(m_vecCalls, {}); }
