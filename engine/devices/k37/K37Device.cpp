@@ -578,14 +578,10 @@ void CK37Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
         vQueueSettings(0);
     }
     m_sDeviceInfo.m_ucPresetFlags = 0;
+    vRebuildPanelCurves();
     if (m_pcControlPanel)
-    {
-        m_pcControlPanel->vInvalidateEQGraphs();
-        m_pcControlPanel->vInvalidateMatrixEQGraph();
-        m_pcControlPanel->vInvalidateCompressorGraphs();
         PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
                       0);
-    }
 }
 
 void CK37Device::vSyncSettings(uint32_t ulMode)

@@ -435,12 +435,7 @@ void CK37Device::vRecallSelectedPreset(bool bSend)
     }
 
     m_sDeviceInfo.m_ucPresetFlags = static_cast<uint8_t>(n + 1);
-    if (m_pcControlPanel)
-    {
-        m_pcControlPanel->vInvalidateEQGraphs();
-        m_pcControlPanel->vInvalidateMatrixEQGraph();
-        m_pcControlPanel->vInvalidateCompressorGraphs();
-    }
+    vRebuildPanelCurves();
     vRedrawPanel();
 }
 

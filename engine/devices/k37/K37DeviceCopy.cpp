@@ -161,13 +161,9 @@ void CK37Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
     // No preset is active any more, nor modified.
     m_sDeviceInfo.m_ucPresetFlags = 0;
     vForgetUndoSteps();
+    vRebuildPanelCurves();
     if (m_pcControlPanel)
-    {
-        m_pcControlPanel->vInvalidateEQGraphs();
-        m_pcControlPanel->vInvalidateMatrixEQGraph();
-        m_pcControlPanel->vInvalidateCompressorGraphs();
         vRedrawPanel();
-    }
 }
 
 void CK37Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChannel, uint32_t ulTargetChannel,
@@ -213,13 +209,9 @@ void CK37Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChann
             if (CCommsMessage* p = pcBuildSectionMessage(0, lSection))
                 vAddCommsMessage(p);
     }
+    vRebuildPanelCurves();
     if (m_pcControlPanel)
-    {
-        m_pcControlPanel->vInvalidateEQGraphs();
-        m_pcControlPanel->vInvalidateMatrixEQGraph();
-        m_pcControlPanel->vInvalidateCompressorGraphs();
         vRedrawPanel();
-    }
 }
 
 void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
@@ -250,12 +242,17 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
     {
         if (!m_pcControlPanel)
             return;
-        if (bEQ)
-            m_pcControlPanel->vInvalidateEQGraphs();
-        if (bMatrixEQ)
-            m_pcControlPanel->vInvalidateMatrixEQGraph();
-        if (bCompressor)
-            m_pcControlPanel->vInvalidateCompressorGraphs();
+        if (bEQ && bMatrixEQ && bCompressor)
+            vRebuildPanelCurves(); // every graph
+        else
+        {
+            if (bEQ)
+                m_pcControlPanel->vInvalidateEQGraphs();
+            if (bMatrixEQ)
+                m_pcControlPanel->vInvalidateMatrixEQGraph();
+            if (bCompressor)
+                m_pcControlPanel->vInvalidateCompressorGraphs();
+        }
         if (bViewAgain)
             m_pcControlPanel->vSetView(m_pcControlPanel->nGetView());
         vRedrawPanel();

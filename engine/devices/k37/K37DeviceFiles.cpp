@@ -427,14 +427,10 @@ void CK37Device::vApplyLoadedSettings(const K37DeviceMemoryInfo& sRecord, const 
     // The current settings no longer match a preset.
     m_sDeviceInfo.m_ucPresetFlags = 0;
     vForgetUndoSteps();
+    vRebuildPanelCurves();
     if (m_pcControlPanel)
-    {
-        m_pcControlPanel->vInvalidateEQGraphs();
-        m_pcControlPanel->vInvalidateMatrixEQGraph();
-        m_pcControlPanel->vInvalidateCompressorGraphs();
         SendUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
                       0);
-    }
 }
 
 // ---- Output-channel file ---------------------------------------------------------------------------

@@ -276,13 +276,9 @@ void CK37Device::vResetCurrentSettings()
     }
     m_sDeviceInfo.m_ucPresetFlags = 0;
     vForgetUndoSteps();
+    vRebuildPanelCurves();
     if (m_pcControlPanel)
-    {
-        m_pcControlPanel->vInvalidateEQGraphs();
-        m_pcControlPanel->vInvalidateMatrixEQGraph();
-        m_pcControlPanel->vInvalidateCompressorGraphs();
         vRedrawPanel();
-    }
 }
 
 void CK37Device::vRunRoutingDialog()

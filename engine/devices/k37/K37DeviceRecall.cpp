@@ -87,14 +87,10 @@ void CK37Device::vApplyPresetRecall(uint32_t ulPreset)
     // Whoever recalled it, here or on the unit's front panel.
     vForgetUndoSteps();
 
+    vRebuildPanelCurves();
     if (m_pcControlPanel)
-    {
-        m_pcControlPanel->vInvalidateEQGraphs();
-        m_pcControlPanel->vInvalidateMatrixEQGraph();
-        m_pcControlPanel->vInvalidateCompressorGraphs();
         PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()),
                       0);
-    }
 }
 
 CXPString CK37Device::strGetChannelName(uint32_t ulChannel)

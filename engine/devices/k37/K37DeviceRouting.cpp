@@ -117,9 +117,7 @@ void CK37Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t* ucLinks, co
     if (m_pcControlPanel)
     {
         m_pcControlPanel->vSetView(m_pcControlPanel->nGetView());
-        m_pcControlPanel->vInvalidateEQGraphs();
-        m_pcControlPanel->vInvalidateMatrixEQGraph();
-        m_pcControlPanel->vInvalidateCompressorGraphs();
+        vRebuildPanelCurves();
         PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
     }
 

@@ -101,6 +101,8 @@ public:
     void vInvalidateEQGraphs() override;
     void vInvalidateMatrixEQGraph() override { vInvalidateDEQGraph(); }
     void vInvalidateCompressorGraphs() override;
+    // The three above, in that order.
+    void vRebuildCurves() override;
     void vShowEQBandCurves(bool bShow) override { vShowOverlayCurves(bShow); }
     void vBeginPresetRename() override;
     void vRelayout() override;

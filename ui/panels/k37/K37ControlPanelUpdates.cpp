@@ -167,6 +167,13 @@ void CK37ControlPanel::vInvalidateEQGraphs()
         });
 }
 
+void CK37ControlPanel::vRebuildCurves()
+{
+    vInvalidateEQGraphs();
+    vInvalidateMatrixEQGraph();
+    vInvalidateCompressorGraphs();
+}
+
 void CK37ControlPanel::vInvalidateDEQGraph()
 {
     vCallOnMainThread([this]() { m_pcDEQGraph->vSetAllCurvesDirty(); });

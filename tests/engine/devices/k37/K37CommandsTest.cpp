@@ -788,7 +788,7 @@ TEST_F(K37Commands, RecallMirrorsThePresetAndMutesOutputsThroughTheCore)
     EXPECT_EQ(dev().m_sCurrentMemoryInfo.strGetName().m_strString, "Show");
     EXPECT_TRUE(dev().m_vecPresetModified.empty());
     EXPECT_FALSE(dev().m_bApplyingReadBack);
-    EXPECT_GE(panel().m_nEQInvalidations, 1);
+    EXPECT_GE(panel().m_nCurveRebuilds, 1);
 
     // Without the mute option the outputs keep the preset's mutes.
     vClearQueue();

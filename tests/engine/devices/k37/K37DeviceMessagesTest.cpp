@@ -599,7 +599,7 @@ TEST_F(K37MessagesTest, RecallReportMirrorsThePresetByItsOptions)
         EXPECT_EQ(cur.m_cChannelGain[4 + o].m_ucFlags & 1, 1) << o;
     EXPECT_EQ(m_pDevice->strGetChannelName(0).sGetString(), "Piano");
     EXPECT_EQ(m_pDevice->nGetActivePreset(), 6);
-    EXPECT_EQ(m_pPanel->m_nEQInvalidations, 1);
+    EXPECT_EQ(m_pPanel->m_nCurveRebuilds, 1);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_ALL), 1u);
 
     // Unused or unknown slots: nothing.

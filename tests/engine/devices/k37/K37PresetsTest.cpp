@@ -189,9 +189,7 @@ TEST_F(K37Presets, ResetMutesTheOutputsAndSendsEverySection)
     EXPECT_EQ(k37().m_bEQBypassed[4], 0);
     EXPECT_EQ(k37().m_ulBypassedBands[4], 0u);
     EXPECT_EQ(k37().m_sDeviceInfo.m_ucPresetFlags, 0);
-    EXPECT_EQ(k37Panel().m_nEQInvalidations, 1);
-    EXPECT_EQ(k37Panel().m_nMatrixInvalidations, 1);
-    EXPECT_EQ(k37Panel().m_nCompressorInvalidations, 1);
+    EXPECT_EQ(k37Panel().m_nCurveRebuilds, 1);
 
     const std::vector<CQueued> q = vecK37Queue();
     ASSERT_EQ(q.size(), 5u);

@@ -146,9 +146,7 @@ TEST_F(K37RoutingApplyTest, EveryOutputIsMutedAndTheRecordSentWithNamesAndLinks)
 
     // The panel shows its view again with fresh graphs, and is redrawn.
     EXPECT_EQ(pPanel->m_vecViewsSet.back(), 1);
-    EXPECT_EQ(pPanel->m_nEQInvalidations, 1);
-    EXPECT_EQ(pPanel->m_nMatrixInvalidations, 1);
-    EXPECT_EQ(pPanel->m_nCompressorInvalidations, 1);
+    EXPECT_EQ(pPanel->m_nCurveRebuilds, 1);
     EXPECT_GE(m_cPlatform.nCount(UIMSG_REDRAW_PANEL_ALL_2), 1u);
 }
 

@@ -349,8 +349,6 @@ TEST(K37DeviceArchive, SettingsBlobCarriesCurrentSettingsToAnotherDevice)
         {125, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}};
     EXPECT_EQ(vecMethodAndIndex(vecQueued(*target)), expected);
     auto* panel = static_cast<CFakeK37Panel*>(target->pcGetPanel());
-    EXPECT_EQ(panel->m_nEQInvalidations, 1);
-    EXPECT_EQ(panel->m_nMatrixInvalidations, 1);
-    EXPECT_EQ(panel->m_nCompressorInvalidations, 1);
+    EXPECT_EQ(panel->m_nCurveRebuilds, 1);
     EXPECT_EQ(platform.nCount(UIMSG_REDRAW_PANEL_ALL), 1u);
 }

@@ -63,6 +63,7 @@ public:
     void vInvalidateEQGraphs() override { ++m_nEQInvalidations; }
     void vInvalidateMatrixEQGraph() override { ++m_nMatrixInvalidations; }
     void vInvalidateCompressorGraphs() override { ++m_nCompressorInvalidations; }
+    void vRebuildCurves() override { ++m_nCurveRebuilds; }
     void vShowEQBandCurves(bool) override {}
     void vBeginPresetRename() override {}
 
@@ -75,6 +76,7 @@ public:
     int m_nEQInvalidations = 0;
     int m_nMatrixInvalidations = 0;
     int m_nCompressorInvalidations = 0;
+    int m_nCurveRebuilds = 0; // every graph at once, through the family base
 };
 
 class CFakeK37UIServices : public IK37UIServices
