@@ -276,10 +276,8 @@ void CRZ8Device::vPasteInputChannel(uint32_t ulInput)
     }
     if (pcPanel)
     {
-        pcPanel->vInvalidateEQGraphs();
+        vRebuildPanelCurves();
         pcPanel->vSelectPEQBand(pcPanel->ulGetSelectedChannel(), -1, FILTER_GROUP_CHANNEL);
-        pcPanel->vInvalidateDEQGraph();
-        pcPanel->vInvalidateCompressorGraphs();
         pcPanel->vUpdateChannelNames();
         for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
             for (uint32_t k = 0; k < RZ8_SOURCES; ++k)
@@ -431,10 +429,8 @@ void CRZ8Device::vPasteDevice()
     if (pcPanel)
     {
         vRefreshControlPanel();
-        pcPanel->vInvalidateEQGraphs();
+        vRebuildPanelCurves();
         pcPanel->vSelectPEQBand(pcPanel->ulGetSelectedChannel(), -1, FILTER_GROUP_CHANNEL);
-        pcPanel->vInvalidateDEQGraph();
-        pcPanel->vInvalidateCompressorGraphs();
         pcPanel->vUpdateChannelNames();
         pcPanel->vUpdateModuleNames();
         pcPanel->vUpdateInputSourceMeters();

@@ -423,9 +423,7 @@ void CRZ8Device::vRefreshAfterSettingsLoad()
         pcPanel->vRebuildEQCurves(c);
         pcPanel->vSelectPEQBand(c, -1, FILTER_GROUP_CHANNEL);
     }
-    pcPanel->vInvalidateEQGraphs();
-    pcPanel->vInvalidateDEQGraph();
-    pcPanel->vInvalidateCompressorGraphs();
+    vRebuildPanelCurves();
     pcPanel->vUpdateChannelNames();
     pcPanel->vUpdateModuleNames();
     pcPanel->vUpdateInputSourceMeters();
@@ -491,13 +489,9 @@ void CRZ8Device::vApplyLockedPreset(const RZ8PresetInfo& cRecord, const CRZ8Chan
     m_cDeviceInfo.m_ucActivePresetFlags = 0;
     // The channel set came from the file: its outputs point at this device's limit records again.
     vApplyChannelLimits();
-    if (IRZ8Panel* pcPanel = m_pControlPanel.get())
-    {
-        pcPanel->vInvalidateEQGraphs();
-        pcPanel->vInvalidateDEQGraph();
-        pcPanel->vInvalidateCompressorGraphs();
+    vRebuildPanelCurves();
+    if (m_pControlPanel)
         vSendPanelMessage(UIMSG_REDRAW_PANEL_ALL);
-    }
 }
 
 bool CRZ8Device::bLoadLockedPresetFileNoPassword(const std::wstring& strPath)

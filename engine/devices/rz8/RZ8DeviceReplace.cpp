@@ -173,9 +173,7 @@ void CRZ8Device::vPasteDeviceSettings(uint32_t ulTarget)
             pcPanel->vUpdateChannelNames();
             pcPanel->vUpdateModuleNames();
             vRefillSourceCombosOfAllChannels();
-            pcPanel->vInvalidateEQGraphs();
-            pcPanel->vInvalidateDEQGraph();
-            pcPanel->vInvalidateCompressorGraphs();
+            vRebuildPanelCurves();
             pcPanel->vFillPresetCombos();
         }
         return;

@@ -84,9 +84,7 @@ void CRZ8Device::vResetCurrentSettings()
     }
     for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
         pcPanel->vUpdateFailoverIndicators(int32_t(i));
-    pcPanel->vInvalidateEQGraphs();
-    pcPanel->vInvalidateDEQGraph();
-    pcPanel->vInvalidateCompressorGraphs();
+    vRebuildPanelCurves();
     pcPanel->vUpdateChannelNames();
     pcPanel->vUpdateModuleNames();
     pcPanel->vUpdateInputSourceMeters();

@@ -100,7 +100,8 @@ public:
     virtual void vUpdateEdfFileButton() {}
     // The tool tips of the modules' information buttons follow the modules' information texts.
     virtual void vUpdateModuleToolTips() {}
-    // Graphs and lists recalculated after a paste replaced settings.
+    // Graphs and lists recalculated after a paste replaced settings; the three graphs' at once are
+    // the family base's vRebuildCurves.
     virtual void vInvalidateEQGraphs() {}
     virtual void vInvalidateDEQGraph() {}
     virtual void vInvalidateCompressorGraphs() {}

@@ -685,6 +685,8 @@ public:
     std::array<std::atomic<int32_t>, MAX_CHANNELS> m_anEQGraphHighlight{};
     void vInvalidateDEQGraph() override;
     void vInvalidateCompressorGraphs() override;
+    // The EQ graphs, the DEQ graph and the compressor graphs, in that order.
+    void vRebuildCurves() override;
     void vSetEQGraphSelectedBand(uint32_t ulChannel, int32_t lBand) override;
     void vRecalcFIRCurve(uint32_t ulChannel) override;
     // The own band count of channel 0-15 in the current settings (0 for any other).

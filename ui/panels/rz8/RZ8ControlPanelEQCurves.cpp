@@ -295,6 +295,13 @@ int32_t CRZ8ControlPanel::nGetEQGraphHighlight(int32_t nChannel) const
     return m_anEQGraphHighlight[size_t(nChannel)].load();
 }
 
+void CRZ8ControlPanel::vRebuildCurves()
+{
+    vInvalidateEQGraphs();
+    vInvalidateDEQGraph();
+    vInvalidateCompressorGraphs();
+}
+
 void CRZ8ControlPanel::vInvalidateCompressorGraphs()
 {
     vCallOnMainThread(
