@@ -238,6 +238,8 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             if (CCommsMessage* p = pcBuildSectionMessage(0, lSection))
                 vAddCommsMessage(p);
     };
+    // The graphs of what a paste took: the EQ graphs, the DEQ graph, the compressor graphs with the
+    // dynamic-EQ bands' graphs (which any paste of dynamic-EQ bands leaves stale).
     const auto vRefreshPanel = [&](bool bEQ, bool bMatrixEQ, bool bCompressor, bool bViewAgain)
     {
         if (!m_pcControlPanel)
@@ -339,7 +341,7 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             vPeerRefresh();
         }
         else
-            vRefreshPanel(ulTag == 9, ulTag == 10, false, false);
+            vRefreshPanel(ulTag == 9, ulTag == 10, ulTag == 10, false);
         return;
     }
 
@@ -376,9 +378,9 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
                 vQueueSections({K37_SECTION_OUTPUTS_1_4, K37_SECTION_OUTPUTS_5_8});
         }
         if (ulTag == 7)
-            vRefreshPanel(true, true, false, false);
+            vRefreshPanel(true, true, true, false);
         else
-            vRefreshPanel(ulTag == 11, ulTag == 12, false, false);
+            vRefreshPanel(ulTag == 11, ulTag == 12, ulTag == 12, false);
         vPeerRefresh();
         return;
     }

@@ -560,9 +560,9 @@ void CK37Device::vLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& 
 
 void CK37Device::vRefreshAfterOutputChannelFile()
 {
+    // The file holds the output's dynamic-EQ bands too: their graphs follow as well as the EQ ones.
+    vRebuildPanelCurves();
     if (!m_pcControlPanel)
         return;
-    m_pcControlPanel->vInvalidateEQGraphs();
-    m_pcControlPanel->vInvalidateMatrixEQGraph();
     SendUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
 }

@@ -553,7 +553,7 @@ TEST_F(K37Files, OutputChannelLoadFillsTheLinkedOutputs)
     {
         pOther->m_cCurrentSettings.m_cChannelGain[5].m_lGain = -50;
         const size_t nAlerts = m_cPlatform.vecAlerts().size();
-        const int nEQ = cPanel.m_nEQInvalidations, nMatrix = cPanel.m_nMatrixInvalidations;
+        const int nRebuilds = cPanel.m_nCurveRebuilds;
         m_cPlatform.vClearMessages();
         pOther->vLoadOutputChannelFile(5, strWrite("bad.k37opc", c.file));
         EXPECT_EQ(vecNewAlerts(nAlerts), std::vector<std::string>{c.pszAlert});
@@ -567,8 +567,7 @@ TEST_F(K37Files, OutputChannelLoadFillsTheLinkedOutputs)
             EXPECT_EQ(vecRedraws[0].ullData1,
                       uint64_t(reinterpret_cast<uintptr_t>(pOther->pcGetControlPanel())));
         }
-        EXPECT_EQ(cPanel.m_nEQInvalidations - nEQ, c.bRefreshed ? 1 : 0);
-        EXPECT_EQ(cPanel.m_nMatrixInvalidations - nMatrix, c.bRefreshed ? 1 : 0);
+        EXPECT_EQ(cPanel.m_nCurveRebuilds - nRebuilds, c.bRefreshed ? 1 : 0);
     }
 }
 

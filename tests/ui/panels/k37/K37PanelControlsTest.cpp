@@ -10,6 +10,7 @@
 #include "model/DEQObj.h"
 #include "model/EQCurveData.h"
 #include "model/FilterObj.h"
+#include "support/ScratchFileFolder.h"
 #include "ui/toolkit/CompGraphControl.h"
 #include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/EQButtonControl.h"
@@ -21,6 +22,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace k37panel;
 
@@ -265,6 +269,69 @@ TEST_F(K37PanelControlsTest, TheDynamicEQGraphFollowsTheSelectedChannelsBands)
     const int x = g.m_cRect.left + g.m_cGraphRect.left + static_cast<int>(it - vecSum.begin());
     const int y = static_cast<int>(g.m_cRect.top + g.dZeroLine() - *it * g.dPixelsPerDB());
     EXPECT_TRUE(bLight(cBrightestNear(img, x, y, 2))) << x << ", " << y;
+}
+
+// What a paste or an output-channel file puts in the shown channel's dynamic-EQ bands behind the
+// panel's controls reaches the bands' graphs: they draw the new curve, not the one they held.
+TEST_F(K37PanelControlsTest, DynamicEQBandGraphsDrawPastedAndLoadedBands)
+{
+    CK37Device& d = *m_pcDevice;
+    CK37ControlPanel& p = panel();
+    vResize(1280, 800);
+    vClick(p.m_pcDEQViewButton);
+    const std::wstring strFile = CScratchFileFolder(m_cPlatform).strPath("output.k37");
+    const auto fnMenu = [&d](uint32_t ulCopy, uint32_t ulFrom, uint32_t ulPaste, uint32_t ulTo)
+    {
+        return [=, &d]
+        {
+            d.vHandleDeviceMenuCommand(ulCopy, ulFrom);
+            d.vHandleDeviceMenuCommand(ulPaste, ulTo);
+        };
+    };
+    struct
+    {
+        const char* pszName;
+        uint32_t ulFrom, ulTo; // the channel whose first band differs, and the shown one that takes it
+        std::function<void()> fnTake;
+    } const aCases[] = {
+        {"Paste Input Channel DEQ", 1, 0, fnMenu(3, 1, 10, 0)},
+        {"Paste Output Channel", 5, 4, fnMenu(4, 5, 7, 4)},
+        {"Paste Output Channel DEQ", 5, 4, fnMenu(4, 5, 12, 4)},
+        {"Load Output Channel Settings", 5, 4,
+         [&]
+         {
+             d.vSaveOutputChannelFile(5, strFile);
+             d.vLoadOutputChannelFile(4, strFile);
+         }},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        // Both bands at work (a bypassed band draws flat); the source's with a lower threshold and ratio.
+        CDEQObj& cTo = *d.pcGetChannelDEQObject(c.ulTo, 0);
+        CDEQObj& cFrom = *d.pcGetChannelDEQObject(c.ulFrom, 0);
+        cTo.m_ucEnable = cFrom.m_ucEnable = 0;
+        cTo.m_lThreshold = 0;
+        cTo.m_ulRatio = 8;
+        cFrom.m_lThreshold = -2000;
+        cFrom.m_ulRatio = 2;
+        vClick(p.m_pcChannelSelectButton[c.ulTo]);
+        CCompGraphControl* pcGraph = c.ulTo < 4 ? p.m_pcInDEQCompGraph[0] : p.m_pcOutDEQCompGraph[0];
+        cRender();
+        const std::vector<CGfxPoint> vecBefore = pcGraph->vecGetCurvePoints();
+        ASSERT_FALSE(vecBefore.empty());
+
+        c.fnTake();
+        QCoreApplication::processEvents();
+        cRender();
+
+        ASSERT_EQ(cTo.m_ulRatio, 2u);
+        const std::vector<CGfxPoint>& vecAfter = pcGraph->vecGetCurvePoints();
+        ASSERT_EQ(vecAfter.size(), vecBefore.size());
+        const auto bSamePoint = [](const CGfxPoint& a, const CGfxPoint& b)
+        { return std::abs(a.y - b.y) < 1.0; };
+        EXPECT_FALSE(std::equal(vecAfter.begin(), vecAfter.end(), vecBefore.begin(), bSamePoint));
+    }
 }
 
 TEST_F(K37PanelControlsTest, DraggingADynamicEQHandleChangesTheSelectedChannelsBandAsOneUndoStep)
