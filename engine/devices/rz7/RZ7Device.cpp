@@ -403,7 +403,9 @@ CDeviceSettingsBlob* CRZ7Device::pcGetSettingsBlob()
 
 void CRZ7Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
 {
-    m_pcSync->bApplySettingsBlob(pBlob);
+    // The panel draws the snapshot's settings: a redraw alone keeps the curves of those before.
+    if (m_pcSync->bApplySettingsBlob(pBlob))
+        vRedrawCurvesAndPanel();
 }
 
 void CRZ7Device::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload)

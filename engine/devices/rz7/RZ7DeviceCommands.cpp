@@ -481,7 +481,6 @@ void CRZ7DeviceCommands::vRecallSelectedPreset()
         }
         m_cDevice.m_bApplyingDeviceValues = false;
     }
-    m_cDevice.vRebuildPanelCurves();
     m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 

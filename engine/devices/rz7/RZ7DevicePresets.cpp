@@ -96,6 +96,8 @@ void CRZ7DevicePresets::vApplyRecall(uint32_t ulPreset, bool bMuteHere)
         m_cDevice.m_cDeviceInfo.ucActivePreset = static_cast<uint8_t>(ulPreset + 1);
     }
     m_cDevice.vForgetUndoSteps();
+    // Whoever recalled it (the panel, the unit, a remote's page): the graphs draw the preset's curves.
+    m_cDevice.vRebuildPanelCurves();
     if (m_cDevice.pcFamilyPanel())
         m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }

@@ -264,6 +264,10 @@ CDeviceSettingsBlob* CTQN29Device::pcGetSettingsBlob()
 void CTQN29Device::vApplySettingsBlob(CDeviceSettingsBlob* pBlob)
 {
     m_pcSync->vApplySettingsBlob(pBlob);
+    // The panel draws the settings now current: a redraw alone keeps the curves of those before.
+    vRebuildPanelCurves();
+    if (pcFamilyPanel())
+        vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 
 void CTQN29Device::vRecallPreset(uint32_t ulPreset)

@@ -60,7 +60,6 @@ void CTQN29DevicePresets::vRecallFromPanel(uint32_t ulPreset)
         }
         m_cDevice.m_bSuppressPresetModified = false;
     }
-    m_cDevice.vRebuildPanelCurves();
     m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 
@@ -103,6 +102,8 @@ bool CTQN29DevicePresets::bCopyPreset(uint32_t ulPreset, bool bMuteHere)
         m_cDevice.m_sDeviceInfo.ucActivePreset = static_cast<uint8_t>(ulPreset + 1);
     }
     m_cDevice.vForgetUndoSteps();
+    // Whoever recalled it (the panel, the unit, a remote's page): the graphs draw the preset's curves.
+    m_cDevice.vRebuildPanelCurves();
     return true;
 }
 

@@ -5,7 +5,10 @@
 
 #include "RZ7PanelTestSupport.h"
 
+#include "devices/rz7/RZ7DevicePresets.h"
+#include "model/FilterObj.h"
 #include "platform/PanelHostView.h"
+#include "support/RecalledSettingsThumbnail.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -564,4 +567,21 @@ TEST_F(RZ7ViewsTest, TheOpenLibraryListIsDrawnOverTheOutputStrips)
         const QColor cPixel = img.pixelColor(x, y);
         EXPECT_LT(cPixel.red() + cPixel.green() + cPixel.blue(), 30) << pszName << " at " << x << "," << y;
     }
+}
+
+// A preset recalled, here or at the unit, and a snapshot applied change the inputs behind the panel's
+// controls: the strips' EQ thumbnails draw the new curves, not the ones they held.
+TEST_F(RZ7ViewsTest, TheStripsEQThumbnailsDrawRecalledSettings)
+{
+    panel().vSwitchView(P::VIEW_INPUTS);
+    // Input 4's third band lifted 12 dB.
+    vExpectThumbnailDrawsRecalledSettings<CRZ7ProcObjSet>(
+        *m_pcDevice, *panel().m_apcEQThumbButton[3], RZ7_METHOD_RECALL_PRESET,
+        [](CRZ7ProcObjSet& s)
+        {
+            CFilterObj& c = s.m_cInputPEQ[3 * RZ7_INPUT_PEQ_BANDS + 2];
+            c.m_lGain = 1200;
+            c.m_ucBypass = 0;
+        },
+        [this] { cRender(); });
 }

@@ -6,6 +6,9 @@
 
 #include "TQN29PanelTestSupport.h"
 
+#include "devices/tqn29/TQN29DevicePresets.h"
+#include "model/FilterObj.h"
+#include "support/RecalledSettingsThumbnail.h"
 #include "ui/panels/tqn29/TQN29PresetControl.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -457,4 +460,21 @@ TEST_F(TQN29PanelTest, CallsFromAnotherThreadRunOnTheMainThreadAndNotOnAGonePane
     delete pq;
     QCoreApplication::processEvents();
     EXPECT_EQ(p.nGetView(), P::VIEW_MATRIX);
+}
+
+// A preset recalled, here or at the unit, and a snapshot applied change the outputs behind the panel's
+// controls: the strips' EQ thumbnails draw the new curves, not the ones they held.
+TEST_F(TQN29PanelTest, TheStripsEQThumbnailsDrawRecalledSettings)
+{
+    vShow(P::VIEW_OUTPUTS_1_8);
+    // Output 3's third band lifted 12 dB.
+    vExpectThumbnailDrawsRecalledSettings<CTQN29ProcObjSet>(
+        *m_pcDevice, *panel().m_apcEQThumbnail[2], TQN29_METHOD_RECALL_PRESET,
+        [](CTQN29ProcObjSet& s)
+        {
+            CFilterObj& c = s.m_cPEQ[2 * TQN29_NUM_PEQ_BANDS + 2];
+            c.m_lGain = 1200;
+            c.m_ucBypass = 0;
+        },
+        [this] { cRender(); });
 }
