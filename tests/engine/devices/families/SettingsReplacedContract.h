@@ -3,7 +3,8 @@
 // whole (a preset recalled, here or on the unit; the current settings reset; a settings or channel file
 // loaded; a snapshot recalled; another device's settings pasted) leaves nothing to undo or redo. A
 // step recorded before it no longer describes what the unit holds: undoing it would send the unit one
-// value out of another state.
+// value out of another state. It also asks the device's panel for the curves of the new settings
+// (CDevice::vRebuildPanelCurves): a redraw alone draws the curves of the settings before.
 //
 // A family's contract type derives from family_contract::CSettingsReplacedFixture<device class, model>
 // (a headless platform for the files, devices of the model) and gives
@@ -13,6 +14,8 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DevicePanel.h"
+#include "core/DeviceSettingsBlob.h"
 #include "core/SystemSnapshot.h"
 #include "model/ModelObjectFactory.h"
 #include "model/UndoRedoObject.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,10 +37,44 @@ struct SSettingsReplacedCase
     std::string strName;
     // Prepares the device (a preset stored, a file saved) and answers the replacement to run.
     std::function<std::function<void()>(CDevice&)> fnPrepare;
+    // The replacement reaches settings that every graph draws: the panel builds all its curves again.
+    // A channel file of a family whose channels hold what only some graphs draw names those itself.
+    bool bEveryGraph = true;
 };
 
+// A panel that counts the device's asks for new curves (from any thread).
+class CCurveCountingPanel : public IDevicePanel
+{
+public:
+    CBaseControlPanel* pcGetBasePanel() override { return nullptr; }
+    bool bIsShown() const override { return false; }
+    void vSetView(int32_t) override {}
+    int32_t nGetView() const override { return 0; }
+    void vSelectChannel(uint32_t) override {}
+    uint32_t ulGetSelectedChannel() const override { return 0; }
+    void vRebuildCurves() override { ++m_nRebuilds; }
+
+    std::atomic<int> m_nRebuilds{0};
+};
+
+// A device of the family whose panel, as the family base reaches it, is a counting panel (the
+// family's own panel operations find no panel).
+template <class TDevice> class CCurveCountingDevice : public TDevice
+{
+public:
+    using TDevice::TDevice;
+    IDevicePanel* pcGetDevicePanel() const override { return &m_cPanel; }
+
+    mutable CCurveCountingPanel m_cPanel;
+};
+
+inline int nCurveRebuildsOf(const CDevice& d)
+{
+    return dynamic_cast<const CCurveCountingPanel&>(*d.pcGetDevicePanel()).m_nRebuilds.load();
+}
+
 // The family's side of the fixture: a headless platform whose folder takes the files, devices of the
-// model, and the makers of the cases.
+// model (their panels counting the asks for new curves), and the makers of the cases.
 template <class TDevice, int32_t MODEL> class CSettingsReplacedFixture : public ::testing::Test
 {
 protected:
@@ -44,7 +82,7 @@ protected:
 
     CDevice& dev(CCore& cCore)
     {
-        auto* p = new TDevice(&cCore, MODEL, ++m_lNextId, CXPString("Unit"));
+        auto* p = new CCurveCountingDevice<TDevice>(&cCore, MODEL, ++m_lNextId, CXPString("Unit"));
         cCore.vAddDevice(p, 0, false);
         return *p;
     }
@@ -59,6 +97,12 @@ protected:
                     fnPrepare(t);
                     return [&t, fnReplace] { fnReplace(t); };
                 }};
+    }
+    // A case whose settings only some of the panel's graphs draw (bEveryGraph).
+    static SSettingsReplacedCase cSomeGraphs(SSettingsReplacedCase c)
+    {
+        c.bEveryGraph = false;
+        return c;
     }
     // The device's settings saved to a file by fnSave and loaded again by fnLoad.
     SSettingsReplacedCase cFileCase(std::string strName,
@@ -161,6 +205,44 @@ TYPED_TEST_P(FamilySettingsReplaced, AnotherDevicesSettingsPastedLeaveNothingToU
     EXPECT_FALSE(cCore.bCanRedo());
 }
 
+TYPED_TEST_P(FamilySettingsReplaced, AsksThePanelForTheNewSettingsCurves)
+{
+    using family_contract::nCurveRebuildsOf;
+    CCore& cCore = *this->m_pcCore;
+    std::vector<family_contract::SSettingsReplacedCase> vecCases = this->vecSettingsReplacedCases();
+    vecCases.push_back({"another device's settings pasted",
+                        [this, &cCore](CDevice& d) -> std::function<void()>
+                        {
+                            CDevice& cSource = this->dev(cCore);
+                            return [&d, &cSource] { d.vCopySettingsFromDevice(&cSource, 0); };
+                        }});
+    // Nothing to run where the family keeps no settings in a snapshot.
+    vecCases.push_back({"a snapshot recalled",
+                        [&cCore](CDevice& d) -> std::function<void()>
+                        {
+                            cCore.vStoreNewSnapshot();
+                            cCore.m_ulSelectedSnapshot = uint32_t(cCore.m_vecSnapshots.size() - 1);
+                            for (const CDeviceSettingsBlob* p : cCore.m_vecSnapshots.back()->m_vecEntries)
+                                if (p && p->m_ulDeviceId == d.m_ulDeviceId)
+                                    return [&cCore] { cCore.vApplySnapshot(); };
+                            return nullptr;
+                        }});
+    for (const family_contract::SSettingsReplacedCase& c : vecCases)
+    {
+        SCOPED_TRACE(c.strName);
+        CDevice& d = this->dev(cCore);
+        const std::function<void()> fnReplace = c.fnPrepare(d);
+        if (!fnReplace || !c.bEveryGraph)
+            continue;
+        const int nBefore = nCurveRebuildsOf(d);
+
+        fnReplace();
+
+        EXPECT_GT(nCurveRebuildsOf(d), nBefore);
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(FamilySettingsReplaced, LeavesNothingToUndoOrRedo,
                             ASnapshotRecalledLeavesNothingToUndoOrRedo,
-                            AnotherDevicesSettingsPastedLeaveNothingToUndoOrRedo);
+                            AnotherDevicesSettingsPastedLeaveNothingToUndoOrRedo,
+                            AsksThePanelForTheNewSettingsCurves);

@@ -28,10 +28,12 @@ protected:
             cFileCase(
                 "a settings file loaded", [](Device& d, const std::wstring& p) { d.bSavePresetFile(p); },
                 [](Device& d, const std::wstring& p) { d.bLoadPresetFile(p); }),
-            cFileCase(
+            // An output's PEQ bands and crossovers, without the DEQ, GEQ and compressors of the inputs
+            // (RZ6PanelRefreshTest).
+            cSomeGraphs(cFileCase(
                 "an output-channel file loaded",
                 [](Device& d, const std::wstring& p) { d.bSaveOutputChannelFile(RZ6_NUM_INPUTS, p); },
-                [](Device& d, const std::wstring& p) { d.bLoadOutputChannelFile(RZ6_NUM_INPUTS, p); }),
+                [](Device& d, const std::wstring& p) { d.bLoadOutputChannelFile(RZ6_NUM_INPUTS, p); })),
         };
     }
 };

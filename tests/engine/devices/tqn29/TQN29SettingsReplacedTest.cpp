@@ -5,7 +5,9 @@
 #include "engine/devices/families/SettingsReplacedContract.h"
 
 #include "devices/tqn29/TQN29Device.h"
+#include "devices/tqn29/TQN29DevicePresets.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,13 @@ protected:
             cCase(
                 "a preset recalled", [](Device& d) { d.m_abPresetUsed[1] = 1; },
                 [](Device& d) { d.vRecallPreset(1); }),
+            cCase(
+                "a preset recalled on the unit", [](Device& d) { d.m_abPresetUsed[2] = 1; },
+                [](Device& d)
+                {
+                    const uint8_t aucPreset[4] = {2, 0, 0, 0};
+                    d.vHandleDeviceMessage(TQN29_METHOD_RECALL_PRESET, sizeof aucPreset, aucPreset);
+                }),
             cCase(
                 "the current settings reset", [](Device&) {}, [](Device& d) { d.vResetCurrentSettings(); }),
             cFileCase(
