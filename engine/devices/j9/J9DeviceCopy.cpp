@@ -379,7 +379,8 @@ float CJ9Device::fGetMeterLevel(uint32_t ulChannel)
 
 bool CJ9Device::bIsChannelClipping(uint32_t ulChannel)
 {
-    return fGetMeterLevel(ulChannel) > -1.0f;
+    // A channel the model lacks reads 0 dB; it never clips.
+    return ulChannel < ulGetNumChannels() && fGetMeterLevel(ulChannel) > -1.0f;
 }
 
 CXPRect CJ9Device::cGetSysMonItemRect(const CXPRect& rcTile)

@@ -163,6 +163,13 @@ TEST(J9Queries, InformationTextMetersAndTheMeterRectangle)
               "Firmware Version : 1.2.3.4\n");
     EXPECT_EQ(d.fGetMeterLevel(0), -200.0f);
     EXPECT_FALSE(d.bIsChannelClipping(0));
+    // Connected, a channel the model lacks reads 0 dB, yet never clips.
+    d.m_bConnected = true;
+    const uint32_t ulPast = d.ulGetNumChannels();
+    EXPECT_EQ(d.fGetMeterLevel(ulPast), 0.0f);
+    EXPECT_FALSE(d.bIsChannelClipping(ulPast));
+    EXPECT_FALSE(d.bIsChannelClipping(63));
+    d.m_bConnected = false;
 
     const CXPRect rc = d.cGetSysMonItemRect(CXPRect{100, 50, 400, 150});
     EXPECT_EQ(rc, (CXPRect{120, 60, 196, 120}));
