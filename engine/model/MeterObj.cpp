@@ -6,7 +6,7 @@ std::unique_ptr<CCommsMessage> CMeterObj::pcSetParameter(const CParamValue& cVal
     if (cRef.ulMthd == PROCOBJ_GET_ALL_METHOD)
         return pcCreateGetRequest(cRef);
     if (cRef.ulMthd == LEVEL)
-        m_lLevel = cValue.lValue;
+        vSetLevel(cValue.lValue);
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "devices/common/ParamValueMakers.h"
 #include "model/LimiterObj.h"
+#include "model/MeterObj.h"
 
 #include <cstdint>
 
@@ -82,4 +83,16 @@ CParamValue CDeviceRowValues::cIPAddress(const ParamRef& r, bool bEditing, const
 CParamValue CDeviceRowValues::cThresholdLine(const ParamRef& r, const CLimiterObj& cLimiter, int32_t lBelow)
 {
     return familyparams::cLevel(r, familyparams::lLevelInRange(int64_t(cLimiter.m_lThreshold) - lBelow));
+}
+
+CParamValue CDeviceRowValues::cMeter(const ParamRef& r, const CProcObj* pcMeter, bool bLive, int32_t lResting)
+{
+    if (!pcMeter)
+        return CParamValue();
+    if (!bLive)
+        return familyparams::cLevel(r, lResting);
+    const auto* pcLevel = dynamic_cast<const CMeterObj*>(pcMeter);
+    if (pcLevel && r.ulMthd == CMeterObj::LEVEL)
+        return familyparams::cLevel(r, pcLevel->lGetReading(lResting));
+    return pcMeter->cGetParameter(r);
 }

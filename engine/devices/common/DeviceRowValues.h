@@ -1,8 +1,8 @@
 #pragma once
 // Values of the device rows that families with stored presets and linked channels answer alike,
 // written once: the preset list, a preset's recall option, the active preset's name, the names of
-// linked channels, the address of the network editor and a level meter's threshold line. The family
-// hands in its own records.
+// linked channels, the address of the network editor, a level meter's threshold line and a meter's
+// reading. The family hands in its own records.
 
 #include "core/ParamValue.h"
 #include "foundation/XPString.h"
@@ -11,6 +11,7 @@
 #include <functional>
 
 class CLimiterObj;
+class CProcObj;
 
 class CDeviceRowValues
 {
@@ -43,4 +44,10 @@ public:
     // A level meter's threshold line: the limiter's threshold lBelow lower, kept inside the value's
     // range however far out a stored threshold lies.
     static CParamValue cThresholdLine(const ParamRef& r, const CLimiterObj& cLimiter, int32_t lBelow);
+    // A meter row's answer: lResting (the row's reading at rest: silence for a level, 0 for a gain
+    // reduction) unless bLive (the unit is connected and its meters run); then the level the unit
+    // reported into the meter (method 0), lResting while it has reported none, as the system
+    // monitor's tiles read it. Another method, or an object that is no meter, answers for itself;
+    // no object answers nothing.
+    static CParamValue cMeter(const ParamRef& r, const CProcObj* pcMeter, bool bLive, int32_t lResting);
 };

@@ -374,7 +374,7 @@ float CJ9Device::fGetMeterLevel(uint32_t ulChannel)
         return -200.0f;
     if (ulChannel >= ulGetNumChannels())
         return 0.0f;
-    return float(m_cCurrentSettings.m_cChannelMeter[ulChannel].m_lLevel) / 100.0f;
+    return float(m_cCurrentSettings.m_cChannelMeter[ulChannel].lGetReading(CMeterObj::SILENCE)) / 100.0f;
 }
 
 bool CJ9Device::bIsChannelClipping(uint32_t ulChannel)

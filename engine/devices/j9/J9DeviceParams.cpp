@@ -8,6 +8,7 @@
 #include "devices/j9/J9Device.h"
 
 #include "core/Core.h"
+#include "devices/common/DeviceRowValues.h"
 #include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
@@ -91,15 +92,12 @@ CParamValue cJ9ActivePresetName(CJ9Device& d, const ParamRef& r)
     return familyparams::cText(r, str);
 }
 
-// Meters of a unit that is not connected: levels at the bottom, gain reduction none.
+// Meters without a reading (a unit not connected, or none reported yet): levels at the bottom, gain
+// reduction none.
 CParamValue cJ9Meter(CDevice& d, const ParamRef& r, CProcObj* (*pfnObject)(CDevice&, const ParamRef&))
 {
-    CProcObj* pcMeter = pfnObject(d, r);
-    if (!pcMeter)
-        return CParamValue();
-    if (d.m_bConnected)
-        return pcMeter->cGetParameter(r);
-    return familyparams::cLevel(r, r.ulObj == 7 || r.ulObj == 10 ? J9_METER_SILENCE : 0);
+    return CDeviceRowValues::cMeter(r, pfnObject(d, r), d.m_bConnected,
+                                    r.ulObj == 7 || r.ulObj == 10 ? J9_METER_SILENCE : 0);
 }
 
 } // namespace

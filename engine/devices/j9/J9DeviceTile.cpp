@@ -246,7 +246,7 @@ CXPRect CJ9Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect
                        100.0f;
         const float fLevel = std::min(fCeiling, fGetMeterLevel(ch));
         const bool bFull =
-            m_bConnected && j < J9_MAX_OUTPUTS && m_cCurrentSettings.m_cLimiterMeter[j].m_lLevel < -50;
+            m_bConnected && j < J9_MAX_OUTPUTS && m_cCurrentSettings.m_cLimiterMeter[j].lGetReading(0) < -50;
         rUnion = cJ9Union(rUnion, cDrawTileMeter(pContext, CXPRect{x, lTop, x + iScale(8), lBottom}, bFull,
                                                  bFull || bMuted(ch), fLevel, fCeiling, fCeiling - 40.0f));
     }

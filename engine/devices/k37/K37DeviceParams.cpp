@@ -12,6 +12,7 @@
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
+#include "devices/common/DeviceRowValues.h"
 #include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/InOutObjectRows.h"
 #include "devices/common/LinkedChannelFanOut.h"
@@ -181,13 +182,12 @@ bool bK37GainLevelInRange(CDevice& d, const CParamValue& v)
     return bChangeKeepsInRange(k37Image(d).m_cChannelGain[c], v);
 }
 
-// No live meters without a connection: levels show the floor, gain reduction none.
+// No live meters without a connection, nor from a meter the unit has not reported into: levels show
+// the floor, gain reduction none.
 CParamValue cK37Meter(CDevice& d, const ParamRef& r, CProcObj& cMeter)
 {
-    if (d.m_bConnected)
-        return cMeter.cGetParameter(r);
     const bool bLevel = r.ulObj == K37_OBJ_LEVEL_METER || r.ulObj == K37_OBJ_DYNAMICS_METER;
-    return cLevel(r, bLevel ? METER_LEVEL_OFFLINE : 0);
+    return CDeviceRowValues::cMeter(r, &cMeter, d.m_bConnected, bLevel ? METER_LEVEL_OFFLINE : 0);
 }
 
 constexpr auto cDeviceRow = K37Rows::cDeviceRow;

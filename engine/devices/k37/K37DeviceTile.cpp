@@ -80,7 +80,8 @@ CXPRect CK37Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRec
     for (uint32_t i = 0; i < K37_NUM_INPUTS; ++i)
     {
         const bool bMuted = (s.m_cChannelGain[i].m_ucFlags & MUTE_FLAG) != 0;
-        float fLevel = bConnected ? s.m_cChannelMeter[i].m_lLevel / 100.0f : INPUT_OFFLINE_DB;
+        float fLevel =
+            bConnected ? s.m_cChannelMeter[i].lGetReading(CMeterObj::SILENCE) / 100.0f : INPUT_OFFLINE_DB;
         if (bMuted)
             fLevel = INPUT_OFFLINE_DB;
         const int32_t x = L + iScale(20 + 12 * static_cast<int32_t>(i));
@@ -102,8 +103,9 @@ CXPRect CK37Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRec
         const float t = cLine.ulValueType == PVT_EMPTY ? 0.0f
                                                        : std::clamp(static_cast<float>(cLine.lValue) / 100.0f,
                                                                     THRESHOLD_MIN_DB, THRESHOLD_MAX_DB);
-        const float fLevel = bConnected ? s.m_cChannelMeter[ch].m_lLevel / 100.0f : OUTPUT_OFFLINE_DB;
-        const bool bLimiting = bConnected && s.m_cLimiterMeter[o].m_lLevel < -50;
+        const float fLevel =
+            bConnected ? s.m_cChannelMeter[ch].lGetReading(CMeterObj::SILENCE) / 100.0f : OUTPUT_OFFLINE_DB;
+        const bool bLimiting = bConnected && s.m_cLimiterMeter[o].lGetReading(0) < -50;
         const bool bMuted = (s.m_cChannelGain[ch].m_ucFlags & MUTE_FLAG) != 0;
         const int32_t x = L + iScale(76 + 12 * static_cast<int32_t>(o));
         const CXPRect r = vDrawMeterBar(pContext, {x, y0, x + iScale(8), y1}, bLimiting, bMuted,

@@ -95,7 +95,9 @@ bool CRZ6Device::bIsChannelClipping(uint32_t ulChannel)
 {
     if (!m_bConnected || ulChannel >= ulGetNumInputs() + ulGetNumOutputs() || ulChannel >= RZ6_NUM_CHANNELS)
         return false;
-    return static_cast<float>(m_cCurrentProcObjs.m_cChannelMeter[ulChannel].m_lLevel) / 100.0f > -1.0f;
+    return static_cast<float>(m_cCurrentProcObjs.m_cChannelMeter[ulChannel].lGetReading(CMeterObj::SILENCE)) /
+               100.0f >
+           -1.0f;
 }
 
 CXPRect CRZ6Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea)
@@ -105,8 +107,9 @@ CXPRect CRZ6Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRec
     // The meter of a channel the model has, in dB; -200 for one it lacks.
     const auto fMeter = [&](uint32_t ch)
     {
-        return ch < ulChannels && ch < RZ6_NUM_CHANNELS ? s.m_cChannelMeter[ch].m_lLevel / 100.0f
-                                                        : RZ6_METER_OFF_DB;
+        return ch < ulChannels && ch < RZ6_NUM_CHANNELS
+                   ? s.m_cChannelMeter[ch].lGetReading(CMeterObj::SILENCE) / 100.0f
+                   : RZ6_METER_OFF_DB;
     };
     SInOutTileMeters m;
     m.ulInputs = RZ6_NUM_INPUTS;
@@ -123,6 +126,7 @@ CXPRect CRZ6Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRec
                                    CRZ6ParameterTable::OBJ_LEVEL_METER, 1, 0, 0});
         return static_cast<float>(cLine.lValue) / 100.0f;
     };
-    m.fnOutputLimiting = [&s](uint32_t o) { return s.m_cLimiterMeter[o].m_lLevel < RZ6_LIMITING_LEVEL; };
+    m.fnOutputLimiting = [&s](uint32_t o)
+    { return s.m_cLimiterMeter[o].lGetReading(0) < RZ6_LIMITING_LEVEL; };
     return cDrawInOutTileMeters(pContext, rcArea, m);
 }

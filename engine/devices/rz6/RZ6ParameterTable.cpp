@@ -408,12 +408,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
         {
             r = cRZ6ObjectRow(m.pszName, m.ulKinds, m.lObject, CT::ANY, 0, m.pfnObject, METER);
             r.fnGet = [pfn = m.pfnObject, lOffline = m.lOffline](CDevice& d, const ParamRef& ref)
-            {
-                CProcObj* pcMeter = pfn(d, ref);
-                if (!pcMeter)
-                    return CParamValue();
-                return d.bIsConnected() ? pcMeter->cGetParameter(ref) : PV::cLevel(ref, lOffline);
-            };
+            { return CDeviceRowValues::cMeter(ref, pfn(d, ref), d.bIsConnected(), lOffline); };
             t.vAdd(r);
         }
 

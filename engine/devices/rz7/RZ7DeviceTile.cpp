@@ -94,7 +94,9 @@ bool CRZ7Device::bIsChannelClipping(uint32_t ulChannel)
 {
     if (!m_bConnected || ulChannel >= RZ7_NUM_CHANNELS)
         return false;
-    return static_cast<float>(m_cCurrentProcObjs.m_cChannelMeter[ulChannel].m_lLevel) / 100.0f > -1.0f;
+    return static_cast<float>(m_cCurrentProcObjs.m_cChannelMeter[ulChannel].lGetReading(CMeterObj::SILENCE)) /
+               100.0f >
+           -1.0f;
 }
 
 bool CRZ7Device::bIsNotType511To514() const
@@ -112,9 +114,11 @@ CXPRect CRZ7Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRec
     m.bFireAlarm = m_ulFireAlarmMute != 0;
     m.bInputOverFromLevel = true;
     m.bShowMutes = true;
-    m.fnInputLevel = [&s](uint32_t i) { return s.m_cChannelMeter[i].m_lLevel / 100.0f; };
+    m.fnInputLevel = [&s](uint32_t i)
+    { return s.m_cChannelMeter[i].lGetReading(CMeterObj::SILENCE) / 100.0f; };
     m.fnInputMuted = [&s](uint32_t i) { return (s.m_cChannelGain[i].m_ucFlags & RZ7_MUTE_FLAG) != 0; };
-    m.fnOutputLevel = [&s](uint32_t o) { return s.m_cChannelMeter[RZ7_NUM_INPUTS + o].m_lLevel / 100.0f; };
+    m.fnOutputLevel = [&s](uint32_t o)
+    { return s.m_cChannelMeter[RZ7_NUM_INPUTS + o].lGetReading(CMeterObj::SILENCE) / 100.0f; };
     m.fnOutputMuted = [&s](uint32_t o)
     { return (s.m_cChannelGain[RZ7_NUM_INPUTS + o].m_ucFlags & RZ7_MUTE_FLAG) != 0; };
     // The scale's top is the threshold line the output's limiter reports.
@@ -125,6 +129,7 @@ CXPRect CRZ7Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRec
                                    CRZ7ParameterTable::OBJ_LEVEL_METER, 1, 0, 0});
         return static_cast<float>(cLine.lValue) / 100.0f;
     };
-    m.fnOutputLimiting = [&s](uint32_t o) { return s.m_cLimiterMeter[o].m_lLevel < RZ7_LIMITING_LEVEL; };
+    m.fnOutputLimiting = [&s](uint32_t o)
+    { return s.m_cLimiterMeter[o].lGetReading(0) < RZ7_LIMITING_LEVEL; };
     return cDrawInOutTileMeters(pContext, rcArea, m);
 }

@@ -433,13 +433,9 @@ const CParameterTable& CRZ7ParameterTable::cGet()
             r.fnGet = [m](CDevice& d, const ParamRef& ref)
             {
                 CProcObj* pcMeter = m.pfnObject(d, ref);
-                if (!pcMeter)
-                    return CParamValue();
-                if (!d.bIsConnected())
-                    return PV::cLevel(ref, m.lOffline);
-                if (m.bFireAlarmSilences && rz7Of(d).m_ulFireAlarmMute != 0)
+                if (pcMeter && d.bIsConnected() && m.bFireAlarmSilences && rz7Of(d).m_ulFireAlarmMute != 0)
                     return PV::cLevel(ref, RZ7_METER_SILENT);
-                return pcMeter->cGetParameter(ref);
+                return CDeviceRowValues::cMeter(ref, pcMeter, d.bIsConnected(), m.lOffline);
             };
             t.vAdd(r);
         }

@@ -85,10 +85,10 @@ CRZ8ChannelSet& CRZ8Device::vCopyPresetSlots(CRZ8ChannelSet& cTo, const CRZ8Chan
         const CRZ8InputChannel& f = cFrom.m_acInputs[i];
         t.m_cCompressor = f.m_cCompressor;
         for (size_t m = 0; m < t.m_acCompressorMeters.size(); ++m)
-            t.m_acCompressorMeters[m].m_lLevel = f.m_acCompressorMeters[m].m_lLevel;
+            t.m_acCompressorMeters[m] = f.m_acCompressorMeters[m];
         for (size_t m = 0; m < t.m_acDynEQMeters.size(); ++m)
-            t.m_acDynEQMeters[m].m_lLevel = f.m_acDynEQMeters[m].m_lLevel;
-        t.m_cMeter.m_lLevel = f.m_cMeter.m_lLevel;
+            t.m_acDynEQMeters[m] = f.m_acDynEQMeters[m];
+        t.m_cMeter = f.m_cMeter;
         for (uint32_t b = 0; b < RZ8_PEQ_BANDS; ++b)
             vCopyBandValues(t.m_acBands[b], f.m_acBands[b]);
         vCopyFilterValues(t.m_cHighPass, f.m_cHighPass);
@@ -110,8 +110,8 @@ CRZ8ChannelSet& CRZ8Device::vCopyPresetSlots(CRZ8ChannelSet& cTo, const CRZ8Chan
         t.m_cLimiter = f.m_cLimiter;
         t.m_cLimiter.vSetLimits(nullptr);
         for (size_t m = 0; m < t.m_acLimiterMeters.size(); ++m)
-            t.m_acLimiterMeters[m].m_lLevel = f.m_acLimiterMeters[m].m_lLevel;
-        t.m_cMeter.m_lLevel = f.m_cMeter.m_lLevel;
+            t.m_acLimiterMeters[m] = f.m_acLimiterMeters[m];
+        t.m_cMeter = f.m_cMeter;
         for (uint32_t b = 0; b < RZ8_PEQ_BANDS; ++b)
             vCopyBandValues(t.m_acBands[b], f.m_acBands[b]);
         vCopyFilterValues(t.m_cHighPass, f.m_cHighPass);
@@ -132,13 +132,13 @@ CRZ8ChannelSet& CRZ8Device::vCopyPresetSlots(CRZ8ChannelSet& cTo, const CRZ8Chan
     for (uint32_t i = 0; i < RZ8_NUM_INPUTS; ++i)
     {
         cTo.m_acFailovers[i].m_acSources = cFrom.m_acFailovers[i].m_acSources;
-        cTo.m_acFailovers[i].m_cMeter.m_lLevel = cFrom.m_acFailovers[i].m_cMeter.m_lLevel;
+        cTo.m_acFailovers[i].m_cMeter = cFrom.m_acFailovers[i].m_cMeter;
     }
     for (size_t m = 0; m < cTo.m_acAnalogueInputMeters.size(); ++m)
-        cTo.m_acAnalogueInputMeters[m].m_lLevel = cFrom.m_acAnalogueInputMeters[m].m_lLevel;
+        cTo.m_acAnalogueInputMeters[m] = cFrom.m_acAnalogueInputMeters[m];
     for (size_t m = 0; m < cTo.m_acAESInputMeters.size(); ++m)
-        cTo.m_acAESInputMeters[m].m_lLevel = cFrom.m_acAESInputMeters[m].m_lLevel;
+        cTo.m_acAESInputMeters[m] = cFrom.m_acAESInputMeters[m];
     for (size_t m = 0; m < cTo.m_acNetworkInputMeters.size(); ++m)
-        cTo.m_acNetworkInputMeters[m].m_lLevel = cFrom.m_acNetworkInputMeters[m].m_lLevel;
+        cTo.m_acNetworkInputMeters[m] = cFrom.m_acNetworkInputMeters[m];
     return cTo;
 }

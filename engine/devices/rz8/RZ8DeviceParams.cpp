@@ -467,13 +467,13 @@ CParamValue CRZ8Device::cGetChannelParameter(const ParamRef& cRef)
     case 8:
         if (bInput || ulExData1 >= 2)
             return CParamValue();
-        return cRZ8Level(cRef, bOnline ? pcOut->m_acLimiterMeters[ulExData1].m_lLevel : 0);
+        return cRZ8Level(cRef, bOnline ? pcOut->m_acLimiterMeters[ulExData1].lGetReading(0) : 0);
     case 9:
         if (bInput)
         {
             if (ulExData1 >= RZ8_DEQ_BANDS)
                 return CParamValue();
-            return cRZ8Level(cRef, bOnline ? pcIn->m_acDynEQMeters[ulExData1].m_lLevel : 0);
+            return cRZ8Level(cRef, bOnline ? pcIn->m_acDynEQMeters[ulExData1].lGetReading(0) : 0);
         }
         if (!bOnline)
             return cRZ8Level(cRef, 0);
@@ -490,7 +490,8 @@ CParamValue CRZ8Device::cGetChannelParameter(const ParamRef& cRef)
                 return cRZ8Level(cRef, RZ8_METER_SILENCE);
             return cRZ8Level(cRef, cRef.ulExData1 == 1 ? 0 : RZ8_METER_SILENCE);
         }
-        return cRZ8Level(cRef, pcIn->m_acCompressorMeters[cRef.ulExData1 == 1 ? 1 : 0].m_lLevel);
+        return cRZ8Level(cRef, pcIn->m_acCompressorMeters[cRef.ulExData1 == 1 ? 1 : 0].lGetReading(
+                                   cRef.ulExData1 == 1 ? 0 : RZ8_METER_SILENCE));
     case 16:
         return bInput ? CParamValue() : pcOut->m_cLimiter.cGetParameter(cRef);
     case 17:
@@ -591,13 +592,13 @@ CParamValue CRZ8Device::cGetLevelMeter(const ParamRef& cRef)
     if (cRef.ulExData1 != 1)
     {
         if (c >= 0 && c < 8)
-            return cRZ8Level(cRef, s.m_acInputs[size_t(c)].m_cMeter.m_lLevel);
+            return cRZ8Level(cRef, s.m_acInputs[size_t(c)].m_cMeter.lGetReading(RZ8_METER_SILENCE));
         if (c >= 8 && c < 16)
-            return cRZ8Level(cRef, s.m_acOutputs[size_t(c - 8)].m_cMeter.m_lLevel);
+            return cRZ8Level(cRef, s.m_acOutputs[size_t(c - 8)].m_cMeter.lGetReading(RZ8_METER_SILENCE));
         if (c >= 40 && c < 48)
-            return cRZ8Level(cRef, s.m_acInputs[size_t(c - 40)].m_cMeter.m_lLevel);
+            return cRZ8Level(cRef, s.m_acInputs[size_t(c - 40)].m_cMeter.lGetReading(RZ8_METER_SILENCE));
         if (c >= 48 && c < 56)
-            return cRZ8Level(cRef, s.m_acOutputs[size_t(c - 48)].m_cMeter.m_lLevel);
+            return cRZ8Level(cRef, s.m_acOutputs[size_t(c - 48)].m_cMeter.lGetReading(RZ8_METER_SILENCE));
         return CParamValue();
     }
 
@@ -605,23 +606,24 @@ CParamValue CRZ8Device::cGetLevelMeter(const ParamRef& cRef)
     const auto bIn = [c](int32_t lFirst, uint32_t ulCount, uint32_t ulCapacity)
     { return c >= lFirst && c < lFirst + int32_t(std::min(ulCount, ulCapacity)); };
     if (bIn(0, ulGetNumAnalogueInputs(), RZ8_ANALOGUE_INPUTS))
-        return cRZ8Level(cRef, s.m_acAnalogueInputMeters[size_t(c)].m_lLevel);
+        return cRZ8Level(cRef, s.m_acAnalogueInputMeters[size_t(c)].lGetReading(RZ8_METER_SILENCE));
     if (bIn(8, ulGetNumAESInputs(), RZ8_AES_INPUTS))
-        return cRZ8Level(cRef, s.m_acAESInputMeters[size_t(c - 8)].m_lLevel);
+        return cRZ8Level(cRef, s.m_acAESInputMeters[size_t(c - 8)].lGetReading(RZ8_METER_SILENCE));
     if (bIn(16, ulGetNumDanteInputs(), RZ8_NETWORK_INPUTS))
-        return cRZ8Level(cRef, s.m_acNetworkInputMeters[size_t(c - 16)].m_lLevel);
+        return cRZ8Level(cRef, s.m_acNetworkInputMeters[size_t(c - 16)].lGetReading(RZ8_METER_SILENCE));
     if (bIn(32, ulGetNumFailoverSources(), RZ8_NUM_INPUTS))
-        return cRZ8Level(cRef, s.m_acFailovers[size_t(c - 32)].m_cMeter.m_lLevel);
+        return cRZ8Level(cRef, s.m_acFailovers[size_t(c - 32)].m_cMeter.lGetReading(RZ8_METER_SILENCE));
     if (c >= 40 && c < 48)
-        return cRZ8Level(cRef, s.m_acInputs[size_t(c - 40)].m_cMeter.m_lLevel);
+        return cRZ8Level(cRef, s.m_acInputs[size_t(c - 40)].m_cMeter.lGetReading(RZ8_METER_SILENCE));
     if (bIn(48, ulGetNumOutputs(), RZ8_NUM_OUTPUTS))
     {
         if (cRef.ulMthd != 0)
             return cRZ8Level(cRef, 0);
         const CRZ8OutputChannel& out = s.m_acOutputs[size_t(c - 48)];
-        return cRZ8Level(cRef, familyparams::lLevelInRange(int64_t(out.m_cMeter.m_lLevel) +
-                                                           std::min(out.m_acLimiterMeters[0].m_lLevel,
-                                                                    out.m_acLimiterMeters[1].m_lLevel)));
+        return cRZ8Level(cRef,
+                         familyparams::lLevelInRange(int64_t(out.m_cMeter.lGetReading(RZ8_METER_SILENCE)) +
+                                                     std::min(out.m_acLimiterMeters[0].lGetReading(0),
+                                                              out.m_acLimiterMeters[1].lGetReading(0))));
     }
     return cRZ8Level(cRef, RZ8_METER_SILENCE);
 }

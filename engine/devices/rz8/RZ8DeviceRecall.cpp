@@ -749,7 +749,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
             if (((R.ulFailoverMask >> r) & 1u) == 0)
             {
                 cCur.m_acFailovers[r].m_acSources = cPre.m_acFailovers[r].m_acSources;
-                cCur.m_acFailovers[r].m_cMeter.m_lLevel = cPre.m_acFailovers[r].m_cMeter.m_lLevel;
+                cCur.m_acFailovers[r].m_cMeter = cPre.m_acFailovers[r].m_cMeter;
             }
     if (F & RZ8_PRESET_DANTE_INPUT_SOURCES)
         for (uint32_t n = 0; n < RZ8_NETWORK_INPUTS; ++n)

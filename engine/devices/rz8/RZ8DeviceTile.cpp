@@ -37,7 +37,7 @@ float CRZ8Device::fGetMeterLevel(uint32_t ulChannel)
     const CMeterObj& c = ulChannel < RZ8_NUM_INPUTS
                              ? m_cCurrentChannels.m_acInputs[ulChannel].m_cMeter
                              : m_cCurrentChannels.m_acOutputs[ulChannel - RZ8_NUM_INPUTS].m_cMeter;
-    return float(c.m_lLevel) / 100.0f;
+    return float(c.lGetReading(CMeterObj::SILENCE)) / 100.0f;
 }
 
 bool CRZ8Device::bIsChannelClipping(uint32_t ulChannel)
@@ -203,9 +203,9 @@ bool CRZ8Device::bGetOutputBarValues(uint32_t ulOutput, float& fLevel, float& fT
     int32_t r = 0;
     if (m_bConnected)
     {
-        r = o.m_acLimiterMeters[1].m_lLevel;
+        r = o.m_acLimiterMeters[1].lGetReading(0);
         if (o.m_cLimiter.m_ucMode == 1)
-            r = std::min(r, o.m_acLimiterMeters[0].m_lLevel);
+            r = std::min(r, o.m_acLimiterMeters[0].lGetReading(0));
     }
     CCore* pcCore = pcGetCore();
     const CParamValue cScale =

@@ -116,7 +116,7 @@ void CTQN29Device::vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo)
     }
     S.m_cDelay[ulTo].m_ulDelay = S.m_cDelay[ulFrom].m_ulDelay;
     S.m_cDelay[ulTo].m_ulSecondDelay = S.m_cDelay[ulFrom].m_ulSecondDelay;
-    S.m_cOutputMeter[ulTo].m_lLevel = S.m_cOutputMeter[ulFrom].m_lLevel;
+    S.m_cOutputMeter[ulTo] = S.m_cOutputMeter[ulFrom];
     for (uint32_t k = 0; k < TQN29_NUM_PEQ_BANDS; ++k)
         S.m_cPEQ[ulTo * TQN29_NUM_PEQ_BANDS + k] = S.m_cPEQ[ulFrom * TQN29_NUM_PEQ_BANDS + k];
     S.m_cHPF[ulTo] = S.m_cHPF[ulFrom];

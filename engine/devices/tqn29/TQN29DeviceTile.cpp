@@ -82,7 +82,9 @@ bool CTQN29Device::bIsChannelClipping(uint32_t ulChannel)
 {
     if (!m_bConnected || ulChannel >= ulGetNumInputs() + ulGetNumOutputs() || ulChannel >= TQN29_NUM_OUTPUTS)
         return false;
-    return static_cast<float>(m_cCurrentProcObjs.m_cOutputMeter[ulChannel].m_lLevel) / 100.0f > TQN29_CLIP_DB;
+    return static_cast<float>(m_cCurrentProcObjs.m_cOutputMeter[ulChannel].lGetReading(CMeterObj::SILENCE)) /
+               100.0f >
+           TQN29_CLIP_DB;
 }
 
 CXPRect CTQN29Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea)
@@ -93,7 +95,8 @@ CXPRect CTQN29Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPR
     m.bConnected = m_bConnected;
     m.bFireAlarm = m_ulFireAlarmMute != 0;
     m.bShowMutes = true;
-    m.fnOutputLevel = [&s](uint32_t o) { return s.m_cOutputMeter[o].m_lLevel / 100.0f; };
+    m.fnOutputLevel = [&s](uint32_t o)
+    { return s.m_cOutputMeter[o].lGetReading(CMeterObj::SILENCE) / 100.0f; };
     m.fnOutputMuted = [&s](uint32_t o) { return (s.m_cOutputGain[o].m_ucFlags & TQN29_MUTE_FLAG) != 0; };
     // The scale's top is the threshold line of the output's limiter, as the core reports it.
     m.fnOutputThreshold = [this](uint32_t o)
@@ -105,7 +108,7 @@ CXPRect CTQN29Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPR
         return static_cast<float>(cLine.lValue) / 100.0f;
     };
     m.fnOutputLimiting = [&s](uint32_t o)
-    { return s.m_cGainReductionMeter[o].m_lLevel < TQN29_LIMITING_LEVEL; };
+    { return s.m_cGainReductionMeter[o].lGetReading(0) < TQN29_LIMITING_LEVEL; };
     cDrawInOutTileMeters(pContext, rcArea, m);
     // Callers place the bars by cGetSysMonItemRect; this one answers no rectangle.
     return CXPRect{};

@@ -99,14 +99,13 @@ CParamValue cTQN29LevelMeter(CDevice& d, const ParamRef& r)
         return CDeviceRowValues::cThresholdLine(r, t.m_cCurrentProcObjs.m_cLimiter[ulTQN29Channel(r)],
                                                 TQN29_LIMITER_OFFSET);
     }
-    if (!t.bIsConnected() || t.m_ulFireAlarmMute != 0)
-        return PV::cLevel(r, TT::METER_SILENT);
-    return pcTQN29LevelMeter(d, r)->cGetParameter(r);
+    return CDeviceRowValues::cMeter(r, pcTQN29LevelMeter(d, r), t.bIsConnected() && t.m_ulFireAlarmMute == 0,
+                                    TT::METER_SILENT);
 }
 
 CParamValue cTQN29ReductionMeter(CDevice& d, const ParamRef& r)
 {
-    return d.bIsConnected() ? pcTQN29ReductionMeter(d, r)->cGetParameter(r) : PV::cLevel(r, 0);
+    return CDeviceRowValues::cMeter(r, pcTQN29ReductionMeter(d, r), d.bIsConnected(), 0);
 }
 
 } // namespace

@@ -251,6 +251,34 @@ TEST_F(MeterTest, StoresLevelsAndNeverSends)
     EXPECT_TRUE(mtr.bIsValid());
 }
 
+TEST_F(MeterTest, ShowsItsRestingValueUntilAUnitReportsALevel)
+{
+    // Made plainly its level is 0, which would read as full scale: it shows the caller's value at
+    // rest instead (silence for a level, no reduction for a gain reduction).
+    CMeterObj mtr;
+    EXPECT_EQ(mtr.m_lLevel, 0);
+    EXPECT_FALSE(mtr.bHasReading());
+    EXPECT_EQ(mtr.lGetReading(CMeterObj::SILENCE), -20000);
+    EXPECT_EQ(mtr.lGetReading(0), 0);
+    // Neither another method nor the read-all request is a report.
+    mtr.pcSetParameter(cLevel(cRef(2, 30, 1), -300), false);
+    mtr.pcSetParameter(cLevel(cRef(2, 30, -1), -300), false);
+    EXPECT_EQ(mtr.lGetReading(CMeterObj::SILENCE), CMeterObj::SILENCE);
+
+    mtr.pcSetParameter(cLevel(cRef(2, 30, 0), 0), false);
+    EXPECT_TRUE(mtr.bHasReading());
+    EXPECT_EQ(mtr.lGetReading(CMeterObj::SILENCE), 0) << "a reported full scale shows";
+    // A copy carries whether a level was reported: a meter of a set made for a file or snapshot
+    // copied over a live one leaves it showing nothing.
+    CMeterObj cCopy = mtr;
+    EXPECT_EQ(cCopy.lGetReading(CMeterObj::SILENCE), 0);
+    cCopy = CMeterObj();
+    EXPECT_EQ(cCopy.lGetReading(CMeterObj::SILENCE), CMeterObj::SILENCE);
+    // Defaults forget the report.
+    mtr.vSetDefaults();
+    EXPECT_EQ(mtr.lGetReading(-123), -123);
+}
+
 TEST_F(MeterTest, TakesNoRoomInDeviceBlocks)
 {
     CSourceSelectObj a, b;

@@ -1,10 +1,22 @@
 // The system monitor: the flow of tiles in rows of 160 (racks share rows), the content height,
-// scrolling, meter rectangles and layers, which tiles a paint draws whole or meters only, and the
-// double click that opens a device's panel.
+// scrolling, meter rectangles and layers, which tiles a paint draws whole or meters only, the double
+// click that opens a device's panel, and the meter layers of real units of every family, which show
+// no level until a unit reports one.
 
 #include "SystemPanelsTestSupport.h"
 
+#include "devices/j9/J9Device.h"
+#include "devices/k37/K37Device.h"
+#include "devices/rz6/RZ6Device.h"
+#include "devices/rz7/RZ7Device.h"
+#include "devices/rz8/RZ8Device.h"
+#include "devices/tqn29/TQN29Device.h"
 #include "graphics/RecordingContext.h"
+#include "platform/QtGraphics.h"
+#include "platform/QtGraphicsContext.h"
+
+#include <QImage>
+#include <QPainter>
 
 namespace
 {
@@ -118,4 +130,70 @@ TEST_F(SysMonPanelTest, DoubleClickOpensTheTilesDevice)
     sysmon().vOnMouse(7, {650, 70}, 0, vecDirty, 0);
     sysmon().vOnMouse(7, {100, 150}, 0, vecDirty, 0);
     EXPECT_EQ(pA->m_nOpened + pB->m_nOpened, 1) << "beside and below the tiles nothing opens";
+}
+
+TEST_F(SysMonPanelTest, UnitsOfEveryFamilyShowNoLevelUntilTheyReportOne)
+{
+    // Connected units that have sent no meter report: the K37, RZ6, RZ7 (TQW57), TQN29, J9 and RZ8
+    // (GF73) the monitor was seen with.
+    CQtGraphics cGraphics;
+    CCore& cCore = *m_pcCore;
+    auto* pK37 = new CK37Device(&cCore, 201, 1, CXPString("K37"));
+    for (CDevice* p : std::initializer_list<CDevice*>{pK37, new CRZ6Device(&cCore, 235, 2, CXPString("RZ6")),
+                                                      new CRZ7Device(&cCore, 501, 3, CXPString("RZ7")),
+                                                      new CTQN29Device(&cCore, 502, 4, CXPString("TQN29")),
+                                                      new CJ9Device(&cCore, 223, 5, CXPString("J9")),
+                                                      new CRZ8Device(&cCore, 600, 6, CXPString("RZ8"))})
+    {
+        cCore.vAddDevice(p, 0, false);
+        p->m_bConnected = true;
+    }
+    vSize(1400, 900);
+
+    // Each device's meter layer as the view draws it; the pixels of a lit level, clip or signal light
+    // (red, yellow or green) in it.
+    const auto nLitPixels = [&](CDevice* p)
+    {
+        const CXPRect r = sysmon().cGetMeterRect(p, false);
+        EXPECT_FALSE(r.bIsEmpty()) << p->m_strName.sGetString();
+        QImage img(1400, 900, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        {
+            QPainter painter(&img);
+            CQtGraphicsContext c(&painter);
+            sysmon().vDrawMeterLayer(c, r);
+        }
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+            {
+                const QColor q = img.pixelColor(x, y);
+                n += std::max(q.red(), q.green()) > 150 && q.blue() < 100;
+            }
+        return n;
+    };
+    const auto vExpectAllDark = [&](const char* pchWhen)
+    {
+        for (CDevice* p : cCore.m_vecDevices)
+            EXPECT_EQ(nLitPixels(p), 0) << p->m_strName.sGetString() << " " << pchWhen;
+    };
+    vExpectAllDark("before any report");
+
+    // The K37 reports -10 dB on every channel: its bars light.
+    std::vector<CXPRect> vecRects;
+    for (int32_t ch = 0; ch < 12; ++ch)
+    {
+        CParamValue v(ParamRef{pK37->m_ulDeviceId, ch, 7, 0, 0, 0});
+        v.ulValueType = PVT_LEVEL;
+        v.lValue = -1000;
+        cCore.vSetDeviceParameter(v, vecRects, nullptr, false);
+    }
+    EXPECT_GT(nLitPixels(pK37), 0) << "a reported level shows";
+
+    // A snapshot recalled replaces every unit's settings with ones no unit reported meters into.
+    cCore.vStoreNewSnapshot();
+    ASSERT_EQ(cCore.m_vecSnapshots.size(), 1u);
+    cCore.m_ulSelectedSnapshot = 0;
+    cCore.vApplySnapshot();
+    vExpectAllDark("after a snapshot recall");
 }

@@ -80,10 +80,10 @@ TEST_F(J9CoreFixture, TheBarsShowFullMutedAndLimitingChannels)
     for (const auto& k : aCases)
     {
         SCOPED_TRACE(k.pszCase);
-        d.m_cCurrentSettings.m_cChannelMeter[k.ulChannel].m_lLevel = k.lLevel;
+        d.m_cCurrentSettings.m_cChannelMeter[k.ulChannel].vSetLevel(k.lLevel);
         d.m_cCurrentSettings.m_cChannelGain[k.ulChannel].m_ucFlags = k.bMute ? 1 : 0;
         if (k.ulChannel >= 2)
-            d.m_cCurrentSettings.m_cLimiterMeter[k.ulChannel - 2].m_lLevel = k.lReduction;
+            d.m_cCurrentSettings.m_cLimiterMeter[k.ulChannel - 2].vSetLevel(k.lReduction);
         CRecordingContext c;
         d.cGetTileChannelRect(&c, rTile);
         const double x = k.ulChannel < 2 ? 20 + 12 * k.ulChannel : 52 + 12 * (k.ulChannel - 2);

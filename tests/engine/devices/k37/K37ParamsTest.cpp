@@ -151,10 +151,10 @@ TEST_F(K37Params, ChannelValuesComeFromTheObjects)
 
 TEST_F(K37Params, MetersOfAnOfflineDeviceShowNoSignal)
 {
-    cur().m_cChannelMeter[2].m_lLevel = -1500;
-    cur().m_cLimiterMeter[0].m_lLevel = -300;
-    cur().m_cCompressorMeter[1].m_lLevel = -200;
-    cur().m_cOutputDynEQMeter[1].m_lLevel = -100;
+    cur().m_cChannelMeter[2].vSetLevel(-1500);
+    cur().m_cLimiterMeter[0].vSetLevel(-300);
+    cur().m_cCompressorMeter[1].vSetLevel(-200);
+    cur().m_cOutputDynEQMeter[1].vSetLevel(-100);
     struct Row
     {
         int32_t lChannel, lObject, lExData1, lOffline, lOnline;

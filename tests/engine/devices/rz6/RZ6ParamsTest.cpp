@@ -230,7 +230,7 @@ TEST_F(RZ6Params, MetersOfflineAndTheThresholdLine)
     EXPECT_EQ(cGet(9, 8, 0).lValue, 0);
     EXPECT_EQ(cGet(2, 9, 0, 2).lValue, 0);
     dev().m_bConnected = true;
-    cur().m_cChannelMeter[9].m_lLevel = -1234;
+    cur().m_cChannelMeter[9].vSetLevel(-1234);
     EXPECT_EQ(cGet(9, 7, 0).lValue, -1234);
     dev().m_bConnected = false;
 }

@@ -67,7 +67,7 @@ TEST_F(RZ6Tile, ClippingIsAboveMinusOneDecibel)
         CRZ6Device& d = dev();
         d.m_bConnected = c.bConnected;
         if (c.ulChannel < RZ6_NUM_CHANNELS)
-            d.m_cCurrentProcObjs.m_cChannelMeter[c.ulChannel].m_lLevel = c.lLevel;
+            d.m_cCurrentProcObjs.m_cChannelMeter[c.ulChannel].vSetLevel(c.lLevel);
         EXPECT_EQ(d.bIsChannelClipping(c.ulChannel), c.bClipping) << c.ulChannel << " " << c.lLevel;
     }
 }
@@ -77,10 +77,10 @@ TEST_F(RZ6Tile, MutedInputsShowNothingAndLimitingOutputsLightTheirTop)
     CRZ6Device& d = dev();
     CRZ6ProcObjSet& s = d.m_cCurrentProcObjs;
     for (CMeterObj& m : s.m_cChannelMeter)
-        m.m_lLevel = -1000;                // -10 dB everywhere
+        m.vSetLevel(-1000);                // -10 dB everywhere
     s.m_cChannelGain[1].m_ucFlags |= 0x01; // input B muted
-    s.m_cLimiterMeter[2].m_lLevel = -51;   // output 3 reduces by 0.51 dB
-    s.m_cLimiterMeter[3].m_lLevel = -50;   // output 4 by 0.5 dB: not limiting
+    s.m_cLimiterMeter[2].vSetLevel(-51);   // output 3 reduces by 0.51 dB
+    s.m_cLimiterMeter[3].vSetLevel(-50);   // output 4 by 0.5 dB: not limiting
     CRecordingContext cContext;
     // Row 0..140: bars from 10 to 110, columns 18..102 (84 high).
     d.cGetTileChannelRect(&cContext, {0, 0, 202, 140});

@@ -216,10 +216,10 @@ TEST_F(RZ7Params, ChannelObjectsByTheirNumbers)
 
 TEST_F(RZ7Params, MetersOfflineOnlineAndUnderTheFireAlarmMute)
 {
-    cur().m_cChannelMeter[9].m_lLevel = -1200;
-    cur().m_cLimiterMeter[1].m_lLevel = -300;
-    cur().m_cCompressorMeter[2].m_lLevel = -400;
-    cur().m_cDEQMeter[2 * 2 + 1].m_lLevel = -500;
+    cur().m_cChannelMeter[9].vSetLevel(-1200);
+    cur().m_cLimiterMeter[1].vSetLevel(-300);
+    cur().m_cCompressorMeter[2].vSetLevel(-400);
+    cur().m_cDEQMeter[2 * 2 + 1].vSetLevel(-500);
     struct Row
     {
         ParamRef r;

@@ -70,9 +70,9 @@ TEST_F(RZ7Tile, BarsShowMutesOverloadAndTheFireAlarm)
     CRZ7Device& d = dev(501);
     CRZ7ProcObjSet& s = d.m_cCurrentProcObjs;
     for (CMeterObj& m : s.m_cChannelMeter)
-        m.m_lLevel = -1000;                 // -10 dB everywhere
+        m.vSetLevel(-1000);                 // -10 dB everywhere
     s.m_cChannelGain[1].m_ucFlags |= 0x01;  // input 2 muted
-    s.m_cChannelMeter[2].m_lLevel = -50;    // input 3 above -1 dB
+    s.m_cChannelMeter[2].vSetLevel(-50);    // input 3 above -1 dB
     s.m_cChannelGain[10].m_ucFlags |= 0x01; // output 3 muted
     struct
     {
@@ -113,7 +113,7 @@ TEST_F(RZ7Tile, BarsShowMutesOverloadAndTheFireAlarm)
 TEST_F(RZ7Tile, ClippingAndThePartnerModelTest)
 {
     CRZ7Device& d = dev(501);
-    d.m_cCurrentProcObjs.m_cChannelMeter[15].m_lLevel = -99;
+    d.m_cCurrentProcObjs.m_cChannelMeter[15].vSetLevel(-99);
     EXPECT_TRUE(d.bIsChannelClipping(15));
     EXPECT_FALSE(d.bIsChannelClipping(16));
     d.m_bConnected = false;

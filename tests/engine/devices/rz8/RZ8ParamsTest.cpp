@@ -208,13 +208,13 @@ TEST_F(RZ8Params, EditLimitsFollowThePanelsEditedOutputWhateverTheChannel)
 TEST_F(RZ8Params, MetersReadSilenceOfflineAndTheFlatIndexFollowsTheModel)
 {
     CRZ8ChannelSet& s = dev().m_cCurrentChannels;
-    s.m_acInputs[3].m_cMeter.m_lLevel = -1500;
-    s.m_acOutputs[2].m_cMeter.m_lLevel = -900;
-    s.m_acOutputs[2].m_acLimiterMeters[0].m_lLevel = -300;
-    s.m_acOutputs[2].m_acLimiterMeters[1].m_lLevel = -700;
-    s.m_acAESInputMeters[1].m_lLevel = -2500;
-    s.m_acInputs[0].m_acCompressorMeters[0].m_lLevel = -11;
-    s.m_acInputs[0].m_acCompressorMeters[1].m_lLevel = -22;
+    s.m_acInputs[3].m_cMeter.vSetLevel(-1500);
+    s.m_acOutputs[2].m_cMeter.vSetLevel(-900);
+    s.m_acOutputs[2].m_acLimiterMeters[0].vSetLevel(-300);
+    s.m_acOutputs[2].m_acLimiterMeters[1].vSetLevel(-700);
+    s.m_acAESInputMeters[1].vSetLevel(-2500);
+    s.m_acInputs[0].m_acCompressorMeters[0].vSetLevel(-11);
+    s.m_acInputs[0].m_acCompressorMeters[1].vSetLevel(-22);
 
     const auto level = [&](int32_t c, int32_t lObj, int32_t lMethod, int32_t lExData1)
     {
@@ -243,14 +243,14 @@ TEST_F(RZ8Params, MetersReadSilenceOfflineAndTheFlatIndexFollowsTheModel)
     EXPECT_EQ(level(50, 7, 2, 1), 0);
     EXPECT_EQ(level(9, 7, 0, 1), -2500);
     // Values set far out of range sum to the edge of the value's range, not round past it.
-    s.m_acOutputs[2].m_cMeter.m_lLevel = INT32_MAX - 5;
-    s.m_acOutputs[2].m_acLimiterMeters[1].m_lLevel = 1000;
+    s.m_acOutputs[2].m_cMeter.vSetLevel(INT32_MAX - 5);
+    s.m_acOutputs[2].m_acLimiterMeters[1].vSetLevel(1000);
     EXPECT_EQ(level(50, 7, 0, 1), -300 + INT32_MAX - 5);
-    s.m_acOutputs[2].m_acLimiterMeters[0].m_lLevel = INT32_MAX;
+    s.m_acOutputs[2].m_acLimiterMeters[0].vSetLevel(INT32_MAX);
     EXPECT_EQ(level(50, 7, 0, 1), INT32_MAX);
-    s.m_acOutputs[2].m_cMeter.m_lLevel = -900;
-    s.m_acOutputs[2].m_acLimiterMeters[0].m_lLevel = -300;
-    s.m_acOutputs[2].m_acLimiterMeters[1].m_lLevel = -700;
+    s.m_acOutputs[2].m_cMeter.vSetLevel(-900);
+    s.m_acOutputs[2].m_acLimiterMeters[0].vSetLevel(-300);
+    s.m_acOutputs[2].m_acLimiterMeters[1].vSetLevel(-700);
     // A fire-alarm mute silences the level meters.
     dev().m_ulFireAlarmMute = 1;
     EXPECT_EQ(level(3, 7, 0, 0), -20000);
@@ -260,8 +260,8 @@ TEST(RZ8ParamsModels, FlatMeterIndexesPastTheModelsInputsReadSilence)
 {
     RZ8ParamsFixture::CScopedDevice d(RZ8_MODEL_GF35); // 4 analogue, 4 AES, 8 network inputs
     d.dev().m_bConnected = true;
-    d.dev().m_cCurrentChannels.m_acAESInputMeters[1].m_lLevel = -1234;
-    d.dev().m_cCurrentChannels.m_acAESInputMeters[4].m_lLevel = -4321;
+    d.dev().m_cCurrentChannels.m_acAESInputMeters[1].vSetLevel(-1234);
+    d.dev().m_cCurrentChannels.m_acAESInputMeters[4].vSetLevel(-4321);
     const auto level = [&](int32_t c) {
         return d.dev().cGetParameter(ParamRef{d.id(), c, 7, 0, 1, 0}).lValue;
     };

@@ -134,8 +134,8 @@ TEST_F(RZ8Tile, ClippingStartsAboveMinusOneDecibelAndOnlyWhileConnected)
 {
     CRZ8Device* p = pcAddTileDevice(600);
     p->m_bConnected = true;
-    p->m_cCurrentChannels.m_acInputs[2].m_cMeter.m_lLevel = -100;
-    p->m_cCurrentChannels.m_acOutputs[1].m_cMeter.m_lLevel = -99;
+    p->m_cCurrentChannels.m_acInputs[2].m_cMeter.vSetLevel(-100);
+    p->m_cCurrentChannels.m_acOutputs[1].m_cMeter.vSetLevel(-99);
     EXPECT_FALSE(p->bIsChannelClipping(2));
     EXPECT_TRUE(p->bIsChannelClipping(9));
     EXPECT_FLOAT_EQ(p->fGetMeterLevel(16), -200.0f); // past the outputs

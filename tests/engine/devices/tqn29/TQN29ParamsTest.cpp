@@ -192,7 +192,7 @@ TEST_F(TQN29Params, ChangesMarkTheActivePresetButAMuteDoesNot)
 
 TEST_F(TQN29Params, MetersAnswerForAnOfflineUnitAndTheMarkerSitsBelowTheThreshold)
 {
-    d().m_cCurrentProcObjs.m_cOutputMeter[6].m_lLevel = -1000;
+    d().m_cCurrentProcObjs.m_cOutputMeter[6].vSetLevel(-1000);
     EXPECT_EQ(d().cGetParameter(ParamRef{45, 6, TT::OBJ_LEVEL_METER, 0, 0, 0}).lValue, TT::METER_SILENT);
     EXPECT_EQ(d().cGetParameter(ParamRef{45, 6, TT::OBJ_REDUCTION_METER, 0, 0, 0}).lValue, 0);
     d().m_bConnected = true;

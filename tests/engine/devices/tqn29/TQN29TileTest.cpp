@@ -34,7 +34,7 @@ protected:
         for (CLimiterObj& l : p->m_cCurrentProcObjs.m_cLimiter)
             l.m_lThreshold = 1200;
         for (CMeterObj& m : p->m_cCurrentProcObjs.m_cOutputMeter)
-            m.m_lLevel = -2000;
+            m.vSetLevel(-2000);
         return *p;
     }
     void TearDown() override { m_pcCore.reset(); }
@@ -152,11 +152,11 @@ TEST_F(TQN29Tile, EachBarReadsItsLevelUnderItsLimitersThresholdLine)
     CTQN29Device& d = dev();
     CTQN29ProcObjSet& s = d.m_cCurrentProcObjs;
     s.m_cOutputGain[1].m_ucFlags |= 0x01;      // output 2 muted
-    s.m_cGainReductionMeter[2].m_lLevel = -51; // output 3 limiting
-    s.m_cGainReductionMeter[3].m_lLevel = -50; // output 4 at 0.5 dB of reduction: not yet
-    s.m_cOutputMeter[4].m_lLevel = -7000;      // 60 dB under the top: signal mark dark
-    s.m_cOutputMeter[5].m_lLevel = 500;        // above the top: the whole column lit
-    s.m_cOutputMeter[6].m_lLevel = -6900;      // 59 dB under the top: signal mark lit
+    s.m_cGainReductionMeter[2].vSetLevel(-51); // output 3 limiting
+    s.m_cGainReductionMeter[3].vSetLevel(-50); // output 4 at 0.5 dB of reduction: not yet
+    s.m_cOutputMeter[4].vSetLevel(-7000);      // 60 dB under the top: signal mark dark
+    s.m_cOutputMeter[5].vSetLevel(500);        // above the top: the whole column lit
+    s.m_cOutputMeter[6].vSetLevel(-6900);      // 59 dB under the top: signal mark lit
     s.m_cLimiter[7].m_lThreshold = 2200;       // top at 0 dB: -20 dB is half way down
     struct
     {
@@ -207,7 +207,7 @@ TEST_F(TQN29Tile, OfflineAndFireAlarmEmptyEveryBar)
         d.m_bConnected = k.bOnline;
         d.m_ulFireAlarmMute = k.ulFireAlarm;
         for (CMeterObj& m : d.m_cCurrentProcObjs.m_cGainReductionMeter)
-            m.m_lLevel = std::string(k.pchName).find("limiting") != std::string::npos ? -600 : 0;
+            m.vSetLevel(std::string(k.pchName).find("limiting") != std::string::npos ? -600 : 0);
         CRecordingContext c;
         d.cGetTileChannelRect(&c, {0, 0, 250, 140});
         const std::vector<CDrawCall> vecFills = c.vecGetCalls(EDrawOp::FillPath);
@@ -283,8 +283,8 @@ TEST_F(TQN29Tile, FixedAnswersOfTheUnit)
     EXPECT_TRUE(d.bSupportsDHCPReset());
 
     // Clipping from above -1 dB, on the unit's sixteen channels, only while online.
-    d.m_cCurrentProcObjs.m_cOutputMeter[15].m_lLevel = -99;
-    d.m_cCurrentProcObjs.m_cOutputMeter[0].m_lLevel = -100;
+    d.m_cCurrentProcObjs.m_cOutputMeter[15].vSetLevel(-99);
+    d.m_cCurrentProcObjs.m_cOutputMeter[0].vSetLevel(-100);
     EXPECT_TRUE(d.bIsChannelClipping(15));
     EXPECT_FALSE(d.bIsChannelClipping(0));
     EXPECT_FALSE(d.bIsChannelClipping(16));
