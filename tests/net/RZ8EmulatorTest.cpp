@@ -31,11 +31,17 @@ namespace
 const Bytes kRZ8EmuMac = B({0x00, 0x1D, 0xC1, 0x60, 0x00, 0x01});
 const Bytes kRZ8EmuAck = W(2222);
 
-// The 108-byte information block of a new unit, after the model word and the spare word.
-Bytes RZ8EmuInfo(int32_t model, uint32_t flags = 8, const std::string& name = "Rack B 1")
+// The screen record (number, daylight-saving enable, region, a byte) and the GPIO words of a new unit.
+const Bytes kRZ8EmuResetScreen = W(10) + B({0, 1, 64});
+const Bytes kRZ8EmuResetGPIO = Z(16);
+
+// The 108-byte information block, after the model word and the spare word: a new unit's unless the
+// status flags, name, screen record (7 bytes at 80) or GPIO words (16 bytes at 88) say otherwise.
+Bytes RZ8EmuInfo(int32_t model, uint32_t flags = 8, const std::string& name = "Rack B 1",
+                 const Bytes& screen = kRZ8EmuResetScreen, const Bytes& gpio = kRZ8EmuResetGPIO)
 {
     return W(model) + W(0) + Text(name, 50) + Z(2) + kRZ8EmuMac + Z(2) + W(10203004) + W(96000) + W(flags) +
-           B({0, 0, 0}) + Z(4) + B({0}) + W(10) + B({0, 1, 64}) + Z(1) + Z(16) + Z(4);
+           B({0, 0, 0}) + Z(4) + B({0}) + screen + Z(1) + gpio + Z(4);
 }
 
 class RZ8EmuLoopback : public CEmulatorLoopbackTest
@@ -168,6 +174,62 @@ TEST_F(RZ8EmuLoopback, FramesItCannotTakeAreNeitherAnsweredNorKept)
                             });
     // The last output channel is one it has: a gain {gain, flags} is kept and acknowledged.
     EXPECT_EQ(Ask(Frame(15, 0, 0, W(-600) + B({0}))), Frame(15, 0, 0, kRZ8EmuAck));
+}
+
+// The System page's settings are kept where the information block reports them: the screen record
+// (219) at 80, the configuration flag word (220) in the status flags at 68, the GPIO words (142) at 88;
+// so the next device information carries what the program set. The global mute stays the unit's own.
+TEST_F(RZ8EmuLoopback, SystemPageSettingsAreReportedInTheNextDeviceInformation)
+{
+    vStart();
+    const Bytes ack219 = Frame(-1, 0, 219, kRZ8EmuAck);
+    const Bytes ack220 = Frame(-1, 0, 220, kRZ8EmuAck);
+    // Display timeout 300, daylight saving on in region 12, the fourth byte as sent.
+    const Bytes screen = W(300) + B({1, 12, 64});
+    EXPECT_EQ(Ask(Frame(-1, 0, 219, screen)), ack219);
+    EXPECT_EQ(Ask(Frame(-1, 0, 104, W(0))), Frame(-1, 0, 104, RZ8EmuInfo(600, 8, "Rack B 1", screen)));
+    // FIR delay compensation on (bit 1), failover off (bit 2), failover time code 32 (bits 3-6).
+    EXPECT_EQ(Ask(Frame(-1, 0, 220, W(0x26))), ack220);
+    EXPECT_EQ(Ask(Frame(-1, 0, 104, W(0))), Frame(-1, 0, 104, RZ8EmuInfo(600, 0x26, "Rack B 1", screen)));
+    // A word built before the unit was muted does not unmute it; the mute message alone does.
+    EXPECT_EQ(Ask(Frame(-1, 0, 123, W(1))), Frame(-1, 0, 123, kRZ8EmuAck));
+    EXPECT_EQ(Ask(Frame(-1, 0, 220, W(0x0A))), ack220);
+    EXPECT_EQ(Ask(Frame(-1, 0, 104, W(0))), Frame(-1, 0, 104, RZ8EmuInfo(600, 0x0B, "Rack B 1", screen)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 220, W(0x09))), ack220);
+    EXPECT_EQ(Ask(Frame(-1, 0, 123, W(0))), Frame(-1, 0, 123, kRZ8EmuAck));
+    EXPECT_EQ(Ask(Frame(-1, 0, 104, W(0))), Frame(-1, 0, 104, RZ8EmuInfo(600, 0x08, "Rack B 1", screen)));
+    // Security on (bit 7) through the flag word.
+    EXPECT_EQ(Ask(Frame(-1, 0, 220, W(0x88))), ack220);
+    // GPIO 0 recalls presets 5 and 9 on a closed contact (mode 3), GPIO 2 mutes on an open one (mode 2).
+    const Bytes gpio = W(3 | 5 << 3 | 9 << 9) + W(0) + W(2) + W(0);
+    EXPECT_EQ(Ask(Frame(-1, 0, 142, gpio)), Frame(-1, 0, 142, kRZ8EmuAck));
+    // Daylight saving off again, the display timeout 0, region and fourth byte as sent.
+    const Bytes screenOff = W(0) + B({0, 3, 7});
+    EXPECT_EQ(Ask(Frame(-1, 0, 219, screenOff)), ack219);
+    EXPECT_EQ(Ask(Frame(-1, 0, 104, W(0))),
+              Frame(-1, 0, 104, RZ8EmuInfo(600, 0x88, "Rack B 1", screenOff, gpio)));
+    // Discovery answers with the same block.
+    vSendTo(m_pcEmu->cGetDiscoveryEndpoint(0), Frame(-1, 0, 104, W(0)));
+    EXPECT_EQ(Receive(), Frame(-1, 0, 104, RZ8EmuInfo(600, 0x88, "Rack B 1", screenOff, gpio)));
+    EXPECT_EQ(ulRefused(), 0u);
+
+    // Frames of another length, a number above 300 or an enable byte other than 0 and 1 change
+    // nothing and are not answered.
+    for (const Bytes& frame : {
+             Frame(-1, 0, 219, W(20) + B({1, 4})),       // cut short
+             Frame(-1, 0, 219, W(20) + B({1, 4, 0, 0})), // a byte too many
+             Frame(-1, 0, 219, W(301) + B({1, 4, 0})),   // number 0-300
+             Frame(-1, 0, 219, W(-1) + B({1, 4, 0})),
+             Frame(-1, 0, 219, W(20) + B({2, 4, 0})), // enable 0 or 1
+             Frame(-1, 0, 220, B({0x02, 0, 0})),
+             Frame(-1, 0, 220, W(0x02) + Z(1)),
+             Frame(-1, 0, 142, W(3) + W(0) + W(0)),
+             Frame(-1, 0, 142, gpio + W(0)),
+         })
+        vExpectUnanswered(frame);
+    EXPECT_EQ(ulRefused(), 9u);
+    EXPECT_EQ(Ask(Frame(-1, 0, 104, W(0))),
+              Frame(-1, 0, 104, RZ8EmuInfo(600, 0x88, "Rack B 1", screenOff, gpio)));
 }
 
 namespace

@@ -81,6 +81,8 @@ void CRZ8FamilyHandler::vAnswerFrame(CEmulatedDevice& d, CRZ8DeviceState& cState
         return;
     if (f.m_lChannel == -1 && bHandleImageFrame(d, *s, f, replies))
         return;
+    if (f.m_lChannel == -1 && bHandleSystemPageFrame(d, *s, f, replies))
+        return;
     if (f.m_lChannel == -1 && bHandleSettingsFrame(d, *s, f, replies))
         return;
     if (f.m_lChannel >= 8 && f.m_lObject == OBJECT_FIR)

@@ -5,7 +5,8 @@
 // status (215) and, on the partner variants 611 and 612, the extended status (236); the device name
 // (113), the name record of each of its 65 settings images (read 119, written 125, each write answered
 // as one accepted step of a settings send, 223), its output routing (read 185, written 186, also
-// answered with 223) and which presets are in use (118). Discovery,
+// answered with 223) and which presets are in use (118); the System page's settings that its
+// information block reports (screen record 219, configuration flag word 220, GPIO words 142). Discovery,
 // keep-alive, identify, global mute (bit 0 of the status flags), address reset and firmware transfer
 // are the generic device's, as are the parameter frames it keeps and acknowledges; a unit can be told
 // to refuse one firmware block once (the generic transfer's CFirmwareRefusal: the program must report
@@ -28,11 +29,15 @@ class CRZ8FamilyHandler : public CStatefulFamilyHandler<CRZ8DeviceState>
 public:
     // Fields of the 108-byte information block (after the model word and the spare word of the reply).
     static constexpr size_t INFO_SAMPLE_RATE = 64;
-    static constexpr size_t INFO_STATUS_FLAGS = 68;  // bit 0 global mute, bit 7 security set up
+    // Bit 0 global mute (123); the other bits the configuration flag word (220): bit 1 FIR delay
+    // compensation, bit 2 failover off, bits 3-6 failover time code, bit 7 security set up (also 218).
+    static constexpr size_t INFO_STATUS_FLAGS = 68;
     static constexpr size_t INFO_ACTIVE_PRESET = 73; // bits 0-6 preset 1-64 (0 none), bit 7 modified
     static constexpr size_t INFO_ADDRESS_MODE = 74;  // non-zero: byte 79 holds the prefix length
     static constexpr size_t INFO_IPV4 = 75;          // four bytes, most significant first
     static constexpr size_t INFO_PREFIX_LENGTH = 79;
+    static constexpr size_t INFO_SCREEN = 80; // uint32 number 0-300, daylight-saving enable, region, a byte
+    static constexpr size_t INFO_GPIO = 88;   // four uint32 words, one per GPIO input
 
     // Device-level requests of the unit's diagnostics.
     static constexpr int32_t METHOD_TEMPERATURES = 213;
@@ -163,4 +168,17 @@ private:
     // False for a method it does not hold.
     bool bHandlePresetStoreFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
                                  std::vector<CEmulatorFrame>& replies);
+
+public:
+    // ---- System-page settings the information block reports (RZ8SystemPageFrames.cpp) ------------
+    static constexpr int32_t METHOD_GPIO = 142;         // {four GPIO words}
+    static constexpr int32_t METHOD_SCREEN = 219;       // {number 0-300, enable 0 or 1, region, a byte}
+    static constexpr int32_t METHOD_CONFIG_FLAGS = 220; // {the configuration flag word}
+    static constexpr uint32_t SCREEN_NUMBER_MAX = 300;
+
+private:
+    // Stored in the information block, so that the next device information carries them; false for a
+    // method it does not hold.
+    bool bHandleSystemPageFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
+                                std::vector<CEmulatorFrame>& replies);
 };
