@@ -210,6 +210,8 @@ public:
     // The controls read again, and the panel redrawn.
     void vRefreshPanel();
     void vRedrawPanel();
+    // The interface message (a redraw) queued for the panel, from any thread.
+    void vPostRedraw(uint32_t ulMessage);
 
     // ---- Uploads -----------------------------------------------------------------------------------
     // Each asks for its file (PNG, or "bin" for the display flash); false when the user cancelled.
@@ -275,7 +277,6 @@ private:
     void vQueueFetch();
     void vQueueSend();
     void vUploadProgress(CHB6Uploads::EKind eKind, int32_t nPercent);
-    void vPostRedraw(uint32_t ulMessage);
 
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;
     std::unique_ptr<CSettingsSync> m_pcSettingsSync;

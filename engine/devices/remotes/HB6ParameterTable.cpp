@@ -265,8 +265,14 @@ CParameterTable cMakeHB6Table()
         t, "daylight saving", HB6_PARAM_DST_ENABLE, PVT_ONOFF,
         [](CHB6Device& d, const ParamRef& ref)
         { return PV::cValueOf(ref, PVT_ONOFF, d.m_cSettings.m_ucDaylightSaving ? 1 : 0); },
-        [](CHB6Device& d, const CParamValue& v) {
-            return bHB6Display(d, bHB6Set(d.m_cSettings.m_ucDaylightSaving, uint8_t(v.ulValue == 1 ? 1 : 0)));
+        [](CHB6Device& d, const CParamValue& v)
+        {
+            const bool bChanged =
+                bHB6Display(d, bHB6Set(d.m_cSettings.m_ucDaylightSaving, uint8_t(v.ulValue == 1 ? 1 : 0)));
+            // The region box is enabled by this flag: the whole panel is drawn again, not only the
+            // check box that changed. Posted: a peer's change runs here on the comms thread.
+            d.vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
+            return bChanged;
         });
     CHB6ParameterTable::vAddRow(
         t, "daylight saving region", HB6_PARAM_DST_REGION, PVT_INTEGER,

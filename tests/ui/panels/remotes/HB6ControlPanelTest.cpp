@@ -202,6 +202,62 @@ TEST_F(HB6PanelTest, RegionComboOffersSixteenRegionsWithoutTwo)
     EXPECT_EQ(c.m_vecValues, vecExpected);
 }
 
+// Ticking "Enable Daylight Savings" enables the region box at once, and clearing it greys the box
+// again: the screen, repainted where the click asks the hosting view to (the dirty rectangles it
+// returns, or the whole panel when the device asks for that), shows the box as a fresh painting of
+// the panel does, with no tab switch in between.
+TEST_F(HB6PanelTest, DaylightSavingCheckBoxEnablesTheRegionBoxAtOnce)
+{
+    vResize(840, 700);
+    panel().vSetView(CHB6ControlPanel::VIEW_SETTINGS);
+    panel().vUpdateControls();
+    const CXPRect rBox = panel().m_pcDSTEnableCheck->cGetBoxRect();
+    const CXPRect rRegion = panel().m_pcDSTRegionCombo->m_cRect;
+    const QRect cRegion(rRegion.left, rRegion.top, rRegion.right - rRegion.left,
+                        rRegion.bottom - rRegion.top);
+    const uint64_t ullPanel = reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(&panel()));
+    ASSERT_EQ(m_pcDevice->m_cSettings.m_ucDaylightSaving, 0);
+    QImage cScreen = cRender();
+    const QImage cGreyed = cScreen.copy(cRegion);
+    for (const bool bTicked : {true, false})
+    {
+        SCOPED_TRACE(bTicked ? "ticked" : "cleared");
+        m_cPlatform.vClearMessages();
+        const int32_t x = (rBox.left + rBox.right) / 2, y = (rBox.top + rBox.bottom) / 2;
+        std::vector<CXPRect> vecDirty = vecMouse(MOUSE_LEFT_DOWN, x, y);
+        const std::vector<CXPRect> vecUp = vecMouse(MOUSE_LEFT_UP, x, y);
+        vecDirty.insert(vecDirty.end(), vecUp.begin(), vecUp.end());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_pcDevice->m_cSettings.m_ucDaylightSaving, bTicked ? 1 : 0);
+        EXPECT_EQ(m_pcCore->bIsParameterEnabled(panel().m_pcDSTRegionCombo->m_cParamRef), bTicked);
+
+        // The hosting view's repaint.
+        bool bWhole = false;
+        for (uint32_t ulId : {uint32_t(UIMSG_REDRAW_PANEL_ALL), uint32_t(UIMSG_REDRAW_PANEL_ALL_2)})
+            for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(ulId))
+                bWhole = bWhole || m.ullData1 == ullPanel;
+        if (bWhole)
+            vecDirty = {CXPRect{0, 0, panel().m_cViewSize.x, panel().m_cViewSize.y}};
+        {
+            QPainter cPainter(&cScreen);
+            CQtGraphicsContext cContext(&cPainter);
+            for (const CXPRect& r : vecDirty)
+            {
+                const QRect q(r.left, r.top, r.right - r.left, r.bottom - r.top);
+                cPainter.save();
+                cPainter.setClipRect(q);
+                cPainter.fillRect(q, Qt::black);
+                panel().vPaint(cContext, r);
+                cPainter.restore();
+            }
+        }
+        const QImage cFresh = cRender().copy(cRegion);
+        EXPECT_EQ(cFresh == cGreyed, !bTicked) << "the region box looks the same enabled and greyed";
+        EXPECT_TRUE(cScreen.copy(cRegion) == cFresh)
+            << "the region box on the screen is not drawn as it is now";
+    }
+}
+
 TEST_F(HB6PanelTest, SharedImagesLiveWhileAnyPanelDoes)
 {
     ASSERT_EQ(CHB6ControlPanel::nGetSharedImageUsers(), 1);
