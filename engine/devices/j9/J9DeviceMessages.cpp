@@ -315,6 +315,7 @@ void CJ9Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
         std::printf("J9 device information: active preset %d dropped\n", ucActive & 0x7F);
         sInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
     }
+    const uint8_t ucActiveBefore = m_sDeviceInfo.ucGetActivePreset();
     m_sDeviceInfo = sInfo;
     m_strName = m_sDeviceInfo.strGetName();
     if (m_strName.m_strString.size() >= J9_DEVICE_NAME_FIELD)
@@ -325,6 +326,10 @@ void CJ9Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     CCore* pcCore = pcGetCore();
     if (pcCore && (m_sDeviceInfo.ulGetGlobalMute() != 0) != (pcCore->m_bGlobalMute != 0))
         vSendGlobalMute(pcCore->m_bGlobalMute);
+    // A preset recalled, stored or changed at the unit: the controls showing the active preset's
+    // name (and its modified mark) show the unit's.
+    if (m_sDeviceInfo.ucGetActivePreset() != ucActiveBefore)
+        vUpdatePanels(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, J9_DEV_ACTIVE_PRESET, 0, 0}));
     // The panel follows the unit's rate and shows its view again (handed to the main thread).
     vUpdatePanelSampleRate();
     PostUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);

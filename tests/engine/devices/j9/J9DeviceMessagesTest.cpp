@@ -5,6 +5,7 @@
 
 #include "devices/common/SectionTransfer.h"
 #include "foundation/PlatformServices.h"
+#include "support/QuietSidePanelFactory.h"
 #include "support/SectionChainKeepTable.h"
 
 #include <map>
@@ -238,6 +239,52 @@ TEST_F(J9CoreFixture, DeviceInformationIsTakenWholeAndChecked)
     vPutAt(rate, 8 + 64, 44100);
     vReply(*d, 104, rate);
     EXPECT_EQ(d->m_sDeviceInfo.ulGetSampleRate(), 48000u);
+}
+
+// The unit's information names another active preset, or marks it modified: the controls showing the
+// active preset's name are refreshed with it (the panel's header showed the old mark until redrawn).
+TEST(J9Replies, AnActivePresetReportedByTheUnitRefreshesTheControlsShowingIt)
+{
+    struct CRecordingPanels : CQuietSidePanelFactory
+    {
+        void vOnParamChanged(CBaseControlPanel*, const CParamValue& v, std::vector<CXPRect>&) override
+        {
+            vecNames.push_back(v.ulValueType == PVT_TEXT ? v.strValue.sGetString() : "(not text)");
+        }
+        std::vector<std::string> vecNames;
+    };
+    CHeadlessPlatformServices cPlatform;
+    CRecordingPanels cPanels;
+    int iSystemView = 0; // never read: a place the core hands back to the factory
+    cPanels.m_cSet.apcBase[SIDE_PANEL_SYSTEM_VIEW] = reinterpret_cast<CBaseControlPanel*>(&iSystemView);
+    CCore core;
+    CJ9Device d(&core, 223, 7, CXPString("J9 unit"));
+    d.m_ucPresetUsed[0] = 1;
+    auto vInfo = [&](uint8_t ucActive)
+    {
+        Bytes reply = vecWords({0, 0});
+        vText(reply, "J9 unit", 50);
+        vZeros(reply, 2);
+        vZeros(reply, 8);
+        vU32(reply, 10203004);
+        vU32(reply, 96000);
+        vU32(reply, 0);
+        vZeros(reply, 8);
+        for (uint8_t b : {uint8_t(0), ucActive, uint8_t(0), uint8_t(0)})
+            vU8(reply, b);
+        vReply(d, 104, reply);
+    };
+    vInfo(0x00);
+    ASSERT_EQ(cPanels.vecNames.size(), 1u) << "none active before: preset 1 is now";
+    EXPECT_EQ(cPanels.vecNames.back(), "Preset 1");
+    vInfo(0x00);
+    EXPECT_EQ(cPanels.vecNames.size(), 1u) << "the same preset again: nothing to refresh";
+    vInfo(0x80);
+    ASSERT_EQ(cPanels.vecNames.size(), 2u);
+    EXPECT_EQ(cPanels.vecNames.back(), "*Preset 1");
+    vInfo(0xFF);
+    ASSERT_EQ(cPanels.vecNames.size(), 3u);
+    EXPECT_EQ(cPanels.vecNames.back(), "");
 }
 
 TEST_F(J9CoreFixture, MetersInTheirWordOrder)
