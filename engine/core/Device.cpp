@@ -643,6 +643,11 @@ void CDevice::vIncrementLoadProgress()
         // The unit's settings have replaced the ones the undo steps were recorded against (an
         // offline edit, say, after going online in get mode).
         vForgetUndoSteps();
+        // The core hands each value it applies to the open panels only: a panel built but shown in
+        // no window while the replies came draws the unit's settings too.
+        vRebuildPanelCurves();
+        if (CBaseControlPanel* pcPanel = pcGetControlPanel())
+            PostUIMessage(m_pCore, UIMSG_REDRAW_PANEL_ALL_2, ullPointer(pcPanel), 0);
     }
 }
 

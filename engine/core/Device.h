@@ -184,7 +184,8 @@ public:
     // 54. Queues method 112 (identify).
     virtual void vFlashID();
     virtual bool bSupportsRemoteFile();
-    // 56. Counts one reply of a bulk load; at the expected count the load ends and 1036 is posted.
+    // 56. Counts one reply of a bulk load; at the expected count the load ends and 1036 is posted, the
+    // undo steps go and the panel builds its curves again (vRebuildPanelCurves) and is redrawn.
     virtual void vIncrementLoadProgress();
     // 57-64. Modules and channel helpers.
     virtual bool bConfirmModuleLoad(const int32_t alAssignment[6]);

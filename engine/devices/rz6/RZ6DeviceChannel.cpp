@@ -7,7 +7,6 @@
 #include "core/Core.h"
 #include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/MatchedRequestKeep.h"
-#include "devices/common/PanelMessages.h"
 #include "devices/rz6/RZ6ChannelFrameDecoder.h"
 #include "devices/rz6/RZ6ParameterTable.h"
 #include "foundation/PlatformServices.h"
@@ -69,15 +68,8 @@ bool CRZ6Device::bApplyPreparedChannelFrame(CPreparedChannelFrame& cPrepared)
 
 void CRZ6Device::vIncrementLoadProgress()
 {
+    // Only a read counts its records; the base ends it, and has the panel draw what the unit holds.
     if (!m_bBulkLoad)
         return;
     CDevice::vIncrementLoadProgress();
-    if (m_bBulkLoad)
-        return;
-    // The read has ended (the channel records of vRequestAllSettings, or the presets of a fetch):
-    // the panel draws what the unit holds, also where its window was closed while the records came.
-    vRebuildPanelCurves();
-    if (CBaseControlPanel* pcPanel = pcGetControlPanel())
-        vPostOrSendPanelMessage(m_pCore ? m_pCore : g_pCore, UIMSG_REDRAW_PANEL_ALL_2,
-                                reinterpret_cast<uint64_t>(pcPanel));
 }

@@ -1,10 +1,11 @@
 #pragma once
 // Contract suite every device family instantiates: an operation that replaces a device's settings as a
 // whole (a preset recalled, here or on the unit; the current settings reset; a settings or channel file
-// loaded; a snapshot recalled; another device's settings pasted) leaves nothing to undo or redo. A
-// step recorded before it no longer describes what the unit holds: undoing it would send the unit one
-// value out of another state. It also asks the device's panel for the curves of the new settings
-// (CDevice::vRebuildPanelCurves): a redraw alone draws the curves of the settings before.
+// loaded; a snapshot recalled; another device's settings pasted; a read from the unit ending) leaves
+// nothing to undo or redo. A step recorded before it no longer describes what the unit holds: undoing
+// it would send the unit one value out of another state. It also asks the device's panel for the
+// curves of the new settings (CDevice::vRebuildPanelCurves): a redraw alone draws the curves of the
+// settings before.
 //
 // A family's contract type derives from family_contract::CSettingsReplacedFixture<device class, model>
 // (a headless platform for the files, devices of the model) and gives
@@ -242,7 +243,32 @@ TYPED_TEST_P(FamilySettingsReplaced, AsksThePanelForTheNewSettingsCurves)
     }
 }
 
+TYPED_TEST_P(FamilySettingsReplaced, AReadFromTheUnitEndsTheHistoryAndAsksForTheCurvesOnce)
+{
+    // Going online in get mode: the replies bring the unit's values through the core, which hands
+    // them to the open panels only; the end of the read has every panel draw them.
+    using family_contract::nCurveRebuildsOf;
+    CCore& cCore = *this->m_pcCore;
+    CDevice& d = this->dev(cCore);
+    d.m_bBulkLoad = true;
+    d.m_ulLoadExpected = 2;
+    d.m_ulLoadReceived = 0;
+    family_contract::vRecordStepsOf(cCore, d);
+    const int nBefore = nCurveRebuildsOf(d);
+
+    d.vIncrementLoadProgress();
+    EXPECT_TRUE(cCore.bCanUndo()) << "the read has not ended";
+    EXPECT_EQ(nCurveRebuildsOf(d), nBefore);
+    d.vIncrementLoadProgress();
+
+    EXPECT_FALSE(d.m_bBulkLoad);
+    EXPECT_FALSE(cCore.bCanUndo());
+    EXPECT_FALSE(cCore.bCanRedo());
+    EXPECT_EQ(nCurveRebuildsOf(d), nBefore + 1);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(FamilySettingsReplaced, LeavesNothingToUndoOrRedo,
                             ASnapshotRecalledLeavesNothingToUndoOrRedo,
                             AnotherDevicesSettingsPastedLeaveNothingToUndoOrRedo,
-                            AsksThePanelForTheNewSettingsCurves);
+                            AsksThePanelForTheNewSettingsCurves,
+                            AReadFromTheUnitEndsTheHistoryAndAsksForTheCurvesOnce);

@@ -3,6 +3,7 @@
 
 #include "J9PanelTestSupport.h"
 
+#include "support/ReadSettingsCurves.h"
 #include "ui/panels/j9/J9PresetControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -307,4 +308,13 @@ TEST_F(J9PanelTest, ButtonsThatChangeNothingOfTheUnitRecordNoUndoStep)
     EXPECT_EQ(vecSteps.size(), 2u);
     CDialogRunner::fnSetDialogDriver(fnPrevious);
     CBaseControl::fnSetUndoRecorder(fnPreviousRecorder);
+}
+
+// A read from the unit while the panel is built but shown in no window: once it has ended, the mixer's
+// EQ thumbnails draw the unit's curves (input 2's first band here).
+TEST_F(J9PanelTest, TheMixersEQThumbnailsDrawWhatAReadFromTheUnitBrought)
+{
+    panel().vSetView(CJ9ControlPanel::VIEW_MIXER);
+    vExpectThumbnailDrawsReadBand(*m_pcCore, *m_pcDevice, *panel().m_pcEQButton[1],
+                                  ParamRef{id(), 1, 3, 1, 0, 0}, [this] { cRender(); });
 }

@@ -10,6 +10,7 @@
 #include "model/DEQObj.h"
 #include "model/EQCurveData.h"
 #include "model/FilterObj.h"
+#include "support/ReadSettingsCurves.h"
 #include "support/ScratchFileFolder.h"
 #include "ui/toolkit/CompGraphControl.h"
 #include "ui/toolkit/DEQControl.h"
@@ -108,6 +109,15 @@ TEST_F(K37PanelControlsTest, ThumbnailsDrawTheChannelsCurveWhereTheLayoutPutsThe
         const QColor c = cBrightestNear(img, static_cast<int>(itTop->x), static_cast<int>(itTop->y));
         EXPECT_TRUE(bLight(c)) << ch << ": " << c.name().toStdString();
     }
+}
+
+// A read from the unit while the panel is built but shown in no window: once it has ended, the
+// thumbnails draw the unit's curves (input B's first band here).
+TEST_F(K37PanelControlsTest, ThumbnailsDrawWhatAReadFromTheUnitBrought)
+{
+    panel().vSetView(0);
+    vExpectThumbnailDrawsReadBand(*m_pcCore, *m_pcDevice, *panel().m_pcEQThumbnail[1],
+                                  ParamRef{id(), 1, 3, 1, 0, 0}, [this] { cRender(); });
 }
 
 TEST_F(K37PanelControlsTest, CompressorGraphsDrawTheirCurveAndFollowAWholesaleChange)

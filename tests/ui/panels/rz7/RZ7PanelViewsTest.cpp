@@ -8,6 +8,7 @@
 #include "devices/rz7/RZ7DevicePresets.h"
 #include "model/FilterObj.h"
 #include "platform/PanelHostView.h"
+#include "support/ReadSettingsCurves.h"
 #include "support/RecalledSettingsThumbnail.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/system/LibraryView.h"
@@ -584,4 +585,13 @@ TEST_F(RZ7ViewsTest, TheStripsEQThumbnailsDrawRecalledSettings)
             c.m_ucBypass = 0;
         },
         [this] { cRender(); });
+}
+
+// A read from the unit while the panel is built but shown in no window: once it has ended, the strips'
+// EQ thumbnails draw the unit's curves (input 4's third band here).
+TEST_F(RZ7ViewsTest, TheStripsEQThumbnailsDrawWhatAReadFromTheUnitBrought)
+{
+    panel().vSwitchView(P::VIEW_INPUTS);
+    vExpectThumbnailDrawsReadBand(*m_pcCore, *m_pcDevice, *panel().m_apcEQThumbButton[3],
+                                  ParamRef{id(), 3, 3, 1, 2, 0}, [this] { cRender(); });
 }

@@ -1,12 +1,15 @@
 // The RZ8 panel's input page: the dynamic-EQ editor's references and their re-targeting, the
 // source selectors of inputs and outputs by model, a source chosen on the page reaching the device
-// as one undo step, the EQ curve upkeep the device calls, and the layout of the source rows and the
-// dynamic-EQ page at three window sizes.
+// as one undo step, the EQ curve upkeep the device calls, the dynamics graphs drawing a read from
+// the unit, and the layout of the source rows and the dynamic-EQ page at three window sizes.
 
 #include "RZ8PanelTestSupport.h"
 
+#include "model/CompressorObj.h"
+#include "model/DEQObj.h"
 #include "model/EQCurveData.h"
 #include "model/FilterDynObj.h"
+#include "support/ReadSettingsCurves.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/CompGraphControl.h"
@@ -112,6 +115,54 @@ TEST_F(RZ8PanelTest, DynamicEQPageShowsItsControlsOnlyForAnInput)
     EXPECT_FALSE(p.m_pcPEQGraph[2]->bIsVisible());
     vCommand(6);
     EXPECT_FALSE(p.m_pcDEQModeCombo->bIsVisible());
+}
+
+// A read from the unit while the panel is built but shown in no window (the unit's channel images
+// rebuild the EQ graphs' curve lists as they come, not the dynamics graphs): once it has ended, the
+// dynamic-EQ graph and the input's compressor graph draw the unit's settings.
+TEST_F(RZ8PanelTest, DynamicEQAndCompressorGraphsDrawWhatAReadFromTheUnitBrought)
+{
+    CRZ8ControlPanel& p = panel();
+    constexpr int32_t c = 2;
+    vCommand(9, c);
+    vCommand(1);
+    // The compressor in use (its threshold below the largest gain), so that its graph is drawn.
+    CParamValue cThreshold(ParamRef{id(), c, 5, CCompressorObj::THRESHOLD, 0, 0});
+    cThreshold.ulValueType = PVT_LEVEL;
+    cThreshold.lValue = -1000;
+    m_pcCore->ulExecuteCommand(cThreshold, nullptr, nullptr, CExecuteFlags{.bSend = true});
+    p.vSetView(1);
+    vCommand(7);
+    cRender();
+    const std::vector<CGfxPoint> vecComp = p.m_pcCompGraph[c]->vecGetCurvePoints();
+    ASSERT_FALSE(vecComp.empty());
+    vExpectGraphDrawsReadSettings(
+        *m_pcDevice,
+        [&]
+        {
+            // The first band at work (it cuts 12 dB by default), the compressor at -20 dB and 4:1.
+            const auto vReport = [&](const ParamRef& r, uint32_t ulType, int32_t lValue)
+            {
+                CParamValue v(r);
+                v.ulValueType = ulType;
+                v.lValue = lValue;
+                v.ulValue = uint32_t(lValue);
+                m_pcCore->ulExecuteReportedValue(*m_pcDevice, v, nullptr, EXECUTE_DEVICE_REPORT);
+            };
+            vReport(ParamRef{id(), c, 6, CDEQObj::ENABLE, 0, 0}, PVT_ONOFF, 0);
+            vReport(ParamRef{id(), c, 5, CCompressorObj::THRESHOLD, 0, 0}, PVT_LEVEL, -2000);
+            vReport(ParamRef{id(), c, 5, CCompressorObj::RATIO, 0, 0}, PVT_INTEGER, 4);
+            ASSERT_EQ(m_pcDevice->m_cCurrentChannels.m_acInputs[c].m_cCompressor.m_ulRatio, 4u);
+            ASSERT_EQ(m_pcDevice->pcGetInputDEQBand(c, 0)->m_ucEnable, 0);
+        },
+        [&]
+        {
+            cRender();
+            return dLargestBoostOrCut(p.m_pcDEQGraph->vecGetSum());
+        });
+    const std::vector<CGfxPoint>& vecAfter = p.m_pcCompGraph[c]->vecGetCurvePoints();
+    ASSERT_EQ(vecAfter.size(), vecComp.size());
+    EXPECT_GT(vecAfter.back().y, vecComp.back().y + 1.0); // compressed: a lower top end
 }
 
 TEST_F(RZ8PanelTest, SourceSelectorsAddressTheirChannelAndSlot)

@@ -8,6 +8,7 @@
 
 #include "devices/tqn29/TQN29DevicePresets.h"
 #include "model/FilterObj.h"
+#include "support/ReadSettingsCurves.h"
 #include "support/RecalledSettingsThumbnail.h"
 #include "ui/panels/tqn29/TQN29PresetControl.h"
 #include "ui/system/LibraryView.h"
@@ -477,4 +478,13 @@ TEST_F(TQN29PanelTest, TheStripsEQThumbnailsDrawRecalledSettings)
             c.m_ucBypass = 0;
         },
         [this] { cRender(); });
+}
+
+// A read from the unit while the panel is built but shown in no window: once it has ended, the strips'
+// EQ thumbnails draw the unit's curves (output 3's third band here).
+TEST_F(TQN29PanelTest, TheStripsEQThumbnailsDrawWhatAReadFromTheUnitBrought)
+{
+    vShow(P::VIEW_OUTPUTS_1_8);
+    vExpectThumbnailDrawsReadBand(*m_pcCore, *m_pcDevice, *panel().m_apcEQThumbnail[2],
+                                  ParamRef{id(), 2, 3, 1, 2, 0}, [this] { cRender(); });
 }
