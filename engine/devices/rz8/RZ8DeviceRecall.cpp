@@ -801,10 +801,11 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
             pcPanel->vSelectPEQBand(o + 8, -1, -2);
         }
         vRefreshControlPanel();
-        pcPanel->vSettingsReplaced();
         for (uint32_t o = 0; o < ulOutputs; ++o)
             pcPanel->vRecalcFIRCurve(ulGetNumInputSlots() + o);
     }
+    // The inputs' dynamic EQ and compressors came too: every graph draws the recalled settings.
+    vRebuildPanelCurves();
 
     // 19: the system view shows the recalled inputs and modules, each object placed again or taken
     // away (on the main thread: the recall may run on the comms thread).

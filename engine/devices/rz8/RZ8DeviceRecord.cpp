@@ -420,11 +420,12 @@ void CRZ8Device::vLoadRecord(CXPArchive& ar)
 void CRZ8Device::vAfterLoad()
 {
     vApplyChannelLimits();
-    vRefreshControlPanel();
+    // The file's settings replaced the whole image: a panel draws them (a device read from a system
+    // file is a new one, which has none yet).
+    vRefreshAfterSettingsLoad();
     IRZ8Panel* pcPanel = m_pControlPanel.get();
     if (!pcPanel)
         return;
-    pcPanel->vSettingsReplaced();
     vRedrawPanel();
     pcPanel->vSetView(4);
 }

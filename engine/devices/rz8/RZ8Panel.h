@@ -33,11 +33,6 @@ public:
                                            uint32_t /*ulSelector*/, uint32_t /*ulKind*/)
     {
     }
-    // Settings replaced the device's whole image (a system file): the panel re-targets its input
-    // source meters, rebuilds every channel's EQ curves with no band selected, refills the source
-    // lists of every input and output, recalculates its graphs, refills its preset lists and updates
-    // its module tooltips.
-    virtual void vSettingsReplaced() {}
     // Output ulOutput's PEQ graph draws a band a system group owns (band index, owner slot).
     virtual void vAddOwnerCurve(uint32_t /*ulOutput*/, uint32_t /*ulBandIndex*/, int32_t /*lOwner*/) {}
     // Points the routing group's source indicator of physical output ulOutput at (kind, source).

@@ -144,6 +144,9 @@ void CRZ8ControlPanel::vInvalidateDEQGraph()
         {
             if (m_pcDEQGraph)
                 m_pcDEQGraph->vSetAllCurvesDirty();
+            // The selected band's dynamics graph reads the same settings.
+            if (m_pcDEQCompGraph)
+                m_pcDEQCompGraph->vCalculateCurve();
         });
 }
 

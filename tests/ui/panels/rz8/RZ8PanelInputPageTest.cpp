@@ -1,7 +1,8 @@
 // The RZ8 panel's input page: the dynamic-EQ editor's references and their re-targeting, the
 // source selectors of inputs and outputs by model, a source chosen on the page reaching the device
-// as one undo step, the EQ curve upkeep the device calls, the dynamics graphs drawing a read from
-// the unit, and the layout of the source rows and the dynamic-EQ page at three window sizes.
+// as one undo step, the EQ curve upkeep the device calls, the dynamics graphs drawing a recalled
+// preset and a read from the unit, and the layout of the source rows and the dynamic-EQ page at three
+// window sizes.
 
 #include "RZ8PanelTestSupport.h"
 
@@ -21,6 +22,10 @@
 #include "ui/panels/rz8/RZ8PEQControl.h"
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/XoverTypeButtonControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 using namespace rz8panel;
 
@@ -115,6 +120,76 @@ TEST_F(RZ8PanelTest, DynamicEQPageShowsItsControlsOnlyForAnInput)
     EXPECT_FALSE(p.m_pcPEQGraph[2]->bIsVisible());
     vCommand(6);
     EXPECT_FALSE(p.m_pcDEQModeCombo->bIsVisible());
+}
+
+// A preset recalled, here or at the unit, replaces an input's dynamic EQ and compressor behind the
+// panel's controls: the dynamic-EQ page's graphs and the input's compressor graph draw the recalled
+// settings, not the curves they held.
+TEST_F(RZ8PanelTest, DynamicEQAndCompressorGraphsDrawARecalledPreset)
+{
+    CRZ8Device& d = *m_pcDevice;
+    CRZ8ControlPanel& p = panel();
+    constexpr uint32_t c = 2, P = 3;
+    vCommand(9, c);
+    vCommand(1);
+    vCommand(7);
+    vCommand(1001, c, 0, 0); // its first dynamic-EQ band
+    ASSERT_TRUE(p.m_pcDEQGraph->bIsVisible());
+    // The band's default mode cuts.
+    const auto dDEQDepth = [&]
+    {
+        cRender();
+        return dLargestBoostOrCut(p.m_pcDEQGraph->vecGetSum());
+    };
+    const auto bSameCurve = [](const std::vector<CGfxPoint>& a, const std::vector<CGfxPoint>& b)
+    {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](const CGfxPoint& x, const CGfxPoint& y) { return std::abs(x.y - y.y) < 1.0; });
+    };
+    struct
+    {
+        const char* pszName;
+        std::function<void()> fnRecall;
+    } const aCases[] = {
+        {"Preset recalled", [&] { d.vRecallPreset(P); }},
+        {"Preset recalled at the unit",
+         [&]
+         {
+             const uint8_t aucPreset[4] = {P, 0, 0, 0};
+             d.vHandleDeviceMessage(RZ8_REPLY_RECALL_PRESET, sizeof aucPreset, aucPreset);
+         }},
+    };
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.pszName);
+        // The current settings reset (the band bypassed, the compressor 1:1); the preset's band at
+        // work, both compressing from lower thresholds.
+        d.vResetCurrentSettings();
+        QCoreApplication::processEvents();
+        d.m_ucPresetInUse[P] = 1;
+        d.m_sPresetInfo[P].ulRecallFlags = RZ8_PRESET_INPUT_PROCESSING;
+        CRZ8InputChannel& cPreset = d.pcGetImage(P + 1)->m_cChannels.m_acInputs[c];
+        cPreset = d.m_cCurrentChannels.m_acInputs[c];
+        cPreset.m_acDynEQ[0].m_ucEnable = 0;
+        cPreset.m_acDynEQ[0].m_lThreshold = -3000;
+        cPreset.m_acDynEQ[0].m_ulRatio = 2;
+        cPreset.m_cCompressor.m_lThreshold = -2000;
+        cPreset.m_cCompressor.m_ulRatio = 4;
+        ASSERT_LT(dDEQDepth(), 0.5);
+        const std::vector<CGfxPoint> vecComp = p.m_pcCompGraph[c]->vecGetCurvePoints();
+        const std::vector<CGfxPoint> vecBandComp = p.m_pcDEQCompGraph->vecGetCurvePoints();
+        ASSERT_FALSE(vecComp.empty());
+        ASSERT_FALSE(vecBandComp.empty());
+
+        k.fnRecall();
+        QCoreApplication::processEvents();
+
+        ASSERT_EQ(d.m_cCurrentChannels.m_acInputs[c].m_cCompressor.m_ulRatio, 4u);
+        EXPECT_GT(dDEQDepth(), 6.0);
+        EXPECT_FALSE(bSameCurve(p.m_pcCompGraph[c]->vecGetCurvePoints(), vecComp)) << "compressor";
+        EXPECT_FALSE(bSameCurve(p.m_pcDEQCompGraph->vecGetCurvePoints(), vecBandComp)) << "band's dynamics";
+    }
 }
 
 // A read from the unit while the panel is built but shown in no window (the unit's channel images
