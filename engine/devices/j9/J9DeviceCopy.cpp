@@ -126,6 +126,7 @@ void CJ9Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             }
             // The settings are the copied device's: no preset of this unit is active.
             m_sDeviceInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
+            vForgetUndoSteps();
             vRedrawPanel();
             vAnnounceSettingsReplaced();
         }

@@ -242,11 +242,11 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
     // dynamic-EQ bands' graphs (which any paste of dynamic-EQ bands leaves stale).
     const auto vRefreshPanel = [&](bool bEQ, bool bMatrixEQ, bool bCompressor, bool bViewAgain)
     {
-        if (!m_pcControlPanel)
-            return;
         if (bEQ && bMatrixEQ && bCompressor)
             vRebuildPanelCurves(); // every graph
-        else
+        if (!m_pcControlPanel)
+            return;
+        if (!(bEQ && bMatrixEQ && bCompressor))
         {
             if (bEQ)
                 m_pcControlPanel->vInvalidateEQGraphs();
@@ -401,6 +401,7 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
                             K37_SECTION_OUTPUTS_5_8, K37_SECTION_OUTPUT_DYNAMICS});
         }
         m_sDeviceInfo.m_ucPresetFlags = 0;
+        vForgetUndoSteps();
         vRefreshPanel(true, true, true, true);
         vPeerRefresh();
         return;

@@ -261,8 +261,11 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
                 bShowMessageBox(CXPString(RZ6_PASTE_TO_LINK_OBJECT), 0);
                 return;
             }
-            const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
-            vPasteFromK37Device(*pcFromK37);
+            {
+                const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+                vPasteFromK37Device(*pcFromK37);
+            }
+            vForgetUndoSteps();
         }
         if (const RZ6CopyRecord* pcFrom = pcBuffer(RZ6_COPY_DEVICE))
         {
@@ -271,11 +274,14 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
                 bShowMessageBox(CXPString(RZ6_PASTE_TO_LINK_OBJECT), 0);
                 return;
             }
-            const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
-            m_cCurrentProcObjs = pcFrom->cSettings;
-            vTakeMemoryRecord(m_cCurrentMemoryInfo, pcFrom->sMemoryInfo);
-            m_pcSync->vQueueImage(0);
-            vSendFIRSettingsOf(0);
+            {
+                const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+                m_cCurrentProcObjs = pcFrom->cSettings;
+                vTakeMemoryRecord(m_cCurrentMemoryInfo, pcFrom->sMemoryInfo);
+                m_pcSync->vQueueImage(0);
+                vSendFIRSettingsOf(0);
+            }
+            vForgetUndoSteps();
         }
         // Names, links and locks came too: the view is built again.
         vRebuildPanelCurves();

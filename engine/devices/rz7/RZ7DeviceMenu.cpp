@@ -297,10 +297,13 @@ void CRZ7Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
     {
         if (const RZ7CopyRecord* pcFrom = pcHeld<RZ7CopyRecord>(pcCore->m_cRZ7Copy, RZ7_COPY_DEVICE))
         {
-            const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
-            m_cCurrentProcObjs = pcFrom->cSettings;
-            m_cCurrentMemInfo.vCopyDeviceFields(pcFrom->sMemoryInfo);
-            m_pcSync->vQueueImage(0);
+            {
+                const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+                m_cCurrentProcObjs = pcFrom->cSettings;
+                m_cCurrentMemInfo.vCopyDeviceFields(pcFrom->sMemoryInfo);
+                m_pcSync->vQueueImage(0);
+            }
+            vForgetUndoSteps();
         }
         m_cDeviceInfo.ucActivePreset = 0;
         if (IRZ7Panel* pcPanel = pcFamilyPanel())

@@ -250,10 +250,13 @@ void CTQN29Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulOutput)
     {
         if (const TQN29CopyRecord* pc = pcTQN29Buffer(pcCore, TQN29_COPY_DEVICE))
         {
-            std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-            m_cCurrentProcObjs = pc->cSettings;
-            vTakeRecordHead(m_sCurrentMemoryInfo, pc->sMemoryInfo);
-            vQueueSections(*this, {CSectionTransfer::RECORD_BLOCK, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+                m_cCurrentProcObjs = pc->cSettings;
+                vTakeRecordHead(m_sCurrentMemoryInfo, pc->sMemoryInfo);
+                vQueueSections(*this, {CSectionTransfer::RECORD_BLOCK, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+            }
+            vForgetUndoSteps();
         }
         m_sDeviceInfo.ucActivePreset = 0;
         if (ITQN29Panel* pcPanel = pcFamilyPanel())

@@ -10,7 +10,7 @@
 // A family's contract type derives from family_contract::CSettingsReplacedFixture<device class, model>
 // (a headless platform for the files, devices of the model) and gives
 //   std::vector<SSettingsReplacedCase> vecSettingsReplacedCases()
-// made with the fixture's cCase and cFileCase. Instantiate with
+// made with the fixture's cCase, cFileCase and cMenuPasteCase. Instantiate with
 //   INSTANTIATE_TYPED_TEST_SUITE_P(K37, FamilySettingsReplaced, CK37SettingsReplacedContract);
 
 #include "core/Core.h"
@@ -104,6 +104,17 @@ protected:
     {
         c.bEveryGraph = false;
         return c;
+    }
+    // Another device of the family copied whole from its channel menu (item ulCopyTag) and pasted on
+    // this one from its own (item ulPasteTag): Paste Device.
+    SSettingsReplacedCase cMenuPasteCase(uint32_t ulCopyTag, uint32_t ulPasteTag)
+    {
+        return {"another device pasted from the channel menu",
+                [this, ulCopyTag, ulPasteTag](CDevice& d) -> std::function<void()>
+                {
+                    dev(*d.m_pCore).vHandleDeviceMenuCommand(ulCopyTag, 0);
+                    return [&d, ulPasteTag] { d.vHandleDeviceMenuCommand(ulPasteTag, 0); };
+                }};
     }
     // The device's settings saved to a file by fnSave and loaded again by fnLoad.
     SSettingsReplacedCase cFileCase(std::string strName,

@@ -1,5 +1,5 @@
 // The J9's settings-replaced contract (engine/devices/families/SettingsReplacedContract.h): a preset
-// recalled, a settings file and an output-channel file loaded leave nothing to undo.
+// recalled, a settings file and an output-channel file loaded and Paste Device leave nothing to undo.
 
 #include "engine/devices/families/SettingsReplacedContract.h"
 
@@ -34,6 +34,7 @@ protected:
                 "an output-channel file loaded",
                 [](Device& d, const std::wstring& p) { d.bSaveOutputChannelFile(d.ulGetNumInputs(), p); },
                 [](Device& d, const std::wstring& p) { d.bLoadOutputChannelFile(d.ulGetNumInputs(), p); }),
+            cMenuPasteCase(5, 8),
         };
     }
 };

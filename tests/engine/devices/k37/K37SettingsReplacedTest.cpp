@@ -1,5 +1,5 @@
 // The K37's settings-replaced contract (engine/devices/families/SettingsReplacedContract.h): recalls,
-// here and on the unit's front panel, the reset and the file loads leave nothing to undo.
+// here and on the unit's front panel, the reset, the file loads and Paste Device leave nothing to undo.
 
 #include "K37TestSupport.h"
 
@@ -39,6 +39,7 @@ protected:
                 "an output-channel file loaded",
                 [](Device& d, const std::wstring& p) { d.vSaveOutputChannelFile(K37_NUM_INPUTS, p); },
                 [](Device& d, const std::wstring& p) { d.vLoadOutputChannelFile(K37_NUM_INPUTS, p); }),
+            cMenuPasteCase(5, 8),
         };
     }
 

@@ -1,6 +1,6 @@
 // The RZ6's settings-replaced contract (engine/devices/families/SettingsReplacedContract.h): a preset
-// recalled, the current settings reset, a settings file and an output-channel file loaded leave nothing to
-// undo.
+// recalled, the current settings reset, a settings file and an output-channel file loaded and Paste Device
+// leave nothing to undo.
 
 #include "engine/devices/families/SettingsReplacedContract.h"
 
@@ -34,6 +34,7 @@ protected:
                 "an output-channel file loaded",
                 [](Device& d, const std::wstring& p) { d.bSaveOutputChannelFile(RZ6_NUM_INPUTS, p); },
                 [](Device& d, const std::wstring& p) { d.bLoadOutputChannelFile(RZ6_NUM_INPUTS, p); })),
+            cMenuPasteCase(5, 8),
         };
     }
 };

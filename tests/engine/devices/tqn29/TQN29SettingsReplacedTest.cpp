@@ -1,6 +1,6 @@
 // The TQN29's settings-replaced contract (engine/devices/families/SettingsReplacedContract.h): a preset
-// recalled, the current settings reset, a settings file and an output-channel file loaded leave nothing to
-// undo.
+// recalled, the current settings reset, a settings file and an output-channel file loaded and Paste Device
+// leave nothing to undo.
 
 #include "engine/devices/families/SettingsReplacedContract.h"
 
@@ -41,6 +41,7 @@ protected:
                 "an output-channel file loaded",
                 [](Device& d, const std::wstring& p) { d.bSaveOutputChannelFile(0, p); },
                 [](Device& d, const std::wstring& p) { d.bLoadOutputChannelFile(0, p); }),
+            cMenuPasteCase(4, 6),
         };
     }
 };
