@@ -10,7 +10,8 @@
 // A family's contract type derives from family_contract::CSettingsReplacedFixture<device class, model>
 // (a headless platform for the files, devices of the model) and gives
 //   std::vector<SSettingsReplacedCase> vecSettingsReplacedCases()
-// made with the fixture's cCase, cFileCase and cMenuPasteCase. Instantiate with
+// made with the fixture's cCase, cFileCase and cMenuPasteCase. A family that takes no other device's
+// settings through vCopySettingsFromDevice hides bCopiesSettingsFromDevice with false. Instantiate with
 //   INSTANTIATE_TYPED_TEST_SUITE_P(K37, FamilySettingsReplaced, CK37SettingsReplacedContract);
 
 #include "core/Core.h"
@@ -43,8 +44,9 @@ struct SSettingsReplacedCase
     bool bEveryGraph = true;
 };
 
-// A panel that counts the device's asks for new curves (from any thread).
-class CCurveCountingPanel : public IDevicePanel
+// A panel of the interface TPanel (IDevicePanel or a family's own) that answers every ask and shows
+// nothing.
+template <class TPanel> class CInertPanel : public TPanel
 {
 public:
     CBaseControlPanel* pcGetBasePanel() override { return nullptr; }
@@ -53,6 +55,12 @@ public:
     int32_t nGetView() const override { return 0; }
     void vSelectChannel(uint32_t) override {}
     uint32_t ulGetSelectedChannel() const override { return 0; }
+};
+
+// A panel that counts the device's asks for new curves (from any thread).
+class CCurveCountingPanel : public CInertPanel<IDevicePanel>
+{
+public:
     void vRebuildCurves() override { ++m_nRebuilds; }
 
     std::atomic<int> m_nRebuilds{0};
@@ -126,6 +134,10 @@ protected:
             std::move(strName), [strPath, fnSave](TDevice& d) { fnSave(d, strPath); },
             [strPath, fnLoad](TDevice& d) { fnLoad(d, strPath); });
     }
+
+    // The family takes another device's settings whole through vCopySettingsFromDevice (a device
+    // added to a device link takes the link's settings so).
+    static constexpr bool bCopiesSettingsFromDevice = true;
 
     CHeadlessPlatformServices m_cPlatform;
     int32_t m_lNextId = 100;
@@ -206,6 +218,8 @@ TYPED_TEST_P(FamilySettingsReplaced, ASnapshotRecalledLeavesNothingToUndoOrRedo)
 TYPED_TEST_P(FamilySettingsReplaced, AnotherDevicesSettingsPastedLeaveNothingToUndoOrRedo)
 {
     // Paste Device, and a device added to a device link taking the link's settings.
+    if (!this->bCopiesSettingsFromDevice)
+        GTEST_SKIP() << "the family takes no other device's settings through vCopySettingsFromDevice";
     CCore& cCore = *this->m_pcCore;
     CDevice& cSource = this->dev(cCore);
     CDevice& d = this->dev(cCore);
@@ -222,12 +236,13 @@ TYPED_TEST_P(FamilySettingsReplaced, AsksThePanelForTheNewSettingsCurves)
     using family_contract::nCurveRebuildsOf;
     CCore& cCore = *this->m_pcCore;
     std::vector<family_contract::SSettingsReplacedCase> vecCases = this->vecSettingsReplacedCases();
-    vecCases.push_back({"another device's settings pasted",
-                        [this, &cCore](CDevice& d) -> std::function<void()>
-                        {
-                            CDevice& cSource = this->dev(cCore);
-                            return [&d, &cSource] { d.vCopySettingsFromDevice(&cSource, 0); };
-                        }});
+    if (this->bCopiesSettingsFromDevice)
+        vecCases.push_back({"another device's settings pasted",
+                            [this, &cCore](CDevice& d) -> std::function<void()>
+                            {
+                                CDevice& cSource = this->dev(cCore);
+                                return [&d, &cSource] { d.vCopySettingsFromDevice(&cSource, 0); };
+                            }});
     // Nothing to run where the family keeps no settings in a snapshot.
     vecCases.push_back({"a snapshot recalled",
                         [&cCore](CDevice& d) -> std::function<void()>
