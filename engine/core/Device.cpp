@@ -646,8 +646,10 @@ void CDevice::vIncrementLoadProgress()
         // The core hands each value it applies to the open panels only: a panel built but shown in
         // no window while the replies came draws the unit's settings too.
         vRebuildPanelCurves();
-        if (CBaseControlPanel* pcPanel = pcGetControlPanel())
-            PostUIMessage(m_pCore, UIMSG_REDRAW_PANEL_ALL_2, ullPointer(pcPanel), 0);
+        // A panel already built only: asking a wall remote for its control panel would build one.
+        if (IDevicePanel* pcPanel = pcGetDevicePanel())
+            if (CBaseControlPanel* pcBase = pcPanel->pcGetBasePanel())
+                PostUIMessage(m_pCore, UIMSG_REDRAW_PANEL_ALL_2, ullPointer(pcBase), 0);
     }
 }
 
