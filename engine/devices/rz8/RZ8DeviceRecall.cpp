@@ -801,6 +801,8 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
             pcPanel->vSelectPEQBand(o + 8, -1, -2);
         }
         vRefreshControlPanel();
+        // The sources' lists follow the recalled kinds, the unit online or not.
+        vRefillSourceCombosOfAllChannels();
         for (uint32_t o = 0; o < ulOutputs; ++o)
             pcPanel->vRecalcFIRCurve(ulGetNumInputSlots() + o);
     }

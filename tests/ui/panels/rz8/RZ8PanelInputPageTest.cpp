@@ -283,6 +283,24 @@ TEST_F(RZ8PanelTest, AnOfflinePanelListsEachSourceByItsKind)
     EXPECT_EQ(vecComboTexts(p.m_pcInputSourceCombo[1][1]), (std::vector<std::string>{"Unavailable"}));
 }
 
+// A preset recalled offline that brings other source kinds: each list follows its slot's new kind.
+TEST_F(RZ8PanelTest, APresetRecalledOfflineListsTheSourcesOfItsKinds)
+{
+    CRZ8Device& d = *m_pcDevice;
+    CRZ8ControlPanel& p = panel();
+    ASSERT_FALSE(d.bIsConnected());
+    constexpr uint32_t P = 2;
+    d.m_ucPresetInUse[P] = 1;
+    d.m_sPresetInfo[P].ulRecallFlags = RZ8_PRESET_INPUT_SOURCES;
+    d.pcGetImage(P + 1)->m_cChannels = d.m_cCurrentChannels;
+    d.pcGetImage(P + 1)->m_cChannels.m_acInputs[4].m_acSourceSelects[1].m_ucEnable = 3; // network
+    ASSERT_EQ(vecComboTexts(p.m_pcInputSourceCombo[4][1]), (std::vector<std::string>{"Unavailable"}));
+    d.vRecallPreset(P);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(d.m_cCurrentChannels.m_acInputs[4].m_acSourceSelects[1].m_ucEnable, 3u);
+    EXPECT_EQ(p.m_pcInputSourceCombo[4][1]->m_vecItems.size(), d.ulGetNumDanteInputs());
+}
+
 TEST_F(RZ8PanelTest, OutputSourceKindsAndListsFollowTheModel)
 {
     struct SRow
