@@ -476,7 +476,9 @@ void CPEQControl::vDrawCurves(IGraphicsContext& c)
         c.vSetStrokeColour(col);
         c.vBeginPath();
         c.vMoveTo(v[0].x, v[0].y);
-        for (size_t i = 1; i < v.size() && i <= static_cast<size_t>(nWidth); ++i)
+        // One point per pixel column, the last one step below the upper limit: the curves hold no
+        // value for the column at the limit itself, whose point would fall back to 0 dB.
+        for (size_t i = 1; i < v.size() && i < static_cast<size_t>(nWidth); ++i)
             c.vAddLineTo(v[i].x, v[i].y);
         c.vStrokePath();
     };
@@ -512,7 +514,7 @@ void CPEQControl::vDrawOverlayCurve(IGraphicsContext& c)
     c.vSetStrokeColour(cWithAlpha(m_cOverlayColour, m_cOverlayColour.m_ucAlpha / 255.0));
     c.vBeginPath();
     c.vMoveTo(m_vecSumPoints[0].x, m_vecSumPoints[0].y);
-    for (size_t i = 1; i < m_vecSumPoints.size() && i <= static_cast<size_t>(std::max(0, nGetPlotWidth()));
+    for (size_t i = 1; i < m_vecSumPoints.size() && i < static_cast<size_t>(std::max(0, nGetPlotWidth()));
          ++i)
         c.vAddLineTo(m_vecSumPoints[i].x, m_vecSumPoints[i].y);
     c.vStrokePath();

@@ -4,6 +4,7 @@
 
 #include "ControlTestSupport.h"
 
+#include "graphics/RecordingContext.h"
 #include "graphics/TextEngine.h"
 #include "model/FilterObj.h"
 #include "ui/toolkit/PEQControl.h"
@@ -176,6 +177,30 @@ TEST_F(PEQControlTest, PhaseScaleCaptionsKeepClearOfTheScaleLabels)
     vecMouse(MOUSE_DOUBLE_CLICK, 200, 60);
     EXPECT_FALSE(g->m_bShowPhase);
     EXPECT_EQ(g->nGetPlotWidth(), nPlotWidth);
+}
+
+// The summed curve ends where the curves end, one column short of the upper limit: a high shelf
+// cutting 12 dB stays down to its last point instead of jumping back to 0 dB in the last column.
+TEST_F(PEQControlTest, TheSummedCurveEndsAtItsLastComputedPoint)
+{
+    CPEQControl* g = pcGraph(0, 1500000, -1200);
+    m_cBand.m_ulType = 2; // high shelf
+    g->vSetAllCurvesDirty();
+    CRecordingContext cContext;
+    g->vDraw(cContext, g->m_cRect);
+    const std::vector<CDrawCall> vecStrokes = cContext.vecGetCalls(EDrawOp::StrokePath);
+    // The longest stroke is the sum: a point a column.
+    const CDrawCall* pcSum = nullptr;
+    for (const CDrawCall& c : vecStrokes)
+        if (!pcSum || c.vecPath.size() > pcSum->vecPath.size())
+            pcSum = &c;
+    ASSERT_NE(pcSum, nullptr);
+    ASSERT_GT(pcSum->vecPath.size(), 10u);
+    const CPathElement& cLast = pcSum->vecPath.back();
+    const CPathElement& cBefore = pcSum->vecPath[pcSum->vecPath.size() - 2];
+    ASSERT_EQ(cLast.vecArgs.size(), 2u);
+    EXPECT_NEAR(cLast.vecArgs[1], cBefore.vecArgs[1], 2.0) << "the last point stays on the curve";
+    EXPECT_LT(cLast.vecArgs[0], double(g->m_cRect.left + g->m_cPlotRect.right));
 }
 
 TEST_F(PEQControlTest, GalleryImage)
