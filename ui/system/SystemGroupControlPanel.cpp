@@ -422,10 +422,10 @@ void CSystemGroupControlPanel::vResize(const CXPRect& r)
 
 void CSystemGroupControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
 {
+    // A measurement update redraws the graph's rectangle, which the hosting view has cleared first:
+    // the background and the scale under the graph are drawn again like any other rectangle's
+    // (left out, the graph's margins and labels turned the window's grey).
     const CXPRect rGraph = m_pcEQGraph->cGetControlRect();
-    // A measurement update redraws the graph alone.
-    if (D == rGraph)
-        return;
     const int32_t W = m_cViewSize.x;
     const int32_t H = m_cViewSize.y;
     float fx, fy, f;
@@ -506,7 +506,8 @@ void CSystemGroupControlPanel::vPaint(IGraphicsContext& c, const CXPRect& D)
     vDrawPanel(c, D);
     const bool bNoModule = !m_pcGroup || m_pcGroup->ulGetMemberCount() == 0;
     m_pcEQGraph->m_strDisabledText = bNoModule ? CXPString("Add a module to enable Group EQ") : CXPString();
-    for (CBaseControl* p : m_vecControls)
+    // The active list's order: the measurement list stands last, over the band editor and the fader.
+    for (CBaseControl* p : *m_pvecActiveControls)
         if (p != m_pcCaptureControl && p->bIsVisible() && CBaseControl::bRectsMeet(p->cGetRect(), D))
             p->vDraw(c, D);
     if (m_pcCaptureControl && m_pcCaptureControl->bIsVisible() &&

@@ -292,7 +292,7 @@ TEST_F(SystemGroupPanelTest, PressOutsideTheMeasurementPopUpClosesIt)
     }
 }
 
-TEST_F(SystemGroupPanelTest, PanelDrawsItsBoxesLabelsAndMuteFrameButNotForAGraphUpdate)
+TEST_F(SystemGroupPanelTest, PanelDrawsItsBoxesLabelsAndMuteFrameAndItsBackgroundUnderAGraphUpdate)
 {
     auto vecTexts = [&](const CXPRect& D)
     {
@@ -309,10 +309,11 @@ TEST_F(SystemGroupPanelTest, PanelDrawsItsBoxesLabelsAndMuteFrameButNotForAGraph
     EXPECT_NE(std::find(v.begin(), v.end(), "BW"), v.end());
     EXPECT_EQ(std::find(v.begin(), v.end(), "Q"), v.end());
 
-    // A redraw of exactly the graph draws no panel at all.
+    // A redraw of exactly the graph (a measurement update) draws the panel's background there too:
+    // the window clears the rectangle before the panel paints it.
     CRecordingContext rec;
     m_pcPanel->vDrawPanel(rec, m_pcPanel->m_pcEQGraph->cGetControlRect());
-    EXPECT_TRUE(rec.vecGetCalls().empty());
+    EXPECT_FALSE(rec.vecGetCalls(EDrawOp::FillPath).empty());
 
     // Global mute: a red frame 6 wide, 2 in from the edges.
     m_pcCore->m_bGlobalMute = true;
@@ -321,6 +322,34 @@ TEST_F(SystemGroupPanelTest, PanelDrawsItsBoxesLabelsAndMuteFrameButNotForAGraph
     EXPECT_TRUE(bColourNear(img, 3, 240, QColor(255, 0, 0), 20));
     EXPECT_TRUE(bColourNear(img, 420, 478, QColor(255, 0, 0), 20));
     EXPECT_TRUE(bColourNear(img, 420, 60, QColor(96, 96, 96), 10));
+}
+
+// The measurement list opened over the band editor and the fader is drawn over them.
+TEST_F(SystemGroupPanelTest, TheMeasurementListIsDrawnOverTheControlsUnderIt)
+{
+    CSystemGroupControlPanel& p = *m_pcPanel;
+    p.vShowSmaartInterface(true);
+    const CXPRect rList = p.m_cSmaartRect;
+    const QImage cOver = cRenderPanel(p, 840, 481);
+    // The same with every other control under the list hidden: the list alone.
+    std::vector<CBaseControl*> vecHidden;
+    for (CBaseControl* pc : *p.pcGetControls())
+        if (pc != p.m_pcSmaartInterface && pc->bIsVisible() &&
+            CBaseControl::bRectsMeet(pc->cGetRect(), rList))
+        {
+            pc->vSetVisible(false);
+            vecHidden.push_back(pc);
+        }
+    ASSERT_FALSE(vecHidden.empty());
+    const QImage cAlone = cRenderPanel(p, 840, 481);
+    for (CBaseControl* pc : vecHidden)
+        pc->vSetVisible(true);
+    p.vShowSmaartInterface(false);
+    int nDiffering = 0;
+    for (int y = rList.top + 2; y < rList.bottom - 2; ++y)
+        for (int x = rList.left + 2; x < rList.right - 2; ++x)
+            nDiffering += cOver.pixelColor(x, y) != cAlone.pixelColor(x, y) ? 1 : 0;
+    EXPECT_EQ(nDiffering, 0) << "controls under the list show through it";
 }
 
 TEST_F(SystemGroupPanelTest, Gallery)
