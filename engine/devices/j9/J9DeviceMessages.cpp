@@ -10,6 +10,7 @@
 #include "devices/j9/J9Device.h"
 
 #include "core/Core.h"
+#include "devices/common/FixedTextField.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/MeterStatusBatch.h"
 #include "devices/common/SectionTransfer.h"
@@ -165,10 +166,9 @@ CSettingsSync::Hooks CJ9Device::cSyncHooks()
 
 void CJ9Device::vQueueDeviceName()
 {
-    const std::string& str = m_strName.m_strString;
     uint8_t achPayload[4 + J9_DEVICE_NAME_FIELD] = {};
     vPut32(achPayload, J9_DEVICE_NAME_FIELD);
-    std::memcpy(achPayload + 4, str.data(), std::min<size_t>(str.size(), J9_DEVICE_NAME_FIELD - 1));
+    CFixedTextField::vWrite(achPayload + 4, J9_DEVICE_NAME_FIELD, m_strName);
     vQueueDeviceMessage(J9_SET_DEVICE_NAME, achPayload, sizeof achPayload, 30);
 }
 
