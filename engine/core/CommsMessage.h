@@ -20,6 +20,10 @@ inline constexpr uint32_t COMMS_MAX_FRAME_PAYLOAD = 4096;
 // reply alike) holds the unit's MAC: payload bytes 60-65.
 inline constexpr uint32_t DEVICE_INFO_MAC_OFFSET = 60;
 
+// The name field of the device-name message (113) and of the units' information records: at most
+// 49 bytes of the name and a zero.
+inline constexpr uint32_t DEVICE_NAME_FIELD_SIZE = 50;
+
 // Shared method ids of the device protocol.
 enum EDeviceMethod : int32_t
 {
@@ -30,6 +34,7 @@ enum EDeviceMethod : int32_t
     DEVICE_INFO_METHOD = 104,
     STATUS_METERS_METHOD = 111,
     IDENTIFY_METHOD = 112,
+    SET_DEVICE_NAME = 113,
     SET_GLOBAL_MUTE = 123,
     REMOTE_PAGE_CHANGE = 135,
     CONTROL_PANEL_GET_GAINS = 136,

@@ -1,6 +1,10 @@
 #include "core/DSPDevice.h"
 
+#include "foundation/ByteOrder.h"
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -40,6 +44,19 @@ void CDSPDevice::vSendGlobalMute(bool bOn)
     auto* pMessage = new CCommsMessage();
     const uint8_t payload[4] = {static_cast<uint8_t>(bOn ? 1 : 0), 0, 0, 0};
     pMessage->vSetMessage(-1, 0, SET_GLOBAL_MUTE, sizeof payload, payload, true);
+    vAddCommsMessage(pMessage);
+}
+
+void CDSPDevice::vSendDeviceNameMessage(int32_t lWaitMs)
+{
+    std::array<uint8_t, 4 + DEVICE_NAME_FIELD_SIZE> achPayload{};
+    vPut32(achPayload.data(), DEVICE_NAME_FIELD_SIZE);
+    const std::string& str = m_strName.m_strString;
+    std::memcpy(achPayload.data() + 4, str.data(), std::min<size_t>(str.size(), DEVICE_NAME_FIELD_SIZE - 1));
+    auto* pMessage = new CCommsMessage();
+    pMessage->vSetMessage(-1, 0, SET_DEVICE_NAME, static_cast<uint32_t>(achPayload.size()), achPayload.data(),
+                          true);
+    pMessage->m_ulTimeout = lWaitMs;
     vAddCommsMessage(pMessage);
 }
 

@@ -47,7 +47,6 @@ inline constexpr int32_t J9_FIRMWARE_LOAD_ERROR = 103;
 inline constexpr int32_t J9_DEVICE_INFO = 104;
 inline constexpr int32_t J9_REBOOT = 108;
 inline constexpr int32_t J9_METERS = 111;
-inline constexpr int32_t J9_SET_DEVICE_NAME = 113;
 inline constexpr int32_t J9_STORE_PRESET = 114;
 inline constexpr int32_t J9_RECALL_PRESET = 115;
 inline constexpr int32_t J9_DELETE_PRESET = 116;

@@ -166,10 +166,7 @@ CSettingsSync::Hooks CJ9Device::cSyncHooks()
 
 void CJ9Device::vQueueDeviceName()
 {
-    uint8_t achPayload[4 + J9_DEVICE_NAME_FIELD] = {};
-    vPut32(achPayload, J9_DEVICE_NAME_FIELD);
-    CFixedTextField::vWrite(achPayload + 4, J9_DEVICE_NAME_FIELD, m_strName);
-    vQueueDeviceMessage(J9_SET_DEVICE_NAME, achPayload, sizeof achPayload, 30);
+    vSendDeviceNameMessage(30);
 }
 
 CSectionTransfer::Hooks CJ9Device::cSectionHooks()

@@ -13,7 +13,6 @@ namespace
 {
 
 constexpr int32_t K37_SECTION_TIMEOUT_MS = 50;
-constexpr uint32_t K37_NAME_PAYLOAD_SIZE = 4 + K37_DEVICE_NAME_SIZE;
 constexpr uint32_t K37_MEMORY_PAYLOAD_SIZE = 8 + K37_MEMORY_INFO_SIZE;
 
 } // namespace
@@ -70,14 +69,7 @@ void CK37SettingsTransfer::vQueueSettings(uint32_t ulIndex)
 
 void CK37SettingsTransfer::vSendDeviceName()
 {
-    uint8_t chPayload[K37_NAME_PAYLOAD_SIZE] = {};
-    vPut32(chPayload, K37_DEVICE_NAME_SIZE);
-    const std::string& str = m_cDevice.m_strName.m_strString;
-    std::memcpy(chPayload + 4, str.data(), std::min<size_t>(str.size(), K37_DEVICE_NAME_MAX));
-    auto* pMessage = new CCommsMessage();
-    pMessage->vSetMessage(-1, 0, K37_SET_DEVICE_NAME, sizeof chPayload, chPayload, true);
-    pMessage->m_ulTimeout = K37_SECTION_TIMEOUT_MS;
-    m_cDevice.vAddCommsMessage(pMessage);
+    m_cDevice.vSendDeviceNameMessage(K37_SECTION_TIMEOUT_MS);
 }
 
 bool CK37SettingsTransfer::bFirmwareSupportsLockedPresets() const

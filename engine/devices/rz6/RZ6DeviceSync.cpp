@@ -19,7 +19,6 @@
 namespace
 {
 
-constexpr uint32_t RZ6_NAME_FIELD = 50;
 constexpr int32_t RZ6_RECORD_VERSION = 2;
 
 CSectionTransfer::Layout cRZ6TransferLayout()
@@ -169,15 +168,7 @@ uint32_t CRZ6DeviceSync::ulCountSendReplies() const
 
 void CRZ6DeviceSync::vSendDeviceName()
 {
-    std::array<uint8_t, 4 + RZ6_NAME_FIELD> achPayload{};
-    vPut32(achPayload.data(), RZ6_NAME_FIELD);
-    const std::string& str = m_cDevice.m_strName.m_strString;
-    std::memcpy(achPayload.data() + 4, str.data(), std::min<size_t>(str.size(), RZ6_NAME_FIELD - 1));
-    auto* pMessage = new CCommsMessage();
-    pMessage->vSetMessage(-1, 0, RZ6_METHOD_SET_DEVICE_NAME, static_cast<uint32_t>(achPayload.size()),
-                          achPayload.data(), true);
-    pMessage->m_ulTimeout = m_cDevice.lReplyWait(RZ6_NAME_WAIT_MS, 100);
-    m_cDevice.vAddCommsMessage(pMessage);
+    m_cDevice.vSendDeviceNameMessage(m_cDevice.lReplyWait(RZ6_NAME_WAIT_MS, 100));
 }
 
 void CRZ6DeviceSync::vQueueRequest(int32_t lMethod, int32_t lWord, bool bNoRepeat, int32_t lWaitMs,

@@ -21,7 +21,6 @@ class CXPArchive;
 
 // Device-level methods of the transfer.
 inline constexpr int32_t RZ6_METHOD_DEVICE_INFO = 104;
-inline constexpr int32_t RZ6_METHOD_SET_DEVICE_NAME = 113;
 inline constexpr int32_t RZ6_METHOD_START_PRESET_UPLOAD = 124;
 inline constexpr int32_t RZ6_METHOD_NETWORK_SETTINGS = 241;
 // Firmware from which the unit reports its network settings (above this version).

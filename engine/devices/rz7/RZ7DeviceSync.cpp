@@ -15,7 +15,6 @@
 namespace
 {
 
-constexpr uint32_t RZ7_NAME_FIELD = 50;
 constexpr int32_t RZ7_RECORD_VERSION = 2;
 
 } // namespace
@@ -100,15 +99,7 @@ void CRZ7DeviceSync::vRequestAllSettings()
 
 void CRZ7DeviceSync::vSendDeviceName()
 {
-    std::array<uint8_t, 4 + RZ7_NAME_FIELD> achPayload{};
-    vPut32(achPayload.data(), RZ7_NAME_FIELD);
-    const std::string& str = m_cDevice.m_strName.m_strString;
-    std::memcpy(achPayload.data() + 4, str.data(), std::min<size_t>(str.size(), RZ7_NAME_FIELD - 1));
-    auto* pMessage = new CCommsMessage();
-    pMessage->vSetMessage(-1, 0, RZ7_METHOD_SET_DEVICE_NAME, static_cast<uint32_t>(achPayload.size()),
-                          achPayload.data(), true);
-    pMessage->m_ulTimeout = RZ7_NAME_WAIT_MS;
-    m_cDevice.vAddCommsMessage(pMessage);
+    m_cDevice.vSendDeviceNameMessage(RZ7_NAME_WAIT_MS);
 }
 
 // ---- Settings snapshot ----------------------------------------------------------------------------------

@@ -17,7 +17,6 @@ class CXPArchive;
 
 // Device-level methods of the transfer.
 inline constexpr int32_t RZ7_METHOD_DEVICE_INFO = 104;
-inline constexpr int32_t RZ7_METHOD_SET_DEVICE_NAME = 113;
 inline constexpr int32_t RZ7_METHOD_START_PRESET_UPLOAD = 124;
 inline constexpr int32_t RZ7_METHOD_GET_CURRENT_SECTION = 140;
 inline constexpr int32_t RZ7_METHOD_GET_GPIO_CONFIG = 141;

@@ -103,12 +103,7 @@ void CRZ8Device::vAddCommsMessage(CCommsMessage* pMessage)
 
 void CRZ8Device::vSendDeviceName()
 {
-    std::vector<uint8_t> vec(54, 0);
-    CByteWriter w(vec.data(), vec.size());
-    w.vInt32(50);
-    const std::string str = m_strName.sGetString();
-    w.vBytes(str.data(), std::min<size_t>(str.size(), 49)); // at most 49 characters and a zero
-    vAddCommsMessage(pcRZ8DeviceMessage(113, vec, 50, false));
+    vSendDeviceNameMessage(50);
 }
 
 CCommsMessage* CRZ8Device::pcBuildIOConfigMessage()

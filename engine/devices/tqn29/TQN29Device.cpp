@@ -34,7 +34,6 @@ constexpr int32_t TQN29_MODEL_RANGE = 6;
 // Outputs by type code - 502 (types 502-507).
 constexpr uint8_t TQN29_MODEL_OUTPUTS[TQN29_MODEL_RANGE] = {16, 0, 0, 16, 0, 16};
 constexpr int32_t TQN29_RECORD_VERSION = 2;
-constexpr int32_t TQN29_METHOD_SET_DEVICE_NAME = 113;
 constexpr uint32_t TQN29_NAME_WAIT_MS = 50;
 
 // The family's tile icons, shared by its devices.
@@ -341,15 +340,7 @@ bool CTQN29Device::bIsFirmwareUpdateAvailable()
 
 void CTQN29Device::vSendDeviceName()
 {
-    std::array<uint8_t, 4 + TQN29_DEVICE_NAME_SIZE> achPayload{};
-    vPut32(achPayload.data(), TQN29_DEVICE_NAME_SIZE);
-    const std::string& str = m_strName.m_strString;
-    std::memcpy(achPayload.data() + 4, str.data(), std::min<size_t>(str.size(), TQN29_DEVICE_NAME_SIZE - 1));
-    auto* pMessage = new CCommsMessage();
-    pMessage->vSetMessage(-1, 0, TQN29_METHOD_SET_DEVICE_NAME, static_cast<uint32_t>(achPayload.size()),
-                          achPayload.data(), true);
-    pMessage->m_ulTimeout = TQN29_NAME_WAIT_MS;
-    vAddCommsMessage(pMessage);
+    vSendDeviceNameMessage(static_cast<int32_t>(TQN29_NAME_WAIT_MS));
 }
 
 CXPString CTQN29Device::strGetChannelName(uint32_t ulChannel)

@@ -226,6 +226,32 @@ TEST(DeviceBaseTest, FlashIdAndGlobalMuteQueueTheirFrames)
     EXPECT_TRUE(d.m_pcLink->m_vecQueue[1]->m_bExpectingReply);
 }
 
+TEST(DeviceBaseTest, TheDeviceNameMessageCarriesTheNameInItsFiftyByteField)
+{
+    // Header: channel -1, object 0, method 113, length 54; then int32 50 and the field.
+    const std::vector<uint8_t> vecHeader{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,  0, 113, 0,
+                                         0,    0,    54,   0,    0, 0, 50, 0, 0,   0};
+    const std::string strLong(60, 'x');
+    const struct
+    {
+        std::string strName;
+        size_t nWritten;
+    } aCases[] = {{"Lobby", 5}, {"", 0}, {strLong, 49}};
+    for (const auto& c : aCases)
+    {
+        CTestDevice d;
+        d.m_strName = c.strName.c_str();
+        d.vSendDeviceNameMessage(70);
+        std::vector<uint8_t> vecWant = vecHeader;
+        vecWant.insert(vecWant.end(), c.strName.begin(), c.strName.begin() + c.nWritten);
+        vecWant.resize(vecHeader.size() + 50, 0);
+        EXPECT_EQ(vecQueuedFrame(d, 0), vecWant) << c.strName;
+        std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
+        EXPECT_TRUE(d.m_pcLink->m_vecQueue[0]->m_bExpectingReply);
+        EXPECT_EQ(d.m_pcLink->m_vecQueue[0]->m_ulTimeout, 70);
+    }
+}
+
 // ---- Queue forms
 
 TEST(DeviceBaseTest, TheBaseFormPutsANewMessageBehindTheHead)
