@@ -1,6 +1,7 @@
 #include "core/DSPDevice.h"
 
 #include "foundation/ByteOrder.h"
+#include "foundation/PlatformServices.h"
 
 #include <algorithm>
 #include <array>
@@ -47,12 +48,17 @@ void CDSPDevice::vSendGlobalMute(bool bOn)
     vAddCommsMessage(pMessage);
 }
 
+void CDSPDevice::vKeepDeviceName(const CXPString& strName)
+{
+    m_strName = CXPString(sCutUTF8(strName.m_strString, DEVICE_NAME_FIELD_SIZE - 1));
+}
+
 void CDSPDevice::vSendDeviceNameMessage(int32_t lWaitMs)
 {
     std::array<uint8_t, 4 + DEVICE_NAME_FIELD_SIZE> achPayload{};
     vPut32(achPayload.data(), DEVICE_NAME_FIELD_SIZE);
-    const std::string& str = m_strName.m_strString;
-    std::memcpy(achPayload.data() + 4, str.data(), std::min<size_t>(str.size(), DEVICE_NAME_FIELD_SIZE - 1));
+    const std::string str = sCutUTF8(m_strName.m_strString, DEVICE_NAME_FIELD_SIZE - 1);
+    std::memcpy(achPayload.data() + 4, str.data(), str.size());
     auto* pMessage = new CCommsMessage();
     pMessage->vSetMessage(-1, 0, SET_DEVICE_NAME, static_cast<uint32_t>(achPayload.size()), achPayload.data(),
                           true);

@@ -13,8 +13,11 @@ public:
 
     // Queues method 123 (channel -1, object 0, int32 on, expects a reply).
     void vSendGlobalMute(bool bOn);
+    // A name the user gave the device, kept as the unit keeps it: at most 49 bytes, cut before a
+    // character that would not fit whole, so that the program shows what the unit reports.
+    void vKeepDeviceName(const CXPString& strName);
     // Queues method 113 (channel -1, object 0, int32 50 and the device's name in 50 bytes: at most
-    // 49 of its bytes, zeros after; expects a reply within lWaitMs).
+    // 49 of its bytes, whole characters, zeros after; expects a reply within lWaitMs).
     void vSendDeviceNameMessage(int32_t lWaitMs);
     // Tells the core (request 121, with the MAC as text) that this device is sending its settings,
     // then (re)arms the wait; when the wait runs out unrenewed, request 122 (kind 4, value 1) closes

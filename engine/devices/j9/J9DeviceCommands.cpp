@@ -85,11 +85,8 @@ void CJ9Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
         return;
     case J9_DEV_NAME:
     {
-        CXPString strName = cValue.strValue;
-        if (strName.m_strString.size() >= J9_DEVICE_NAME_FIELD)
-            strName.m_strString.resize(J9_DEVICE_NAME_FIELD - 1);
-        m_strName = strName;
-        m_sDeviceInfo.vSetName(strName);
+        vKeepDeviceName(cValue.strValue);
+        m_sDeviceInfo.vSetName(m_strName);
         vQueueDeviceName();
         PostUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
         PostUIMessage(pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);

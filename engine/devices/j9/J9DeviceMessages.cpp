@@ -314,9 +314,7 @@ void CJ9Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     }
     const uint8_t ucActiveBefore = m_sDeviceInfo.ucGetActivePreset();
     m_sDeviceInfo = sInfo;
-    m_strName = m_sDeviceInfo.strGetName();
-    if (m_strName.m_strString.size() >= J9_DEVICE_NAME_FIELD)
-        m_strName.m_strString.resize(J9_DEVICE_NAME_FIELD - 1);
+    vKeepDeviceName(m_sDeviceInfo.strGetName());
     const uint32_t v = m_sDeviceInfo.ulGetFirmwareVersion();
     std::printf("Got J9 device info, firmware version %u.%u.%u.%u\n", v / 10000000, v % 10000000 / 100000,
                 v % 100000 / 1000, v % 1000);

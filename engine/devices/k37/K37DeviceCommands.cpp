@@ -219,8 +219,7 @@ void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
         }
         return;
     case 7:
-        // The device keeps 49 characters and a zero; the model keeps no more than it does.
-        m_strName = CXPString(sCutUTF8(cValue.strValue.m_strString, K37_DEVICE_NAME_MAX));
+        vKeepDeviceName(cValue.strValue);
         if (bSend)
             vSendDeviceName();
         PostUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);

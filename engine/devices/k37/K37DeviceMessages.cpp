@@ -273,10 +273,8 @@ void CK37Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
 
     const uint32_t ulOldRate = m_sDeviceInfo.m_ulSampleRate;
     m_sDeviceInfo = sInfo;
-    // The field may be full with no terminator: the name ends at 49 characters.
-    m_strName = m_sDeviceInfo.strGetName();
-    if (m_strName.m_strString.size() > K37_DEVICE_NAME_MAX)
-        m_strName.m_strString.resize(K37_DEVICE_NAME_MAX);
+    // The field may be full with no terminator: the name ends at 49 bytes.
+    vKeepDeviceName(m_sDeviceInfo.strGetName());
 
     CCore* pcCore = pcGetCore();
     if (m_sDeviceInfo.m_ulSampleRate != ulOldRate && m_pcControlPanel)

@@ -148,10 +148,7 @@ uint32_t CRZ6DeviceCommandSet::ulExecute(const CParamValue& cValue, CExecuteFlag
     {
     case RZ6_CMD_DEVICE_NAME:
     {
-        std::string str = cValue.strValue.m_strString;
-        if (str.size() > 50)
-            str.resize(49);
-        m_cDevice.m_strName = CXPString(str);
+        m_cDevice.vKeepDeviceName(cValue.strValue);
         m_cDevice.cGetSync().vSendDeviceName();
         vPost(UIMSG_REDRAW_RACK);
         vPost(UIMSG_REDRAW_MAIN_VIEW);

@@ -376,7 +376,7 @@ void CRZ6DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
         sInfo.ucActivePreset = 0;
     }
     m_cDevice.m_cInfo = sInfo;
-    m_cDevice.m_strName = m_cDevice.m_cInfo.strGetName();
+    m_cDevice.vKeepDeviceName(m_cDevice.m_cInfo.strGetName());
     if (m_cDevice.m_cInfo.ulSampleRate != ulOldRate)
         vPostToPanel(UIMSG_REDRAW_PANEL_ALL_2);
     const uint32_t v = m_cDevice.m_cInfo.ulFirmwareVersion;

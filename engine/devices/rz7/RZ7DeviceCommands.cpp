@@ -41,8 +41,6 @@ constexpr int32_t RZ7_VIEW_SYSTEM_TAB = 7;
 constexpr int32_t RZ7_VIEW_PRESETS_TAB = 6;
 // A restricted panel may not change the network outputs.
 constexpr uint32_t RZ7_RESTRICT_NETWORK_OUTPUTS = 29;
-// The device keeps 49 characters of its name: the unit's field holds 49 and a zero.
-constexpr size_t RZ7_DEVICE_NAME_KEPT = RZ7_DEVICE_NAME_SIZE - 1;
 constexpr uint32_t RZ7_PREFIX_LENGTH_MAX = 32;
 
 bool bRZ7Confirm(const char* pszText)
@@ -373,11 +371,7 @@ void CRZ7DeviceCommands::vExecuteAsking(const CParamValue& cValue)
 
 void CRZ7DeviceCommands::vRenameDevice(const CParamValue& cValue)
 {
-    // The program keeps what the unit keeps, so that both show one name.
-    std::string str = cValue.strValue.m_strString;
-    if (str.size() > RZ7_DEVICE_NAME_KEPT)
-        str.resize(RZ7_DEVICE_NAME_KEPT);
-    m_cDevice.m_strName = CXPString(str);
+    m_cDevice.vKeepDeviceName(cValue.strValue);
     m_cDevice.cGetSync().vSendDeviceName();
     vPost(UIMSG_REDRAW_RACK);
     vPost(UIMSG_REDRAW_MAIN_VIEW);

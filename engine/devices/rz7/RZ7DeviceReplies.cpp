@@ -305,7 +305,7 @@ void CRZ7DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
         sInfo.ucActivePreset = 0;
     }
     m_cDevice.m_cDeviceInfo = sInfo;
-    m_cDevice.m_strName = sInfo.strGetName();
+    m_cDevice.vKeepDeviceName(sInfo.strGetName());
 
     // The address the unit answers on starts the network editor; a text that is no address leaves it.
     if (CDeviceInfoReply::bParseIPv4(m_cDevice.m_strIPAddress, m_cDevice.m_cNetworkEditInfo.aucIPAddress))

@@ -22,7 +22,6 @@ namespace
 constexpr int32_t RZ8_METHOD_INPUT_INFO = 209;
 constexpr int32_t RZ8_INPUT_INFO_WAIT_MS = 200;
 constexpr uint32_t RZ8_INPUT_INFO_BYTES = 40;
-constexpr size_t RZ8_DEVICE_NAME_SENT = 49;
 constexpr size_t RZ8_WAY_NAME_CHARACTERS = 11;
 constexpr size_t RZ8_CHANNEL_NAME_CHARACTERS = 15;
 // Interface messages of the shell that have no name of their own: a module label change (not
@@ -66,11 +65,7 @@ bool CRZ8Device::bExecuteNameCommand(const CParamValue& cValue, CExecuteFlags cF
     {
     case 11:
     {
-        // The unit keeps 49 characters: a longer name here would never match what it reports.
-        std::string str = cValue.strValue.sGetString();
-        if (str.size() > RZ8_DEVICE_NAME_SENT)
-            str.resize(RZ8_DEVICE_NAME_SENT);
-        m_strName = CXPString(str);
+        vKeepDeviceName(cValue.strValue);
         vSendDeviceName();
         if (pcCore)
         {

@@ -250,7 +250,7 @@ void CRZ8Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
         cInfo.m_ulSampleRate = ulOldRate;
     }
     m_cDeviceInfo = cInfo;
-    m_strName = CXPString(m_cDeviceInfo.strGetName());
+    vKeepDeviceName(CXPString(m_cDeviceInfo.strGetName()));
 
     CCore* pcCore = pcGetCore();
     CBaseControlPanel* pcPanel = m_pControlPanel ? m_pControlPanel->pcGetBasePanel() : nullptr;

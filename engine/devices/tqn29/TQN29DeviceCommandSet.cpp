@@ -137,11 +137,7 @@ uint32_t CTQN29DeviceCommandSet::ulExecute(const CParamValue& cValue, CExecuteFl
         return 0;
     case CMD_DEVICE_NAME:
     {
-        // The unit's field holds 49 characters and a zero.
-        std::string str = cValue.strValue.m_strString;
-        if (str.size() > 50)
-            str.resize(49);
-        d.m_strName = CXPString(str);
+        d.vKeepDeviceName(cValue.strValue);
         d.vSendDeviceName();
         vPost(UIMSG_REDRAW_RACK);
         vPost(UIMSG_REDRAW_MAIN_VIEW);

@@ -205,8 +205,9 @@ TEST_F(TQN29Commands, ForceFlatResetsTheOutputAndItsLinkedOutputsAfterAsking)
 
 TEST_F(TQN29Commands, NamesAreCutToTheirFields)
 {
+    // The unit keeps 49 bytes of the device's name; the program keeps what it does.
     vRun(CTQN29DeviceCommandSet::CMD_DEVICE_NAME, 0, 0, 0, 0, std::string(50, 'a'));
-    EXPECT_EQ(d().m_strName.m_strString, std::string(50, 'a'));
+    EXPECT_EQ(d().m_strName.m_strString, std::string(49, 'a'));
     vRun(CTQN29DeviceCommandSet::CMD_DEVICE_NAME, 0, 0, 0, 0, std::string(51, 'b'));
     EXPECT_EQ(d().m_strName.m_strString, std::string(49, 'b'));
     EXPECT_EQ(vecMethodsOf(vecTakeQueued(d())), (std::vector<int32_t>{113}));
