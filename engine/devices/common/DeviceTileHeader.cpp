@@ -44,15 +44,17 @@ int32_t vDrawDeviceTileNames(IGraphicsContext& cContext, const CXPRect& rcTile, 
 {
     const int32_t T = rcTile.top, R = rcTile.right, H = rcTile.bottom - rcTile.top;
     const CXPRect rcName = CXPRect::cFromCorners(lLogoRight + iScale(5), T, R - iScale(5), T + H / 2);
-    vDrawText(cContext, rcName, CXPString("Oxygen"), 12, strName, TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM,
-              cNameColour);
+    // One line that ends in an ellipsis where it does not fit: a long name (a wall remote keeps 49
+    // characters) wrapped upwards out of its row, over the row above it in the side bar.
+    const uint32_t ulNameFlags =
+        TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM | TEXT_UNLIMITED_WIDTH | TEXT_END_ELLIPSIS;
+    vDrawText(cContext, rcName, CXPString("Oxygen"), 12, strName, ulNameFlags, cNameColour);
     const int32_t lNameHeight = rcName.bottom - rcName.top;
     CXPRect rcModel{rcName.left + 1, rcName.top + lNameHeight + iScale(4), rcName.right + 1,
                     rcName.bottom + lNameHeight + iScale(4)};
     // Both lines stand on their ink: a name without descenders sits lower and its line would reach
     // into the model's. The model line then moves down until the two lines meet edge to edge.
-    const CGfxRect cName =
-        cGetDrawnTextLines(rcName, CXPString("Oxygen"), 12, strName, TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM);
+    const CGfxRect cName = cGetDrawnTextLines(rcName, CXPString("Oxygen"), 12, strName, ulNameFlags);
     const CGfxRect cModel =
         cGetDrawnTextLines(rcModel, CXPString("Oxygen"), 10, strModel, TEXT_ALIGN_LEFT | TEXT_ALIGN_TOP);
     if (cName.height > 0.0 && cModel.height > 0.0 && cModel.y < cName.y + cName.height)
