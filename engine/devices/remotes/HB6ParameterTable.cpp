@@ -171,10 +171,8 @@ CParameterTable cMakeHB6Table()
         [](CHB6Device& d, const ParamRef& ref) { return PV::cText(ref, d.m_strName); },
         [](CHB6Device& d, const CParamValue& v)
         {
-            // The remote keeps 49 characters: the model keeps what the remote shows.
-            std::string str = v.strValue.sGetString();
-            if (str.size() > HB6_NAME_FIELD - 1)
-                str.resize(HB6_NAME_FIELD - 1);
+            // The remote keeps 49 bytes: the model keeps what the remote shows, whole characters.
+            const std::string str = sCutUTF8(v.strValue.sGetString(), HB6_NAME_FIELD - 1);
             d.m_strName = CXPString(str);
             d.m_cSettings.vSetName(str);
             d.vSendDeviceNameMessage();

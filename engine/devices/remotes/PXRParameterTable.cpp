@@ -492,9 +492,8 @@ void vAddDeviceRows(CParameterTable& t)
         [](CPXRDevice& d, const ParamRef& ref) { return PV::cText(ref, d.m_strName); },
         [](CPXRDevice& d, const CParamValue& v)
         {
-            std::string str = v.strValue.sGetString();
-            if (str.size() > PXR_NAME_KEPT)
-                str.resize(PXR_NAME_KEPT);
+            // Whole characters: a cut through one left the model and the remote half a character.
+            const std::string str = sCutUTF8(v.strValue.sGetString(), PXR_NAME_KEPT);
             d.m_strName = CXPString(str);
             d.vSendDeviceNameMessage();
             CCore* pcCore = d.m_pCore ? d.m_pCore : g_pCore;

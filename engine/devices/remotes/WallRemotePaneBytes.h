@@ -4,6 +4,7 @@
 // little-endian with no padding, written through a CByteWriter that checks its capacity; small enough
 // to be written where they are used.
 
+#include "foundation/PlatformServices.h"
 #include "model/ByteWriter.h"
 #include "model/RemoteParamTarget.h"
 
@@ -14,14 +15,16 @@
 #include <string>
 #include <vector>
 
-// A fixed text field: the text up to its first NUL, cut to nField - 1 bytes, then zeros.
+// A fixed text field: the text up to its first NUL, cut to nField - 1 bytes before a character that
+// would not fit whole (the remote shows UTF-8: half a character is garbage on its screen), then zeros.
 inline void vPutHB6Text(CByteWriter& w, const std::string& str, size_t nField)
 {
     if (nField == 0)
         return;
-    const size_t nText = std::min(::strnlen(str.data(), str.size()), nField - 1);
-    w.vBytes(str.data(), nText);
-    for (size_t i = nText; i < nField; ++i)
+    const std::string strText =
+        sCutUTF8(std::string(str.data(), ::strnlen(str.data(), str.size())), nField - 1);
+    w.vBytes(strText.data(), strText.size());
+    for (size_t i = strText.size(); i < nField; ++i)
         w.vUInt8(0);
 }
 

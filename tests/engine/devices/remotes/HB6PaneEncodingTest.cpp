@@ -279,6 +279,18 @@ TEST(HB6PaneEncoding, NameUsersPageTableAndTimedPresets)
     cField(name.i32(50), std::string(49, 'd'), 50);
     vExpectEncodes([](uint8_t* p, size_t n) { return nEncodeHB6DeviceName(std::string(70, 'd'), p, n); },
                    name.v());
+    // Where the 49th byte falls inside a character ("\xC3\xA9", two bytes), the character is left
+    // out whole: half of it was garbage on the remote's screen. One that ends at the 49th stays.
+    CBytes cut;
+    cField(cut.i32(50), std::string(48, 'd'), 50);
+    vExpectEncodes([](uint8_t* p, size_t n)
+                   { return nEncodeHB6DeviceName(std::string(48, 'd') + "\xC3\xA9", p, n); },
+                   cut.v());
+    CBytes whole;
+    whole.i32(50).raw(std::string(47, 'd')).u8(0xC3).u8(0xA9).u8(0);
+    vExpectEncodes([](uint8_t* p, size_t n)
+                   { return nEncodeHB6DeviceName(std::string(47, 'd') + "\xC3\xA9", p, n); },
+                   whole.v());
 
     // 165: a 40-character name arrives as 31 characters and a NUL; users 3 to 9 are zeros.
     CRemoteFileUser cLong(std::string(40, 'u'), 123456, 7), cBob("Bob", 42, 0), cAnn("Ann", 999999, 0);

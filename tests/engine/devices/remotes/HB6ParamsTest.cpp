@@ -87,6 +87,15 @@ TEST_F(HB6Params, NameRTCAndCounts)
     const std::vector<CQueued> q = vecTake();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].lMethod, 113);
+    // The limit falling inside a character leaves it out whole: the model, the settings record and
+    // the name message held half of it ("\xC3").
+    v.strValue = CXPString(std::string(48, 'W') + "\xC3\xA9");
+    m_pcDevice->ulExecuteCommand(v, CExecuteFlags{});
+    EXPECT_EQ(m_pcDevice->m_strName.sGetString(), std::string(48, 'W'));
+    EXPECT_EQ(std::string(m_pcDevice->m_cSettings.m_szName), std::string(48, 'W'));
+    const std::vector<CQueued> qAccent = vecTake();
+    ASSERT_EQ(qAccent.size(), 1u);
+    EXPECT_EQ(qAccent[0].payload[4 + 48], 0);
 
     m_pcDevice->ulExecuteCommand(cChange(HB6_PARAM_RTC_FREQUENCY, 1000), CExecuteFlags{});
     EXPECT_EQ(ulRead(HB6_PARAM_RTC_FREQUENCY), 3275889u);

@@ -75,6 +75,18 @@ TEST_F(PXRParams, TheNameIsKeptAsTheRemoteShowsIt)
         EXPECT_EQ(q[0].payload[4 + 48], 'x');
         EXPECT_EQ(q[0].payload[4 + 49], 0);
     }
+    // A character the limit falls in is left out whole, in the model and on the remote alike: a
+    // cut through it left both half a character ("\xC3"), garbage on screen.
+    const std::string strAccent = std::string(48, 'x') + "\xC3\xA9";
+    vCommand(PXR_PARAM_DEVICE_NAME, 0, 0, strAccent);
+    EXPECT_EQ(m_pcDevice->m_strName.sGetString(), std::string(48, 'x'));
+    const std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(vecMethodsOf(q), (std::vector<int32_t>{113}));
+    EXPECT_EQ(q[0].payload[4 + 47], 'x');
+    EXPECT_EQ(q[0].payload[4 + 48], 0);
+    // One that fits stays whole.
+    vCommand(PXR_PARAM_DEVICE_NAME, 0, 0, std::string(47, 'x') + "\xC3\xA9");
+    EXPECT_EQ(m_pcDevice->m_strName.sGetString(), std::string(47, 'x') + "\xC3\xA9");
 }
 
 TEST_F(PXRParams, GainLimitsOfTheSelectedPage)
