@@ -9,6 +9,7 @@
 #include "devices/remotes/HB6MessagePayloads.h"
 #include "devices/remotes/HB6PageTable.h"
 #include "devices/remotes/HB6PaneReader.h"
+#include "devices/remotes/WallRemoteDeviceParts.h"
 #include "devices/remotes/WallRemoteMessages.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
@@ -243,18 +244,7 @@ void CHB6Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     }
     m_cSettings.vFromBytes(p + 8);
     m_strName = CXPString(m_cSettings.strGetName());
-    unsigned auOctets[4] = {};
-    char chTail = 0;
-    const std::string strIP = m_strIPAddress.sGetString();
-    if (!strIP.empty() &&
-        std::sscanf(strIP.c_str(), "%u.%u.%u.%u%c", &auOctets[0], &auOctets[1], &auOctets[2], &auOctets[3],
-                    &chTail) == 4 &&
-        auOctets[0] < 256 && auOctets[1] < 256 && auOctets[2] < 256 && auOctets[3] < 256)
-    {
-        for (int i = 0; i < 4; ++i)
-            m_cEditSettings.m_aucIPAddress[i] = static_cast<uint8_t>(auOctets[i]);
-        m_cEditSettings.m_ucPrefixLength = m_cSettings.m_ucStaticIP ? m_cSettings.m_ucPrefixLength : 16;
-    }
+    vFollowWallRemoteAddress(m_cEditSettings, m_cSettings, m_bIPEditorOpen, m_strIPAddress);
     const uint32_t v = m_cSettings.m_ulFirmwareVersion;
     std::printf("Got HB6 device info, firmware version %u.%u.%u.%u\n", v / 10000000, (v % 10000000) / 100000,
                 (v % 100000) / 1000, v % 1000);

@@ -173,16 +173,7 @@ void CPXRDevice::vMovePage(int32_t lTo)
 void CPXRDevice::vSetNetworkEditorOpen(bool bOpen)
 {
     m_bNetworkEditorOpen = bOpen;
-    m_cEditSettings = m_cSettings;
-    uint8_t* a = m_cEditSettings.m_aucIPAddress;
-    uint8_t aucNow[4] = {};
-    if (bOpen && (a[0] | a[1] | a[2] | a[3]) == 0 && !m_strIPAddress.bIsEmpty() &&
-        CCore::bParseIPv4String(m_strIPAddress.sGetString(), aucNow))
-    {
-        // The address the remote has now is where the editor starts.
-        std::copy(aucNow, aucNow + 4, a);
-        m_cEditSettings.m_ucPrefixLength = 16;
-    }
+    vCopyForWallRemoteNetworkEditor(m_cEditSettings, m_cSettings, bOpen, m_strIPAddress);
     vRefreshPanel();
 }
 

@@ -7,6 +7,7 @@
 #include "devices/remotes/PXRGainChangeItemData.h"
 #include "devices/remotes/PXRPageReader.h"
 #include "devices/remotes/PXRUIServices.h"
+#include "devices/remotes/WallRemoteDeviceParts.h"
 #include "devices/remotes/WallRemoteGainCheck.h"
 #include "devices/remotes/WallRemoteMessages.h"
 #include "foundation/ByteOrder.h"
@@ -199,12 +200,7 @@ void CPXRDevice::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     }
     m_cSettings.vFromBytes(p + 8);
     m_strName = CXPString(m_cSettings.strGetName());
-    uint8_t aucAddress[4] = {};
-    if (!m_strIPAddress.bIsEmpty() && CCore::bParseIPv4String(m_strIPAddress.sGetString(), aucAddress))
-    {
-        std::copy(aucAddress, aucAddress + 4, m_cEditSettings.m_aucIPAddress);
-        m_cEditSettings.m_ucPrefixLength = m_cSettings.m_ucStaticIP ? m_cSettings.m_ucPrefixLength : 16;
-    }
+    vFollowWallRemoteAddress(m_cEditSettings, m_cSettings, m_bNetworkEditorOpen, m_strIPAddress);
     const uint32_t v = m_cSettings.m_ulFirmwareVersion;
     std::printf("Got HB5 device info, firmware version %u.%u.%u.%u\n", v / 10000000, (v % 10000000) / 100000,
                 (v % 100000) / 1000, v % 1000);

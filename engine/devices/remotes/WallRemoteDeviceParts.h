@@ -123,6 +123,20 @@ void vCopyForWallRemoteNetworkEditor(TSettings& cEdit, const TSettings& cSetting
     }
 }
 
+// A device-information reply: while the editor is closed its address follows the one the remote has
+// now (prefix: the stored one of a static address, else 16). An open editor keeps what the user typed:
+// the reply comes with every discovery round, and taking it back had Apply send the old address.
+template <class TSettings>
+void vFollowWallRemoteAddress(TSettings& cEdit, const TSettings& cSettings, bool bEditorOpen,
+                              const CXPString& strIPAddress)
+{
+    uint8_t aucNow[4] = {};
+    if (bEditorOpen || strIPAddress.bIsEmpty() || !CCore::bParseIPv4String(strIPAddress.sGetString(), aucNow))
+        return;
+    std::copy(aucNow, aucNow + 4, cEdit.m_aucIPAddress);
+    cEdit.m_ucPrefixLength = cSettings.m_ucStaticIP ? cSettings.m_ucPrefixLength : 16;
+}
+
 // The editor's settings into the stored ones when they pass: a static address with its prefix, or
 // the editor's flag with address and prefix 0. False (nothing changed) when refused.
 template <class TSettings>

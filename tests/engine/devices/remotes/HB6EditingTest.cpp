@@ -705,6 +705,36 @@ TEST_F(HB6Editing, TheNetworkEditorChecksThenSendsItsCopy)
     EXPECT_EQ(cRead(HB6_PARAM_IP_ADDRESS).ulValueType, PVT_IPV4);
 }
 
+TEST_F(HB6Editing, AnAddressBeingTypedOutlivesTheRemotesInformationReplies)
+{
+    m_pcDevice->m_bConnected = true;
+    m_pcDevice->m_strIPAddress = CXPString("169.254.10.20");
+    vRun(HB6_PARAM_ADVANCED_IP, 1);
+    vRun(HB6_PARAM_DHCP, 0);
+    vRun(HB6_PARAM_IP_ADDRESS, 0x0A000005);
+    vRun(HB6_PARAM_SUBNET_PREFIX, 8);
+    // The remote answers every discovery round with its information record (type 405, the rest 0):
+    // the reply took the editor back to the address the remote has now, so Apply sent that one.
+    Bytes info(8 + 116, 0);
+    info[0] = 0x95;
+    info[1] = 0x01;
+    vReply(104, info);
+    EXPECT_EQ(cRead(HB6_PARAM_IP_ADDRESS).ulValue, 0x0A000005u);
+    EXPECT_EQ(cRead(HB6_PARAM_SUBNET_PREFIX).ulValue, 8u);
+    vecTake();
+    vRun(HB6_PARAM_APPLY_IP_SETTINGS);
+    std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 188);
+    EXPECT_EQ(q[0].payload, (Bytes{1, 10, 0, 0, 5, 8}));
+    // Closed, the editor follows the remote's address again (not static: prefix 16).
+    vRun(HB6_PARAM_ADVANCED_IP, 0);
+    m_pcDevice->m_strIPAddress = CXPString("10.0.0.6");
+    vReply(104, info);
+    EXPECT_EQ(m_pcDevice->m_cEditSettings.m_aucIPAddress[3], 6);
+    EXPECT_EQ(m_pcDevice->m_cEditSettings.m_ucPrefixLength, 16);
+}
+
 // ---- Peers and the paste notice
 
 TEST_F(HB6Editing, PeersShareWhatTheRowsSay)

@@ -265,6 +265,35 @@ TEST_F(PXRParams, TheNetworkEditor)
     EXPECT_EQ(cRead(PXR_PARAM_ONLINE_STATE).strValue.sGetString(), "Offline");
 }
 
+TEST_F(PXRParams, AnAddressBeingTypedOutlivesTheRemotesInformationReplies)
+{
+    m_pcDevice->m_bConnected = true;
+    m_pcDevice->m_strIPAddress = CXPString("192.168.5.9");
+    vCommand(PXR_PARAM_NETWORK_EDITOR, 1);
+    vCommand(PXR_PARAM_DHCP, 0);
+    vCommand(PXR_PARAM_IP_ADDRESS, 0x0A000005);
+    vCommand(PXR_PARAM_PREFIX_LENGTH, 8);
+    // The remote answers every discovery round with its information record (type 401, the rest 0):
+    // the reply took the editor back to the address the remote has now, so Apply sent that one.
+    Bytes info(8 + 108, 0);
+    info[0] = 0x91;
+    info[1] = 0x01;
+    m_pcDevice->vHandleDeviceMessage(104, static_cast<uint32_t>(info.size()), info.data());
+    EXPECT_EQ(cRead(PXR_PARAM_IP_ADDRESS).ulValue, 0x0A000005u);
+    EXPECT_EQ(cRead(PXR_PARAM_PREFIX_LENGTH).ulValue, 8u);
+    vecTake();
+    vCommand(PXR_PARAM_APPLY_NETWORK);
+    const std::vector<CQueued> q = vecTake();
+    ASSERT_EQ(vecMethodsOf(q), (std::vector<int32_t>{188}));
+    EXPECT_EQ(q[0].payload, (Bytes{1, 10, 0, 0, 5, 8}));
+    // Closed, the editor follows the remote's address again (not static: prefix 16).
+    vCommand(PXR_PARAM_NETWORK_EDITOR, 0);
+    m_pcDevice->m_strIPAddress = CXPString("10.0.0.6");
+    m_pcDevice->vHandleDeviceMessage(104, static_cast<uint32_t>(info.size()), info.data());
+    EXPECT_EQ(m_pcDevice->m_cEditSettings.m_aucIPAddress[3], 6);
+    EXPECT_EQ(m_pcDevice->m_cEditSettings.m_ucPrefixLength, 16);
+}
+
 TEST_F(PXRParams, WhatPeersShareAndHowAPeersChangeArrives)
 {
     const auto bShared = [this](int32_t lChannel, int32_t lId)
