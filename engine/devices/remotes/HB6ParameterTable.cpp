@@ -210,6 +210,9 @@ CParameterTable cMakeHB6Table()
         [](CHB6Device& d, const CParamValue&)
         {
             d.vLockCommand();
+            // The lock button's caption follows the lock state ("Unlock Device" once locked); it
+            // kept "Lock Device" until something else refreshed the panel.
+            d.vRefreshPanel();
             return true;
         },
         CT::ASKS_USER);

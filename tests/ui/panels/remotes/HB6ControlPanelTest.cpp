@@ -337,6 +337,38 @@ TEST_F(HB6PanelTest, SetDeviceTimeShowsForAClockOffBeyondAMinute)
     }
 }
 
+namespace
+{
+// The family's services with the PIN sheets answered from a script.
+class CHB6ScriptedPinServices : public CHB6QtUIServices
+{
+public:
+    int32_t nShowPinDialog(CDevice&, const std::string&, bool, bool, bool, bool, uint32_t&) override
+    {
+        if (m_vecPins.empty())
+            return -1;
+        const int32_t n = m_vecPins.front();
+        m_vecPins.erase(m_vecPins.begin());
+        return n;
+    }
+    std::vector<int32_t> m_vecPins;
+};
+} // namespace
+
+TEST_F(HB6PanelTest, TheLockButtonsCaptionFollowsTheLockCommand)
+{
+    CScopedDeviceUIServices<CHB6ScriptedPinServices> cScripted(DEVICE_FAMILY_HB6);
+    auto& cServices = cScripted.services();
+    cServices.m_vecPins = {1234, 1234}; // the new PIN and its confirmation
+    vCommand(HB6_PARAM_LOCK);
+    ASSERT_TRUE(m_pcDevice->bIsLocked());
+    EXPECT_EQ(panel().m_pcLockButton->m_strCaption.sGetString(), "Unlock Device");
+    cServices.m_vecPins = {1234};
+    vCommand(HB6_PARAM_LOCK);
+    ASSERT_FALSE(m_pcDevice->bIsLocked());
+    EXPECT_EQ(panel().m_pcLockButton->m_strCaption.sGetString(), "Lock Device");
+}
+
 TEST_F(HB6PanelTest, LockCaptionAndBezelColourFollowTheDevice)
 {
     m_pcDevice->m_cSettings.m_ulLockWord = 1234;
