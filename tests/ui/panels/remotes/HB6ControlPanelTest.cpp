@@ -4,6 +4,7 @@
 
 #include "../../QtTestSupport.h"
 #include "RemotePanelsFactory.h"
+#include "ScriptedPinServices.h"
 #include "core/Core.h"
 #include "devices/remotes/HB6Device.h"
 #include "devices/remotes/HB6GFSeriesSourceSelectItemData.h"
@@ -337,27 +338,9 @@ TEST_F(HB6PanelTest, SetDeviceTimeShowsForAClockOffBeyondAMinute)
     }
 }
 
-namespace
-{
-// The family's services with the PIN sheets answered from a script.
-class CHB6ScriptedPinServices : public CHB6QtUIServices
-{
-public:
-    int32_t nShowPinDialog(CDevice&, const std::string&, bool, bool, bool, bool, uint32_t&) override
-    {
-        if (m_vecPins.empty())
-            return -1;
-        const int32_t n = m_vecPins.front();
-        m_vecPins.erase(m_vecPins.begin());
-        return n;
-    }
-    std::vector<int32_t> m_vecPins;
-};
-} // namespace
-
 TEST_F(HB6PanelTest, TheLockButtonsCaptionFollowsTheLockCommand)
 {
-    CScopedDeviceUIServices<CHB6ScriptedPinServices> cScripted(DEVICE_FAMILY_HB6);
+    CScopedDeviceUIServices<CScriptedPinServices<CHB6QtUIServices>> cScripted(DEVICE_FAMILY_HB6);
     auto& cServices = cScripted.services();
     cServices.m_vecPins = {1234, 1234}; // the new PIN and its confirmation
     vCommand(HB6_PARAM_LOCK);

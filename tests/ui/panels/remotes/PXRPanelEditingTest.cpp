@@ -19,6 +19,7 @@
 #include "ui/toolkit/DeviceMuteListControl.h"
 #include "ui/toolkit/DeviceMuteTreeviewControl.h"
 #include "RemotePanelsFactory.h"
+#include "ScriptedPinServices.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
@@ -342,23 +343,7 @@ TEST_F(PXRPanelRemovalTest, TheCoresRefreshOffersThePresetsAsTheyAreNow)
     EXPECT_EQ(panel().m_pcDevicePresetList->ulGetRowCount(), 3u);
 }
 
-namespace
-{
-// The family's services with the PIN sheets answered from a script.
-class CPXRScriptedPinServices : public CPXRQtUIServices
-{
-public:
-    int32_t nShowPinDialog(CDevice&, const std::string&, bool, bool, bool, bool, uint32_t&) override
-    {
-        if (m_vecPins.empty())
-            return -1;
-        const int32_t n = m_vecPins.front();
-        m_vecPins.erase(m_vecPins.begin());
-        return n;
-    }
-    std::vector<int32_t> m_vecPins;
-};
-} // namespace
+using CPXRScriptedPinServices = CScriptedPinServices<CPXRQtUIServices>;
 
 TEST_F(PXRPanelEditingTest, TheLockButtonsCaptionFollowsTheLockCommand)
 {
