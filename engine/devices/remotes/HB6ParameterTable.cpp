@@ -171,10 +171,9 @@ CParameterTable cMakeHB6Table()
         [](CHB6Device& d, const ParamRef& ref) { return PV::cText(ref, d.m_strName); },
         [](CHB6Device& d, const CParamValue& v)
         {
-            // The remote keeps 49 bytes: the model keeps what the remote shows, whole characters.
-            const std::string str = sCutUTF8(v.strValue.sGetString(), HB6_NAME_FIELD - 1);
-            d.m_strName = CXPString(str);
-            d.m_cSettings.vSetName(str);
+            // The model keeps what the remote shows.
+            d.vKeepDeviceName(v.strValue);
+            d.m_cSettings.vSetName(d.m_strName.sGetString());
             d.vSendDeviceNameMessage();
             CCore* pcCore = d.m_pCore ? d.m_pCore : g_pCore;
             PostUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);

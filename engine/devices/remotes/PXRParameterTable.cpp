@@ -27,10 +27,6 @@ constexpr uint32_t PXR_MAX_TIMEOUT = 120;
 constexpr int32_t PXR_LOWEST_MIN_GAIN = -3000;
 // The gain editor's list of targets, the only list whose rows move.
 constexpr int32_t PXR_GAIN_TARGET_LIST = 16;
-// The device name the remote keeps: 49 characters (its name message carries no more, so the model
-// keeps no more either, or the two would differ for a name of 50).
-constexpr size_t PXR_NAME_KEPT = 49;
-
 using FnGet = std::function<CParamValue(CPXRDevice&, const ParamRef&)>;
 // Applies a change; true when anything changed.
 using FnApply = std::function<bool(CPXRDevice&, const CParamValue&)>;
@@ -492,9 +488,7 @@ void vAddDeviceRows(CParameterTable& t)
         [](CPXRDevice& d, const ParamRef& ref) { return PV::cText(ref, d.m_strName); },
         [](CPXRDevice& d, const CParamValue& v)
         {
-            // Whole characters: a cut through one left the model and the remote half a character.
-            const std::string str = sCutUTF8(v.strValue.sGetString(), PXR_NAME_KEPT);
-            d.m_strName = CXPString(str);
+            d.vKeepDeviceName(v.strValue);
             d.vSendDeviceNameMessage();
             CCore* pcCore = d.m_pCore ? d.m_pCore : g_pCore;
             PostUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
