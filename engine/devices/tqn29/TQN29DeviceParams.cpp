@@ -51,6 +51,10 @@ bool CTQN29Device::bIsParameterEnabled(const ParamRef& cRef)
             return bEditing;
         return true;
     }
+    // An output's EQ switches (bypass all, force flat) hold no processing object of their own.
+    if (cRef.ulObj == TT::OBJ_CHANNEL)
+        return (cRef.ulMthd == TT::CH_EQ_BYPASS || cRef.ulMthd == TT::CH_FORCE_FLAT) &&
+               !cRestrictions.bIsRestricted(TT::R_OUTPUT_EQ);
     const CParameterTable::Row* pcRow = m_cParams.pcFind(cRef);
     if (!pcRow || cRestrictions.bIsEditRestricted(pcRow->ulLockOptions))
         return false;

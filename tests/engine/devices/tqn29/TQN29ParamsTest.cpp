@@ -180,6 +180,32 @@ TEST_F(TQN29Params, ARestrictedLockRefusesChangesToBeSentButTakesTheUnitsReports
     EXPECT_EQ(d().m_cCurrentProcObjs.m_cPEQ[4 * 16 + 3].m_lGain, 200);
 }
 
+TEST_F(TQN29Params, AnOutputsEQSwitchesAreEnabledUnlessTheRestrictionWordNamesTheEQ)
+{
+    // The EQ view's Bypass All and Force Flat buttons of an output, and a method of that object that
+    // names no switch.
+    struct Case
+    {
+        int32_t lMethod;
+        bool bFree, bRestricted;
+    };
+    const Case aCases[] = {
+        {TT::CH_EQ_BYPASS, true, false}, {TT::CH_FORCE_FLAT, true, false}, {31, false, false}};
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.lMethod);
+        const ParamRef cRef{45, 5, TT::OBJ_CHANNEL, c.lMethod, 0, 0};
+        d().m_sDeviceInfo.ulLockCode = 0;
+        d().m_sDeviceInfo.ulLockOptions = 0;
+        EXPECT_EQ(d().bIsParameterEnabled(cRef), c.bFree);
+        d().m_sDeviceInfo.ulLockCode = 0x20000 | 1234;
+        d().m_sDeviceInfo.ulLockOptions = 1u << TT::R_OUTPUT_EQ;
+        EXPECT_EQ(d().bIsParameterEnabled(cRef), c.bRestricted);
+        d().m_sDeviceInfo.ulLockOptions = 1u << TT::R_MATRIX;
+        EXPECT_EQ(d().bIsParameterEnabled(cRef), c.bFree);
+    }
+}
+
 TEST_F(TQN29Params, ChangesMarkTheActivePresetButAMuteDoesNot)
 {
     d().m_sDeviceInfo.ucActivePreset = 5;
