@@ -62,7 +62,7 @@ public:
 
     // The band's range with the sign of its direction: negative for the cutting modes (2 and 8).
     static int32_t lSignedRange(const CDEQObj& cBand);
-    // A band counts as bypassed while it is switched off.
+    // A band counts as bypassed while its switch (method 11) reads 1.
     static bool bIsBypassed(const CDEQObj& cBand);
 
     int32_t iGetSelectedBand() const { return m_iSelectedBand; }

@@ -53,14 +53,16 @@ CEQTypeButtonControl::~CEQTypeButtonControl()
 
 bool CEQTypeButtonControl::bIsBandBypassed()
 {
+    // Both switches read 1 while the band is bypassed, as the bypass buttons and the graphs show them.
     const ParamRef& r = m_cParamRef;
+    int32_t lBypassMethod = 0;
     if (r.ulObj == TYPE_BUTTON_OBJ_FILTER)
-        return cReadValue(ParamRef{r.ulDeviceId, r.ulChIdx, TYPE_BUTTON_OBJ_FILTER, 5, r.ulExData1, 0})
-                   .ulValue == 1;
-    if (r.ulObj == TYPE_BUTTON_OBJ_DEQ_BAND)
-        return cReadValue(ParamRef{r.ulDeviceId, r.ulChIdx, TYPE_BUTTON_OBJ_DEQ_BAND, 11, r.ulExData1, 0})
-                   .ulValue == 0;
-    return false;
+        lBypassMethod = 5;
+    else if (r.ulObj == TYPE_BUTTON_OBJ_DEQ_BAND)
+        lBypassMethod = 11;
+    else
+        return false;
+    return cReadValue(ParamRef{r.ulDeviceId, r.ulChIdx, r.ulObj, lBypassMethod, r.ulExData1, 0}).ulValue == 1;
 }
 
 const CFilterTypeItem* CEQTypeButtonControl::pcGetCurrentItem()

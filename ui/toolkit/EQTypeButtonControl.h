@@ -34,7 +34,7 @@ public:
     // ---- Own operations
     CXPRect cGetPopupRect();
     const CFilterTypeItem* pcGetCurrentItem();
-    // The band's bypass flag (filter bands: method 5 = 1; dynamic-EQ bands: enable method 11 = 0).
+    // The band's bypass flag: method 5 of a filter band, method 11 of a dynamic-EQ band, 1 = bypassed.
     bool bIsBandBypassed();
     bool bIsPopupOpen() const { return m_bPopupOpen != 0; }
     int32_t iGetHoverItem() const { return m_iHoverItem; }

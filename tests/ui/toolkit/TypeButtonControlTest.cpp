@@ -4,6 +4,8 @@
 // areas each kind of button repaints around its list.
 
 #include "ControlTestSupport.h"
+#include "model/DEQObj.h"
+#include "ui/toolkit/DEQControl.h"
 
 #include "ui/toolkit/EQAddBandButtonControl.h"
 #include "ui/toolkit/EQTypeButtonControl.h"
@@ -174,7 +176,8 @@ TEST_F(TypeButtonControlTest, ShortListAndDynamicBandBypass)
 {
     const ParamRef r = cRef(7, 0, 6, 4, 1);
     vSetValue(r, PVT_INTEGER, 1);
-    vSetValue(cRef(7, 0, 6, 11, 1), PVT_ONOFF, 1); // switched on: not bypassed
+    // The band's switch reads 1 while it is bypassed, as its BYPASS button and the graph show it.
+    vSetValue(cRef(7, 0, 6, 11, 1), PVT_ONOFF, 0);
     CEQTypeButtonControl* b =
         pcAdd(new CEQTypeButtonControl(m_pcPanel.get(), CXPRect{200, 300, 230, 330}, r, nullptr, nullptr,
                                        0xFF009CBE, CEQTypeButtonControl::STYLE_SHORT_LIST));
@@ -183,8 +186,12 @@ TEST_F(TypeButtonControlTest, ShortListAndDynamicBandBypass)
     const CXPRect p = b->cGetPopupRect();
     EXPECT_EQ(p.right - p.left, 160);
     EXPECT_FALSE(b->bIsBandBypassed());
-    vSetValue(cRef(7, 0, 6, 11, 1), PVT_ONOFF, 0);
+    vSetValue(cRef(7, 0, 6, 11, 1), PVT_ONOFF, 1);
     EXPECT_TRUE(b->bIsBandBypassed());
+    // A fresh band: the button and the band's graph agree on its switch.
+    const CDEQObj cFresh;
+    vSetValue(cRef(7, 0, 6, 11, 1), PVT_ONOFF, cFresh.m_ucEnable);
+    EXPECT_EQ(b->bIsBandBypassed(), CDEQControl::bIsBypassed(cFresh));
     // A type outside the list shows no icon; the indicator then draws nothing.
     vSetValue(r, PVT_INTEGER, 9);
     EXPECT_EQ(b->pcGetCurrentItem(), nullptr);
