@@ -249,6 +249,9 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             vShowSystemView();
         else if (pPanel && !bIsShown(pPanel) && !bIsMainWindowPanel(*this, pPanel))
             vShowProcObjPanel(pPanel);
+        // The opposite step holds every value as it is before any of them changes: one value may
+        // change another of the step (a source choice turns the other choices off, a kind sets its
+        // index back), and the opposite step must bring that one back as well.
         std::vector<CParamValue> vecCurrent;
         vecCurrent.reserve(vecValues.size());
         for (const CParamValue* pValue : vecValues)
@@ -258,9 +261,8 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             CParamValue cCurrent;
             cGetParameter(cCurrent, pValue->m_cParamRef);
             vecCurrent.push_back(cCurrent);
-            std::vector<CXPRect> vecRects;
-            ulExecuteCommand(*pValue, &vecRects, nullptr, EXECUTE_USER_CHANGE);
         }
+        vExecuteValues();
         pInverse = objects.pcCreateValuesUndoRecord(*this, STEP_VALUES, pPanel, vecCurrent);
         objects.vClearUndoRedoObject(pRecord);
         break;

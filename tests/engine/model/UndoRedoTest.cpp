@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 using namespace command_fakes;
 
@@ -265,6 +266,36 @@ TEST_F(UndoRedoTest, UndoAndRedoGoThroughTheCommandPathAndRedrawTheToolbar)
     EXPECT_EQ(lGain(), -600);
     EXPECT_EQ(m_pDevice->m_vecExecuted.back().cValue.lValue, -600);
     m_core.m_vecOpenPanels.clear();
+}
+
+// One value of a step may change another of the same step: here two switches of which one is on,
+// where turning one on turns the other off. The opposite step of an Undo holds both as they were
+// before the Undo touched either, so that a Redo brings the user's choice back.
+TEST_F(UndoRedoTest, TheOppositeStepHoldsEveryValueAsItWasBeforeTheStepChangedAny)
+{
+    const ParamRef kFirst{7, -1, 0, 41, 1, 0}, kSecond{7, -1, 0, 41, 2, 0};
+    m_pDevice->vSet(cValue(kFirst, PVT_ONOFF, 1, 0));
+    m_pDevice->vSet(cValue(kSecond, PVT_ONOFF, 0, 0));
+    m_pDevice->m_fnOnExecute = [&](const CParamValue& v)
+    {
+        if (v.ulValue == 1)
+            m_pDevice->vSet(
+                cValue(bIsSameParamRef(v.m_cParamRef, kFirst) ? kSecond : kFirst, PVT_ONOFF, 0, 0));
+    };
+    const auto pairOn = [&]
+    { return std::make_pair(m_core.cGetParameter(kFirst).ulValue, m_core.cGetParameter(kSecond).ulValue); };
+
+    m_core.vRecordUndoValues(nullptr, {kFirst, kSecond});
+    std::vector<CXPRect> rects;
+    m_core.ulExecuteCommand(cValue(kSecond, PVT_ONOFF, 1, 0), &rects, nullptr, EXECUTE_USER_CHANGE);
+    ASSERT_EQ(pairOn(), std::make_pair(0u, 1u));
+    m_core.vUndo(1);
+    EXPECT_EQ(pairOn(), std::make_pair(1u, 0u));
+    m_core.vRedo(1);
+    EXPECT_EQ(pairOn(), std::make_pair(0u, 1u));
+    m_core.vUndo(1);
+    EXPECT_EQ(pairOn(), std::make_pair(1u, 0u));
+    m_pDevice->m_fnOnExecute = nullptr;
 }
 
 TEST_F(UndoRedoTest, AReadOfTheUnitsSettingsLeavesNothingToUndoOrRedo)
