@@ -340,6 +340,11 @@ bool CBaseControlPanel::bGetDependentSelection(const ParamRef&, ParamRef&)
     return false;
 }
 
+std::vector<ParamRef> CBaseControlPanel::vecGetChoiceGroup(const ParamRef&)
+{
+    return {};
+}
+
 uint32_t CBaseControlPanel::ulGetDependentCount(const ParamRef&, uint32_t)
 {
     return 0;

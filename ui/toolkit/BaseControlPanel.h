@@ -108,6 +108,11 @@ public:
     // type): true with the dependent's reference, which the selection's undo step records too. The
     // base has none.
     virtual bool bGetDependentSelection(const ParamRef& cRef, ParamRef& cDependent);
+    // A check box that is one of a group of which exactly one is on (the choices of a source): the
+    // references of the whole group, which its undo step records so that an Undo turns the earlier
+    // choice back on (turning a choice off changes nothing). Empty for a box that stands alone, as
+    // every box of the base does.
+    virtual std::vector<ParamRef> vecGetChoiceGroup(const ParamRef& cRef);
     // How many values that dependent has once ulSelected is selected: a dependent at or past them
     // goes back to the first, in the same undo step.
     virtual uint32_t ulGetDependentCount(const ParamRef& cRef, uint32_t ulSelected);

@@ -5,6 +5,8 @@
 #include "ui/toolkit/BaseControlPanel.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 CCheckBoxControl::CCheckBoxControl(CBaseControlPanel* pPanel, const CXPString& strCaption,
                                    const ParamRef& cRef, const CXPRect& cRect, uint32_t ulStyle)
@@ -116,8 +118,12 @@ void CCheckBoxControl::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t,
     if (nType != MOUSE_LEFT_DOWN || !bRectContains(cGetBoxRect(), cPoint) || !bIsEnabled(m_cParamRef))
         return;
     const CParamValue cCurrent = cReadValue(m_cParamRef);
+    std::vector<ParamRef> vecUndoRefs =
+        m_pcPanel ? m_pcPanel->vecGetChoiceGroup(m_cParamRef) : std::vector<ParamRef>{};
+    if (vecUndoRefs.empty())
+        vecUndoRefs.push_back(m_cParamRef);
     {
-        const CUndoStepScope cUndo(m_pcPanel, {m_cParamRef}, !(m_ulStyle & STYLE_NO_UNDO));
+        const CUndoStepScope cUndo(m_pcPanel, std::move(vecUndoRefs), !(m_ulStyle & STYLE_NO_UNDO));
         vExecute(cMakeValue(m_cParamRef, PVT_ONOFF, cCurrent.ulValue != 1 ? 1 : 0), vecDirty);
     }
     vecDirty.push_back(m_cRect);

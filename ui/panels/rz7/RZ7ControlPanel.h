@@ -154,6 +154,8 @@ public:
     bool bHasLetteredOutputs() const;
     // The channel a right press at the point opens the context menu for, or -1.
     int32_t lGetChannelMenuChannel(const CXPPoint& cPoint) const override;
+    // A network output's three source boxes are one choice: their undo step records all three.
+    std::vector<ParamRef> vecGetChoiceGroup(const ParamRef& cRef) override;
     // The number of RZ7 panels alive and whether their shared images are loaded (tests).
     static int32_t nGetSharedImageCount();
     static bool bSharedImagesLoaded();

@@ -229,6 +229,18 @@ void CRZ7ControlPanel::vCreateSectionControls()
     }
 }
 
+std::vector<ParamRef> CRZ7ControlPanel::vecGetChoiceGroup(const ParamRef& cRef)
+{
+    // Choosing a source turns the others off; turning the chosen one off changes nothing. So an Undo
+    // must turn the earlier source back on, which only a step holding every box of the row can do.
+    if (cRef.ulChIdx != -1 || cRef.ulObj != 0 || cRef.ulMthd != 41)
+        return {};
+    std::vector<ParamRef> vecGroup;
+    for (int32_t lKind : {1, 2, 4})
+        vecGroup.push_back(ParamRef{cRef.ulDeviceId, -1, 0, 41, lKind, cRef.ulExData2});
+    return vecGroup;
+}
+
 // ---- System and presets ---------------------------------------------------------------------------
 
 void CRZ7ControlPanel::vCreateSystemAndPresetControls()

@@ -5,7 +5,9 @@
 
 #include "RZ7PanelTestSupport.h"
 
+#include "core/CoreObjectFactory.h"
 #include "devices/rz7/RZ7DevicePresets.h"
+#include "model/ModelObjectFactory.h"
 #include "model/FilterObj.h"
 #include "platform/PanelHostView.h"
 #include "support/ReadSettingsCurves.h"
@@ -13,6 +15,7 @@
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/CompGraphControl.h"
 #include "ui/toolkit/DEQControl.h"
@@ -371,6 +374,63 @@ TEST_F(RZ7ViewsTest, GPIOPresetListsNameTheFirstTenPresetsOrNumberTheEmptySlots)
     // Refilled, not appended.
     p.vUpdatePresetComboBoxes();
     EXPECT_EQ(p.m_apcGPIOPresetCombo[2]->m_vecItems.size(), 10u);
+}
+
+// With the model's undo records, as the program runs.
+class RZ7UndoViewsTest : public RZ7ViewsTest
+{
+protected:
+    void SetUp() override
+    {
+        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
+        RZ7ViewsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        RZ7ViewsTest::TearDown();
+        pcSetCoreObjectFactory(m_pcPreviousObjects);
+    }
+    CModelObjectFactory m_cObjects;
+    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
+};
+
+// A network output's source is one of three boxes; a click turns the others off. An Undo brings the
+// earlier source back (turning the clicked box off alone would change nothing), a Redo the new one,
+// and the source channel stays as it was.
+TEST_F(RZ7UndoViewsTest, UndoOfANetworkOutputsSourceBringsTheEarlierSourceBack)
+{
+    P& p = panel();
+    vResize(1400, 900);
+    p.vSwitchView(P::VIEW_NETWORK_OUT);
+    const auto ulConfig = [&] { return m_pcDevice->m_cDeviceInfo.aulNetworkOutConfig[2]; };
+    struct
+    {
+        CCheckBoxControl* pcBox;
+        uint32_t ulKind;
+    } const aCases[] = {{p.m_apcNetOutOption2Check[2], 2}, {p.m_apcNetOutOption4Check[2], 4}};
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.ulKind);
+        m_pcDevice->m_cDeviceInfo.aulNetworkOutConfig[2] =
+            (1u << 16) | 5u; // input after processing, channel 6
+        m_pcCore->vClearUndoRedo();
+        const CXPRect r = c.pcBox->cGetBoxRect();
+        vecMouse(MOUSE_LEFT_DOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        vecMouse(MOUSE_LEFT_UP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ASSERT_EQ(ulConfig(), (c.ulKind << 16) | 5u);
+        ASSERT_TRUE(m_pcCore->bCanUndo());
+        m_pcCore->vUndo(1);
+        EXPECT_EQ(ulConfig(), (1u << 16) | 5u);
+        ASSERT_TRUE(m_pcCore->bCanRedo());
+        m_pcCore->vRedo(1);
+        EXPECT_EQ(ulConfig(), (c.ulKind << 16) | 5u);
+    }
+    // A click on the source already chosen changes nothing and leaves no step.
+    m_pcCore->vClearUndoRedo();
+    const CXPRect r = p.m_apcNetOutOption4Check[2]->cGetBoxRect();
+    vecMouse(MOUSE_LEFT_DOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_EQ(ulConfig(), (4u << 16) | 5u);
+    EXPECT_FALSE(m_pcCore->bCanUndo());
 }
 
 TEST_F(RZ7ViewsTest, TheDEQViewFollowsTheSelectedInputsBands)
