@@ -250,6 +250,28 @@ public:
         }
     }
 
+    // A threshold no higher than its object's ceiling (the threshold offset, which is the model's
+    // maximum: the unit takes the threshold as an offset below it). Copies take thresholds as stored,
+    // so one from a model with higher ceilings would otherwise hand this model's unit a threshold
+    // above its range. Compressors, limiters and dynamic-EQ bands.
+    template <class Dynamics> static void vCapThreshold(Dynamics& c)
+    {
+        c.m_lThreshold = std::min(c.m_lThreshold, c.lGetThresholdOffset());
+    }
+    // After a copy from a set of another model: every compressor back at this model's ceiling (a
+    // compressor's assignment takes the source's threshold offset with its values, while a limiter's
+    // keeps its own) and every compressor and limiter threshold no higher than its ceiling.
+    static void vFitDynamicsToCeilings(Set& s, int32_t lCompressorCeiling)
+    {
+        for (auto& cCompressor : s.m_cCompressor)
+        {
+            cCompressor.m_lThresholdOffset = lCompressorCeiling;
+            vCapThreshold(cCompressor);
+        }
+        for (auto& cLimiter : s.m_cLimiter)
+            vCapThreshold(cLimiter);
+    }
+
     // A recall's copies from s into d: the shared objects of input i (gain, delay, compressor, PEQ
     // bands, high-pass), of output o (gain, delay, limiter, PEQ bands, high-pass, low-pass), or every
     // matrix gain. The family copies its own objects beside them.

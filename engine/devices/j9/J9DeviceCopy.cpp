@@ -121,6 +121,7 @@ void CJ9Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             {
                 std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
                 m_cCurrentSettings = pc->cSettings;
+                J9Shared::vFitDynamicsToCeilings(m_cCurrentSettings, nGetMaxCompressorThreshold());
                 vCopyRecordKeepingRate(m_sCurrentMemoryInfo, pc->sRecord);
                 vQueueSettingsImage(0);
             }
@@ -154,6 +155,8 @@ void CJ9Device::vPasteInput(const J9CopyRecord& cBuffer, uint32_t ulChannel, boo
             continue;
         m_sCurrentMemoryInfo.vSetChannelName(i, cBuffer.sRecord.strGetChannelName(e));
     }
+    // The buffer may come from a model with higher ceilings.
+    J9Shared::vFitDynamicsToCeilings(t, nGetMaxCompressorThreshold());
     if (!bEQOnly)
         if (CCommsMessage* pMessage = pcBuildSectionMessage(0, CSectionTransfer::RECORD_BLOCK))
             vAddCommsMessage(pMessage);
@@ -183,6 +186,7 @@ void CJ9Device::vPasteOutput(const J9CopyRecord& cBuffer, uint32_t ulChannel, bo
         m_sCurrentMemoryInfo.vSetChannelName(J9_FIRST_OUTPUT_SLOT + o,
                                              cBuffer.sRecord.strGetChannelName(J9_FIRST_OUTPUT_SLOT + fo));
     }
+    J9Shared::vFitDynamicsToCeilings(t, nGetMaxCompressorThreshold());
     if (!bEQOnly)
         if (CCommsMessage* pMessage = pcBuildSectionMessage(0, CSectionTransfer::RECORD_BLOCK))
             vAddCommsMessage(pMessage);
@@ -218,6 +222,8 @@ void CJ9Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
             if (ulOutParts & LINK_PART_DEQ)
                 vCopyBands(t.m_cOutputDEQ[o], s.m_cOutputDEQ[o]);
         }
+        // The source may be a model with higher ceilings.
+        J9Shared::vFitDynamicsToCeilings(t, nGetMaxCompressorThreshold());
         vCopyRecordKeepingRate(m_sCurrentMemoryInfo, pcSource->m_sCurrentMemoryInfo);
         vQueueSettingsImage(0);
     }
@@ -255,6 +261,7 @@ void CJ9Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t a, uint32_t b,
             if (ulOutParts & LINK_PART_DEQ)
                 vCopyBands(t.m_cOutputDEQ[bo], s.m_cOutputDEQ[ao]);
         }
+        J9Shared::vFitDynamicsToCeilings(t, nGetMaxCompressorThreshold());
         vQueueSections(0, bInput, !bInput);
     }
     vRedrawPanel();

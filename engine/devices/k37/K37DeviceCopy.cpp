@@ -71,6 +71,17 @@ void vCopyOutputDynEQ(CK37ProcObjSet& T, uint32_t t, const CK37ProcObjSet& S, ui
         T.m_cOutputDynEQ[t * K37_DEQ_BANDS + b] = S.m_cOutputDynEQ[s * K37_DEQ_BANDS + b];
 }
 
+// After a copy that may come from another K37 model (their ceilings differ: 10, 14 or 22 dB):
+// every compressor, limiter and dynamic-EQ threshold under this model's own ceiling.
+void vFitThresholdsToModel(CK37ProcObjSet& T, int32_t lCompressorCeiling)
+{
+    CInOutObjectSet<CK37ProcObjSet>::vFitDynamicsToCeilings(T, lCompressorCeiling);
+    for (CDEQObj& cBand : T.m_cInputDynEQ)
+        CInOutObjectSet<CK37ProcObjSet>::vCapThreshold(cBand);
+    for (CDEQObj& cBand : T.m_cOutputDynEQ)
+        CInOutObjectSet<CK37ProcObjSet>::vCapThreshold(cBand);
+}
+
 void vCopyChannelName(K37DeviceMemoryInfo& sTarget, uint32_t t, const K37DeviceMemoryInfo& sSource,
                       uint32_t s)
 {
@@ -150,6 +161,7 @@ void CK37Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
             if (ulOut & K37_PART_DEQ)
                 vCopyOutputDynEQ(T, o, S, o);
         }
+        vFitThresholdsToModel(T, nGetMaxGain());
         std::memcpy(m_bEQBypassed, pcSource->m_bEQBypassed, sizeof m_bEQBypassed);
         std::memcpy(m_ulBypassedBands, pcSource->m_ulBypassedBands, sizeof m_ulBypassedBands);
         vCopyMemoryRecordKeepingRate(m_sCurrentMemoryInfo, pcSource->m_sCurrentMemoryInfo);
@@ -199,6 +211,7 @@ void CK37Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChann
             if (ulParts & K37_PART_DEQ)
                 vCopyOutputDynEQ(T, t, S, s);
         }
+        vFitThresholdsToModel(T, nGetMaxGain());
         m_bEQBypassed[ulTargetChannel] = pcSource->m_bEQBypassed[ulSourceChannel];
         m_ulBypassedBands[ulTargetChannel] = pcSource->m_ulBypassedBands[ulSourceChannel];
         const std::vector<int32_t> vecSections =
@@ -330,6 +343,7 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
                 if (ulTag == 6)
                     vCopyChannelName(m_sCurrentMemoryInfo, k, pcCopy->sMemoryInfo, c);
             }
+            vFitThresholdsToModel(m_cCurrentSettings, nGetMaxGain());
             if (ulTag == 6)
                 vQueueSections({K37_SECTION_MEMORY_RECORD, K37_SECTION_INPUTS});
             else
@@ -371,6 +385,7 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
                 if (ulTag == 7 || ulTag == 12)
                     vCopyOutputDynEQ(m_cCurrentSettings, k, pcCopy->cSettings, s);
             }
+            vFitThresholdsToModel(m_cCurrentSettings, nGetMaxGain());
             if (ulTag == 7)
                 vQueueSections({K37_SECTION_MEMORY_RECORD, K37_SECTION_OUTPUTS_1_4, K37_SECTION_OUTPUTS_5_8,
                                 K37_SECTION_OUTPUT_DYNAMICS});
@@ -394,6 +409,7 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             std::lock_guard<std::recursive_mutex> coreLock(pcCore->m_cMutex);
             std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
             m_cCurrentSettings = pcCopy->cSettings;
+            vFitThresholdsToModel(m_cCurrentSettings, nGetMaxGain());
             for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)
                 vApply96kFilterRule(K37_NUM_INPUTS + o);
             vCopyMemoryRecordKeepingRate(m_sCurrentMemoryInfo, pcCopy->sMemoryInfo);

@@ -6,6 +6,7 @@
 #include "devices/j9/J9CopyRecord.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 using namespace j9test;
@@ -120,6 +121,81 @@ TEST_F(J9CopyTest, LinkFlagsLeaveGroupsOut)
     d.vCopyChannelFromDevice(&src, 5, 1, 0); // another side: nothing
     EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[1].m_lGain,
               CJ9Device(nullptr, 226, 1, CXPString()).m_cCurrentSettings.m_cChannelGain[1].m_lGain);
+}
+
+namespace
+{
+// A 2x4 model whose compressors and limiters end at 12 dB, below the 2x2 models' 22 and 14 dB.
+class J9LowCeilingCopyTest : public J9CopyTest
+{
+protected:
+    int32_t lModel() const override { return 223; }
+};
+} // namespace
+
+TEST_F(J9LowCeilingCopyTest, CopiesFromAHigherModelStayUnderThisModelsCeilings)
+{
+    // Each way settings of another J9 model arrive; the source is at its defaults, whose
+    // thresholds are its own ceilings (22 dB compressors, 14 dB limiters).
+    struct Row
+    {
+        const char* pszName;
+        std::function<void(CJ9Device& src, CJ9Device& d)> fnCopy;
+        bool bInputs, bOutputs;
+    };
+    const Row aRows[] = {
+        {"device link", [](CJ9Device& src, CJ9Device& d) { d.vCopySettingsFromDevice(&src, 0); }, true, true},
+        {"input channel link", [](CJ9Device& src, CJ9Device& d) { d.vCopyChannelFromDevice(&src, 0, 0, 0); },
+         true, false},
+        {"output channel link", [](CJ9Device& src, CJ9Device& d) { d.vCopyChannelFromDevice(&src, 2, 2, 0); },
+         false, true},
+        {"paste device",
+         [](CJ9Device& src, CJ9Device& d)
+         {
+             src.vHandleDeviceMenuCommand(5, 0);
+             d.vHandleDeviceMenuCommand(8, 0);
+         },
+         true, true},
+        {"paste input",
+         [](CJ9Device& src, CJ9Device& d)
+         {
+             src.vHandleDeviceMenuCommand(3, 0);
+             d.vHandleDeviceMenuCommand(6, 0);
+         },
+         true, false},
+        {"paste output",
+         [](CJ9Device& src, CJ9Device& d)
+         {
+             src.vHandleDeviceMenuCommand(4, 2);
+             d.vHandleDeviceMenuCommand(7, 2);
+         },
+         false, true},
+    };
+    for (const Row& r : aRows)
+    {
+        CJ9Device& d = *m_pcDevice;
+        d.vInitSettingsImage(d.m_cCurrentSettings);
+        CJ9Device& src = cOther(203);
+        ASSERT_EQ(src.m_cCurrentSettings.m_cCompressor[0].m_lThreshold, 2200) << r.pszName;
+        ASSERT_EQ(src.m_cCurrentSettings.m_cLimiter[0].m_lThreshold, 1400) << r.pszName;
+        r.fnCopy(src, d);
+        const CJ9ProcObjSet& t = d.m_cCurrentSettings;
+        if (r.bInputs)
+        {
+            EXPECT_EQ(t.m_cCompressor[0].m_lThreshold, 1200) << r.pszName;
+            // Later changes still reach the unit as offsets from this model's own ceiling.
+            EXPECT_EQ(t.m_cCompressor[0].lGetThresholdOffset(), 1200) << r.pszName;
+            EXPECT_TRUE(t.m_cCompressor[0].bIsValid()) << r.pszName;
+        }
+        if (r.bOutputs)
+        {
+            EXPECT_EQ(t.m_cLimiter[0].m_lThreshold, 1200) << r.pszName;
+            // The unit gets the threshold as an offset from its ceiling: never above it.
+            uint8_t aucPacked[CLimiterObj::PACKED_SIZE] = {};
+            ASSERT_EQ(t.m_cLimiter[0].ulPack(aucPacked, sizeof aucPacked), CLimiterObj::PACKED_SIZE);
+            EXPECT_EQ(aucPacked[0] | aucPacked[1] | aucPacked[2] | aucPacked[3], 0) << r.pszName;
+        }
+    }
 }
 
 TEST_F(J9CopyTest, OutputChannelFileOfOutputZero)

@@ -234,6 +234,70 @@ TEST_F(K37CopyTest, CopyDeviceThenPasteDeviceOnAnother)
     EXPECT_EQ(vecSections(dst), (std::vector<int32_t>{125, 0, 1, 2, 3}));
 }
 
+TEST_F(K37CopyTest, CopiesFromAHigherModelStayUnderTheLowHeadroomModelsCeilings)
+{
+    // Model 216's compressors, limiters and dynamic-EQ bands end at 10 dB; a model 201 at its
+    // defaults stands at its own 22 dB ceilings. Each way the settings can arrive:
+    struct Row
+    {
+        const char* pszName;
+        void (*fnCopy)(CK37Device& src, CK37Device& d);
+        bool bInput, bOutput;
+    };
+    const Row aRows[] = {
+        {"device link", [](CK37Device& src, CK37Device& d) { d.vCopySettingsFromDevice(&src, 0); }, true,
+         true},
+        {"input channel link",
+         [](CK37Device& src, CK37Device& d) { d.vCopyChannelFromDevice(&src, 0, 0, 0); }, true, false},
+        {"output channel link",
+         [](CK37Device& src, CK37Device& d) { d.vCopyChannelFromDevice(&src, 4, 4, 0); }, false, true},
+        {"paste device",
+         [](CK37Device& src, CK37Device& d)
+         {
+             src.vHandleDeviceMenuCommand(5, 0);
+             d.vHandleDeviceMenuCommand(8, 0);
+         },
+         true, true},
+        {"paste input",
+         [](CK37Device& src, CK37Device& d)
+         {
+             src.vHandleDeviceMenuCommand(3, 0);
+             d.vHandleDeviceMenuCommand(6, 0);
+         },
+         true, false},
+        {"paste output",
+         [](CK37Device& src, CK37Device& d)
+         {
+             src.vHandleDeviceMenuCommand(4, 4);
+             d.vHandleDeviceMenuCommand(7, 4);
+         },
+         false, true},
+    };
+    for (const Row& r : aRows)
+    {
+        SCOPED_TRACE(r.pszName);
+        CK37Device& src = dev(201);
+        CK37Device& d = dev(216);
+        ASSERT_EQ(src.m_cCurrentSettings.m_cCompressor[0].m_lThreshold, 2200);
+        ASSERT_EQ(src.m_cCurrentSettings.m_cLimiter[0].m_lThreshold, 2200);
+        r.fnCopy(src, d);
+        const CK37ProcObjSet& t = d.m_cCurrentSettings;
+        if (r.bInput)
+        {
+            EXPECT_EQ(t.m_cCompressor[0].m_lThreshold, 1000);
+            // Later changes still reach the unit as offsets from this model's own ceiling.
+            EXPECT_EQ(t.m_cCompressor[0].lGetThresholdOffset(), 1000);
+            EXPECT_TRUE(t.m_cInputDynEQ[0].bIsValid());
+        }
+        if (r.bOutput)
+        {
+            EXPECT_EQ(t.m_cLimiter[0].m_lThreshold, 1000);
+            EXPECT_TRUE(t.m_cOutputDynEQ[0].bIsValid());
+        }
+        EXPECT_TRUE(t.bIsValid());
+    }
+}
+
 TEST_F(K37CopyTest, PasteOutputChannelReachesEveryLinkedOutputOnce)
 {
     CK37Device& src = dev();
