@@ -20,6 +20,21 @@ bool CDeviceInfoReply::bParseIPv4(const CXPString& strText, uint8_t* pchOut)
     return true;
 }
 
+bool CDeviceInfoReply::bRefuseOtherModel(CDSPDevice& d, const char* pszFamily, const uint8_t* p,
+                                         uint32_t ulLength)
+{
+    if (!p || ulLength < 4)
+        return false;
+    const uint32_t ulModel =
+        uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    if (static_cast<int32_t>(ulModel) == static_cast<int32_t>(d.m_ulModelId))
+        return false;
+    std::printf("Reached Mismatch %s Device (the unit reports model %d)\n", pszFamily,
+                static_cast<int32_t>(ulModel));
+    d.vDisconnect();
+    return true;
+}
+
 void CDeviceInfoReply::vAfterInfo(CDSPDevice& d, const char* pszFamily, uint32_t v, bool bUnitMuted,
                                   const std::function<void()>& fnResetPage)
 {

@@ -20,6 +20,14 @@ public:
     // text.
     static bool bParseIPv4(const CXPString& strText, uint8_t* pchOut);
 
+    // An information reply (payload p of ulLength bytes, the model type code first) of another model
+    // than the device's: the unit at the device's address is not the device (a unit of another model
+    // put in its place, or the same unit now reporting another model). Says "Reached Mismatch
+    // <family> Device", closes the device's link and answers true; the caller then takes nothing of
+    // the reply. A reply too short to carry the code answers false (the caller refuses it).
+    static bool bRefuseOtherModel(CDSPDevice& cDevice, const char* pszFamily, const uint8_t* p,
+                                  uint32_t ulLength);
+
     // After the information was stored: "Got <family> device info, firmware version a.b.c.d", the
     // global mute, the redraws, and fnResetPage unless the device goes online in send mode or the
     // core's match list holds its MAC.

@@ -9,6 +9,8 @@
 
 #include "devices/j9/J9Device.h"
 
+#include "devices/common/DeviceInfoReply.h"
+
 #include "core/Core.h"
 #include "devices/common/FixedTextField.h"
 #include "devices/common/FirmwareBlockTransfer.h"
@@ -305,6 +307,8 @@ void CJ9Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     }
     if (pszRefusal)
         return vRefuseJ9(J9_DEVICE_INFO, pszRefusal, ulLength);
+    if (CDeviceInfoReply::bRefuseOtherModel(*this, "J9", p, ulLength))
+        return;
     // An active preset beyond the unit's presets names none.
     const uint8_t ucActive = sInfo.ucGetActivePreset();
     if (ucActive != J9_NO_ACTIVE_PRESET && (ucActive & 0x7F) >= J9_DEVICE_PRESETS)

@@ -7,6 +7,8 @@
 // the records they address. A refused reply is reported on standard output and changes nothing.
 
 #include "devices/k37/K37Device.h"
+
+#include "devices/common/DeviceInfoReply.h"
 #include "foundation/ByteOrder.h"
 
 #include "core/Core.h"
@@ -258,6 +260,8 @@ void CK37Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
         vRefuse(K37_DEVICE_INFO, "too short", ulLength);
         return;
     }
+    if (CDeviceInfoReply::bRefuseOtherModel(*this, "K37", p, ulLength))
+        return;
     K37DeviceInfo sInfo;
     sInfo.vFromBytes(p + 8);
     if (sInfo.m_ulSampleRate != 48000 && sInfo.m_ulSampleRate != 96000)

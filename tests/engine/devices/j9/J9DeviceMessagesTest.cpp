@@ -3,6 +3,8 @@
 
 #include "J9TestSupport.h"
 
+#include <cstring>
+
 #include "devices/common/SectionTransfer.h"
 #include "foundation/PlatformServices.h"
 #include "support/QuietSidePanelFactory.h"
@@ -208,7 +210,7 @@ TEST(J9Replies, SectionDataFillsThePreset)
 TEST_F(J9CoreFixture, DeviceInformationIsTakenWholeAndChecked)
 {
     auto d = pcMake(223);
-    Bytes reply = vecWords({0, 0});
+    Bytes reply = vecWords({223, 0}); // the model type code first
     vText(reply, "Balcony", 50);
     vZeros(reply, 2);
     for (uint8_t b : {1, 2, 3, 4, 5, 6, 0, 0})
@@ -239,6 +241,20 @@ TEST_F(J9CoreFixture, DeviceInformationIsTakenWholeAndChecked)
     vPutAt(rate, 8 + 64, 44100);
     vReply(*d, 104, rate);
     EXPECT_EQ(d->m_sDeviceInfo.ulGetSampleRate(), 48000u);
+
+    // The unit at the device's address now reports another J9 model (other channel counts and
+    // ceilings): none of its record is taken, and the device's link is closed.
+    Bytes other = reply;
+    vPutAt(other, 0, 226);
+    std::memcpy(other.data() + 8, "Spare", 6);
+    vPutAt(other, 8 + 64, 96000);
+    testing::internal::CaptureStdout();
+    vReply(*d, 104, other);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_NE(strOut.find("Reached Mismatch J9 Device"), std::string::npos) << strOut;
+    EXPECT_EQ(d->m_strName.sGetString(), "Balcony");
+    EXPECT_EQ(d->m_sDeviceInfo.ulGetSampleRate(), 48000u);
+    EXPECT_FALSE(d->m_bConnected);
 }
 
 // The unit's information names another active preset, or marks it modified: the controls showing the
@@ -262,7 +278,7 @@ TEST(J9Replies, AnActivePresetReportedByTheUnitRefreshesTheControlsShowingIt)
     d.m_ucPresetUsed[0] = 1;
     auto vInfo = [&](uint8_t ucActive)
     {
-        Bytes reply = vecWords({0, 0});
+        Bytes reply = vecWords({223, 0});
         vText(reply, "J9 unit", 50);
         vZeros(reply, 2);
         vZeros(reply, 8);

@@ -28,7 +28,7 @@ Bytes vecDeviceInfo(const std::string& strName, uint32_t ulFirmware, uint32_t ul
                     uint8_t ucPresetFlags = 0, const uint8_t* pucMAC = MAC)
 {
     Bytes v;
-    vI32(v, 0);
+    vI32(v, 201); // the model type code of the device under test
     vI32(v, 84);
     vText(v, strName, 50);
     vZeros(v, 2);
@@ -195,6 +195,24 @@ TEST_F(K37MessagesTest, BadDeviceInformationKeepsTheLastGoodRecord)
     vHandle(104, vecDeviceInfo("Good", 600400, 96000, 0, 0x80 | 77));
     EXPECT_EQ(m_pDevice->nGetActivePreset(), -1);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_RACK), 1u);
+}
+
+TEST_F(K37MessagesTest, InformationOfAnotherModelIsNotTakenAndClosesTheLink)
+{
+    vHandle(104, vecDeviceInfo("Good", 600400, 96000));
+    m_cPlatform.vClearMessages();
+    // The unit at the device's address reports the low-headroom model 216 (other threshold ceilings):
+    // it is not this device, and settings made for a 201 must not reach it.
+    Bytes other = vecDeviceInfo("Spare", 600500, 48000);
+    other[0] = 216;
+    const std::string out = strHandleAndCapture(104, other);
+    EXPECT_NE(out.find("Reached Mismatch K37 Device"), std::string::npos) << out;
+    EXPECT_EQ(m_pDevice->m_strName.sGetString(), "Good");
+    EXPECT_EQ(m_pDevice->ulGetFirmwareVersion(), 600400u);
+    EXPECT_EQ(m_pDevice->m_sDeviceInfo.m_ulSampleRate, 96000u);
+    EXPECT_FALSE(m_pDevice->m_bConnected);
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE), 1u);
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_RACK), 0u);
 }
 
 // ---- Status and meters ----------------------------------------------------------------------------------

@@ -59,7 +59,7 @@ public:
         case 104:
         {
             Bytes v;
-            vI32(v, 0);
+            vI32(v, 201); // the model type code
             vI32(v, 84);
             vText(v, "Scripted K37", 50);
             vZeros(v, 2);
