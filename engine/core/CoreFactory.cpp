@@ -389,6 +389,9 @@ void CCore::vDeleteDevice(int32_t lId, bool bUndo)
     // found again would get a second link). Adding it back starts the link again.
     pDevice->vStopLink();
 
+    // The step is made while the device still has its rack place, which it keeps for undo.
+    CUndoRedoObject* pRecord = bUndo ? pcCreateDeviceDeletedRecord(pDevice) : nullptr;
+
     // 2.
     if (bIsZeroMAC(pDevice->m_ucMAC))
         vRemoveDeviceFromRemotes(pDevice);
@@ -433,8 +436,8 @@ void CCore::vDeleteDevice(int32_t lId, bool bUndo)
         m_pcSidePanelFactory->vClampSelection(m_pSidebarView);
 
     // 9. The record owns the device from here on; without one the caller keeps it.
-    if (bUndo && m_pcObjectFactory)
-        vAddUndoRedoObject(m_pcObjectFactory->pcCreateDeviceUndoRecord(*this, 0, pDevice));
+    if (pRecord)
+        vAddUndoRedoObject(pRecord);
 
     // 10.
     m_bModified = true;

@@ -66,6 +66,8 @@ public:
     // A device record for the undo stack: type 0 (device deleted; the record owns the device) or 1
     // (device added).
     virtual CUndoRedoObject* pcCreateDeviceUndoRecord(CCore&, int32_t /*lType*/, CDevice*) { return nullptr; }
+    // Appends a copy of the value to a record (a deleted device's record keeps its rack place so).
+    virtual void vAddUndoRecordValue(CUndoRedoObject*, const CParamValue&) {}
     // ---- Undo records (CUndoRedoObject); without an implementation none is made.
     // Type 5 (system group deleted; the record owns the group) or 6 (added); type 7 (link group
     // deleted; owns it) or 8 (added).

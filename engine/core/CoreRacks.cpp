@@ -16,6 +16,17 @@ namespace
 {
 // The undo record's step type for a rack place (CUndoRedoObject).
 constexpr int32_t RACK_PLACE_STEP = 12;
+
+// A rack place as undo records keep it: the device's id in the reference, the rack (index in
+// m_vecRacks) in ulValue, the position in it in lValue.
+CParamValue cRackPlaceValue(const CDevice& device, size_t iRack, size_t iPosition)
+{
+    CParamValue cPlace(ParamRef{device.m_ulDeviceId, 0, 0, 0, 0, 0});
+    cPlace.ulValueType = PVT_INTEGER;
+    cPlace.ulValue = static_cast<uint32_t>(iRack);
+    cPlace.lValue = static_cast<int32_t>(iPosition);
+    return cPlace;
+}
 } // namespace
 
 bool CCore::bGetDeviceRackPlace(const CDevice* pDevice, size_t& iRack, size_t& iPosition) const
@@ -52,14 +63,8 @@ bool CCore::bSetDeviceRackPlace(CDevice* pDevice, size_t iRack, size_t iPosition
         return false;
 
     if (bUndo)
-    {
-        CParamValue cPlace(ParamRef{pDevice->m_ulDeviceId, 0, 0, 0, 0, 0});
-        cPlace.ulValueType = PVT_INTEGER;
-        cPlace.ulValue = static_cast<uint32_t>(iFromRack);
-        cPlace.lValue = static_cast<int32_t>(iFromPosition);
-        vAddUndoRedoObject(
-            m_pcObjectFactory->pcCreateValuesUndoRecord(*this, RACK_PLACE_STEP, nullptr, {cPlace}));
-    }
+        vAddUndoRedoObject(m_pcObjectFactory->pcCreateValuesUndoRecord(
+            *this, RACK_PLACE_STEP, nullptr, {cRackPlaceValue(*pDevice, iFromRack, iFromPosition)}));
     {
         std::lock_guard<std::recursive_mutex> lock(m_cMutex);
         m_pcObjectFactory->vRemoveDeviceFromRack(m_vecRacks[iFromRack], pDevice);
@@ -71,4 +76,29 @@ bool CCore::bSetDeviceRackPlace(CDevice* pDevice, size_t iRack, size_t iPosition
     PostUIMessage(this, UIMSG_UPDATE_SYSMON_METER_LAYERS, 0, 0);
     PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
     return true;
+}
+
+CUndoRedoObject* CCore::pcCreateDeviceDeletedRecord(CDevice* pDevice)
+{
+    if (!m_pcObjectFactory || !pDevice)
+        return nullptr;
+    CUndoRedoObject* pRecord = m_pcObjectFactory->pcCreateDeviceUndoRecord(*this, 0, pDevice);
+    size_t iRack = 0;
+    size_t iPosition = 0;
+    if (pRecord && bGetDeviceRackPlace(pDevice, iRack, iPosition))
+        m_pcObjectFactory->vAddUndoRecordValue(pRecord, cRackPlaceValue(*pDevice, iRack, iPosition));
+    return pRecord;
+}
+
+void CCore::vRestoreDeviceRackPlace(CDevice* pDevice, const std::vector<CParamValue*>& vecValues)
+{
+    // Racks added, deleted or emptied since leave a place that is gone or past the end: the device
+    // then stays where adding put it, or goes to the end of its rack.
+    for (const CParamValue* pPlace : vecValues)
+        if (pDevice && pPlace && pPlace->m_cParamRef.ulDeviceId == pDevice->m_ulDeviceId &&
+            pPlace->lValue >= 0)
+        {
+            bSetDeviceRackPlace(pDevice, pPlace->ulValue, static_cast<size_t>(pPlace->lValue), false);
+            return;
+        }
 }

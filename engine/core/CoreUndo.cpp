@@ -223,7 +223,10 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             if (f.pDevice->m_ulModelId == DEVICE_MODEL_PEER)
                 vAddPeerDevice(f.pDevice, m_ulGoOnlineMode, false);
             else
+            {
                 vAddDevice(f.pDevice, m_ulGoOnlineMode, false);
+                vRestoreDeviceRackPlace(f.pDevice, vecValues);
+            }
             pInverse = objects.pcCreateDeviceUndoRecord(*this, STEP_DEVICE_ADDED, f.pDevice);
         }
         break;
@@ -232,8 +235,8 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
         // Only the very object that was added: a device deleted meanwhile gives nothing.
         if (f.pDevice && std::find(m_vecDevices.begin(), m_vecDevices.end(), f.pDevice) != m_vecDevices.end())
         {
+            pInverse = pcCreateDeviceDeletedRecord(f.pDevice);
             vDeleteDevice(f.pDevice->m_ulDeviceId, false);
-            pInverse = objects.pcCreateDeviceUndoRecord(*this, STEP_DEVICE_DELETED, f.pDevice);
         }
         break;
 

@@ -53,6 +53,12 @@ CUndoRedoObject* CModelObjectFactory::pcCreateDeviceUndoRecord(CCore&, int32_t l
     return new CUndoRedoObject(static_cast<unsigned>(lType), pDevice);
 }
 
+void CModelObjectFactory::vAddUndoRecordValue(CUndoRedoObject* pRecord, const CParamValue& cValue)
+{
+    if (pRecord)
+        pRecord->vAddValue(new CParamValue(cValue));
+}
+
 CUndoRedoObject* CModelObjectFactory::pcCreateSystemGroupUndoRecord(CCore&, int32_t lType,
                                                                     CSystemGroup* pGroup)
 {

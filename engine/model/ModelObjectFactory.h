@@ -134,6 +134,7 @@ public:
 
     // Undo records (CUndoRedoObject): made, read, cleared and freed here for the core's stacks.
     CUndoRedoObject* pcCreateDeviceUndoRecord(CCore& core, int32_t lType, CDevice* pDevice) override;
+    void vAddUndoRecordValue(CUndoRedoObject* pRecord, const CParamValue& cValue) override;
     CUndoRedoObject* pcCreateSystemGroupUndoRecord(CCore& core, int32_t lType, CSystemGroup* pGroup) override;
     CUndoRedoObject* pcCreateLinkGroupUndoRecord(CCore& core, int32_t lType, CLinkGroup* pGroup) override;
     CUndoRedoObject* pcCreateValuesUndoRecord(CCore& core, int32_t lType, CBaseControlPanel* pPanel,

@@ -314,6 +314,60 @@ TEST_F(SidebarViewTest, TheRackPlaceCommandMovesOrRefusesWhole)
     EXPECT_TRUE(m_pcCore->bIsModified());
 }
 
+// Undoing a deletion puts the device back at the rack place it had, not at the end of the first
+// rack; redo takes it out again and a second undo keeps to the place. A place whose rack has gone
+// since leaves the device at the end of the first rack.
+TEST_F(SidebarViewTest, UndoingADeletionPutsTheDeviceBackAtItsRackPlace)
+{
+    CRack* pThird = pcAddRack("Third");
+    CBoxDevice* pD = pcAdd(pThird, "D");
+    CBoxDevice* pE = pcAdd(pThird, "E");
+    int32_t lId = 1;
+    for (CDevice* p : m_pcCore->m_vecDevices)
+        p->m_ulDeviceId = lId++;
+    const std::vector<std::string> vecMain{"A", "B"}, vecSecond{"C"}, vecThird{"D", "E"};
+    struct
+    {
+        CBoxDevice* pDevice;
+        std::vector<std::string> vecMainWithout, vecSecondWithout, vecThirdWithout;
+    } const aCases[] = {
+        {m_pcA, {"B"}, vecSecond, vecThird}, {m_pcB, {"A"}, vecSecond, vecThird},
+        {m_pcC, vecMain, {}, vecThird},      {pD, vecMain, vecSecond, {"E"}},
+        {pE, vecMain, vecSecond, {"D"}},
+    };
+    auto vExpectRacks = [&](const std::vector<std::string>& vecM, const std::vector<std::string>& vecS,
+                            const std::vector<std::string>& vecT)
+    {
+        EXPECT_EQ(vecNames(m_pcMain), vecM);
+        EXPECT_EQ(vecNames(m_pcSecond), vecS);
+        EXPECT_EQ(vecNames(pThird), vecT);
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pDevice->m_strName.sGetString());
+        m_pcCore->vClearUndoRedo();
+        m_pcCore->vDeleteDevice(c.pDevice->m_ulDeviceId, true);
+        vExpectRacks(c.vecMainWithout, c.vecSecondWithout, c.vecThirdWithout);
+        m_pcCore->vUndo(1);
+        vExpectRacks(vecMain, vecSecond, vecThird);
+        m_pcCore->vRedo(1);
+        vExpectRacks(c.vecMainWithout, c.vecSecondWithout, c.vecThirdWithout);
+        m_pcCore->vUndo(1);
+        vExpectRacks(vecMain, vecSecond, vecThird);
+    }
+
+    // The third rack goes while D waits on the stack.
+    m_pcCore->vClearUndoRedo();
+    m_pcCore->vDeleteDevice(pD->m_ulDeviceId, true);
+    m_pcSecond->vAddDevice(pE);
+    pThird->m_vecDevices.clear();
+    m_pcCore->m_vecRacks.pop_back();
+    m_cObjects.vDeleteRack(pThird);
+    m_pcCore->vUndo(1);
+    EXPECT_EQ(vecNames(m_pcMain), (std::vector<std::string>{"A", "B", "D"}));
+    EXPECT_EQ(vecNames(m_pcSecond), (std::vector<std::string>{"C", "E"}));
+}
+
 TEST_F(SidebarViewTest, TheSelectedRowIsFramedAndItsTextsKeepTheirColours)
 {
     // A tile of grey with a cyan model name, as the family tiles draw theirs.
