@@ -55,6 +55,49 @@ bool bCountFits(CXPArchive& ar, int32_t lCount, uint64_t ullMinBytes)
     return true;
 }
 
+// The stored racks list every device of the file once. A damaged list may name one twice (in one
+// rack or in two), or leave one out; the side bar would show the first twice and never show the
+// other, which could then be neither selected nor deleted. Each device keeps its first place, a
+// device in no rack goes to the end of the first, and a file without racks gets a "Main Rack".
+// Peers belong to the connections rack alone. True when anything had to be changed.
+bool bRepairRacks(ICoreObjectFactory& factory, CCore& core, std::vector<CRack*>& vecRacks,
+                  const std::vector<CDevice*>& vecDevices)
+{
+    bool bRepaired = false;
+    if (vecRacks.empty())
+    {
+        CRack* pRack = factory.pcCreateRack(core, CXPString("Main Rack"), false);
+        if (!pRack)
+            return false;
+        vecRacks.push_back(pRack);
+    }
+    std::set<const CDevice*> setPlaced;
+    std::vector<CDevice*> vecListed;
+    for (CRack* pRack : vecRacks)
+    {
+        factory.vGetRackDevices(pRack, vecListed);
+        std::vector<CDevice*> vecKept;
+        for (CDevice* pDevice : vecListed)
+            if (pDevice->m_ulModelId != DEVICE_MODEL_PEER && setPlaced.insert(pDevice).second)
+                vecKept.push_back(pDevice);
+        if (vecKept.size() == vecListed.size())
+            continue;
+        bRepaired = true;
+        for (CDevice* pDevice : vecListed)
+            factory.vRemoveDeviceFromRack(pRack, pDevice);
+        for (CDevice* pDevice : vecKept)
+            factory.vAddDeviceToRack(pRack, pDevice);
+    }
+    // What the first rack held before, to tell whether the devices without a place got one.
+    factory.vGetRackDevices(vecRacks.front(), vecListed);
+    const size_t nFirstBefore = vecListed.size();
+    for (CDevice* pDevice : vecDevices)
+        if (pDevice->m_ulModelId != DEVICE_MODEL_PEER && setPlaced.insert(pDevice).second)
+            factory.vAddDeviceToRack(vecRacks.front(), pDevice);
+    factory.vGetRackDevices(vecRacks.front(), vecListed);
+    return bRepaired || vecListed.size() != nFirstBefore;
+}
+
 } // namespace
 
 // Everything a system file brings, not yet part of the system; frees what it still holds.
@@ -280,6 +323,9 @@ bool CCore::vSerialize(CXPArchive& ar)
         }
     }
 
+    const bool bRacksRepaired = lVersion >= 3 && pcFactory &&
+                                bRepairRacks(*pcFactory, *this, cLoaded.m_vecRacks, cLoaded.m_vecDevices);
+
     // Snapshots.
     if (lVersion >= 4)
     {
@@ -359,8 +405,8 @@ bool CCore::vSerialize(CXPArchive& ar)
         if (lVersion >= 5 && pcFactory && m_pConnectionsRack)
             for (CDevice* pPeer : m_vecPeers)
                 pcFactory->vAddDeviceToRack(m_pConnectionsRack, pPeer);
-        // Dropped snapshots make the open system differ from the file.
-        m_bModified = !strDropped.empty();
+        // Dropped snapshots and mended racks make the open system differ from the file.
+        m_bModified = !strDropped.empty() || bRacksRepaired;
     }
     // The families adopt the file's records (groups and links made again from what the devices hold)
     // through the command interface, which marks the system changed: what they make is the file's, and

@@ -396,6 +396,72 @@ TEST_F(SystemFileBytes, PeerOfAVersionFiveFileJoinsTheConnectionsRack)
     EXPECT_EQ(pConnections->m_vecDevices, std::vector<CDevice*>{core().m_vecDevices[1]});
 }
 
+// Racks that name a device twice or leave one out: each device keeps its first place, the missing
+// go to the end of the first rack, a file without racks gets a "Main Rack", and the opened system
+// says it differs from the file. A whole list opens as it was, unmodified.
+TEST_F(SystemFileBytes, RackListsThatRepeatOrLeaveOutADeviceAreMended)
+{
+    using CRackIds = std::pair<std::string, std::vector<int32_t>>;
+    struct
+    {
+        const char* pchName;
+        std::vector<CRackIds> vecStored, vecOpened;
+        bool bModified;
+    } const aCases[] = {
+        {"whole", {{"Main Rack", {1, 2}}, {"Stage", {3}}}, {{"Main Rack", {1, 2}}, {"Stage", {3}}}, false},
+        {"one twice in a rack",
+         {{"Main Rack", {1, 1, 2}}, {"Stage", {3}}},
+         {{"Main Rack", {1, 2}}, {"Stage", {3}}},
+         true},
+        {"one in two racks",
+         {{"Main Rack", {1, 2}}, {"Stage", {2, 3}}},
+         {{"Main Rack", {1, 2}}, {"Stage", {3}}},
+         true},
+        {"one twice, another left out",
+         {{"Main Rack", {2}}, {"Stage", {1, 1}}},
+         {{"Main Rack", {2, 3}}, {"Stage", {1}}},
+         true},
+        {"an unknown id in place of one",
+         {{"Main Rack", {1, 77}}, {"Stage", {3}}},
+         {{"Main Rack", {1, 2}}, {"Stage", {3}}},
+         true},
+        {"no racks", {}, {{"Main Rack", {1, 2, 3}}}, true},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pchName);
+        CBytes b = cHeader();
+        b.i32(5);
+        cFileProperties(b, 4);
+        b.i32(3);
+        cBaseDevice(b, K37_MODEL, 1, "One");
+        cBaseDevice(b, K37_MODEL, 2, "Two");
+        cBaseDevice(b, K37_MODEL, 3, "Three");
+        b.i32(0).i32(static_cast<int32_t>(c.vecStored.size()));
+        for (const CRackIds& r : c.vecStored)
+        {
+            b.i32(1).i32(1).str(r.first).u8(0).u8(0).i32(static_cast<int32_t>(r.second.size()));
+            for (int32_t lId : r.second)
+                b.i32(lId);
+        }
+        b.i32(0);
+        cEmptyRemoteFile(b, kRemoteGUID);
+        vWriteFile(m_cDir / "racks.qvl", b.v());
+
+        ASSERT_TRUE(core().bOpenSystemFile(strPath("racks.qvl")));
+        std::vector<CRackIds> vecOpened;
+        for (size_t i = 0; i < core().m_vecRacks.size(); ++i)
+        {
+            vecOpened.push_back({rack(i).m_strName.sGetString(), {}});
+            for (const CDevice* p : rack(i).m_vecDevices)
+                vecOpened.back().second.push_back(p->m_ulDeviceId);
+        }
+        EXPECT_EQ(vecOpened, c.vecOpened);
+        EXPECT_EQ(core().bIsModified(), c.bModified);
+        EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
+    }
+}
+
 TEST_F(SystemFile, NewerVersionUnknownModelAndEmptyPathAreRefusedAndChangeNothing)
 {
     vBuildInstallation();
