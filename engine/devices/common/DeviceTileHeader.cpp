@@ -43,11 +43,12 @@ int32_t vDrawDeviceTileNames(IGraphicsContext& cContext, const CXPRect& rcTile, 
                              CXPColour cModelColour)
 {
     const int32_t T = rcTile.top, R = rcTile.right, H = rcTile.bottom - rcTile.top;
-    const CXPRect rcName = CXPRect::cFromCorners(lLogoRight + iScale(5), T, R - iScale(5), T + H / 2);
-    // One line that ends in an ellipsis where it does not fit: a long name (a wall remote keeps 49
-    // characters) wrapped upwards out of its row, over the row above it in the side bar.
+    // One line each: a name or model wider than the band ends in an ellipsis at its edge. Wrapped,
+    // a long name would climb out of the band's top and push the model out of its bottom.
     const uint32_t ulNameFlags =
         TEXT_ALIGN_LEFT | TEXT_ALIGN_BOTTOM | TEXT_UNLIMITED_WIDTH | TEXT_END_ELLIPSIS;
+    const uint32_t ulModelFlags = TEXT_ALIGN_LEFT | TEXT_ALIGN_TOP | TEXT_UNLIMITED_WIDTH | TEXT_END_ELLIPSIS;
+    const CXPRect rcName = CXPRect::cFromCorners(lLogoRight + iScale(5), T, R - iScale(5), T + H / 2);
     vDrawText(cContext, rcName, CXPString("Oxygen"), 12, strName, ulNameFlags, cNameColour);
     const int32_t lNameHeight = rcName.bottom - rcName.top;
     CXPRect rcModel{rcName.left + 1, rcName.top + lNameHeight + iScale(4), rcName.right + 1,
@@ -55,16 +56,14 @@ int32_t vDrawDeviceTileNames(IGraphicsContext& cContext, const CXPRect& rcTile, 
     // Both lines stand on their ink: a name without descenders sits lower and its line would reach
     // into the model's. The model line then moves down until the two lines meet edge to edge.
     const CGfxRect cName = cGetDrawnTextLines(rcName, CXPString("Oxygen"), 12, strName, ulNameFlags);
-    const CGfxRect cModel =
-        cGetDrawnTextLines(rcModel, CXPString("Oxygen"), 10, strModel, TEXT_ALIGN_LEFT | TEXT_ALIGN_TOP);
+    const CGfxRect cModel = cGetDrawnTextLines(rcModel, CXPString("Oxygen"), 10, strModel, ulModelFlags);
     if (cName.height > 0.0 && cModel.height > 0.0 && cModel.y < cName.y + cName.height)
     {
         const int32_t lDown = static_cast<int32_t>(std::ceil(cName.y + cName.height - cModel.y));
         rcModel.top += lDown;
         rcModel.bottom += lDown;
     }
-    vDrawText(cContext, rcModel, CXPString("Oxygen"), 10, strModel, TEXT_ALIGN_LEFT | TEXT_ALIGN_TOP,
-              cModelColour);
+    vDrawText(cContext, rcModel, CXPString("Oxygen"), 10, strModel, ulModelFlags, cModelColour);
     const double dAdvance = dDeviceTileTextAdvance(10, strModel);
     return dAdvance > 0.0 ? static_cast<int32_t>(std::ceil(cModel.x + dAdvance)) : rcModel.left;
 }

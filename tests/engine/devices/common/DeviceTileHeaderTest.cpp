@@ -1,7 +1,8 @@
-// The name and model lines of a device tile's header: a name stays on one line inside its band,
-// whatever its length, and the model line stands under it inside the tile.
+// The names of a device tile's header band, as the side bar's rows show them: the name and the model
+// under it, each on one line inside the band, a name too wide for the band cut with an ellipsis.
 
 #include "devices/common/DeviceTileHeader.h"
+
 #include "foundation/XPString.h"
 #include "graphics/RecordingContext.h"
 
@@ -10,44 +11,46 @@
 #include <string>
 #include <vector>
 
-TEST(DeviceTileHeader, TheNameIsOneLineInsideTheTileWhateverItsLength)
+TEST(DeviceTileHeader, NameAndModelStayOneLineEachInsideTheBand)
 {
+    // A side-bar row: 40 high, the logo ending 60 in.
+    const CXPRect rcRow{0, 0, 212, 40};
     const std::string strEllipsis = "\xE2\x80\xA6";
-    const struct
+    struct
     {
-        const char* pchCase;
-        std::string strName;
-        bool bWhole;
-    } aRows[] = {
-        {"a short name", "Lobby", true},
-        // A wall remote keeps 49 characters: wrapped, the name grew upwards out of its row and
-        // over the row above it in the side bar.
-        {"a remote's longest name", std::string(49, 'A'), false},
-        {"words", "Main hall stage left wall remote by the fire exit", false},
+        const char* pchName;
+        bool bCut;
+    } const aCases[] = {
+        {"Sim600 1", false},
+        {"Left Array Processor Main Hall", true},
+        {"LeftArrayProcessorMainHallBalconyDelay", true},
+        // A wall remote keeps 49 characters.
+        {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", true},
     };
-    const CXPRect rcTile{0, 100, 212, 140};
-    for (const auto& r : aRows)
+    for (const auto& k : aCases)
     {
+        SCOPED_TRACE(k.pchName);
         CRecordingContext c;
-        vDrawDeviceTileNames(c, rcTile, 40, CXPString(r.strName), CXPColour(0xFFC8C8C8), CXPString("HB6"),
-                             CXPColour(0xFF009CBE));
-        const std::vector<CDrawCall> vecTexts = c.vecGetCalls(EDrawOp::Text);
-        ASSERT_EQ(vecTexts.size(), 2u) << r.pchCase; // one name line, one model line
-        const CDrawCall& cName = vecTexts[0];
-        const CDrawCall& cModel = vecTexts[1];
-        if (r.bWhole)
-            EXPECT_EQ(cName.strText, r.strName) << r.pchCase;
-        else
+        vDrawDeviceTileNames(c, rcRow, 60, CXPString(k.pchName), CXPColour(255, 255, 255, 255),
+                             CXPString("GF73"), CXPColour(255, 0, 160, 200));
+        const std::vector<CDrawCall> v = c.vecGetCalls(EDrawOp::Text);
+        ASSERT_EQ(v.size(), 2u) << "one line for the name, one for the model";
+        const CDrawCall& cName = v[0];
+        const CDrawCall& cModel = v[1];
+        if (k.bCut)
         {
-            ASSERT_GT(cName.strText.size(), strEllipsis.size()) << r.pchCase;
-            EXPECT_EQ(cName.strText.substr(cName.strText.size() - strEllipsis.size()), strEllipsis)
-                << r.pchCase;
-            EXPECT_EQ(r.strName.compare(0, 3, cName.strText, 0, 3), 0) << r.pchCase;
+            ASSERT_GT(cName.strText.size(), strEllipsis.size());
+            EXPECT_EQ(cName.strText.substr(cName.strText.size() - strEllipsis.size()), strEllipsis);
+            EXPECT_EQ(std::string(k.pchName).rfind(
+                          cName.strText.substr(0, cName.strText.size() - strEllipsis.size()), 0),
+                      0u);
         }
-        EXPECT_EQ(cModel.strText, "HB6") << r.pchCase;
-        // Both baselines inside the tile, the model's under the name's.
-        EXPECT_GT(cName.cPoint.y, rcTile.top) << r.pchCase;
-        EXPECT_LT(cName.cPoint.y, cModel.cPoint.y) << r.pchCase;
-        EXPECT_LT(cModel.cPoint.y, rcTile.bottom) << r.pchCase;
+        else
+            EXPECT_EQ(cName.strText, k.pchName);
+        EXPECT_EQ(cModel.strText, "GF73");
+        // Both stand on baselines inside the band, the model under the name.
+        EXPECT_GT(cName.cPoint.y - cName.cFont.dSize, rcRow.top);
+        EXPECT_LT(cName.cPoint.y, cModel.cPoint.y);
+        EXPECT_LE(cModel.cPoint.y, rcRow.bottom);
     }
 }
