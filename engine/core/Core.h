@@ -447,7 +447,7 @@ public:
     void vGetRemoteFileCapableDevices(std::vector<CDevice*>& out);
     // The page of the edited wall-remote file at m_ulSelectedRemotePage, or null.
     CRemoteFileBasePage* pcGetSelectedRemotePage();
-    // For every channel link: removes the first member that names the device.
+    // For every link: removes every member that names the device.
     void vRemoveDeviceFromLinks(int32_t lDeviceId);
     CSystemGroup* pcGetSystemGroupFromGUID(const CGUID& cGUID);
     CLinkGroup* pcGetLinkGroupFromGUID(const CGUID& cGUID);

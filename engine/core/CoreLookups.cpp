@@ -57,8 +57,12 @@ void CCore::vRemoveDeviceFromLinks(int32_t lDeviceId)
 {
     if (!m_pcObjectFactory)
         return;
+    // Every member: a channel link may hold several channels of the device, and one left behind
+    // names a device that has gone (the link manager then lists nothing for the link).
     for (CLinkInfo* pLink : m_vecLinks)
-        m_pcObjectFactory->bRemoveLinkMember(pLink, lDeviceId);
+        while (m_pcObjectFactory->bRemoveLinkMember(pLink, lDeviceId))
+        {
+        }
 }
 
 CSystemGroup* CCore::pcGetSystemGroupFromGUID(const CGUID& cGUID)

@@ -212,7 +212,8 @@ TEST_F(CoreLookups, GroupsAreFoundByGUID)
     EXPECT_EQ(core().pcGetLinkGroupFromGUID(CGUID(1)), nullptr);
 }
 
-TEST_F(CoreLookups, AnUnlinkedDeviceLeavesTheFirstMemberOfEachLink)
+// Every member naming the device goes, also the second channel of it in a channel link.
+TEST_F(CoreLookups, AnUnlinkedDeviceLeavesEveryMemberOfEachLink)
 {
     auto* link1 = new CFakeMemberLink{{3, 7, 9}};
     auto* link2 = new CFakeMemberLink{{7, 4, 7}};
@@ -220,7 +221,7 @@ TEST_F(CoreLookups, AnUnlinkedDeviceLeavesTheFirstMemberOfEachLink)
     core().m_vecLinks = {pcAs<CLinkInfo>(link1), pcAs<CLinkInfo>(link2), pcAs<CLinkInfo>(link3)};
     core().vRemoveDeviceFromLinks(7);
     EXPECT_EQ(link1->vecMembers, (std::vector<int32_t>{3, 9}));
-    EXPECT_EQ(link2->vecMembers, (std::vector<int32_t>{4, 7}));
+    EXPECT_EQ(link2->vecMembers, (std::vector<int32_t>{4}));
     EXPECT_EQ(link3->vecMembers, (std::vector<int32_t>{1, 2}));
 }
 

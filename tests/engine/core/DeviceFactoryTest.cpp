@@ -527,7 +527,7 @@ TEST_F(DeviceFactory, DeletingTakesTheDeviceOutOfEverythingButKeepsTheObject)
     EXPECT_EQ(CRecordingObjectFactory::cRack(core().m_vecRacks.front()).vecDevices,
               std::vector<CDevice*>{pKeep});
     EXPECT_EQ(link1->vecMembers, std::vector<int32_t>{pKeep->m_ulDeviceId});
-    EXPECT_EQ(link2->vecMembers, std::vector<int32_t>{p->m_ulDeviceId}); // only the first member goes
+    EXPECT_TRUE(link2->vecMembers.empty()); // every member naming it goes
     EXPECT_EQ(m_cPanels.nCount("remove objects of Device 2"), 1u);
     EXPECT_EQ(m_cPanels.nCount("remove targets of Device 2"), 1u); // it had no MAC
     EXPECT_EQ(m_cPanels.nCount("close panel of 301"), 1u);
