@@ -379,13 +379,13 @@ public:
     bool bSetDeviceRackPlace(CDevice* pDevice, size_t iRack, size_t iPosition, bool bUndo);
     // The rack (index in m_vecRacks) and the position in it of the device; false when in none.
     bool bGetDeviceRackPlace(const CDevice* pDevice, size_t& iRack, size_t& iPosition) const;
-    // The undo step of a device leaving the system (type 0). It keeps the rack place the device has
-    // now (taken before it leaves its rack), so that undoing the deletion puts it back there instead
-    // of at the end of the first rack.
+    // The undo step of a device leaving the system (type 0). It keeps the rack place and the link
+    // memberships the device has now (taken before it leaves them), so that undoing the deletion
+    // puts it back there instead of at the end of the first rack and in no link.
     CUndoRedoObject* pcCreateDeviceDeletedRecord(CDevice* pDevice);
-    // Puts a device that came back from a type-0 step at the rack place the step kept, when that
-    // place still exists.
-    void vRestoreDeviceRackPlace(CDevice* pDevice, const std::vector<CParamValue*>& vecValues);
+    // Puts a device that came back from a type-0 step at the rack place and into the links the step
+    // kept, as far as they still exist.
+    void vRestoreDevicePlaces(CDevice* pDevice, const std::vector<CParamValue*>& vecValues);
     // Marks a device while one of its commands that ask the user runs (CDevice::bAsksUser), main
     // thread: the command's windows let the user delete the device, and the command goes on with
     // it after them. A deletion meanwhile waits for the last such command of the device; undoing or

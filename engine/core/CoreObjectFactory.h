@@ -93,6 +93,9 @@ public:
     virtual void vDestroyUndoRedoObject(CUndoRedoObject*) {}
     // CLinkInfo::vRemoveMember of the first member that names the device id; true when one went.
     virtual bool bRemoveLinkMember(CLinkInfo*, int32_t /*lDeviceId*/) { return false; }
+    // CLinkInfo's members in order, and one put back at a position (past the end: appended).
+    virtual void vGetLinkMembers(CLinkInfo*, std::vector<ParamRef>& vecMembers) { vecMembers.clear(); }
+    virtual void vInsertLinkMember(CLinkInfo*, size_t /*iPosition*/, const ParamRef&) {}
     // CSystemGroup::bReplaceDeviceMac, CLinkGroup::bReplaceDeviceMac, CRemoteFile::bReplaceDeviceMAC.
     virtual bool bReplaceSystemGroupMAC(CSystemGroup*, const uint8_t*, const uint8_t*) { return false; }
     virtual bool bReplaceLinkGroupMAC(CLinkGroup*, const uint8_t*, const uint8_t*) { return false; }

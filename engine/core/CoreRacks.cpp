@@ -1,4 +1,5 @@
-// A device's place in the racks: the side bar's reorder, and its undo step (type 12, CoreUndo.cpp).
+// A device's place in the racks: the side bar's reorder, and its undo step (type 12, CoreUndo.cpp);
+// the places and link memberships a deleted device's undo step keeps.
 //
 // Main thread; the racks change under m_cMutex, which other threads hold while they read them.
 
@@ -83,22 +84,60 @@ CUndoRedoObject* CCore::pcCreateDeviceDeletedRecord(CDevice* pDevice)
     if (!m_pcObjectFactory || !pDevice)
         return nullptr;
     CUndoRedoObject* pRecord = m_pcObjectFactory->pcCreateDeviceUndoRecord(*this, 0, pDevice);
+    if (!pRecord)
+        return nullptr;
     size_t iRack = 0;
     size_t iPosition = 0;
-    if (pRecord && bGetDeviceRackPlace(pDevice, iRack, iPosition))
+    if (bGetDeviceRackPlace(pDevice, iRack, iPosition))
         m_pcObjectFactory->vAddUndoRecordValue(pRecord, cRackPlaceValue(*pDevice, iRack, iPosition));
+    // Its members of the links, in order: the link by its object (a link deleted since is not
+    // looked for), the member's reference and its position.
+    std::vector<ParamRef> vecMembers;
+    for (CLinkInfo* pLink : m_vecLinks)
+    {
+        m_pcObjectFactory->vGetLinkMembers(pLink, vecMembers);
+        for (size_t i = 0; i < vecMembers.size(); ++i)
+            if (vecMembers[i].ulDeviceId == pDevice->m_ulDeviceId)
+            {
+                CParamValue cMember(vecMembers[i]);
+                cMember.vSetInt64(static_cast<int64_t>(reinterpret_cast<uintptr_t>(pLink)));
+                cMember.lValue = static_cast<int32_t>(i);
+                m_pcObjectFactory->vAddUndoRecordValue(pRecord, cMember);
+            }
+    }
     return pRecord;
 }
 
-void CCore::vRestoreDeviceRackPlace(CDevice* pDevice, const std::vector<CParamValue*>& vecValues)
+void CCore::vRestoreDevicePlaces(CDevice* pDevice, const std::vector<CParamValue*>& vecValues)
 {
-    // Racks added, deleted or emptied since leave a place that is gone or past the end: the device
-    // then stays where adding put it, or goes to the end of its rack.
+    if (!pDevice || !m_pcObjectFactory)
+        return;
+    bool bLinks = false;
     for (const CParamValue* pPlace : vecValues)
-        if (pDevice && pPlace && pPlace->m_cParamRef.ulDeviceId == pDevice->m_ulDeviceId &&
-            pPlace->lValue >= 0)
+    {
+        if (!pPlace || pPlace->m_cParamRef.ulDeviceId != pDevice->m_ulDeviceId || pPlace->lValue < 0)
+            continue;
+        if (pPlace->ulValueType == PVT_INTEGER)
         {
+            // Racks added, deleted or emptied since leave a place that is gone or past the end:
+            // the device then stays where adding put it, or goes to the end of its rack.
             bSetDeviceRackPlace(pDevice, pPlace->ulValue, static_cast<size_t>(pPlace->lValue), false);
-            return;
         }
+        else if (pPlace->ulValueType == PVT_INT64)
+        {
+            // Members go back in the order they were kept, each at its old position.
+            for (CLinkInfo* pLink : m_vecLinks)
+                if (static_cast<int64_t>(reinterpret_cast<uintptr_t>(pLink)) == pPlace->llValue)
+                {
+                    m_pcObjectFactory->vInsertLinkMember(pLink, static_cast<size_t>(pPlace->lValue),
+                                                         pPlace->m_cParamRef);
+                    bLinks = true;
+                }
+        }
+    }
+    if (bLinks && m_pcSidePanelFactory && m_pLinkingPanel && bIsMainPanel(SIDE_PANEL_LINKING))
+    {
+        m_pcSidePanelFactory->vRefresh(m_pLinkingPanel);
+        PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+    }
 }

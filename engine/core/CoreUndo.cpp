@@ -225,7 +225,7 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             else
             {
                 vAddDevice(f.pDevice, m_ulGoOnlineMode, false);
-                vRestoreDeviceRackPlace(f.pDevice, vecValues);
+                vRestoreDevicePlaces(f.pDevice, vecValues);
             }
             pInverse = objects.pcCreateDeviceUndoRecord(*this, STEP_DEVICE_ADDED, f.pDevice);
         }

@@ -214,6 +214,21 @@ bool CModelObjectFactory::bRemoveLinkMember(CLinkInfo* pLink, int32_t lDeviceId)
     return false;
 }
 
+void CModelObjectFactory::vGetLinkMembers(CLinkInfo* pLink, std::vector<ParamRef>& vecMembers)
+{
+    vecMembers.clear();
+    if (pLink)
+        vecMembers = pLink->m_vecMembers;
+}
+
+void CModelObjectFactory::vInsertLinkMember(CLinkInfo* pLink, size_t iPosition, const ParamRef& cMember)
+{
+    if (!pLink)
+        return;
+    auto& v = pLink->m_vecMembers;
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(std::min(iPosition, v.size())), cMember);
+}
+
 bool CModelObjectFactory::bReplaceRemoteFileMAC(CRemoteFile* pFile, const uint8_t* ucOld,
                                                 const uint8_t* ucNew)
 {

@@ -37,6 +37,8 @@ public:
     void vInsertDeviceIntoRack(CRack* pRack, CDevice* pDevice, size_t iPosition) override;
     void vGetRackDevices(CRack* pRack, std::vector<CDevice*>& vecDevices) override;
     bool bRemoveLinkMember(CLinkInfo* pLink, int32_t lDeviceId) override;
+    void vGetLinkMembers(CLinkInfo* pLink, std::vector<ParamRef>& vecMembers) override;
+    void vInsertLinkMember(CLinkInfo* pLink, size_t iPosition, const ParamRef& cMember) override;
     bool bReplaceRemoteFileMAC(CRemoteFile* pFile, const uint8_t* ucOld, const uint8_t* ucNew) override;
     CRemoteFileBasePage* pcGetRemoteFilePage(CRemoteFile* pFile, uint32_t ulIndex) override;
     int32_t nGetPageType(CRemoteFileBasePage* pPage) override;

@@ -7,6 +7,7 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/RecordingContext.h"
 #include "graphics/TextEngine.h"
+#include "model/LinkInfo.h"
 #include "platform/InPlaceTextField.h"
 #include "platform/PanelHostView.h"
 #include "platform/QtGraphicsContext.h"
@@ -315,9 +316,10 @@ TEST_F(SidebarViewTest, TheRackPlaceCommandMovesOrRefusesWhole)
 }
 
 // Undoing a deletion puts the device back at the rack place it had, not at the end of the first
-// rack; redo takes it out again and a second undo keeps to the place. A place whose rack has gone
-// since leaves the device at the end of the first rack.
-TEST_F(SidebarViewTest, UndoingADeletionPutsTheDeviceBackAtItsRackPlace)
+// rack, and its channels back into the links at their places; redo takes it out again and a second
+// undo keeps to the places. A place whose rack has gone since leaves the device at the end of the
+// first rack, and a link deleted since is not looked for.
+TEST_F(SidebarViewTest, UndoingADeletionPutsTheDeviceBackInItsRacksAndLinks)
 {
     CRack* pThird = pcAddRack("Third");
     CBoxDevice* pD = pcAdd(pThird, "D");
@@ -325,47 +327,74 @@ TEST_F(SidebarViewTest, UndoingADeletionPutsTheDeviceBackAtItsRackPlace)
     int32_t lId = 1;
     for (CDevice* p : m_pcCore->m_vecDevices)
         p->m_ulDeviceId = lId++;
+    // A = 1, B = 2, C = 3, D = 4, E = 5.
+    using CMembers = std::vector<std::pair<int32_t, int32_t>>; // device id, channel
+    auto* pChannels = new CLinkInfo(LINK_KIND_CHANNEL);
+    auto* pDevices = new CLinkInfo(LINK_KIND_DEVICE);
+    const CMembers vecChannels{{1, 0}, {2, 1}, {1, 2}, {4, 0}}, vecDevices{{1, 0}, {5, 0}};
+    for (const auto& m : vecChannels)
+        pChannels->vAddMember(ParamRef{m.first, m.second, 0, 0, 0, 0});
+    for (const auto& m : vecDevices)
+        pDevices->vAddMember(ParamRef{m.first, m.second, 0, 0, 0, 0});
+    m_pcCore->m_vecLinks = {pChannels, pDevices};
+    auto vecMembers = [](const CLinkInfo* pLink)
+    {
+        CMembers v;
+        for (const ParamRef& r : pLink->m_vecMembers)
+            v.push_back({r.ulDeviceId, r.ulChIdx});
+        return v;
+    };
+
     const std::vector<std::string> vecMain{"A", "B"}, vecSecond{"C"}, vecThird{"D", "E"};
     struct
     {
         CBoxDevice* pDevice;
         std::vector<std::string> vecMainWithout, vecSecondWithout, vecThirdWithout;
+        CMembers vecChannelsWithout, vecDevicesWithout;
     } const aCases[] = {
-        {m_pcA, {"B"}, vecSecond, vecThird}, {m_pcB, {"A"}, vecSecond, vecThird},
-        {m_pcC, vecMain, {}, vecThird},      {pD, vecMain, vecSecond, {"E"}},
-        {pE, vecMain, vecSecond, {"D"}},
+        {m_pcA, {"B"}, vecSecond, vecThird, {{2, 1}, {4, 0}}, {{5, 0}}},
+        {m_pcB, {"A"}, vecSecond, vecThird, {{1, 0}, {1, 2}, {4, 0}}, vecDevices},
+        {m_pcC, vecMain, {}, vecThird, vecChannels, vecDevices},
+        {pD, vecMain, vecSecond, {"E"}, {{1, 0}, {2, 1}, {1, 2}}, vecDevices},
+        {pE, vecMain, vecSecond, {"D"}, vecChannels, {{1, 0}}},
     };
-    auto vExpectRacks = [&](const std::vector<std::string>& vecM, const std::vector<std::string>& vecS,
-                            const std::vector<std::string>& vecT)
+    auto vExpect = [&](const std::vector<std::string>& vecM, const std::vector<std::string>& vecS,
+                       const std::vector<std::string>& vecT, const CMembers& vecC, const CMembers& vecD)
     {
         EXPECT_EQ(vecNames(m_pcMain), vecM);
         EXPECT_EQ(vecNames(m_pcSecond), vecS);
         EXPECT_EQ(vecNames(pThird), vecT);
+        EXPECT_EQ(vecMembers(pChannels), vecC);
+        EXPECT_EQ(vecMembers(pDevices), vecD);
     };
     for (const auto& c : aCases)
     {
         SCOPED_TRACE(c.pDevice->m_strName.sGetString());
         m_pcCore->vClearUndoRedo();
         m_pcCore->vDeleteDevice(c.pDevice->m_ulDeviceId, true);
-        vExpectRacks(c.vecMainWithout, c.vecSecondWithout, c.vecThirdWithout);
+        vExpect(c.vecMainWithout, c.vecSecondWithout, c.vecThirdWithout, c.vecChannelsWithout,
+                c.vecDevicesWithout);
         m_pcCore->vUndo(1);
-        vExpectRacks(vecMain, vecSecond, vecThird);
+        vExpect(vecMain, vecSecond, vecThird, vecChannels, vecDevices);
         m_pcCore->vRedo(1);
-        vExpectRacks(c.vecMainWithout, c.vecSecondWithout, c.vecThirdWithout);
+        vExpect(c.vecMainWithout, c.vecSecondWithout, c.vecThirdWithout, c.vecChannelsWithout,
+                c.vecDevicesWithout);
         m_pcCore->vUndo(1);
-        vExpectRacks(vecMain, vecSecond, vecThird);
+        vExpect(vecMain, vecSecond, vecThird, vecChannels, vecDevices);
     }
 
-    // The third rack goes while D waits on the stack.
+    // The third rack and the device link go while D and E wait on the stack.
     m_pcCore->vClearUndoRedo();
     m_pcCore->vDeleteDevice(pD->m_ulDeviceId, true);
-    m_pcSecond->vAddDevice(pE);
+    m_pcCore->vDeleteDevice(pE->m_ulDeviceId, true);
     pThird->m_vecDevices.clear();
     m_pcCore->m_vecRacks.pop_back();
     m_cObjects.vDeleteRack(pThird);
-    m_pcCore->vUndo(1);
-    EXPECT_EQ(vecNames(m_pcMain), (std::vector<std::string>{"A", "B", "D"}));
-    EXPECT_EQ(vecNames(m_pcSecond), (std::vector<std::string>{"C", "E"}));
+    m_pcCore->m_vecLinks.pop_back();
+    m_cObjects.vDeleteLink(pDevices);
+    m_pcCore->vUndo(2);
+    EXPECT_EQ(vecNames(m_pcMain), (std::vector<std::string>{"A", "B", "E", "D"}));
+    EXPECT_EQ(vecMembers(pChannels), vecChannels);
 }
 
 TEST_F(SidebarViewTest, TheSelectedRowIsFramedAndItsTextsKeepTheirColours)
