@@ -96,6 +96,8 @@ public:
     // CLinkInfo's members in order, and one put back at a position (past the end: appended).
     virtual void vGetLinkMembers(CLinkInfo*, std::vector<ParamRef>& vecMembers) { vecMembers.clear(); }
     virtual void vInsertLinkMember(CLinkInfo*, size_t /*iPosition*/, const ParamRef&) {}
+    // CLinkInfo::m_ullKey (0 without a link).
+    virtual uint64_t ullGetLinkKey(CLinkInfo*) { return 0; }
     // CSystemGroup::bReplaceDeviceMac, CLinkGroup::bReplaceDeviceMac, CRemoteFile::bReplaceDeviceMAC.
     virtual bool bReplaceSystemGroupMAC(CSystemGroup*, const uint8_t*, const uint8_t*) { return false; }
     virtual bool bReplaceLinkGroupMAC(CLinkGroup*, const uint8_t*, const uint8_t*) { return false; }

@@ -90,17 +90,20 @@ CUndoRedoObject* CCore::pcCreateDeviceDeletedRecord(CDevice* pDevice)
     size_t iPosition = 0;
     if (bGetDeviceRackPlace(pDevice, iRack, iPosition))
         m_pcObjectFactory->vAddUndoRecordValue(pRecord, cRackPlaceValue(*pDevice, iRack, iPosition));
-    // Its members of the links, in order: the link by its object (a link deleted since is not
-    // looked for), the member's reference and its position.
+    // Its members of the links, in order: the link by its key (a link deleted since is not found),
+    // the member's reference and its position.
     std::vector<ParamRef> vecMembers;
     for (CLinkInfo* pLink : m_vecLinks)
     {
+        const uint64_t ullKey = m_pcObjectFactory->ullGetLinkKey(pLink);
+        if (ullKey == 0)
+            continue;
         m_pcObjectFactory->vGetLinkMembers(pLink, vecMembers);
         for (size_t i = 0; i < vecMembers.size(); ++i)
             if (vecMembers[i].ulDeviceId == pDevice->m_ulDeviceId)
             {
                 CParamValue cMember(vecMembers[i]);
-                cMember.vSetInt64(static_cast<int64_t>(reinterpret_cast<uintptr_t>(pLink)));
+                cMember.vSetInt64(static_cast<int64_t>(ullKey));
                 cMember.lValue = static_cast<int32_t>(i);
                 m_pcObjectFactory->vAddUndoRecordValue(pRecord, cMember);
             }
@@ -127,7 +130,8 @@ void CCore::vRestoreDevicePlaces(CDevice* pDevice, const std::vector<CParamValue
         {
             // Members go back in the order they were kept, each at its old position.
             for (CLinkInfo* pLink : m_vecLinks)
-                if (static_cast<int64_t>(reinterpret_cast<uintptr_t>(pLink)) == pPlace->llValue)
+                if (pPlace->llValue != 0 &&
+                    static_cast<int64_t>(m_pcObjectFactory->ullGetLinkKey(pLink)) == pPlace->llValue)
                 {
                     m_pcObjectFactory->vInsertLinkMember(pLink, static_cast<size_t>(pPlace->lValue),
                                                          pPlace->m_cParamRef);

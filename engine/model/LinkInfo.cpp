@@ -5,6 +5,7 @@
 #include "foundation/PlatformServices.h"
 #include "foundation/XPArchive.h"
 
+#include <atomic>
 #include <algorithm>
 #include <utility>
 
@@ -17,7 +18,11 @@ constexpr uint32_t PARAM_TYPE_LINKABLE = 1;
 constexpr uint32_t PARAM_TYPE_NOT_ON_LINKED = 8;
 } // namespace
 
-CLinkInfo::CLinkInfo(int32_t lKind) : m_ulKind(lKind) {}
+CLinkInfo::CLinkInfo(int32_t lKind) : m_ulKind(lKind)
+{
+    static std::atomic<uint64_t> s_ullNextKey{1};
+    m_ullKey = s_ullNextKey++;
+}
 
 void CLinkInfo::vSerializeMember(ParamRef& cRef, CXPArchive& ar)
 {

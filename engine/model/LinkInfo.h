@@ -68,4 +68,7 @@ public:
     std::vector<ParamRef> m_vecMembers;
     CXPString m_strName;
     uint32_t m_ulFlags = 0;
+    // Tells this link from every other made in this run (not stored): an undo step finds the link
+    // by it, never by an address that a link made after this one was deleted may take.
+    uint64_t m_ullKey = 0;
 };

@@ -229,6 +229,11 @@ void CModelObjectFactory::vInsertLinkMember(CLinkInfo* pLink, size_t iPosition, 
     v.insert(v.begin() + static_cast<std::ptrdiff_t>(std::min(iPosition, v.size())), cMember);
 }
 
+uint64_t CModelObjectFactory::ullGetLinkKey(CLinkInfo* pLink)
+{
+    return pLink ? pLink->m_ullKey : 0;
+}
+
 bool CModelObjectFactory::bReplaceRemoteFileMAC(CRemoteFile* pFile, const uint8_t* ucOld,
                                                 const uint8_t* ucNew)
 {

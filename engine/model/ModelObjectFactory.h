@@ -39,6 +39,7 @@ public:
     bool bRemoveLinkMember(CLinkInfo* pLink, int32_t lDeviceId) override;
     void vGetLinkMembers(CLinkInfo* pLink, std::vector<ParamRef>& vecMembers) override;
     void vInsertLinkMember(CLinkInfo* pLink, size_t iPosition, const ParamRef& cMember) override;
+    uint64_t ullGetLinkKey(CLinkInfo* pLink) override;
     bool bReplaceRemoteFileMAC(CRemoteFile* pFile, const uint8_t* ucOld, const uint8_t* ucNew) override;
     CRemoteFileBasePage* pcGetRemoteFilePage(CRemoteFile* pFile, uint32_t ulIndex) override;
     int32_t nGetPageType(CRemoteFileBasePage* pPage) override;
