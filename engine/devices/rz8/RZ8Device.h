@@ -660,11 +660,19 @@ private:
     // decoded before the core's lock.
     void vHandleChannelImage(uint32_t ulLength, const uint8_t* p);
     // The image checked whole against the settings and applied, its group-owned bands matched and
-    // those of groups the system does not hold freed; it counts towards the load either way.
+    // those of groups the system does not hold freed; it counts towards the load either way. A band
+    // of a slot whose record has not been read yet is kept: the record, read after the channels,
+    // matches it with its group (or the slot's usage frees it).
     void vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cImage);
     // A group-owned band of an output image against the engine group's band of that index.
     void vMatchGroupBand(uint32_t ulOutput, uint8_t ucBandIndex, int32_t lSlot, int32_t lType,
                          int32_t lFrequency, int32_t lGain, int32_t lQ, uint8_t ucBypass);
+    // Every output band the current settings hold for group slot lSlot, matched with its group.
+    void vMatchGroupBandsOfSlot(int32_t lSlot);
+    // Output ulOutput's band at pool place ulPlace freed here and on the unit.
+    void vFreeOutputBand(uint32_t ulOutput, size_t ulPlace);
+    // The output bands of group slot lSlot freed here and on the unit (a slot the unit does not use).
+    void vFreeGroupBandsOfSlot(int32_t lSlot);
     void vHandleOutputLimits(uint32_t ulLength, const uint8_t* p);
     // One input's three 16-byte failover entries for image ulImage; false when refused.
     bool bApplyFailoverRecord(uint32_t ulInput, uint32_t ulImage, const uint8_t* p);

@@ -222,6 +222,8 @@ void CRZ8Device::vHandleGroupsInUse(bool bLinks, uint32_t ulLength, const uint8_
         else
         {
             m_cCurrentSystemGroups[s].vInit();
+            // Bands the channel images left to this slot's record belong to no group on the unit.
+            vFreeGroupBandsOfSlot(static_cast<int32_t>(s));
         }
     }
 }
@@ -478,6 +480,9 @@ void CRZ8Device::vTakeCurrentSystemGroup(int32_t lSlot, uint32_t ulCounter, cons
             pcMember->vSet(cMember.ulDeviceId, std::data(cMember.ucMAC), cMember.ulMember);
         }
     }
+    // The channel images came before this record: the bands the unit holds for the slot are the
+    // group's bands now (the reset above emptied an existing group's).
+    vMatchGroupBandsOfSlot(lSlot);
     if (CBaseControlPanel* pcPanel = pcGroup->pcGetControlPanel())
         PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcPanel), 0);
 }

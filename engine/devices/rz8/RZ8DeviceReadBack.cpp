@@ -232,13 +232,15 @@ void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cIma
         const int32_t lOwner = lImageBandOwner(vecBands[i].lGroup);
         if (lOwner == FILTER_GROUP_FREE || bInput || lOwner == FILTER_GROUP_CHANNEL)
             continue;
-        if (!pcFindEngineSystemGroupOfSlot(lOwner))
+        if (pcFindEngineSystemGroupOfSlot(lOwner))
+            vecGroupOwned.push_back(i);
+        else if (!m_cCurrentSystemGroups[size_t(lOwner)].cGuid.bIsNil())
         {
             vecFreed.push_back(i);
             vecIsFreed[i] = true;
         }
-        else
-            vecGroupOwned.push_back(i);
+        // A slot whose record this side has not read yet (the records are read after the channels)
+        // keeps its band: the record matches it with its group, the slot's usage frees it.
     }
     // The values of freed bands are left out; with none freed the image's own values are applied.
     CReportedValueBatch cKept;
@@ -300,19 +302,9 @@ void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cIma
     }
     if (fnLayOut)
         fnLayOut(acModelBands);
+    // A band of a group this side does not know: freed on the unit as well.
     for (size_t i : vecFreed)
-    {
-        // A band of a group this side does not know: freed on the unit as well.
-        CFilterDynObj& cBand = m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands[i];
-        CParamValue v(ParamRef{m_ulDeviceId, lChannel, 3, 0, int32_t(i), 0});
-        v.ulValueType = PVT_ONOFF;
-        v.ulValue = 1;
-        if (std::unique_ptr<CCommsMessage> pcMessage = cBand.pcSetParameter(v, true))
-        {
-            pcMessage->m_bNoRepeatCheck = true;
-            vAddCommsMessage(pcMessage.release());
-        }
-    }
+        vFreeOutputBand(ulOutput, i);
 
     m_bApplyingDeviceValues = true;
     cBatch.bApplyIfValidWithFlags({}, [&](const CParamValue& v, CExecuteFlags f)
@@ -405,6 +397,60 @@ void CRZ8Device::vMatchGroupBand(uint32_t ulOutput, uint8_t ucBandIndex, int32_t
     fnSet(5, PVT_ONOFF, ucBypass);
     if (IRZ8Panel* pcPanel = pcGetPanel())
         pcPanel->vAddOwnerFilterCurve(ulOutput, lBand, lSlot);
+}
+
+void CRZ8Device::vMatchGroupBandsOfSlot(int32_t lSlot)
+{
+    struct SHeld
+    {
+        uint32_t ulOutput;
+        CFilterDynObj cBand;
+    };
+    // Copied first: matching may change the outputs' bands through the group.
+    std::vector<SHeld> vecHeld;
+    for (uint32_t o = 0; o < RZ8_NUM_OUTPUTS; ++o)
+        for (const CFilterDynObj& b : m_cCurrentChannels.m_acOutputs[o].m_acBands)
+            if (b.lGetGroupId() == lSlot)
+                vecHeld.push_back({o, b});
+    for (const SHeld& h : vecHeld)
+        vMatchGroupBand(h.ulOutput, h.cBand.ucGetBandIndex(), lSlot, int32_t(h.cBand.m_ulType),
+                        int32_t(h.cBand.m_ulFrequency), h.cBand.m_lGain, int32_t(h.cBand.m_ulQ),
+                        h.cBand.m_ucBypass);
+}
+
+void CRZ8Device::vFreeOutputBand(uint32_t ulOutput, size_t ulPlace)
+{
+    if (ulOutput >= RZ8_NUM_OUTPUTS || ulPlace >= RZ8_PEQ_BANDS)
+        return;
+    CFilterDynObj& cBand = m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands[ulPlace];
+    // The band's whole record, free, goes to the unit.
+    cBand.vSetDefaults();
+    CParamValue v(ParamRef{m_ulDeviceId, int32_t(RZ8_NUM_INPUTS + ulOutput), 3, 0, int32_t(ulPlace), 0});
+    v.ulValueType = PVT_ONOFF;
+    v.ulValue = 1;
+    if (std::unique_ptr<CCommsMessage> pcMessage = cBand.pcSetParameter(v, true))
+    {
+        pcMessage->m_bNoRepeatCheck = true;
+        vAddCommsMessage(pcMessage.release());
+    }
+}
+
+void CRZ8Device::vFreeGroupBandsOfSlot(int32_t lSlot)
+{
+    for (uint32_t o = 0; o < RZ8_NUM_OUTPUTS; ++o)
+    {
+        bool bFreed = false;
+        const auto& acBands = m_cCurrentChannels.m_acOutputs[o].m_acBands;
+        for (size_t i = 0; i < acBands.size(); ++i)
+            if (acBands[i].lGetGroupId() == lSlot)
+            {
+                vFreeOutputBand(o, i);
+                bFreed = true;
+            }
+        if (bFreed)
+            if (IRZ8Panel* pcPanel = pcGetPanel())
+                pcPanel->vRebuildEQCurves(RZ8_NUM_INPUTS + o);
+    }
 }
 
 // ---- Output edit limits (181) -------------------------------------------------------------------

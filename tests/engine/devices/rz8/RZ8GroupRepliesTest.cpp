@@ -306,3 +306,71 @@ TEST_F(RZ8GroupFixture, ZombieMembersAreRemovedAndTheCleanedRecordGoesBack)
     EXPECT_EQ(qLink[0].lMethod, 202);
     EXPECT_EQ(qLink[0].payload, vecLinkRecord(1, 0, 2, "L", cTestGuid(0xC0), 2, {}));
 }
+
+// A unit's channels are read before its group records. A band the unit holds for a group slot waits
+// for the slot's record, which makes it the band of the record's group (a group this side did not
+// know, or one whose local change the record overrides and whose bands it resets); a slot the unit
+// does not use frees the bands left to it, here and on the unit.
+TEST_F(RZ8GroupFixture, BandsTheUnitHoldsForASlotAreTheGroupsOnceItsRecordArrives)
+{
+    const auto vHoldBand = [](CRZ8ReplyDevice& d, uint32_t ulOutput, size_t ulPlace, int32_t lSlot)
+    {
+        CFilterDynObj& b = d.m_cCurrentChannels.m_acOutputs[ulOutput].m_acBands[ulPlace];
+        b.vSetGroupId(lSlot);
+        b.vSetBandIndex(0);
+        b.m_ulType = FILTER_TYPE_PARAMETRIC;
+        b.m_ulFrequency = 20000;
+        b.m_lGain = 600;
+        b.m_ulQ = 450;
+        b.m_ucBypass = 0;
+    };
+    struct Row
+    {
+        const char* pszName;
+        bool bKnown;
+        uint32_t ulRecordCounter;
+    };
+    const std::vector<Row> rows = {
+        {"a group this side did not know", false, 5},
+        {"a group whose local change the record overrides", true, 9},
+    };
+    uint8_t ucSeed = 0xC0;
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.pszName);
+        CRZ8ReplyDevice* d = pcAddDevice();
+        const CGUID cGuid = cTestGuid(ucSeed++);
+        if (r.bKnown)
+        {
+            d->vReply(197, vecSystemGroupRecord(3, 0, 10, "Zone", cGuid, 0, 0, {}));
+            ASSERT_NE(m_pcCore->pcGetSystemGroupFromGUID(cGuid), nullptr);
+            m_pcCore->pcGetSystemGroupFromGUID(cGuid)->m_bCounterFromDevice = 0;
+        }
+        vHoldBand(*d, 1, 4, 3);
+        d->vClearQueue();
+        d->vReply(197, vecSystemGroupRecord(3, 0, r.ulRecordCounter, "Zone", cGuid, -100, 0, {}));
+        CSystemGroup* pcGroup = m_pcCore->pcGetSystemGroupFromGUID(cGuid);
+        ASSERT_NE(pcGroup, nullptr);
+        const CFilterDynObj* pcBand = pcGroup->pcGetBand(0);
+        ASSERT_NE(pcBand, nullptr);
+        EXPECT_EQ(pcBand->m_ulFrequency, 20000u);
+        EXPECT_EQ(pcBand->m_lGain, 600);
+        EXPECT_EQ(pcBand->m_ulQ, 450u);
+        EXPECT_EQ(d->m_cCurrentChannels.m_acOutputs[1].m_acBands[4].lGetGroupId(), 3);
+        for (const CRZ8Queued& q : vecRZ8Queued(*d))
+            EXPECT_NE(q.lObject, 3) << "a band went to the unit on channel " << q.lChannel;
+    }
+
+    // The unit uses no slot: the band left to slot 5 is freed, and the unit is told.
+    CRZ8ReplyDevice* d = pcAddDevice();
+    vHoldBand(*d, 2, 6, 5);
+    d->vClearQueue();
+    Bytes reply = vecRZ8Words({20});
+    reply.resize(reply.size() + 20, 0);
+    d->vReply(196, reply);
+    EXPECT_TRUE(d->m_cCurrentChannels.m_acOutputs[2].m_acBands[6].bIsFree());
+    const auto q = vecRZ8Queued(*d);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lChannel, 10);
+    EXPECT_EQ(q[0].lObject, 3);
+}

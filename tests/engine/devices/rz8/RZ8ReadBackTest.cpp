@@ -607,7 +607,7 @@ TEST(RZ8ReadBack, AnImageDecodedBeforeTheCoreLockIsAppliedAsOneHandedInWhole)
 {
     std::vector<ImageBandEntry> vecBands(50);
     vecBands[0] = {0, 150000, -300, 200, 0, 0, -2};
-    vecBands[3] = {1, 8000, 600, 100, 1, 1, 4}; // a group slot no group stands behind: freed
+    vecBands[3] = {1, 8000, 600, 100, 1, 1, 4}; // a known group slot no group stands behind: freed
     vecBands[5] = {0, 9000, 250, 300, 0, 7, 77};
     const Bytes input = vecInputImage(3, vecBands, "Kick");
     const struct
@@ -624,11 +624,13 @@ TEST(RZ8ReadBack, AnImageDecodedBeforeTheCoreLockIsAppliedAsOneHandedInWhole)
     {
         SCOPED_TRACE(row.pchName);
         CRZ8ReplyProbe cWhole;
+        cWhole.m_cCurrentSystemGroups[4].cGuid = CGUID();
         testing::internal::CaptureStdout();
         ASSERT_TRUE(cWhole.bDevice(179, row.image));
         const std::string strWhole = testing::internal::GetCapturedStdout();
 
         CRZ8ReplyProbe cLink;
+        cLink.m_cCurrentSystemGroups[4].cGuid = cWhole.m_cCurrentSystemGroups[4].cGuid;
         const std::shared_ptr<const CChannelFrameDecoder> pcDecoder = cLink.pcMakeChannelFrameDecoder();
         testing::internal::CaptureStdout();
         std::unique_ptr<CPreparedChannelFrame> pc = pcDecoder->pcPrepareDeviceFrame(
@@ -660,9 +662,18 @@ TEST(RZ8ReadBack, AnImageDecodedBeforeTheCoreLockIsAppliedAsOneHandedInWhole)
 
     // The group band of the output image was freed on the unit, not applied.
     CRZ8ReplyProbe d;
+    d.m_cCurrentSystemGroups[4].cGuid = CGUID();
     ASSERT_TRUE(d.bDevice(179, vecOutputImage(9, vecBands, 0, 0)));
     EXPECT_TRUE(d.vecFind(9, 3, 4, 1, 4).empty());
     EXPECT_EQ(d.m_vecQueued.size(), 1u);
+
+    // A slot whose record has not been read yet (a program that has not met the unit's groups)
+    // keeps the band as the unit holds it, for the record to give to its group; the unit is not told.
+    CRZ8ReplyProbe cFresh;
+    ASSERT_TRUE(cFresh.bDevice(179, vecOutputImage(9, vecBands, 0, 0)));
+    EXPECT_TRUE(cFresh.m_vecQueued.empty());
+    EXPECT_EQ(cFresh.m_cCurrentChannels.m_acOutputs[1].m_acBands[3].lGetGroupId(), 4);
+    EXPECT_EQ(cFresh.vecFind(9, 3, 2, 1, 4).at(0).cValue.ulValue, 8000u);
 
     // Every other device frame goes to the device whole, under the core's lock.
     const std::shared_ptr<const CChannelFrameDecoder> pcDecoder = d.pcMakeChannelFrameDecoder();
