@@ -69,6 +69,26 @@ void vResetImageBands(std::array<CFilterDynObj, RZ8_PEQ_BANDS>& acBands,
     }
 }
 
+// An image entry's values kept in its band until a group takes them.
+void vHoldImageBandValues(CFilterDynObj& cBand, const CRZ8ImageBand& cEntry)
+{
+    // Through the band's own setters, so that its rules and limits hold; the type first, as it moves
+    // the others.
+    const std::pair<int32_t, int32_t> aValues[] = {
+        {CFilterObj::TYPE, cEntry.lType},      {CFilterObj::FREQUENCY, cEntry.lFrequency},
+        {CFilterObj::GAIN, cEntry.lGain},      {CFilterObj::Q, cEntry.lQ},
+        {CFilterObj::BYPASS, cEntry.ucBypass},
+    };
+    for (const auto& [lMethod, lValue] : aValues)
+    {
+        CParamValue v(ParamRef{0, 0, 3, lMethod, 0, 0});
+        v.ulValueType = lMethod == CFilterObj::GAIN ? PVT_LEVEL : PVT_INTEGER;
+        v.lValue = lValue;
+        v.ulValue = static_cast<uint32_t>(lValue);
+        cBand.pcSetParameter(v, false);
+    }
+}
+
 // An image lays band cModel out as the model holds it already: the same owner and band index and no
 // lock, and a band it leaves free at the defaults of a free band. The values the image reports for a
 // band it owns set the rest, so laying such a band out afresh would change nothing they do not.
@@ -226,6 +246,7 @@ void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cIma
     // entries of a known group are compared with the group afterwards.
     std::vector<size_t> vecFreed;
     std::vector<size_t> vecGroupOwned;
+    std::vector<size_t> vecAwaiting;
     std::vector<bool> vecIsFreed(vecBands.size(), false);
     for (size_t i = 0; i < vecBands.size(); ++i)
     {
@@ -239,8 +260,13 @@ void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cIma
             vecFreed.push_back(i);
             vecIsFreed[i] = true;
         }
-        // A slot whose record this side has not read yet (the records are read after the channels)
-        // keeps its band: the record matches it with its group, the slot's usage frees it.
+        else
+        {
+            // A slot whose record this side has not read yet (the records are read after the
+            // channels) keeps its band as the unit holds it: the record gives it to its group, the
+            // slot's usage frees it.
+            vecAwaiting.push_back(i);
+        }
     }
     // The values of freed bands are left out; with none freed the image's own values are applied.
     CReportedValueBatch cKept;
@@ -310,9 +336,14 @@ void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cIma
     cBatch.bApplyIfValidWithFlags({}, [&](const CParamValue& v, CExecuteFlags f)
                                   { vExecuteReportedValue(v, f); });
     if (bOutput)
+    {
         for (size_t i : vecGroupOwned)
             vMatchGroupBand(ulOutput, vecBands[i].ucBandIndex, vecBands[i].lGroup, vecBands[i].lType,
                             vecBands[i].lFrequency, vecBands[i].lGain, vecBands[i].lQ, vecBands[i].ucBypass);
+        // No group takes these values yet: the band holds them for the slot's record.
+        for (size_t i : vecAwaiting)
+            vHoldImageBandValues(acModelBands[i], vecBands[i]);
+    }
     m_bApplyingDeviceValues = false;
     if (pcPanel)
     {

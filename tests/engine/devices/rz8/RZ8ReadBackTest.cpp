@@ -672,8 +672,13 @@ TEST(RZ8ReadBack, AnImageDecodedBeforeTheCoreLockIsAppliedAsOneHandedInWhole)
     CRZ8ReplyProbe cFresh;
     ASSERT_TRUE(cFresh.bDevice(179, vecOutputImage(9, vecBands, 0, 0)));
     EXPECT_TRUE(cFresh.m_vecQueued.empty());
-    EXPECT_EQ(cFresh.m_cCurrentChannels.m_acOutputs[1].m_acBands[3].lGetGroupId(), 4);
-    EXPECT_EQ(cFresh.vecFind(9, 3, 2, 1, 4).at(0).cValue.ulValue, 8000u);
+    const CFilterDynObj& cHeld = cFresh.m_cCurrentChannels.m_acOutputs[1].m_acBands[3];
+    EXPECT_EQ(cHeld.lGetGroupId(), 4);
+    EXPECT_EQ(cHeld.ucGetBandIndex(), 1);
+    EXPECT_EQ(cHeld.m_ulType, 1u);
+    EXPECT_EQ(cHeld.m_ulFrequency, 8000u);
+    EXPECT_EQ(cHeld.m_lGain, 600);
+    EXPECT_EQ(cHeld.m_ucBypass, 1);
 
     // Every other device frame goes to the device whole, under the core's lock.
     const std::shared_ptr<const CChannelFrameDecoder> pcDecoder = d.pcMakeChannelFrameDecoder();
