@@ -5,18 +5,11 @@
 // and for one whose settings were just replaced whole (a snapshot of them recalled, the current
 // settings reset, another unit's settings pasted), which brings in meters no unit reported into.
 
-#include "core/Core.h"
+#include "FamilyUnitsOnACore.h"
+
 #include "core/DeviceSettingsBlob.h"
-#include "devices/j9/J9Device.h"
-#include "devices/k37/K37Device.h"
-#include "devices/rz6/RZ6Device.h"
-#include "devices/rz7/RZ7Device.h"
-#include "devices/rz8/RZ8Device.h"
-#include "devices/tqn29/TQN29Device.h"
 #include "graphics/RecordingContext.h"
 #include "model/MeterObj.h"
-#include "model/ModelObjectFactory.h"
-#include "support/HeadlessPlatformServices.h"
 
 #include <gtest/gtest.h>
 
@@ -29,49 +22,18 @@
 namespace
 {
 
-struct SFamilyUnit
-{
-    const char* pszFamily;
-    std::function<CDevice*(CCore*, int32_t lId)> fnMake;
-};
+using family_units::SFamilyUnit;
+using family_units::vecFamilies;
 
-template <class TDevice, int32_t MODEL> SFamilyUnit sUnit(const char* pszFamily)
-{
-    return {pszFamily, [](CCore* pCore, int32_t lId) -> CDevice* {
-                return new TDevice(pCore, MODEL, lId, CXPString("Unit"));
-            }};
-}
-
-// The models the system monitor was seen with: K37, RZ6 235, RZ7 TQW57, TQN29, J9, RZ8 GF73.
-const std::vector<SFamilyUnit>& vecFamilies()
-{
-    static const std::vector<SFamilyUnit> s_vec = {
-        sUnit<CK37Device, 201>("K37"),     sUnit<CRZ6Device, 235>("RZ6"), sUnit<CRZ7Device, 501>("RZ7"),
-        sUnit<CTQN29Device, 502>("TQN29"), sUnit<CJ9Device, 223>("J9"),   sUnit<CRZ8Device, 600>("RZ8"),
-    };
-    return s_vec;
-}
-
-class MetersAtRest : public ::testing::Test
+class MetersAtRest : public family_units::CFamilyUnitsOnACore
 {
 protected:
-    MetersAtRest()
-        : m_pcPreviousObjects(pcSetCoreObjectFactory(&m_cObjects)), m_pcCore(std::make_unique<CCore>())
-    {
-    }
-    ~MetersAtRest() override
-    {
-        m_pcCore.reset();
-        pcSetCoreObjectFactory(m_pcPreviousObjects);
-    }
-
     // A unit of the family on the core, connected: it answers and has sent no meter report.
     CDevice& cConnected(const SFamilyUnit& f)
     {
-        CDevice* p = f.fnMake(m_pcCore.get(), ++m_lNextId);
-        m_pcCore->vAddDevice(p, 0, false);
-        p->m_bConnected = true;
-        return *p;
+        CDevice& d = cAdd(f);
+        d.m_bConnected = true;
+        return d;
     }
 
     // The meter part of d's tile as the monitor draws it (and its meter layer again): each fill's
@@ -118,12 +80,6 @@ protected:
         }
         EXPECT_GT(ulLevels, 0u);
     }
-
-    CHeadlessPlatformServices m_cPlatform;
-    CModelObjectFactory m_cObjects;
-    ICoreObjectFactory* m_pcPreviousObjects;
-    std::unique_ptr<CCore> m_pcCore;
-    int32_t m_lNextId = 100;
 };
 
 } // namespace
