@@ -30,9 +30,8 @@ CEQTypeButtonControl::CEQTypeButtonControl(CBaseControlPanel* pPanel, const CXPR
                                            uint32_t ulColour, uint32_t ulStyle)
     : CButtonControl(pPanel, cRect, cRef, pOffImage, pOnImage, ulColour, ulStyle),
       m_cPopupList(*this, m_bPopupOpen, m_iHoverItem,
-                   {[this] { return cGetPopupRect(); },
-                    [this](std::vector<CXPRect>& d) { vTogglePopup(d); },
-                    {},
+                   {[this] { return cGetPopupRect(); }, [this](std::vector<CXPRect>& d) { vTogglePopup(d); },
+                    [this](int32_t iType, std::vector<CXPRect>& d) { vChooseType(iType, d); },
                     // The type can be changed only while the band is bypassed.
                     [this] { return bIsBandBypassed(); }},
                    false)
@@ -72,6 +71,18 @@ const CFilterTypeItem* CEQTypeButtonControl::pcGetCurrentItem()
         if (static_cast<uint32_t>(p->m_iType) == ulType)
             return p;
     return nullptr;
+}
+
+void CEQTypeButtonControl::vChooseType(int32_t iType, std::vector<CXPRect>& vecDirty)
+{
+    // A new type may change the band's other values (a shelf takes a Q of 0.70 and keeps its gain
+    // within 15 dB, a 15 kHz low shelf moves down to 12 kHz): the undo step holds them after the
+    // type, so that an Undo puts the type back first and then the gain, frequency and Q it had.
+    const ParamRef& r = m_cParamRef;
+    auto cSibling = [&r](int32_t lMthd)
+    { return ParamRef{r.ulDeviceId, r.ulChIdx, r.ulObj, lMthd, r.ulExData1, r.ulExData2}; };
+    CBaseControl::vRecordUndoStep({r, cSibling(1), cSibling(2), cSibling(3)});
+    vExecute(cMakeValue(r, PVT_INTEGER, static_cast<uint32_t>(iType)), vecDirty);
 }
 
 // ---------------------------------------------------------------- geometry

@@ -36,6 +36,8 @@ public:
     const CFilterTypeItem* pcGetCurrentItem();
     // The band's bypass flag: method 5 of a filter band, method 11 of a dynamic-EQ band, 1 = bypassed.
     bool bIsBandBypassed();
+    // The chosen type through the core, with one undo step of the type, gain, frequency and Q.
+    void vChooseType(int32_t iType, std::vector<CXPRect>& vecDirty);
     bool bIsPopupOpen() const { return m_bPopupOpen != 0; }
     int32_t iGetHoverItem() const { return m_iHoverItem; }
 

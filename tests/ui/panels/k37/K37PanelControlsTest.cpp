@@ -5,11 +5,13 @@
 
 #include "K37PanelTestSupport.h"
 
+#include "core/CoreObjectFactory.h"
 #include "graphics/RecordingContext.h"
 #include "model/CompressorObj.h"
 #include "model/DEQObj.h"
 #include "model/EQCurveData.h"
 #include "model/FilterObj.h"
+#include "model/ModelObjectFactory.h"
 #include "support/ReadSettingsCurves.h"
 #include "support/ScratchFileFolder.h"
 #include "ui/toolkit/CompGraphControl.h"
@@ -72,6 +74,24 @@ protected:
         vecMouse(MOUSE_LEFT_DOWN, x, y);
         vecMouse(MOUSE_LEFT_UP, x, y);
     }
+};
+
+// With the model's undo records, as the program runs.
+class K37PanelUndoTest : public K37PanelControlsTest
+{
+protected:
+    void SetUp() override
+    {
+        m_pcPreviousObjects = pcSetCoreObjectFactory(&m_cObjects);
+        K37PanelControlsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        K37PanelControlsTest::TearDown();
+        pcSetCoreObjectFactory(m_pcPreviousObjects);
+    }
+    CModelObjectFactory m_cObjects;
+    ICoreObjectFactory* m_pcPreviousObjects = nullptr;
 };
 } // namespace
 
@@ -194,12 +214,13 @@ TEST_F(K37PanelControlsTest, ATypeChosenFromAPopupReachesTheDeviceAsOneUndoStep)
         CFilterObj* pcFilter;
         size_t nEntry;
         uint32_t ulType;
+        size_t nValues; // a band's step also holds the gain, frequency and Q a type may change
     } aCases[] = {
-        {p.m_pcOutputBandTypeButton[2][2], pcBand, 1, static_cast<uint32_t>(CFilterTypeItem::iTypeAt(1))},
+        {p.m_pcOutputBandTypeButton[2][2], pcBand, 1, static_cast<uint32_t>(CFilterTypeItem::iTypeAt(1)), 4},
         {p.m_pcOutputHPFTypeButton[2], m_pcDevice->pcGetChannelObject(6, 8), 3,
-         FILTER_TYPE_XOVER_HIGH_PASS + 3},
+         FILTER_TYPE_XOVER_HIGH_PASS + 3, 1},
         {p.m_pcOutputLPFTypeButton[2], m_pcDevice->pcGetChannelObject(6, 9), 10,
-         FILTER_TYPE_XOVER_LOW_PASS + 10},
+         FILTER_TYPE_XOVER_LOW_PASS + 10, 1},
     };
     for (const auto& c : aCases)
     {
@@ -210,10 +231,68 @@ TEST_F(K37PanelControlsTest, ATypeChosenFromAPopupReachesTheDeviceAsOneUndoStep)
             vChooseEntry(dynamic_cast<CXoverTypeButtonControl*>(c.pcButton), c.nEntry);
         EXPECT_EQ(c.pcFilter->m_ulType, c.ulType) << c.ulType;
         ASSERT_EQ(m_vecUndo.size(), 1u) << c.ulType;
-        ASSERT_EQ(m_vecUndo[0].vecValues.size(), 1u);
+        ASSERT_EQ(m_vecUndo[0].vecValues.size(), c.nValues);
         EXPECT_TRUE(bIsSameParamRef(m_vecUndo[0].vecValues[0].m_cParamRef, c.pcButton->cGetParamRef()));
         // The pop-up closed and gave the mouse back.
         EXPECT_EQ(p.m_pcCaptureControl, nullptr);
+    }
+}
+
+TEST_F(K37PanelUndoTest, UndoOfABandTypeBringsBackTheValuesTheNewTypeChanged)
+{
+    CK37ControlPanel& p = panel();
+    p.vSelectChannel(0);
+    p.vSetView(1);
+    CEQTypeButtonControl* pcButton = p.m_pcInputBandTypeButton[0][1];
+    CFilterObj* pcBand = m_pcDevice->pcGetChannelObject(0, 1);
+    const auto nEntryOf = [pcButton](uint32_t ulType)
+    {
+        for (size_t n = 0; n < pcButton->m_vItems.size(); ++n)
+            if (static_cast<uint32_t>(pcButton->m_vItems[n]->m_iType) == ulType)
+                return n;
+        return pcButton->m_vItems.size();
+    };
+    // What the new type changes: a shelf's Q, a low shelf's frequency above 12 kHz, a shelf's gain
+    // below -15 dB; the phase type's Q and the Q it leaves behind.
+    const struct
+    {
+        uint32_t ulFrom, ulTo;
+        int32_t lGain;
+        uint32_t ulFrequency, ulQ;
+    } aCases[] = {
+        {FILTER_TYPE_PARAMETRIC, FILTER_TYPE_LOW_SHELF, 1000, 1500000, 300},
+        {FILTER_TYPE_PARAMETRIC, FILTER_TYPE_HIGH_SHELF, -2500, 5000, 1200},
+        {FILTER_TYPE_PARAMETRIC, FILTER_TYPE_PHASE, 0, 100000, 500},
+        {FILTER_TYPE_PHASE, FILTER_TYPE_PARAMETRIC, 0, 100000, 150},
+    };
+    for (const auto& c : aCases)
+    {
+        pcBand->m_ulType = c.ulFrom;
+        pcBand->m_lGain = c.lGain;
+        pcBand->m_ulFrequency = c.ulFrequency;
+        pcBand->m_ulQ = c.ulQ;
+        pcBand->m_ucBypass = 1;
+        m_pcCore->vClearUndoRedo();
+        vChooseEntry(pcButton, nEntryOf(c.ulTo));
+        ASSERT_EQ(pcBand->m_ulType, c.ulTo) << c.ulTo;
+        const int32_t lGainAfter = pcBand->m_lGain;
+        const uint32_t ulFrequencyAfter = pcBand->m_ulFrequency, ulQAfter = pcBand->m_ulQ;
+        ASSERT_TRUE(lGainAfter != c.lGain || ulFrequencyAfter != c.ulFrequency || ulQAfter != c.ulQ)
+            << c.ulTo;
+
+        ASSERT_TRUE(m_pcCore->bCanUndo());
+        m_pcCore->vUndo(1);
+        EXPECT_EQ(pcBand->m_ulType, c.ulFrom) << c.ulTo;
+        EXPECT_EQ(pcBand->m_lGain, c.lGain) << c.ulTo;
+        EXPECT_EQ(pcBand->m_ulFrequency, c.ulFrequency) << c.ulTo;
+        EXPECT_EQ(pcBand->m_ulQ, c.ulQ) << c.ulTo;
+
+        ASSERT_TRUE(m_pcCore->bCanRedo());
+        m_pcCore->vRedo(1);
+        EXPECT_EQ(pcBand->m_ulType, c.ulTo) << c.ulTo;
+        EXPECT_EQ(pcBand->m_lGain, lGainAfter) << c.ulTo;
+        EXPECT_EQ(pcBand->m_ulFrequency, ulFrequencyAfter) << c.ulTo;
+        EXPECT_EQ(pcBand->m_ulQ, ulQAfter) << c.ulTo;
     }
 }
 
