@@ -296,6 +296,31 @@ TEST_F(K37PanelUndoTest, UndoOfABandTypeBringsBackTheValuesTheNewTypeChanged)
     }
 }
 
+// The same for a dynamic-EQ band, whose shelves also take a Q of 0.70 and keep below 10 kHz.
+TEST_F(K37PanelUndoTest, UndoOfADynamicEQBandTypeBringsBackItsQAndFrequency)
+{
+    CK37ControlPanel& p = panel();
+    p.vSetView(CK37ControlPanel::VIEW_DEQ);
+    p.vSelectChannel(0);
+    CEQTypeButtonControl* pcButton = p.m_pcInDEQTypeButton[0];
+    CDEQObj* pcBand = m_pcDevice->pcGetChannelDEQObject(0, 0);
+    ASSERT_NE(pcBand, nullptr);
+    pcBand->m_ulType = 0;
+    pcBand->m_ulFrequency = 1500000;
+    pcBand->m_ulQ = 300;
+    pcBand->m_ucEnable = 1; // bypassed: the type may change
+    m_pcCore->vClearUndoRedo();
+    vChooseEntry(pcButton, 1); // Low Shelf
+    ASSERT_EQ(pcBand->m_ulType, 1u);
+    ASSERT_EQ(pcBand->m_ulQ, 70u);
+    ASSERT_EQ(pcBand->m_ulFrequency, 1000000u);
+    ASSERT_TRUE(m_pcCore->bCanUndo());
+    m_pcCore->vUndo(1);
+    EXPECT_EQ(pcBand->m_ulType, 0u);
+    EXPECT_EQ(pcBand->m_ulQ, 300u);
+    EXPECT_EQ(pcBand->m_ulFrequency, 1500000u);
+}
+
 TEST_F(K37PanelControlsTest, OnlyFortyEightKilohertzOffersTheFortyEightDecibelCrossovers)
 {
     CK37ControlPanel& p = panel();
