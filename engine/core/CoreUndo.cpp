@@ -154,9 +154,20 @@ void CCore::vRecordUndoValues(CBaseControlPanel* pPanel, const std::vector<Param
 {
     if (!m_pcObjectFactory || vecRefs.empty() || m_bUndoRunning || m_bRedoRunning)
         return;
-    std::vector<CParamValue> vecValues(vecRefs.size());
-    for (size_t i = 0; i < vecRefs.size(); ++i)
-        cGetParameter(vecValues[i], vecRefs[i]);
+    // The values the devices' own rules change with these follow them in the step, once each.
+    std::vector<ParamRef> vecAll = vecRefs;
+    for (const ParamRef& r : vecRefs)
+        if (CDevice* pDevice = pcGetDevice(r.ulDeviceId))
+        {
+            std::vector<ParamRef> vecCompanions;
+            pDevice->vAddUndoCompanions(r, vecCompanions);
+            for (const ParamRef& c : vecCompanions)
+                if (std::none_of(vecAll.begin(), vecAll.end(), [&c](const ParamRef& k) { return !(k != c); }))
+                    vecAll.push_back(c);
+        }
+    std::vector<CParamValue> vecValues(vecAll.size());
+    for (size_t i = 0; i < vecAll.size(); ++i)
+        cGetParameter(vecValues[i], vecAll[i]);
     vAddUndoRedoObject(m_pcObjectFactory->pcCreateValuesUndoRecord(*this, STEP_VALUES, pPanel, vecValues));
 }
 

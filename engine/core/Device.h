@@ -170,6 +170,10 @@ public:
     // A level of the reference that the device's units show as "Off" rather than as a number (a
     // threshold whose top position switches its processing off). None in the base.
     virtual bool bIsLevelOff(const ParamRef& /*cRef*/, int32_t /*lValue*/) const { return false; }
+    // The other values a change of the reference may change by a rule of the device's own (a matrix
+    // change that leaves a crossover routing mode), appended to vecRefs: an undo step of the
+    // reference records them after it, so that an Undo brings them back too. None in the base.
+    virtual void vAddUndoCompanions(const ParamRef& /*cRef*/, std::vector<ParamRef>& /*vecRefs*/) {}
     virtual CParamValue cGetParameter(const ParamRef& cRef);
     virtual bool bIsParameterEnabled(const ParamRef& cRef);
     virtual bool bIsParameterHidden(const ParamRef& cRef);

@@ -111,6 +111,9 @@ public:
         std::function<bool(CDevice&, const CParamValue&, CExecuteFlags)> fnBeforeApply;
         std::function<void(CDevice&, const CParamValue&, CExecuteFlags)> fnAfterApply;
         std::function<void(CDevice&, const CParamValue&, CExecuteFlags)> fnAfterQueue;
+        // The other values a change of the reference may change by such a rule, for its undo step
+        // (CDevice::vAddUndoCompanions).
+        std::function<void(CDevice&, const ParamRef&, std::vector<ParamRef>&)> fnUndoCompanions;
 
         bool bHas(uint32_t ulFlag) const { return (ulFlags & ulFlag) != 0; }
         bool bHolds(int32_t lKind, const ParamRef& cRef) const

@@ -24,6 +24,11 @@ public:
     CParamValue cGetParameter(const ParamRef& cRef) override { return m_cParams.cGetParameter(cRef); }
     bool bAsksUser(const ParamRef& cRef) const override { return m_cParams.bAsksUser(cRef); }
     bool bIsLinkableParam(const ParamRef& cRef) override { return m_cParams.bIsLinkable(cRef); }
+    void vAddUndoCompanions(const ParamRef& cRef, std::vector<ParamRef>& vecRefs) override
+    {
+        if (const CParameterTable::Row* pcRow = m_cParams.pcFind(cRef); pcRow && pcRow->fnUndoCompanions)
+            pcRow->fnUndoCompanions(*this, cRef, vecRefs);
+    }
     bool bIsParameterLocked(const ParamRef& cRef) override { return m_cParams.bIsLocked(cRef); }
     bool bIsParameterSharedWithPeers(const CParamValue& cValue) override
     {

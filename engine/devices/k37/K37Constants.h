@@ -7,6 +7,10 @@
 inline constexpr uint32_t K37_NUM_INPUTS = 4;
 inline constexpr uint32_t K37_NUM_OUTPUTS = 8;
 inline constexpr uint32_t K37_NUM_CHANNELS = K37_NUM_INPUTS + K37_NUM_OUTPUTS;
+// Routing modes 0 (mix matrix) to 7; the device row of the mode (method 22) answers its number,
+// not its text, with ExData1 K37_ROUTING_MODE_NUMBER.
+inline constexpr uint32_t K37_NUM_ROUTING_MODES = 8;
+inline constexpr int32_t K37_ROUTING_MODE_NUMBER = 1;
 inline constexpr uint32_t K37_INPUT_PEQ_BANDS = 6;
 inline constexpr uint32_t K37_OUTPUT_PEQ_BANDS = 8;
 inline constexpr uint32_t K37_DEQ_BANDS = 2;

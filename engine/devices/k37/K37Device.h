@@ -357,7 +357,11 @@ private:
     void vCoupleLimiterAttack(uint32_t ulOutput, bool bSend);
     // A hand-made matrix change leaves the crossover routing modes (not while the routing wizard
     // runs or a read-back applies matrix gains).
+    bool bLeavesCrossoverRouting() const;
     void vLeaveCrossoverRouting(bool bSend);
+    // The routing mode (0-7) set, the unit told when sending (names and links carry it), the panel
+    // shown again; another number, or the mode it has, changes nothing.
+    void vSetRoutingMode(uint32_t ulMode, bool bSend);
     // Queues a channel message when sending and online; frees it otherwise.
     void vQueueChannelMessage(std::unique_ptr<CCommsMessage> pcMessage, bool bSend, bool bNoRepeatCheck);
     // Redraws the whole panel now (1012).

@@ -280,6 +280,11 @@ void CK37Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
             vSendChannelNamesAndLinks();
         return;
     }
+    case 22:
+        // Only the mode's number is set (an undo step of a matrix change brings it back).
+        if (r.ulExData1 == K37_ROUTING_MODE_NUMBER)
+            vSetRoutingMode(cValue.ulValue, bSend);
+        return;
     case 26:
     {
         if (ulExData1 >= 8)
@@ -477,11 +482,23 @@ void CK37Device::vLockOrUnlock()
 
 // ---- Channel commands ---------------------------------------------------------------------------
 
+bool CK37Device::bLeavesCrossoverRouting() const
+{
+    return m_sCurrentMemoryInfo.ucRoutingMode >= 2 && !m_bKeepRoutingMode;
+}
+
 void CK37Device::vLeaveCrossoverRouting(bool bSend)
 {
-    if (m_sCurrentMemoryInfo.ucRoutingMode < 2 || m_bKeepRoutingMode)
+    if (!bLeavesCrossoverRouting())
         return;
-    m_sCurrentMemoryInfo.ucRoutingMode = 1;
+    vSetRoutingMode(1, bSend);
+}
+
+void CK37Device::vSetRoutingMode(uint32_t ulMode, bool bSend)
+{
+    if (ulMode >= K37_NUM_ROUTING_MODES || ulMode == m_sCurrentMemoryInfo.ucRoutingMode)
+        return;
+    m_sCurrentMemoryInfo.ucRoutingMode = static_cast<uint8_t>(ulMode);
     if (bSend)
         vSendChannelNamesAndLinks();
     if (m_pcControlPanel)

@@ -358,10 +358,14 @@ const CParameterTable& CK37Device::cParameterTable()
             [](CK37Device& d, const ParamRef& r)
             { return cText(r, d.m_sCurrentMemoryInfo.strGetChannelName(static_cast<uint32_t>(r.ulObj))); }));
         t.vAdd(cDeviceRow("routing wizard", CT::ONE(21), ASKS));
-        t.vAdd(cDeviceRow("routing mode text", CT::ONE(DEV_ROUTING_MODE), 0,
+        // The header's text; with ExData1 1 the mode's number, which an undo step of a matrix change
+        // that left a crossover mode records and sets back.
+        t.vAdd(cDeviceRow("routing mode", CT::ONE(DEV_ROUTING_MODE), 0,
                           [](CK37Device& d, const ParamRef& r)
                           {
                               const uint32_t ulMode = d.m_sCurrentMemoryInfo.ucRoutingMode;
+                              if (r.ulExData1 == K37_ROUTING_MODE_NUMBER)
+                                  return cValueOf(r, PVT_INTEGER, ulMode);
                               const size_t nModes = sizeof s_apszRoutingModes / sizeof s_apszRoutingModes[0];
                               return cText(r, ulMode < nModes ? CXPString(s_apszRoutingModes[ulMode])
                                                               : CXPString());
@@ -457,6 +461,13 @@ const CParameterTable& CK37Device::cParameterTable()
         // A hand-made matrix change leaves the crossover routing modes; the unit applies no links to it.
         r = cObjectRow("matrix gains of an output", K37_OUT, K37_OBJ_MATRIX, CT::ANY, OPT_MATRIX, pcK37Matrix,
                        OBJ & ~CT::LINKED_CHANNELS);
+        r.fnUndoCompanions = [](CDevice& d, const ParamRef&, std::vector<ParamRef>& vecRefs)
+        {
+            CK37Device& k = k37Of(d);
+            if (k.bLeavesCrossoverRouting())
+                vecRefs.push_back(
+                    ParamRef{d.m_ulDeviceId, -1, 0, DEV_ROUTING_MODE, K37_ROUTING_MODE_NUMBER, 0});
+        };
         r.fnBeforeApply = [](CDevice& d, const CParamValue&, CExecuteFlags f)
         {
             k37Of(d).vLeaveCrossoverRouting(f.bSend);

@@ -483,3 +483,39 @@ TEST_F(K37PanelControlsTest, DraggingADynamicEQHandleChangesTheSelectedChannelsB
         EXPECT_EQ(v.m_cParamRef.ulExData1, 1);
     }
 }
+
+// A cross-point changed by hand leaves a crossover routing mode: its undo step brings the mode back
+// with the cross-point (the header said "Free Routing" over the crossover's matrix), its redo leaves
+// it again.
+TEST_F(K37PanelUndoTest, UndoOfAMatrixChangeBringsBackTheCrossoverRoutingModeItLeft)
+{
+    CK37ControlPanel& p = panel();
+    m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode = 3; // 2x4 crossover: outputs 1-4 from A
+    p.vSetView(0);
+    CButtonControl* pcRoute = p.m_pcMatrixRouteButton[1][0]; // input B to output 1
+    ASSERT_NE(pcRoute, nullptr);
+    const ParamRef cRoute = pcRoute->cGetParamRef();
+    const ParamRef cModeText{m_pcDevice->m_ulDeviceId, -1, 0, 22, 0, 0};
+    const uint32_t ulRouteBefore = m_pcDevice->cGetParameter(cRoute).ulValue;
+    m_pcCore->vClearUndoRedo();
+    vClick(pcRoute);
+    ASSERT_NE(m_pcDevice->cGetParameter(cRoute).ulValue, ulRouteBefore);
+    ASSERT_EQ(m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode, 1);
+
+    ASSERT_TRUE(m_pcCore->bCanUndo());
+    m_pcCore->vUndo(1);
+    EXPECT_EQ(m_pcDevice->cGetParameter(cRoute).ulValue, ulRouteBefore);
+    EXPECT_EQ(m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode, 3);
+    EXPECT_EQ(m_pcDevice->cGetParameter(cModeText).strValue.sGetString(), "Routing Mode : 2x4 Crossover");
+
+    ASSERT_TRUE(m_pcCore->bCanRedo());
+    m_pcCore->vRedo(1);
+    EXPECT_NE(m_pcDevice->cGetParameter(cRoute).ulValue, ulRouteBefore);
+    EXPECT_EQ(m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode, 1);
+
+    // In free routing a cross-point's step holds the cross-point alone.
+    m_pcCore->vClearUndoRedo();
+    vClick(pcRoute);
+    m_pcCore->vUndo(1);
+    EXPECT_EQ(m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode, 1);
+}
