@@ -443,6 +443,8 @@ public:
     // Builds the page's controls (the sub-page ones also into their sub-page lists), places them,
     // and draws the page's boxes and labels on view 4.
     void vBuildSystemPage();
+    // The four contact inputs' preset drop-downs hold the device's stored presets, by name.
+    void vFillPresetCombosNow();
     void vLayoutSystemPage(const CXPRect& R);
     void vDrawSystemPage(IGraphicsContext& cContext, const CXPRect& rDirty);
     // The meter groups' frames and channel numbers, and the failover sources' warning marks.
@@ -539,6 +541,7 @@ public:
     void vUpdateInputSourceMeters() override;
     // Each module's information text, with its slot, as the tool tip of its "i" button.
     void vUpdateModuleToolTips() override;
+    void vFillPresetCombos() override;
     // Monitor view: output n's impedance graph; the mixer's channel-name boxes of inputs 0-7.
     std::array<CImpedanceGraphControl*, MAX_OUTPUTS> m_pcImpedanceGraph{};
     std::array<CTextControl*, MAX_INPUTS> m_pcMixerChannelNameText{};

@@ -6,8 +6,10 @@
 // The sub-page controls sit in one list per sub-page as well as in their views, so that only the
 // current sub-page's are shown (vShowSystemSubPages).
 
+#include "core/Core.h"
 #include "devices/rz8/RZ8Device.h"
 #include "graphics/DrawPrimitives.h"
+#include "model/RemotePresetTarget.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -171,6 +173,34 @@ void CRZ8ControlPanel::vBuildSystemPage()
     m_pcIPAddressText = pcText(70, 100, 15, 0, 0, 0x440002, ulNetwork, nullptr);
     m_pcIPPrefixText = pcText(71, 50, 15, 0, 24, 0x440002, ulNetwork, nullptr);
     m_pcIPApplyButton = pcButton(72, 80, 15, "Apply", 0x2, ulNetwork, nullptr);
+    // A panel opened on a device whose presets are already known (a system file, an earlier
+    // session) offers them at once; the device refills the lists when its presets change.
+    vFillPresetCombosNow();
+}
+
+void CRZ8ControlPanel::vFillPresetCombos()
+{
+    vCallOnMainThread([this]() { vFillPresetCombosNow(); });
+}
+
+void CRZ8ControlPanel::vFillPresetCombosNow()
+{
+    for (CComboBoxControl* pc : m_pcGPIOPresetCombo)
+        if (pc)
+            pc->vRemoveAllItems();
+    if (!m_pcCore)
+        return;
+    std::vector<CRemotePresetTarget> vecPresets;
+    m_pcDevice->vGetPresetList(vecPresets);
+    for (const CRemotePresetTarget& t : vecPresets)
+    {
+        // Each item carries the preset's number, the value a contact input's word holds.
+        const ParamRef r{int32_t(m_pcDevice->m_ulDeviceId), -1, 0, 19, t.m_lPresetIndex, 0};
+        const CXPString strName = m_pcCore->cGetParameter(r).strValue;
+        for (CComboBoxControl* pc : m_pcGPIOPresetCombo)
+            if (pc)
+                pc->vAddItem(strName, t.m_lPresetIndex);
+    }
 }
 
 void CRZ8ControlPanel::vLayoutSystemPage(const CXPRect& R)

@@ -11,6 +11,7 @@
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -304,4 +305,49 @@ TEST_F(RZ8PanelTest, SystemPageDrawsItsBoxesAndLabels)
     // The information box is drawn (not the black of the render's start) left of the tabs.
     EXPECT_NE(cAdvanced.pixel(300, 570), QColor(Qt::black).rgb());
     EXPECT_NE(cScreen, cAdvanced);
+}
+
+// The contact inputs' preset drop-downs offer the device's stored presets by name, each item
+// carrying its preset number: on a panel opened over presets already known, and again whenever
+// the device reports its presets changed.
+TEST_F(RZ8PanelTest, GPIOPresetDropDownsOfferTheStoredPresets)
+{
+    CRZ8Device& d = *m_pcDevice;
+    auto vStore = [&](uint32_t ulPreset, const char* pszName)
+    {
+        d.m_ucPresetInUse[ulPreset] = 1;
+        d.m_sPresetInfo[ulPreset].szName = {};
+        std::copy_n(pszName, std::strlen(pszName), d.m_sPresetInfo[ulPreset].szName.begin());
+    };
+    auto vExpect = [](const CRZ8ControlPanel& p, const std::vector<std::string>& vecNames,
+                      const std::vector<int32_t>& vecValues)
+    {
+        for (size_t g = 0; g < p.m_pcGPIOPresetCombo.size(); ++g)
+        {
+            const CComboBoxControl& c = *p.m_pcGPIOPresetCombo[g];
+            std::vector<std::string> vecItems;
+            for (const CXPString& s : c.m_vecItems)
+                vecItems.push_back(s.sGetString());
+            EXPECT_EQ(vecItems, vecNames) << "GPIO " << g;
+            EXPECT_EQ(c.m_vecValues, vecValues) << "GPIO " << g;
+        }
+    };
+    vStore(0, "Show A");
+    vStore(5, "Matinee");
+    {
+        CRZ8ControlPanel cOpened(&d, m_pcCore.get());
+        vExpect(cOpened, {"Show A", "Matinee"}, {0, 5});
+    }
+
+    CRZ8ControlPanel& p = panel();
+    d.m_ucPresetInUse[0] = 0;
+    vStore(2, "Evening");
+    p.vFillPresetCombos();
+    ASSERT_TRUE(bPumpUntil([&] { return p.m_pcGPIOPresetCombo[0]->m_vecItems.size() == 2; }));
+    vExpect(p, {"Evening", "Matinee"}, {2, 5});
+
+    d.m_ucPresetInUse.fill(0);
+    p.vFillPresetCombos();
+    ASSERT_TRUE(bPumpUntil([&] { return p.m_pcGPIOPresetCombo[0]->m_vecItems.empty(); }));
+    vExpect(p, {}, {});
 }
