@@ -445,6 +445,8 @@ public:
     void vBuildSystemPage();
     // The four contact inputs' preset drop-downs hold the device's stored presets, by name.
     void vFillPresetCombosNow();
+    // bRefresh: other views showing the names are redrawn (not while the panel is being built).
+    void vUpdateSelectorCaptionsNow(bool bChannels, bool bModules, bool bRefresh);
     void vLayoutSystemPage(const CXPRect& R);
     void vDrawSystemPage(IGraphicsContext& cContext, const CXPRect& rDirty);
     // The meter groups' frames and channel numbers, and the failover sources' warning marks.
@@ -542,6 +544,9 @@ public:
     // Each module's information text, with its slot, as the tool tip of its "i" button.
     void vUpdateModuleToolTips() override;
     void vFillPresetCombos() override;
+    // The input, output and module selection buttons are captioned with the device's names.
+    void vUpdateChannelNames() override;
+    void vUpdateModuleNames() override;
     // Monitor view: output n's impedance graph; the mixer's channel-name boxes of inputs 0-7.
     std::array<CImpedanceGraphControl*, MAX_OUTPUTS> m_pcImpedanceGraph{};
     std::array<CTextControl*, MAX_INPUTS> m_pcMixerChannelNameText{};

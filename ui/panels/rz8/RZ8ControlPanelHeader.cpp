@@ -5,6 +5,7 @@
 // system-group slot buttons), the channel, module and failover selectors, the add-band buttons,
 // the logo and the title. Each is built with a size only; the layout places it.
 
+#include "core/Core.h"
 #include "devices/rz8/RZ8Device.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/XPImage.h"
@@ -16,7 +17,9 @@
 #include "ui/toolkit/SmaartInterfaceControl.h"
 #include "ui/toolkit/TextControl.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -28,6 +31,17 @@ CXPRect cRZ8Size(int32_t w, int32_t h)
 ParamRef cRZ8DeviceRef(int32_t lDevice, int32_t lMthd, int32_t lEx1 = 0, int32_t lEx2 = 0)
 {
     return ParamRef{lDevice, -1, 0, lMthd, lEx1, lEx2};
+}
+
+// The captions the selection buttons carry while their channel or module has no name of its own.
+std::string strRZ8InputCaption(uint32_t i)
+{
+    return "Input " + std::string(1, char('A' + i));
+}
+
+std::string strRZ8NumberedCaption(const char* pszKind, uint32_t n)
+{
+    return pszKind + std::to_string(n + 1);
 }
 } // namespace
 
@@ -156,8 +170,8 @@ void CRZ8ControlPanel::vBuildSelectors()
     {
         // The device-level name of channel i (object = the channel).
         const ParamRef r2{d, -1, int32_t(i), 22, 0, 0};
-        m_pcInputSelectButton[i] = pcSelector(cRZ8DeviceRef(d, 9, int32_t(i)),
-                                              "Input " + std::string(1, char('A' + i)), ulViewMask({1}), &r2);
+        m_pcInputSelectButton[i] =
+            pcSelector(cRZ8DeviceRef(d, 9, int32_t(i)), strRZ8InputCaption(i), ulViewMask({1}), &r2);
     }
     for (uint32_t n = 0; n < ulNumFailoverChannels(); ++n)
         m_pcFailoverChannelButton[n] = pcSelector(
@@ -166,13 +180,13 @@ void CRZ8ControlPanel::vBuildSelectors()
     {
         const ParamRef r2{d, -2, 100, 102, int32_t(m), 0};
         m_pcModuleSelectButton[m] = pcSelector(cRZ8DeviceRef(d, 8, int32_t(m)),
-                                               "Module " + std::to_string(m + 1), ulViewMask({2}), &r2);
+                                               strRZ8NumberedCaption("Module ", m), ulViewMask({2}), &r2);
     }
     for (uint32_t k = 0; k < ulNumOutputs(); ++k)
     {
         const ParamRef r2{d, -1, int32_t(k + MAX_INPUTS), 22, 0, 0};
         m_pcOutputSelectButton[k] = pcSelector(cRZ8DeviceRef(d, 10, int32_t(k)),
-                                               "Output " + std::to_string(k + 1), ulViewMask({2}), &r2);
+                                               strRZ8NumberedCaption("Output ", k), ulViewMask({2}), &r2);
     }
     for (uint32_t i = 0; i < MAX_OUTPUTS; ++i)
         m_pcOutputAddBandButton[i] = pcAddControl(
@@ -203,4 +217,51 @@ void CRZ8ControlPanel::vBuildSelectors()
         pcAddControl(new CSmaartInterfaceControl(this, cRZ8Size(200, 250), cRZ8DeviceRef(d, 132), 0),
                      ulViewMask({1, 2}), true);
     m_pcSmaartControl->vSetVisible(false);
+    // A device opened from a file or read from a unit carries its own names from the start.
+    vUpdateSelectorCaptionsNow(true, true, false);
+}
+
+void CRZ8ControlPanel::vUpdateChannelNames()
+{
+    vCallOnMainThread([this]() { vUpdateSelectorCaptionsNow(true, false, true); });
+}
+
+void CRZ8ControlPanel::vUpdateModuleNames()
+{
+    vCallOnMainThread([this]() { vUpdateSelectorCaptionsNow(false, true, true); });
+}
+
+void CRZ8ControlPanel::vUpdateSelectorCaptionsNow(bool bChannels, bool bModules, bool bRefresh)
+{
+    if (!m_pcCore)
+        return;
+    const int32_t d = int32_t(m_pcDevice->m_ulDeviceId);
+    std::vector<CXPRect> vecDirty;
+    // The caption follows the name the button renames (its second reference); a name left empty
+    // gives the numbered caption back.
+    auto vFollow = [&](CButtonControl* pc, const ParamRef& cShown, const std::string& strNumbered)
+    {
+        if (!pc)
+            return;
+        std::string s = m_pcCore->cGetParameter(pc->m_cParamRef2).strValue.sGetString();
+        s.erase(std::min(s.find('\0'), s.size()));
+        pc->m_strCaption = CXPString((s.empty() ? strNumbered : s).c_str());
+        // Other views showing the name (the system view's strips) are redrawn too.
+        if (bRefresh)
+            m_pcCore->vUpdatePanelsForParameter(cShown, vecDirty, nullptr);
+    };
+    if (bChannels)
+    {
+        for (uint32_t i = 0; i < MAX_INPUTS; ++i)
+            vFollow(m_pcInputSelectButton[i], ParamRef{d, -1, 0, 9, int32_t(i), 0}, strRZ8InputCaption(i));
+        for (uint32_t k = 0; k < MAX_OUTPUTS; ++k)
+            vFollow(m_pcOutputSelectButton[k], ParamRef{d, -1, 0, 10, int32_t(k), 0},
+                    strRZ8NumberedCaption("Output ", k));
+    }
+    if (bModules)
+        for (uint32_t m = 0; m < MAX_MODULES; ++m)
+            vFollow(m_pcModuleSelectButton[m], ParamRef{d, -1, 0, 8, int32_t(m), 0},
+                    strRZ8NumberedCaption("Module ", m));
+    if (bRefresh)
+        vMarkAllDirty();
 }

@@ -38,6 +38,47 @@ TEST_F(RZ8PanelTest, SelectorButtonsRenameTheirChannel)
     EXPECT_EQ(m_pcDevice->m_cCurrentChannels.m_acInputs[2].m_cInputInfo.strGetName(), "Kick In");
 }
 
+// Names the device changes itself (a pasted channel, a loaded file or module, a recall) reach the
+// selection buttons when it asks, and a panel opened later starts with them; a name left empty
+// keeps the numbered caption.
+TEST_F(RZ8PanelTest, SelectorButtonsFollowTheNamesTheDeviceHolds)
+{
+    CRZ8Device& d = *m_pcDevice;
+    auto vExpectCaptions =
+        [](CRZ8ControlPanel& p, const char* pszInput0, const char* pszInput4, const char* pszModule1)
+    {
+        EXPECT_EQ(p.m_pcInputSelectButton[0]->m_strCaption.sGetString(), pszInput0);
+        EXPECT_EQ(p.m_pcInputSelectButton[4]->m_strCaption.sGetString(), pszInput4);
+        EXPECT_EQ(p.m_pcModuleSelectButton[1]->m_strCaption.sGetString(), pszModule1);
+        EXPECT_EQ(p.m_pcInputSelectButton[1]->m_strCaption.sGetString(), "Input B");
+    };
+    d.m_cCurrentChannels.m_acInputs[0].m_cInputInfo.vSetName("Kick");
+    d.m_cCurrentModules[1].m_strLabel = "Subs";
+    {
+        SCOPED_TRACE("a panel opened on the named device");
+        CRZ8ControlPanel cOpened(&d, m_pcCore.get());
+        vExpectCaptions(cOpened, "Kick", "Input E", "Subs");
+    }
+
+    CRZ8ControlPanel& p = panel();
+    d.m_cCurrentChannels.m_acInputs[0].m_cInputInfo.vSetName("Snare");
+    d.m_cCurrentChannels.m_acInputs[4].m_cInputInfo.vSetName("Vox");
+    p.vUpdateChannelNames();
+    ASSERT_TRUE(bPumpUntil([&] { return p.m_pcInputSelectButton[0]->m_strCaption.sGetString() == "Snare"; }));
+    // The fixture's panel was built before the module was labelled; only the channels were asked for.
+    vExpectCaptions(p, "Snare", "Vox", "Module 2");
+
+    d.m_cCurrentModules[1].m_strLabel = "Front Fill";
+    d.m_cCurrentChannels.m_acInputs[4].m_cInputInfo.vSetName("");
+    p.vUpdateModuleNames();
+    ASSERT_TRUE(
+        bPumpUntil([&] { return p.m_pcModuleSelectButton[1]->m_strCaption.sGetString() == "Front Fill"; }));
+    p.vUpdateChannelNames();
+    ASSERT_TRUE(
+        bPumpUntil([&] { return p.m_pcInputSelectButton[4]->m_strCaption.sGetString() == "Input E"; }));
+    vExpectCaptions(p, "Snare", "Input E", "Front Fill");
+}
+
 TEST_F(RZ8PanelTest, SourceBoxesTurnRedWhileTheirSourceFlagIsOn)
 {
     CRZ8ControlPanel& p = panel();
