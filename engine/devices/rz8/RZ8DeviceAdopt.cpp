@@ -206,5 +206,5 @@ void CRZ8Device::vApplyModulePositions()
         for (uint32_t o = 0; o < std::min(ulGetNumOutputs(), RZ8_NUM_OUTPUTS); ++o)
             for (const CFilterDynObj& b : m_cCurrentChannels.m_acOutputs[o].m_acBands)
                 if (b.lGetGroupId() >= 0)
-                    pcPanel->vAddOwnerCurve(o, b.ucGetBandIndex(), b.lGetGroupId());
+                    pcPanel->vAddOwnerFilterCurve(o, int32_t(b.ucGetBandIndex()), b.lGetGroupId());
 }

@@ -33,8 +33,6 @@ public:
                                            uint32_t /*ulSelector*/, uint32_t /*ulKind*/)
     {
     }
-    // Output ulOutput's PEQ graph draws a band a system group owns (band index, owner slot).
-    virtual void vAddOwnerCurve(uint32_t /*ulOutput*/, uint32_t /*ulBandIndex*/, int32_t /*lOwner*/) {}
     // Points the routing group's source indicator of physical output ulOutput at (kind, source).
     virtual void vSetRoutingSource(int32_t /*nGroup*/, uint32_t /*ulOutput*/, uint32_t /*ulKind*/,
                                    uint32_t /*ulSource*/)

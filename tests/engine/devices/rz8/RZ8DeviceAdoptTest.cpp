@@ -6,6 +6,8 @@
 #include "core/SidePanelFactory.h"
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8Family.h"
+#include "devices/rz8/RZ8Panel.h"
+#include "engine/devices/families/SettingsReplacedContract.h"
 #include "model/LinkGroup.h"
 #include "model/ModelObjectFactory.h"
 #include "model/SystemGroup.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -37,6 +40,17 @@ CGUID cRZ8AdoptGuid(uint8_t uc)
     c.m_UUID.fill(uc);
     return c;
 }
+
+// Records the group-owned band curves the device asks its panel to draw.
+class CRZ8AdoptPanel : public family_contract::CInertPanel<IRZ8Panel>
+{
+public:
+    void vAddOwnerFilterCurve(uint32_t ulOutput, int32_t lBandIndex, int32_t lOwner) override
+    {
+        m_vecCurves.push_back({int32_t(ulOutput), lBandIndex, lOwner});
+    }
+    std::vector<std::array<int32_t, 3>> m_vecCurves;
+};
 
 class RZ8Adopt : public ::testing::Test
 {
@@ -114,9 +128,16 @@ TEST_F(RZ8Adopt, ObjectsGroupsAndLinksFollowTheDevicesRecords)
         s.sMember[0] = {lId, {0, 0x1D, 0xC1, 0x60, 0, 5}, 0};
     }
 
+    auto pcOwnPanel = std::make_unique<CRZ8AdoptPanel>();
+    CRZ8AdoptPanel* pcPanel = pcOwnPanel.get();
+    d.m_pControlPanel = std::move(pcOwnPanel);
+
     d.vApplyModulePositions();
 
     ASSERT_EQ(m_cView.m_vecRemoved, std::vector<CDevice*>{&d});
+    // The output's group-owned band is drawn on its graph.
+    const std::vector<std::array<int32_t, 3>> vecCurves = {{0, 2, b.lGetGroupId()}};
+    EXPECT_EQ(pcPanel->m_vecCurves, vecCurves);
     const std::vector<CRZ8AddedObject> vecExpected = {{lId, SYSTEM_OBJECT_INPUT, 1, llRZ8AdoptPoint(10, 20)},
                                                       {lId, SYSTEM_OBJECT_MODULE, 0, llRZ8AdoptPoint(-5, 6)}};
     EXPECT_EQ(m_cView.m_vecAdded, vecExpected);
