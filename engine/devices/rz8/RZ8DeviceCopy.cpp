@@ -283,6 +283,8 @@ void CRZ8Device::vPasteInputChannel(uint32_t ulInput)
             for (uint32_t k = 0; k < RZ8_SOURCES; ++k)
                 pcPanel->vFillSourceCombo(IRZ8Panel::INDICATOR_INPUT_SOURCE, i, k,
                                           m_cCurrentChannels.m_acInputs[i].m_acSourceSelects[k].m_ucEnable);
+        // The channel took the copied one's name: the output sources that list the inputs follow.
+        (void)ulRefillSourceCombos([](uint32_t ulKind) { return ulKind == RZ8_SOURCE_INPUT_CHANNEL; });
         vRedrawPanel();
     }
     vApplyMenuCommand(ParamRef{m_ulDeviceId, -1, 0, RZ8_CMD_SETTINGS_CHANGED, 0, 0}, PVT_INTEGER, 0, false,

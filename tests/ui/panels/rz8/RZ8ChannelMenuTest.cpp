@@ -7,6 +7,8 @@
 #include "devices/rz8/RZ8CopyBuffer.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/panels/rz8/RZ8ChannelMenu.h"
+#include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/ComboBoxControl.h"
 
 #include <QDialog>
 
@@ -86,4 +88,25 @@ TEST_F(RZ8PanelTest, TheFamilysServicesRunThePresetWindows)
     EXPECT_EQ(m_cServices.nRunPresetStoringDialog(*m_pcDevice, 0x1F), 0u);
     EXPECT_EQ(strShown, QStringLiteral("RZ8PresetStoringWindowController"));
     CDialogRunner::fnSetDialogDriver(fnPrevious);
+}
+
+// A pasted input takes the copied one's name: its selection button and every output source list
+// that names the inputs show the new name.
+TEST_F(RZ8PanelTest, APastedInputsNameReachesTheButtonsAndTheOutputSourceLists)
+{
+    CRZ8ControlPanel& p = panel();
+    CRZ8Device& d = *m_pcDevice;
+    d.m_cCurrentChannels.m_acInputs[0].m_cInputInfo.vSetName("Kick");
+    d.m_cCurrentChannels.m_acOutputs[1].m_acSourceSelects[0].m_ucEnable = RZ8_SOURCE_INPUT_CHANNEL;
+    p.vFillSourceCombo(IRZ8Panel::INDICATOR_OUTPUT_SOURCE, 1, 0, RZ8_SOURCE_INPUT_CHANNEL);
+    ASSERT_TRUE(bPumpUntil([&] { return p.m_pcOutputSourceCombo[1][0]->m_vecItems.size() == 8; }));
+    ASSERT_EQ(p.m_pcOutputSourceCombo[1][0]->m_vecItems[2].sGetString(), "Input C");
+
+    d.vHandleDeviceMenuCommand(3, 0); // Copy Input Channel
+    d.vHandleDeviceMenuCommand(6, 2); // Paste Input Channel
+    ASSERT_EQ(d.m_cCurrentChannels.m_acInputs[2].m_cInputInfo.strGetName(), "Kick");
+    ASSERT_TRUE(
+        bPumpUntil([&] { return p.m_pcOutputSourceCombo[1][0]->m_vecItems[2].sGetString() == "Kick"; }));
+    EXPECT_EQ(p.m_pcInputSelectButton[2]->m_strCaption.sGetString(), "Kick");
+    EXPECT_EQ(p.m_pcOutputSourceCombo[1][0]->m_vecItems[0].sGetString(), "Kick");
 }
