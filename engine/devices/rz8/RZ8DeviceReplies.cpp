@@ -275,9 +275,11 @@ void CRZ8Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
             0);
     }
 
-    // The address the link reached the unit at, for the out-of-reach test.
+    // The address the link reached the unit at, for the out-of-reach test. While the user edits
+    // the network settings the working copy is theirs: every keep-alive brings a report, and it
+    // would wipe what they typed before they could apply it.
     uint8_t aucAddress[4] = {};
-    if (!m_strIPAddress.m_strString.empty())
+    if (!m_bShowAdvanced && !m_strIPAddress.m_strString.empty())
     {
         if (bParseDottedQuad(m_strIPAddress.m_strString, aucAddress))
         {

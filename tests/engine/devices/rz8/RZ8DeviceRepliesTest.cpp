@@ -131,6 +131,29 @@ TEST_F(RZ8ReplyFixture, DeviceInformationIsTakenWithItsAddressAndAFortyEightKilo
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u);
 }
 
+TEST_F(RZ8ReplyFixture, DeviceInformationLeavesTheNetworkSettingsTheUserIsEditing)
+{
+    CRZ8ReplyDevice* d = pcAddDevice(600);
+    d->m_strIPAddress = CXPString("10.77.0.10");
+    d->m_bShowAdvanced = true;
+    d->m_cDeviceInfoCopy.m_ucAddressMode = 1;
+    d->m_cDeviceInfoCopy.m_aucIPAddress = {10, 77, 0, 31};
+    d->m_cDeviceInfoCopy.m_ucPrefixLength = 24;
+    testing::internal::CaptureStdout();
+    d->vReply(104, vecDeviceInfoReply(600, "Hall", 1, 96000, 8, 0, 0, 16));
+    EXPECT_EQ(d->m_cDeviceInfoCopy.m_aucIPAddress, (std::array<uint8_t, 4>{10, 77, 0, 31}));
+    EXPECT_EQ(d->m_cDeviceInfoCopy.m_ucPrefixLength, 24);
+    EXPECT_EQ(d->m_cDeviceInfoCopy.m_ucAddressMode, 1);
+    EXPECT_EQ(d->m_cDeviceInfo.m_ucPrefixLength, 16); // the unit's own record is still taken
+
+    // Once the editing is closed the reports show where the unit is again.
+    d->m_bShowAdvanced = false;
+    d->vReply(104, vecDeviceInfoReply(600, "Hall", 1, 96000, 8, 0, 0, 16));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(d->m_cDeviceInfoCopy.m_aucIPAddress, (std::array<uint8_t, 4>{10, 77, 0, 10}));
+    EXPECT_EQ(d->m_cDeviceInfoCopy.m_ucPrefixLength, 16);
+}
+
 TEST_F(RZ8ReplyFixture, DeviceInformationOutOfBoundsIsRefusedOrBounded)
 {
     struct Row
