@@ -385,11 +385,13 @@ void CRZ6DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     if (CCore* pc = pcCore())
         if ((m_cDevice.m_cInfo.ulGlobalMute != 0) != pc->m_bGlobalMute)
             m_cDevice.vSendGlobalMute(pc->m_bGlobalMute);
-    // The network settings come whole or not at all.
+    // The network settings come whole or not at all. While the user edits them the panel's copy is
+    // theirs: the unit reports on every keep-alive, and would wipe what was typed before Apply.
     if (ulLength >= RZ6_INFO_REPLY_WITH_NETWORK)
     {
         m_cDevice.m_cNetworkSettings.vFromBytes(p + RZ6_INFO_REPLY_SIZE);
-        m_cDevice.m_cNetworkSettingsEdit = m_cDevice.m_cNetworkSettings;
+        if (!m_cDevice.m_bNetworkEditorShown)
+            m_cDevice.m_cNetworkSettingsEdit = m_cDevice.m_cNetworkSettings;
     }
     vPost(UIMSG_REDRAW_RACK, 0, 0);
     vPost(UIMSG_REDRAW_MAIN_VIEW, 0, 0);
@@ -406,6 +408,8 @@ void CRZ6DeviceReplies::vHandleNetworkSettings(uint32_t ulLength, const uint8_t*
         return;
     }
     m_cDevice.m_cNetworkSettings.vFromBytes(p);
+    if (m_cDevice.m_bNetworkEditorShown)
+        return; // the panel's copy is what the user is typing
     m_cDevice.m_cNetworkSettingsEdit = m_cDevice.m_cNetworkSettings;
     const uint8_t* a = m_cDevice.m_cNetworkSettings.ucIPAddress;
     if (a[0] == 0 && a[1] == 0 && a[2] == 0 && a[3] == 0)

@@ -6,6 +6,7 @@
 #include "core/CommsMessage.h"
 #include "core/DeviceLink.h"
 #include "core/DeviceSettingsBlob.h"
+#include "devices/common/DeviceInfoRecord.h"
 #include "devices/rz6/RZ6Device.h"
 #include "devices/rz6/RZ6DevicePresets.h"
 #include "devices/rz6/RZ6DeviceReplies.h"
@@ -656,4 +657,40 @@ TEST_F(RZ6Transfer, FIRBlocksAndNamesThatDoNotAnswerTheRequestInFlightLeaveItThe
             {"names cut short", 151, vecWord(3), vecWord(3) + Bytes(511, 0), true},
             {"names whole", 151, vecWord(3), vecWord(3) + Bytes(512, 0), false},
         });
+}
+
+// ---- Network settings reported while the user edits them
+
+TEST_F(RZ6Transfer, NetworkSettingsFromTheUnitLeaveTheCopyTheUserIsEditing)
+{
+    // The unit reports DHCP with no address; the user has typed a static address and prefix.
+    const Bytes network = {0, 0, 0, 0, 0, 0};
+    const Bytes info = vecWords({301, 0}) + Bytes(DEVICE_INFO_RECORD_SIZE, 0) + network;
+    struct Row
+    {
+        const char* pszName;
+        int32_t lMethod;
+        Bytes payload;
+    };
+    for (const Row& r : {Row{"device information with its network bytes", 104, info},
+                         Row{"network settings", RZ6_METHOD_NETWORK_SETTINGS, network}})
+    {
+        d().m_strIPAddress = CXPString("10.0.0.7");
+        d().m_bNetworkEditorShown = true;
+        d().m_cNetworkSettings = RZ6NetworkSettings{1, {10, 0, 0, 7}, 16};
+        const RZ6NetworkSettings typed{1, {10, 0, 0, 40}, 24};
+        d().m_cNetworkSettingsEdit = typed;
+        testing::internal::CaptureStdout();
+        vReply(r.lMethod, r.payload);
+        EXPECT_EQ(d().m_cNetworkSettingsEdit, typed) << r.pszName;
+        EXPECT_EQ(d().m_cNetworkSettings, RZ6NetworkSettings{}) << r.pszName; // the unit's own is taken
+
+        // With the editor closed the copy follows the unit again.
+        d().m_bNetworkEditorShown = false;
+        vReply(r.lMethod, r.payload);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(d().m_cNetworkSettingsEdit.ucStatic, 0) << r.pszName;
+        EXPECT_NE(d().m_cNetworkSettingsEdit.ucPrefixLength, 24) << r.pszName;
+        vecDrain();
+    }
 }
