@@ -64,8 +64,12 @@ std::vector<CSysMonPanel::CTile> CSysMonPanel::vecLayout(bool bSkipEmptyBreak)
 CXPPoint CSysMonPanel::cGetContentSize()
 {
     const std::vector<CTile> vec = vecLayout();
-    const int32_t nRows = vec.empty() ? 0 : vec.back().nRowTop / iScale(ROW_PITCH);
-    return {m_cViewSize.x, iScale(ROW_PITCH) * nRows + iScale(TILE_HEIGHT)};
+    if (vec.empty())
+        return {m_cViewSize.x, iScale(TILE_HEIGHT)};
+    // The last row's header strip (under its tiles) belongs to the content: without it, the name
+    // of the rack the last row belongs to could never be scrolled into view.
+    const int32_t nRows = vec.back().nRowTop / iScale(ROW_PITCH);
+    return {m_cViewSize.x, iScale(ROW_PITCH) * (nRows + 1)};
 }
 
 CXPRect CSysMonPanel::cGetMeterRect(CDevice* pDevice, bool bWholeTile)

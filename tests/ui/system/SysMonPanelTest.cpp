@@ -51,17 +51,17 @@ TEST_F(SysMonPanelTest, TilesFlowInRowsAndRacksShareRows)
          800,
          {{300, 300, 300}},
          {{0, 0, 300, 140}, {300, 0, 600, 140}, {0, 160, 300, 300}},
-         300},
+         320},
         {"two racks of one device share the first row",
          800,
          {{300}, {300}},
          {{0, 0, 300, 140}, {300, 0, 600, 140}},
-         140},
+         160},
         {"a tile wider than the view has a row of its own (the first row stays empty)",
          200,
          {{250, 100}},
          {{0, 160, 250, 300}, {0, 320, 100, 460}},
-         460},
+         480},
         {"no devices", 800, {}, {}, 140},
     };
     for (const auto& c : aCases)
@@ -84,7 +84,7 @@ TEST_F(SysMonPanelTest, ScrollingMovesTilesAndMeterLayersFollowTheTiles)
 {
     for (int i = 0; i < 6; ++i)
         pcAdd(m_pcCore->m_vecRacks.front(), "T", 300);
-    vSize(800, 200); // three rows: content 460, the vertical bar shows
+    vSize(800, 200); // three rows: content 480, the vertical bar shows
     std::vector<CXPRect> vecLayers;
     sysmon().vGetSysMonMeterLayerRects(vecLayers);
     ASSERT_EQ(vecLayers.size(), 6u);
@@ -102,6 +102,20 @@ TEST_F(SysMonPanelTest, ScrollingMovesTilesAndMeterLayersFollowTheTiles)
     auto* pLoose = new CBoxDevice(m_pcCore.get(), 201, "Loose", 300);
     m_pcCore->m_vecDevices.push_back(pLoose);
     EXPECT_EQ(sysmon().cGetMeterRect(pLoose, true), (CXPRect{}));
+}
+
+TEST_F(SysMonPanelTest, ScrolledToTheEndTheLastRowsRackStripIsDrawnInTheView)
+{
+    for (int i = 0; i < 6; ++i)
+        pcAdd(m_pcCore->m_vecRacks.front(), "T", 300);
+    vSize(800, 200);
+    std::vector<CXPRect> vecDirty;
+    for (int i = 0; i < 20; ++i)
+        sysmon().vOnMouse(6, {400, 100}, 0, vecDirty, -1);
+    const int32_t nBottom = sysmon().m_iScrollV + 200;
+    EXPECT_EQ(nBottom, sysmon().cGetContentSize().y) << "scrolled to the end";
+    // The last row's tiles end at 460; its rack strip runs from there to 480.
+    EXPECT_GE(nBottom, 480);
 }
 
 TEST_F(SysMonPanelTest, APaintDrawsMetersOnlyForItsOwnMeterRectangle)
