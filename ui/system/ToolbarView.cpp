@@ -103,9 +103,13 @@ void CToolbarView::vUpdateButtonStates()
     pcButton(BTN_LINKING)->vSetVisible(p.m_bShowLinkingManagerButton);
     pcButton(BTN_SNAPSHOT)->vSetVisible(p.m_bShowSnapshotManagerButton);
     const bool bSystemView = bSystemViewIsMain();
+    const bool bSystemViewWas = pcButton(BTN_GRID)->bIsVisible();
     for (int b : {BTN_GRID, BTN_ZOOM_TO_FIT, BTN_ALIGN})
         pcButton(b)->vSetVisible(bSystemView);
-    if (bLinkingWas != p.m_bShowLinkingManagerButton || bSnapshotWas != p.m_bShowSnapshotManagerButton)
+    // The global-mute button stands right of the grid buttons only while they show, so a change of
+    // the main view moves it as well; without the layout the grid buttons would cover it.
+    if (bLinkingWas != p.m_bShowLinkingManagerButton || bSnapshotWas != p.m_bShowSnapshotManagerButton ||
+        bSystemViewWas != bSystemView)
         vResize(m_cBounds);
 }
 

@@ -81,6 +81,31 @@ TEST_F(ToolbarViewTest, APreferenceChangeRelaysTheToolbarWhenTheCoreRefreshesIt)
     EXPECT_EQ(nLeft(T::BTN_ONLINE), 674);
 }
 
+TEST_F(ToolbarViewTest, SwitchingTheMainViewMovesTheMuteButtonClearOfTheGridButtons)
+{
+    using T = CToolbarView;
+    // A strip narrow enough that the mute button sits at its left limit in either view.
+    toolbar().vResize({0, 0, 720, 50});
+    const int32_t nBesideOnline = nLeft(T::BTN_GLOBAL_MUTE);
+    auto show = [this](int32_t lRequest)
+    {
+        std::vector<CXPRect> vecRects;
+        CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, lRequest, 0, 0});
+        v.ulValueType = PVT_ONOFF;
+        v.ulValue = 1;
+        m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
+    };
+    show(CORE_METHOD_SHOW_SYSTEM_VIEW);
+    ASSERT_TRUE(m_pcCore->bIsMainPanel(SIDE_PANEL_SYSTEM_VIEW));
+    ASSERT_TRUE(bShown(T::BTN_ALIGN));
+    const CXPRect rAlign = toolbar().pcButton(T::BTN_ALIGN)->cGetControlRect();
+    EXPECT_EQ(nLeft(T::BTN_GLOBAL_MUTE), rAlign.right + 20) << "mute right of the grid buttons";
+
+    show(CORE_METHOD_SHOW_SYSMON_PANEL);
+    ASSERT_FALSE(bShown(T::BTN_ALIGN));
+    EXPECT_EQ(nLeft(T::BTN_GLOBAL_MUTE), nBesideOnline) << "mute back beside the online button";
+}
+
 TEST_F(ToolbarViewTest, TheBackgroundIsADragAreaAndHiddenButtonsAreToo)
 {
     using T = CToolbarView;
