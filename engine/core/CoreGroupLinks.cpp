@@ -294,6 +294,38 @@ bool bDeleteGroupRequest(CCore& core, const CParamValue& cValue, bool bSend, boo
     return true;
 }
 
+void vShareGroupStepWithPeers(CCore& core, bool bSystem, int32_t lId, const CGUID* pGUID, bool bPresent)
+{
+    if (!pGUID || !core.m_bOnline || core.m_vecPeers.empty())
+        return;
+    const CXPString strGUID(strGuidToString(*pGUID));
+    if (!bPresent)
+    {
+        CParamValue cDelete(
+            ParamRef{PARAMREF_CORE, 0, 0,
+                     bSystem ? CORE_METHOD_DELETE_SYSTEM_GROUP : CORE_METHOD_DELETE_LINK_GROUP, 0, 0});
+        cDelete.ulValueType = PVT_TEXT;
+        cDelete.strValue = strGUID;
+        core.vSendToPeers(cDelete, false);
+        return;
+    }
+    const int32_t lKind = bSystem ? PARAMREF_SYSTEM_GROUP : PARAMREF_LINK_GROUP;
+    const uint64_t ullPosition = static_cast<uint64_t>(
+        core.cGetParameter(ParamRef{lKind, lId, 100, bSystem ? 109 : 102, 0, 0}).llValue);
+    CParamValue cCreate(ParamRef{PARAMREF_CORE, 0, 0,
+                                 bSystem ? CORE_METHOD_UPDATE_SYSTEM_GROUP : CORE_METHOD_UPDATE_LINK_GROUP,
+                                 static_cast<int32_t>(static_cast<uint32_t>(ullPosition)),
+                                 static_cast<int32_t>(static_cast<uint32_t>(ullPosition >> 32))});
+    cCreate.ulValueType = PVT_TEXT;
+    cCreate.strValue = strGUID;
+    core.vSendToPeers(cCreate, false);
+    const ParamRef cNameRef{lKind, lId, 100, 101, 0, 0};
+    CParamValue cName = core.cGetParameter(cNameRef);
+    cName.m_cParamRef = cNameRef;
+    if (cName.ulValueType == PVT_TEXT && !cName.strValue.bIsEmpty())
+        core.vSendToPeers(cName, false);
+}
+
 // ---- Link group messages and lookups -------------------------------------------------------------------
 
 void vSendToLinkGroupMembers(CCore& core, const CGUID& cLinkGUID, const CCommsMessage& cTemplate,

@@ -7,6 +7,7 @@
 
 #include "core/Core.h"
 
+#include "core/CoreGroupLinks.h"
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
 #include "core/DeviceTypeTable.h"
@@ -288,6 +289,8 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
         {
             vShowSystemView();
             vAddSystemGroup(f.pSystemGroup, false);
+            vShareGroupStepWithPeers(*this, true, objects.lGetSystemGroupId(f.pSystemGroup),
+                                     objects.pcGetSystemGroupGUID(f.pSystemGroup), true);
             pInverse = objects.pcCreateSystemGroupUndoRecord(*this, STEP_SYSTEM_GROUP_ADDED, f.pSystemGroup);
         }
         break;
@@ -298,6 +301,7 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
         {
             vShowSystemView();
             vDeleteSystemGroup(objects.lGetSystemGroupId(f.pSystemGroup), false);
+            vShareGroupStepWithPeers(*this, true, 0, objects.pcGetSystemGroupGUID(f.pSystemGroup), false);
             pInverse =
                 objects.pcCreateSystemGroupUndoRecord(*this, STEP_SYSTEM_GROUP_DELETED, f.pSystemGroup);
         }
@@ -309,6 +313,8 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
         {
             vShowSystemView();
             vAddLinkGroup(f.pLinkGroup, false);
+            vShareGroupStepWithPeers(*this, false, objects.lGetLinkGroupId(f.pLinkGroup),
+                                     objects.pcGetLinkGroupGUID(f.pLinkGroup), true);
             pInverse = objects.pcCreateLinkGroupUndoRecord(*this, STEP_LINK_GROUP_ADDED, f.pLinkGroup);
         }
         break;
@@ -319,6 +325,7 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
         {
             vShowSystemView();
             vDeleteLinkGroup(objects.lGetLinkGroupId(f.pLinkGroup), false);
+            vShareGroupStepWithPeers(*this, false, 0, objects.pcGetLinkGroupGUID(f.pLinkGroup), false);
             pInverse = objects.pcCreateLinkGroupUndoRecord(*this, STEP_LINK_GROUP_DELETED, f.pLinkGroup);
         }
         break;

@@ -491,3 +491,73 @@ TEST_F(PeerLinkTest, TheTileShowsTheNameAndALightThatTurnsGreenWhenConnected)
 }
 
 } // namespace
+
+TEST_F(PeerLinkTest, UndoAndRedoOfAWholeGroupReachThePeerByTheGroupsGUID)
+{
+    m_pCore->m_bOnline = true;
+    const Bytes vecGuidText = []
+    {
+        const std::string s = "60616263-6465-6667-6869-6a6b6c6d6e6f";
+        return Bytes(s.begin(), s.end());
+    }();
+    auto drain = [this]
+    {
+        std::vector<Bytes> v = vecQueued(-5, 0);
+        std::lock_guard<std::mutex> lock(m_pPeer->m_pcLink->m_cQueueMutex);
+        for (CCommsMessage* p : m_pPeer->m_pcLink->m_vecQueue)
+            delete p;
+        m_pPeer->m_pcLink->m_vecQueue.clear();
+        return v;
+    };
+    // The core request of a peer message: after the sender's GUID, counter and 12 zero bytes.
+    auto core = [](const Bytes& b) { return Bytes(b.begin() + 32, b.end()); };
+    auto text = [&](int32_t lMethod, int32_t x, int32_t y)
+    {
+        return cat({le({PARAMREF_CORE, 0, 0, lMethod, x, y, 6, static_cast<int64_t>(vecGuidText.size())}),
+                    vecGuidText});
+    };
+    const int32_t lSystem = m_pSystemGroup->ulGetGroupId();
+    m_pCore->vDeleteSystemGroup(lSystem, true);
+    drain();
+
+    // Undo brings the group back here: the peer is asked to make it again, then told its name.
+    m_pCore->vUndo(1);
+    std::vector<Bytes> v = drain();
+    ASSERT_EQ(v.size(), 2u);
+    const CParamValue cPosition =
+        m_pCore->cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, lSystem, 100, 109, 0, 0});
+    const auto x = static_cast<int32_t>(static_cast<uint32_t>(cPosition.llValue));
+    const auto y =
+        static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(cPosition.llValue) >> 32));
+    EXPECT_EQ(core(v[0]), text(CORE_METHOD_UPDATE_SYSTEM_GROUP, x, y));
+    const std::string strName =
+        m_pCore->cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, lSystem, 100, 101, 0, 0})
+            .strValue.sGetString();
+    ASSERT_FALSE(strName.empty());
+    EXPECT_EQ(Bytes(v[1].begin() + 36, v[1].begin() + 52), run(0x60, 16)) << "the group's GUID";
+    EXPECT_EQ(
+        Bytes(v[1].begin() + 52, v[1].end()),
+        cat({le({PARAMREF_SYSTEM_GROUP, lSystem, 100, 101, 0, 0, 6, static_cast<int64_t>(strName.size())}),
+             Bytes(strName.begin(), strName.end())}));
+
+    // Redo takes it away again, on the peer as well.
+    m_pCore->vRedo(1);
+    v = drain();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(core(v[0]), text(CORE_METHOD_DELETE_SYSTEM_GROUP, 0, 0));
+
+    // A link group the same way, and nothing while offline.
+    const int32_t lLink = m_pLinkGroup->ulGetLinkId();
+    m_pCore->vDeleteLinkGroup(lLink, true);
+    drain();
+    m_pCore->m_bOnline = false;
+    m_pCore->vUndo(1);
+    EXPECT_TRUE(drain().empty()) << "offline";
+    m_pCore->m_bOnline = true;
+    m_pCore->vRedo(1);
+    v = drain();
+    ASSERT_EQ(v.size(), 1u);
+    const std::string s = "40414243-4445-4647-4849-4a4b4c4d4e4f";
+    EXPECT_EQ(core(v[0]), cat({le({PARAMREF_CORE, 0, 0, CORE_METHOD_DELETE_LINK_GROUP, 0, 0, 6, 36}),
+                               Bytes(s.begin(), s.end())}));
+}
