@@ -134,9 +134,17 @@ void CTarn::vHandleDeviceMessage(int32_t ulMethod, uint32_t ulLength, const uint
         m_pCore->ulExecuteCommand(cMute, nullptr, nullptr, CExecuteFlags{.bSend = true});
     }
 
-    // Counters ahead of ours: the peer changed devices while we did not hear it; read them again.
+    // No count with this peer yet (this copy started without the system file that keeps it): take
+    // up the count where the peer has it. Counting from 0 again, every change we send would look
+    // older than the last one the peer had from us, and the peer would drop it. The devices were
+    // read when this copy went online, so nothing is read again.
     if (m_ulRxCounter == 0 && m_ulTxCounter == 0)
+    {
+        m_ulRxCounter = ulTheirTx;
+        m_ulTxCounter = ulTheirRx;
         return;
+    }
+    // Counters ahead of ours: the peer changed devices while we did not hear it; read them again.
     if (ulTheirTx > m_ulRxCounter || ulTheirRx > m_ulTxCounter)
     {
         if (m_ulRxCounter < ulTheirTx)

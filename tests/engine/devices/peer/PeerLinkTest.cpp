@@ -386,7 +386,7 @@ TEST_F(PeerLinkTest, ThePeerRecordSetsTheGUIDAndCountersAheadRaiseOurs)
         int64_t theirRx, theirTx;  // the record's
         uint32_t rxAfter, txAfter; // ours after
     } cases[] = {
-        {"both zero: nothing compared", 0, 0, 5, 6, 0, 0},
+        {"both zero: a copy started afresh takes up the peer's count", 0, 0, 5, 6, 6, 5},
         {"peer sent more than we heard", 2, 3, 3, 8, 8, 3},
         {"peer heard more than we sent", 2, 3, 9, 1, 2, 9},
         {"in step", 4, 4, 4, 4, 4, 4},
