@@ -495,6 +495,12 @@ void CCore::vBatchFirmwareDeviceLost(int32_t lDeviceId)
         m_pcSidePanelFactory->vOnDeviceFailed(m_pBatchFirmwarePanel, lDeviceId);
 }
 
+void CCore::vBatchFirmwareDeviceRefused(int32_t lDeviceId, int32_t lCode)
+{
+    if (m_pcSidePanelFactory && m_pBatchFirmwarePanel)
+        m_pcSidePanelFactory->vOnDeviceRefusedFirmware(m_pBatchFirmwarePanel, lDeviceId, lCode);
+}
+
 // ---- Preferences
 // -------------------------------------------------------------------------------------------
 

@@ -127,6 +127,8 @@ public:
     // ---- Batch firmware panel, as the device link needs it ---------------------------------------------
     bool bIsBatchFirmwareUpdating() const;
     void vBatchFirmwareDeviceLost(int32_t lDeviceId);
+    // A device of the batch run refused its image with error code lCode.
+    void vBatchFirmwareDeviceRefused(int32_t lDeviceId, int32_t lCode);
 
     // ---- Firmware-update helpers and network receiving (CoreFirmware.cpp) ---------------------------
     // The newest image per family slot in the program's "Firmware" folder (entries by name; the

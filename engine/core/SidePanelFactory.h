@@ -94,6 +94,12 @@ public:
     // CBatchFirmwarePanel::vOnDeviceFailed. Called on the comms thread when a device's link is lost:
     // the implementation must hand it to the main thread, never touch a window here.
     virtual void vOnDeviceFailed(CBatchFirmwarePanel* pPanel, int32_t lDeviceId) = 0;
+    // The same for a device that refused the image with lCode: its row says so, not that its link
+    // was lost. Without an implementation of its own, as a lost link.
+    virtual void vOnDeviceRefusedFirmware(CBatchFirmwarePanel* pPanel, int32_t lDeviceId, int32_t /*lCode*/)
+    {
+        vOnDeviceFailed(pPanel, lDeviceId);
+    }
 
     // ---- Devices coming and going (main thread). Without an interface the defaults do nothing.
     // CSidebarView::vSelectLastDevice and CSidebarView::vClampSelection.

@@ -331,14 +331,14 @@ void CBatchFirmwarePanel::vOnDeviceFinished(int32_t lDeviceId)
     PostUIMessage(m_pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
 }
 
-void CBatchFirmwarePanel::vOnDeviceFailed(int32_t lDeviceId)
+void CBatchFirmwarePanel::vOnDeviceFailed(int32_t lDeviceId, const std::string& strReason)
 {
-    auto fnFailed = [this, lDeviceId]
+    auto fnFailed = [this, lDeviceId, strReason]
     {
         const int32_t n = nGetRow(lDeviceId);
         if (n < 0 || !m_vecTicked[static_cast<size_t>(n)] || m_vecDone[static_cast<size_t>(n)])
             return;
-        vUntick(static_cast<size_t>(n), "Failed: Lost Connection During Update");
+        vUntick(static_cast<size_t>(n), strReason.c_str());
         vOnDeviceFinished(0);
     };
     // The rows are the main thread's: the comms thread hands the work over, and it is dropped

@@ -50,7 +50,9 @@ public:
     // A device reported 100 % (0: only the completion check).
     void vOnDeviceFinished(int32_t lDeviceId);
     // A device's link broke; any thread (the row work runs on the main thread).
-    void vOnDeviceFailed(int32_t lDeviceId);
+    // strReason: the row's message ("Failed: Lost Connection During Update" for a lost link).
+    void vOnDeviceFailed(int32_t lDeviceId,
+                         const std::string& strReason = "Failed: Lost Connection During Update");
     bool bIsUpdateRunning() const { return m_bRunning.load() != 0; }
 
     // "v%d.%d.%d.%d available" of the newest version in the device's header kind.

@@ -13,6 +13,8 @@
 #include "ui/system/SystemView.h"
 #include "ui/system/ToolbarView.h"
 
+#include <string>
+
 CSidePanelSet CSystemSidePanels::cCreateSidePanels(CCore& core)
 {
     CSidePanelSet set;
@@ -120,6 +122,13 @@ void CSystemSidePanels::vOnDeviceFailed(CBatchFirmwarePanel* pPanel, int32_t lDe
 {
     if (pPanel)
         pPanel->vOnDeviceFailed(lDeviceId);
+}
+
+void CSystemSidePanels::vOnDeviceRefusedFirmware(CBatchFirmwarePanel* pPanel, int32_t lDeviceId,
+                                                 int32_t lCode)
+{
+    if (pPanel)
+        pPanel->vOnDeviceFailed(lDeviceId, "Failed: Device Reported Error Code " + std::to_string(lCode));
 }
 
 void CSystemSidePanels::vStartUpdate(CBatchFirmwarePanel* pPanel)

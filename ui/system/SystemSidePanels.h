@@ -31,6 +31,7 @@ public:
     void vRefreshHover(CToolbarView* pView) override;
     bool bIsUpdateRunning(CBatchFirmwarePanel* pPanel) override;
     void vOnDeviceFailed(CBatchFirmwarePanel* pPanel, int32_t lDeviceId) override;
+    void vOnDeviceRefusedFirmware(CBatchFirmwarePanel* pPanel, int32_t lDeviceId, int32_t lCode) override;
     void vStartUpdate(CBatchFirmwarePanel* pPanel) override;
     void vSetDeviceSelected(CBatchFirmwarePanel* pPanel, const CParamValue& cValue) override;
     bool bIsDeviceSelected(CBatchFirmwarePanel* pPanel, int32_t lDeviceId) override;

@@ -184,7 +184,7 @@ void CFirmwareBlockTransfer::vAbort(int32_t lCode)
     m_cDevice.m_bFirmwareLoading = false;
     CCore* pcCore = pcGetCore();
     if (pcCore && pcCore->bIsBatchFirmwareUpdating())
-        pcCore->vBatchFirmwareDeviceLost(m_cDevice.m_ulDeviceId);
+        pcCore->vBatchFirmwareDeviceRefused(m_cDevice.m_ulDeviceId, lCode);
     else if (m_cHooks.fnFailed)
         m_cHooks.fnFailed(lCode);
     vNetworkReceivingDone();

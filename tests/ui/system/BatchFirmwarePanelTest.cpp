@@ -199,6 +199,26 @@ TEST_F(BatchFirmwarePanelTest, StartChecksEachTickedDevicesImageAndStartsOnlyThe
     }
 }
 
+// A unit that refuses its image says so in its row, with the unit's code: the row said the
+// connection was lost, and the unit had answered.
+TEST_F(BatchFirmwarePanelTest, ARowSaysTheUnitRefusedItsImageWithTheUnitsCode)
+{
+    CFirmwareTestDevice* a = pcAdd(1, "Left");
+    CFirmwareTestDevice* b = pcAdd(2, "Right");
+    a->m_strPath = b->m_strPath =
+        strImage("K37.bin", CBatchFirmwarePanel::SIGNATURE_BIT_REVERSED, 10100000, true);
+    m_pcBatch->vRebuildDeviceList();
+    ASSERT_EQ(m_pcBatch->m_vecDevices.size(), 2u);
+    m_cPlatform.vQueueAlertAnswers({0});
+    m_pcBatch->vStartUpdate();
+    ASSERT_TRUE(m_pcBatch->bIsUpdateRunning());
+    m_pcCore->vBatchFirmwareDeviceRefused(2, 5);
+    m_pcCore->vBatchFirmwareDeviceLost(1);
+    EXPECT_FALSE(m_pcBatch->bIsUpdateRunning());
+    EXPECT_EQ(m_pcBatch->m_mapRowMessages[1], "Failed: Device Reported Error Code 5");
+    EXPECT_EQ(m_pcBatch->m_mapRowMessages[0], "Failed: Lost Connection During Update");
+}
+
 TEST_F(BatchFirmwarePanelTest, RunEndsWhenEveryStartedRowIsDoneOrLost)
 {
     CFirmwareTestDevice* a = pcAdd(1, "Left");

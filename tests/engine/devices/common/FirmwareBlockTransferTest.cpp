@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -285,4 +286,36 @@ TEST_F(FirmwareBlockTransfer, TheBatchHearsEachBlockAndReachesOneHundredWithTheL
     }
     // 512 of 1000 bytes, all of them, then the reboot.
     EXPECT_EQ(vecPercents, (std::vector<uint64_t>{51, 100, 100}));
+}
+
+// In a batch run the panel hears that the unit refused the image, with its code: its row named a lost
+// connection, which the unit, still answering, was not.
+TEST_F(FirmwareBlockTransfer, ABatchRunHearsTheUnitsRefusalWithItsCode)
+{
+    class CRefusalPanels : public CQuietSidePanelFactory
+    {
+    public:
+        void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t lId) override { m_vecLost.push_back(lId); }
+        void vOnDeviceRefusedFirmware(CBatchFirmwarePanel*, int32_t lId, int32_t lCode) override
+        {
+            m_vecRefused.push_back({lId, lCode});
+        }
+        std::vector<int32_t> m_vecLost;
+        std::vector<std::pair<int32_t, int32_t>> m_vecRefused;
+    } cPanels;
+    int nBatchPanel = 0; // stands for the panel, never read
+    cPanels.m_cSet.pBatchFirmwarePanel = reinterpret_cast<CBatchFirmwarePanel*>(&nBatchPanel);
+    cPanels.m_bBatchRunning = true;
+    CCore cCore;
+    CRecordingDevice cDevice(&cCore);
+    CFirmwareBlockTransfer cTransfer(cDevice, CFirmwareBlockTransfer::Settings{},
+                                     CFirmwareBlockTransfer::DialogHooks{});
+    ASSERT_TRUE(cTransfer.bStart(strImage(1000)));
+    const uint8_t chZero[4] = {};
+    const uint8_t chCode[4] = {5, 0, 0, 0};
+    cTransfer.vHandleReply(100, 4, chZero, false);
+    cTransfer.vHandleReply(101, 4, chCode, false);
+    EXPECT_FALSE(cDevice.m_bFirmwareLoading);
+    EXPECT_TRUE(cPanels.m_vecLost.empty());
+    EXPECT_EQ(cPanels.m_vecRefused, (std::vector<std::pair<int32_t, int32_t>>{{cDevice.m_ulDeviceId, 5}}));
 }
