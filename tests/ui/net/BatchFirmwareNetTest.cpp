@@ -141,8 +141,9 @@ TEST(BatchFirmwareNet, ThreeUnitsUpdateAtOnceAndTheRefusalIsShownOnItsRow)
                     EXPECT_FALSE(pPanel->m_vecDone[i]);
                     EXPECT_FALSE(pPanel->m_vecTicked[i]);
                     ASSERT_EQ(pPanel->m_mapRowMessages.count(static_cast<int32_t>(i)), 1u);
+                    // The unit answered the block with its error code: its row names that code.
                     EXPECT_EQ(pPanel->m_mapRowMessages[static_cast<int32_t>(i)],
-                              "Failed: Lost Connection During Update");
+                              "Failed: Device Reported Error Code 5");
                     EXPECT_EQ(ulLoads, 0u);
                 }
                 else
