@@ -262,26 +262,54 @@ TEST_F(FirmwareBlockTransfer, StrayShortAndUnreadableAreRefusedWithoutSending)
     EXPECT_FALSE(m_pcTransfer->bIsTransferMethod(108));
 }
 
+namespace
+{
+
+// One recording device in a batch run: side panels that say a run is on and keep what the panel
+// hears of a failed device, a core (made after them) and the device's transfer.
+class CBatchRun
+{
+public:
+    class CRunPanels : public CQuietSidePanelFactory
+    {
+    public:
+        CRunPanels()
+        {
+            m_cSet.pBatchFirmwarePanel = reinterpret_cast<CBatchFirmwarePanel*>(&m_nPanel);
+            m_bBatchRunning = true;
+        }
+        void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t lId) override { m_vecLost.push_back(lId); }
+        void vOnDeviceRefusedFirmware(CBatchFirmwarePanel*, int32_t lId, int32_t lCode) override
+        {
+            m_vecRefused.push_back({lId, lCode});
+        }
+        int m_nPanel = 0; // stands for the panel, never read
+        std::vector<int32_t> m_vecLost;
+        std::vector<std::pair<int32_t, int32_t>> m_vecRefused;
+    };
+
+    CRunPanels m_cPanels;
+    CCore m_cCore;
+    CRecordingDevice m_cDevice{&m_cCore};
+    CFirmwareBlockTransfer m_cTransfer{m_cDevice, CFirmwareBlockTransfer::Settings{},
+                                       CFirmwareBlockTransfer::DialogHooks{}};
+};
+
+} // namespace
+
 TEST_F(FirmwareBlockTransfer, TheBatchHearsEachBlockAndReachesOneHundredWithTheLastOne)
 {
-    CQuietSidePanelFactory cPanels;
-    int nBatchPanel = 0; // stands for the panel, never read
-    cPanels.m_cSet.pBatchFirmwarePanel = reinterpret_cast<CBatchFirmwarePanel*>(&nBatchPanel);
-    cPanels.m_bBatchRunning = true;
-    CCore cCore;
-    CRecordingDevice cDevice(&cCore);
-    CFirmwareBlockTransfer cTransfer(cDevice, CFirmwareBlockTransfer::Settings{},
-                                     CFirmwareBlockTransfer::DialogHooks{});
-    ASSERT_TRUE(cCore.bIsBatchFirmwareUpdating());
+    CBatchRun r;
+    ASSERT_TRUE(r.m_cCore.bIsBatchFirmwareUpdating());
     m_cPlatform.vClearMessages();
-    ASSERT_TRUE(cTransfer.bStart(strImage(1000)));
+    ASSERT_TRUE(r.m_cTransfer.bStart(strImage(1000)));
     const uint8_t chZero[4] = {};
     for (int32_t lMethod : {100, 101, 101, 102})
-        cTransfer.vHandleReply(lMethod, 4, chZero, false);
+        r.m_cTransfer.vHandleReply(lMethod, 4, chZero, false);
     std::vector<uint64_t> vecPercents;
     for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_BATCH_FIRMWARE_PROGRESS))
     {
-        EXPECT_EQ(m.ullData2, uint64_t(cDevice.m_ulDeviceId));
+        EXPECT_EQ(m.ullData2, uint64_t(r.m_cDevice.m_ulDeviceId));
         vecPercents.push_back(m.ullData1);
     }
     // 512 of 1000 bytes, all of them, then the reboot.
@@ -292,30 +320,14 @@ TEST_F(FirmwareBlockTransfer, TheBatchHearsEachBlockAndReachesOneHundredWithTheL
 // connection, which the unit, still answering, was not.
 TEST_F(FirmwareBlockTransfer, ABatchRunHearsTheUnitsRefusalWithItsCode)
 {
-    class CRefusalPanels : public CQuietSidePanelFactory
-    {
-    public:
-        void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t lId) override { m_vecLost.push_back(lId); }
-        void vOnDeviceRefusedFirmware(CBatchFirmwarePanel*, int32_t lId, int32_t lCode) override
-        {
-            m_vecRefused.push_back({lId, lCode});
-        }
-        std::vector<int32_t> m_vecLost;
-        std::vector<std::pair<int32_t, int32_t>> m_vecRefused;
-    } cPanels;
-    int nBatchPanel = 0; // stands for the panel, never read
-    cPanels.m_cSet.pBatchFirmwarePanel = reinterpret_cast<CBatchFirmwarePanel*>(&nBatchPanel);
-    cPanels.m_bBatchRunning = true;
-    CCore cCore;
-    CRecordingDevice cDevice(&cCore);
-    CFirmwareBlockTransfer cTransfer(cDevice, CFirmwareBlockTransfer::Settings{},
-                                     CFirmwareBlockTransfer::DialogHooks{});
-    ASSERT_TRUE(cTransfer.bStart(strImage(1000)));
+    CBatchRun r;
+    ASSERT_TRUE(r.m_cTransfer.bStart(strImage(1000)));
     const uint8_t chZero[4] = {};
     const uint8_t chCode[4] = {5, 0, 0, 0};
-    cTransfer.vHandleReply(100, 4, chZero, false);
-    cTransfer.vHandleReply(101, 4, chCode, false);
-    EXPECT_FALSE(cDevice.m_bFirmwareLoading);
-    EXPECT_TRUE(cPanels.m_vecLost.empty());
-    EXPECT_EQ(cPanels.m_vecRefused, (std::vector<std::pair<int32_t, int32_t>>{{cDevice.m_ulDeviceId, 5}}));
+    r.m_cTransfer.vHandleReply(100, 4, chZero, false);
+    r.m_cTransfer.vHandleReply(101, 4, chCode, false);
+    EXPECT_FALSE(r.m_cDevice.m_bFirmwareLoading);
+    EXPECT_TRUE(r.m_cPanels.m_vecLost.empty());
+    EXPECT_EQ(r.m_cPanels.m_vecRefused,
+              (std::vector<std::pair<int32_t, int32_t>>{{r.m_cDevice.m_ulDeviceId, 5}}));
 }
