@@ -5,6 +5,7 @@
 #include "core/DevicePanel.h"
 #include "core/ExecuteFlags.h"
 #include "core/SidePanelFactory.h"
+#include "devices/common/DeviceInfoReply.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/MatchedRequestKeep.h"
 #include "devices/common/MeterStatusBatch.h"
@@ -360,12 +361,8 @@ void CRZ6DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
         vRefuse(RZ6_METHOD_DEVICE_INFO, "too short", ulLength);
         return;
     }
-    if (lGet32(p) != m_cDevice.m_ulModelId)
-    {
-        std::printf("Reached Mismatch RZ6 Device\n");
-        m_cDevice.vDisconnect();
+    if (CDeviceInfoReply::bRefuseOtherModel(m_cDevice, "RZ6", p, ulLength))
         return;
-    }
     const uint32_t ulOldRate = m_cDevice.m_cInfo.ulSampleRate;
     RZ6DeviceInfo sInfo;
     sInfo.vFromBytes(p + 8);

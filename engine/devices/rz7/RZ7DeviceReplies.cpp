@@ -290,12 +290,8 @@ void CRZ7DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
         vRefuse(RZ7_METHOD_DEVICE_INFO, "too short", ulLength);
         return;
     }
-    if (lGet32(p) != m_cDevice.m_ulModelId)
-    {
-        std::printf("Reached Mismatch RZ7 Device.\n");
-        m_cDevice.vDisconnect();
+    if (CDeviceInfoReply::bRefuseOtherModel(m_cDevice, "RZ7", p, ulLength))
         return;
-    }
     RZ7DeviceInfo sInfo;
     sInfo.vFromBytes(p + 8);
     // An active preset the unit cannot hold (above 100) is none.

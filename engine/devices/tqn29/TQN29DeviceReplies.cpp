@@ -239,12 +239,8 @@ void CTQN29DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
         vRefuse(TQN29_METHOD_DEVICE_INFO, "too short", ulLength);
         return;
     }
-    if (lGet32(p) != m_cDevice.m_ulModelId)
-    {
-        std::printf("Reached Mismatch TQN29\n");
-        m_cDevice.vDisconnect();
+    if (CDeviceInfoReply::bRefuseOtherModel(m_cDevice, "TQN29", p, ulLength))
         return;
-    }
     TQN29DeviceInfo sInfo;
     sInfo.vFromBytes(p + 8);
     // An active preset the unit cannot hold (above 30) is none.
