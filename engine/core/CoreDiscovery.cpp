@@ -708,16 +708,21 @@ void CCoreComms::vReceiveWithRecvMsg(uint32_t ulSlot, uint64_t ullGen, const boo
                 std::printf("Shouldn't Get Here\n");
             }
         }
+        char achFrom[INET_ADDRSTRLEN] = {};
+        if (from.sin_family != AF_INET || !inet_ntop(AF_INET, &from.sin_addr, achFrom, sizeof achFrom))
+            continue;
+        // The interface's addresses are looked up (a netlink exchange with the kernel) only for a request
+        // that passes every other test: this program's own broadcast, which comes back here each time it
+        // goes out, and anything that is no request need not.
+        if (!m_cCore.bIsDiscoveryRequestToAnswer(s.aucBuffer.data(), static_cast<size_t>(n), achFrom,
+                                                 nullptr))
+            continue;
         char achName[IF_NAMESIZE] = {};
         std::vector<std::string> vecInterfaceAddresses;
         if (nInterface > 0 && if_indextoname(static_cast<unsigned>(nInterface), achName))
             vGetInterfaceIPAddresses(achName, vecInterfaceAddresses);
         if (vecInterfaceAddresses.empty())
             vecInterfaceAddresses.push_back("unknown");
-
-        char achFrom[INET_ADDRSTRLEN] = {};
-        if (from.sin_family != AF_INET || !inet_ntop(AF_INET, &from.sin_addr, achFrom, sizeof achFrom))
-            continue;
         if (m_cCore.bIsDiscoveryRequestToAnswer(s.aucBuffer.data(), static_cast<size_t>(n), achFrom,
                                                 &vecInterfaceAddresses))
             vAnswerDiscoveryRequest(s, achFrom);

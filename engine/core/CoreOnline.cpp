@@ -3,6 +3,7 @@
 #include "core/Core.h"
 
 #include "core/Device.h"
+#include "foundation/ModelBlocks.h"
 #include "foundation/PlatformServices.h"
 
 #include <cstdio>
@@ -52,6 +53,11 @@ void CCore::vSetOnline(bool bOnline)
         {
             return;
         }
+
+        // The units found build models and preset images in the model's memory pieces: the next piece
+        // is filled now on a thread of its own, while the units answer, rather than by the thread that
+        // first needs it (a comms thread taking a preset section holds the core's lock).
+        CModelBlocks::vPrepareProgramPieces();
 
         // 3. The sockets and discovery.
         if (m_fnCommsStarter)

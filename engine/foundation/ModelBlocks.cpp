@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <new>
+#include <system_error>
+#include <utility>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -18,17 +22,32 @@
 
 CModelBlocks::~CModelBlocks()
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_cMutex);
+        m_bStopping = true;
+    }
+    m_cPrepareWanted.notify_all();
+    if (m_cPreparer.joinable())
+        m_cPreparer.join();
+    if (m_pchReserve)
+        ::munmap(m_pchReserve, PIECE_SIZE);
     for (void* pv : m_vecPieces)
         ::munmap(pv, PIECE_SIZE);
 }
 
-bool CModelBlocks::bAddPiece()
+namespace
+{
+// What a piece filled ahead is filled by in one call (about 45 us).
+constexpr size_t POPULATE_STEP = 64 << 10;
+} // namespace
+
+char* CModelBlocks::pchMapPiece(bool bYield)
 {
     // Twice the size, so that a piece aligned to its size can be cut out.
     const size_t nMapped = 2 * PIECE_SIZE;
     void* pv = ::mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pv == MAP_FAILED)
-        return false;
+        return nullptr;
     char* pchMapped = static_cast<char*>(pv);
     const uintptr_t ulAt = reinterpret_cast<uintptr_t>(pchMapped);
     char* pchPiece = pchMapped + ((PIECE_SIZE - ulAt % PIECE_SIZE) % PIECE_SIZE);
@@ -44,8 +63,33 @@ bool CModelBlocks::bAddPiece()
     // most memory in the page cache that took 2-13 ms on the thread that needed the piece (a comms
     // thread taking a preset section, with the core's lock held). Aligned, a piece is still found from
     // any of its blocks (bOwns).
-    ::madvise(pchPiece, PIECE_SIZE, MADV_POPULATE_WRITE);
+    // Filled ahead, on the thread that runs below all others, it goes in steps with a yield after each:
+    // within one call the kernel held the processor for the whole piece while a thread of the program
+    // woken there waited.
+    const size_t nStep = bYield ? POPULATE_STEP : PIECE_SIZE;
+    for (size_t nAt = 0; nAt < PIECE_SIZE; nAt += nStep)
+    {
+        ::madvise(pchPiece + nAt, nStep, MADV_POPULATE_WRITE);
+        if (bYield)
+            sched_yield();
+    }
 #endif
+    return pchPiece;
+}
+
+bool CModelBlocks::bAddPiece(std::unique_lock<std::mutex>& lock, size_t nSize)
+{
+    // The reserve being filled is ready sooner than a piece filled here from the start. (Another
+    // thread may have added a piece meanwhile.)
+    m_cPrepared.wait(lock, [this] { return !m_bPreparing; });
+    if (size_t(m_pchEnd - m_pchNext) >= nSize)
+        return true;
+    char* pchPiece = std::exchange(m_pchReserve, nullptr);
+    const bool bFromReserve = pchPiece != nullptr;
+    if (!pchPiece)
+        pchPiece = pchMapPiece(false);
+    if (!pchPiece)
+        return false;
     try
     {
         m_vecPieces.push_back(pchPiece);
@@ -57,7 +101,67 @@ bool CModelBlocks::bAddPiece()
     }
     m_pchNext = pchPiece;
     m_pchEnd = pchPiece + PIECE_SIZE;
+    if (bFromReserve && m_bAhead)
+    {
+        m_bWanted = true;
+        m_cPrepareWanted.notify_one();
+    }
     return true;
+}
+
+bool CModelBlocks::bPrepareAhead()
+{
+    std::unique_lock<std::mutex> lock(m_cMutex);
+    if (!m_cPreparer.joinable())
+    {
+        try
+        {
+            m_cPreparer = std::thread([this] { vRunPreparer(); });
+        }
+        catch (const std::system_error&)
+        {
+            return false;
+        }
+    }
+    m_bAhead = true;
+    if (!m_pchReserve && !m_bPreparing)
+    {
+        m_bWanted = true;
+        m_cPrepareWanted.notify_one();
+    }
+    return true;
+}
+
+bool CModelBlocks::bHasReserve() const
+{
+    const std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_pchReserve != nullptr;
+}
+
+void CModelBlocks::vRunPreparer()
+{
+    pthread_setname_np(pthread_self(), "vantor-blocks");
+    // Below every other thread of the program: a thread woken on the processor this one fills a piece on
+    // runs at once instead of after its share of time (the main thread taking units in waited 1.4 ms so).
+    const sched_param cIdle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &cIdle);
+    std::unique_lock<std::mutex> lock(m_cMutex);
+    for (;;)
+    {
+        m_cPrepareWanted.wait(lock, [this] { return m_bStopping || m_bWanted; });
+        if (m_bStopping)
+            return;
+        m_bWanted = false;
+        if (m_pchReserve)
+            continue;
+        m_bPreparing = true;
+        lock.unlock();
+        char* pchPiece = pchMapPiece(true);
+        lock.lock();
+        m_bPreparing = false;
+        m_pchReserve = pchPiece;
+        m_cPrepared.notify_all();
+    }
 }
 
 void* CModelBlocks::pvAllocate(size_t n)
@@ -65,7 +169,7 @@ void* CModelBlocks::pvAllocate(size_t n)
     if (n == 0 || n > MAX_BLOCK_SIZE)
         return nullptr;
     const size_t nSize = nRounded(n);
-    const std::lock_guard<std::mutex> lock(m_cMutex);
+    std::unique_lock<std::mutex> lock(m_cMutex);
     for (SFreeList& c : m_vecFree)
     {
         if (c.nSize == nSize && c.pvHead)
@@ -75,7 +179,7 @@ void* CModelBlocks::pvAllocate(size_t n)
             return pv;
         }
     }
-    if (size_t(m_pchEnd - m_pchNext) < nSize && !bAddPiece())
+    if (size_t(m_pchEnd - m_pchNext) < nSize && !bAddPiece(lock, nSize))
         return nullptr;
     void* pv = m_pchNext;
     m_pchNext += nSize;
@@ -149,6 +253,12 @@ void* CModelBlocks::pvNew(size_t n)
             return pv;
     }
     return ::operator new(n, std::align_val_t(BLOCK_ALIGNMENT));
+}
+
+void CModelBlocks::vPrepareProgramPieces()
+{
+    if (!VANTOR_MODEL_BLOCKS_FROM_HEAP)
+        cProgramModelBlocks().bPrepareAhead();
 }
 
 void CModelBlocks::vDelete(void* p, size_t n) noexcept

@@ -8,9 +8,17 @@
 // The program's records go through pvNew and vDelete (a class's operator new and delete). Under
 // AddressSanitizer or ThreadSanitizer those take the heap, so that the sanitizers still watch every
 // record; an instance of its own (the tests') always uses its pieces.
+//
+// Filling a piece takes the system 1.3-1.6 ms on a virtual machine, and the thread that needs one is
+// usually a comms thread taking a unit's first preset section with the core's lock held, which every
+// other link waits for. Once asked to prepare ahead (bPrepareAhead: the program does so when it goes
+// online), an instance keeps one filled piece in reserve, made on a thread of its own, and the next
+// piece needed is taken from there; a piece needed while the reserve is being filled waits for it.
 
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class CModelBlocks
@@ -22,7 +30,8 @@ public:
     static constexpr size_t BLOCK_ALIGNMENT = 64;
 
     CModelBlocks() = default;
-    // Gives its pieces back to the system; every block must have been freed.
+    // Gives its pieces back to the system; every block must have been freed. Stops the preparing
+    // thread first.
     ~CModelBlocks();
     CModelBlocks(const CModelBlocks&) = delete;
     CModelBlocks& operator=(const CModelBlocks&) = delete;
@@ -32,13 +41,22 @@ public:
     void* pvAllocate(size_t n);
     // A block from pvAllocate with the same n.
     void vFree(void* p, size_t n) noexcept;
+    // Pieces in use (the reserve is not counted until it is taken).
     size_t nPieces() const;
+    // From now on a filled piece is kept in reserve: one is prepared now if there is none, and another
+    // each time the reserve is taken. False when no thread could be started for it (pieces are then
+    // filled where they are needed, as before).
+    bool bPrepareAhead();
+    // True while a filled piece waits in reserve.
+    bool bHasReserve() const;
     // True for a block inside one of the pieces.
     bool bOwns(const void* p) const;
 
     // The program's records: from its own instance, or the heap (sanitizers, large records, no piece).
     static void* pvNew(size_t n);
     static void vDelete(void* p, size_t n) noexcept;
+    // The program's instance prepares ahead (nothing under the sanitizers, whose records take the heap).
+    static void vPrepareProgramPieces();
 
 private:
     struct SFreeList
@@ -47,9 +65,22 @@ private:
         void* pvHead;
     };
     static size_t nRounded(size_t n) { return (n + BLOCK_ALIGNMENT - 1) & ~(BLOCK_ALIGNMENT - 1); }
-    bool bAddPiece();
+    // A piece mapped, aligned to its size and filled; null when the system has no memory for it.
+    static char* pchMapPiece(bool bYield);
+    // Makes a piece with room for nSize bytes the newest (the lock is given back while the reserve is
+    // filled).
+    bool bAddPiece(std::unique_lock<std::mutex>& lock, size_t nSize);
+    void vRunPreparer();
 
     mutable std::mutex m_cMutex;
+    std::condition_variable m_cPrepareWanted; // the preparing thread waits for work or the end
+    std::condition_variable m_cPrepared;      // a piece needed while the reserve is filled waits
+    std::thread m_cPreparer;
+    bool m_bAhead = false;     // asked to prepare ahead
+    bool m_bWanted = false;    // a reserve is to be prepared
+    bool m_bPreparing = false; // the preparing thread fills a piece now
+    bool m_bStopping = false;
+    char* m_pchReserve = nullptr;
     std::vector<void*> m_vecPieces;
     std::vector<SFreeList> m_vecFree;
     char* m_pchNext = nullptr; // the unused rest of the newest piece

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -14,6 +16,19 @@ namespace
 uintptr_t ulAddress(const void* p)
 {
     return reinterpret_cast<uintptr_t>(p);
+}
+
+// Waits (up to ten seconds) for the reserve to be there or not.
+bool bReserveBecomes(const CModelBlocks& c, bool bThere)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (c.bHasReserve() != bThere)
+    {
+        if (std::chrono::steady_clock::now() > tEnd)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 } // namespace
 
@@ -86,4 +101,78 @@ TEST(ModelBlocks, SizesOutsideThePiecesGoToTheHeap)
         std::memset(p, 0x5A, nSize);
         CModelBlocks::vDelete(p, nSize);
     }
+}
+
+// Prepared ahead, a filled piece waits in reserve; the block that needs a new piece gets the reserve,
+// and another reserve is prepared. Without the asking, no reserve is made.
+TEST(ModelBlocks, APreparedReserveServesTheNextPieceAndIsMadeAgain)
+{
+    CModelBlocks c;
+    ASSERT_NE(c.pvAllocate(64), nullptr);
+    EXPECT_FALSE(c.bHasReserve());
+    ASSERT_TRUE(c.bPrepareAhead());
+    ASSERT_TRUE(bReserveBecomes(c, true));
+    EXPECT_EQ(c.nPieces(), 1u);
+    // Fills the first piece; the block after it lies in the reserve.
+    std::vector<void*> vecBlocks;
+    while (c.nPieces() == 1)
+    {
+        void* p = c.pvAllocate(CModelBlocks::MAX_BLOCK_SIZE);
+        ASSERT_NE(p, nullptr);
+        vecBlocks.push_back(p);
+    }
+    EXPECT_EQ(c.nPieces(), 2u);
+    EXPECT_TRUE(c.bOwns(vecBlocks.back()));
+    std::memset(vecBlocks.back(), 0x3C, CModelBlocks::MAX_BLOCK_SIZE);
+    EXPECT_TRUE(bReserveBecomes(c, true));
+    // Asking again with a reserve there makes no second one.
+    EXPECT_TRUE(c.bPrepareAhead());
+    while (c.nPieces() == 2)
+        ASSERT_NE(c.pvAllocate(CModelBlocks::MAX_BLOCK_SIZE), nullptr);
+    EXPECT_EQ(c.nPieces(), 3u);
+}
+
+// Threads taking and freeing blocks while the reserve is made and taken: every block apart from every
+// other live one and inside a piece. (The instance ends with its preparing thread waiting or filling.)
+TEST(ModelBlocks, ThreadsTakeBlocksWhileTheReserveIsPrepared)
+{
+    constexpr size_t THREADS = 4;
+    constexpr size_t BLOCKS = 40;
+    constexpr size_t SIZE = 130752;
+    CModelBlocks c;
+    ASSERT_TRUE(c.bPrepareAhead());
+    std::vector<std::vector<void*>> vecKept(THREADS);
+    std::vector<std::thread> vecThreads;
+    for (size_t t = 0; t < THREADS; ++t)
+        vecThreads.emplace_back(
+            [&c, &vecKept, t]
+            {
+                for (size_t i = 0; i < BLOCKS; ++i)
+                {
+                    void* p = c.pvAllocate(SIZE);
+                    if (!p)
+                        continue;
+                    std::memset(p, int(t), SIZE);
+                    if (i % 3 == 0)
+                        c.vFree(p, SIZE);
+                    else
+                        vecKept[t].push_back(p);
+                }
+            });
+    for (std::thread& t : vecThreads)
+        t.join();
+    std::vector<uintptr_t> vecAll;
+    for (size_t t = 0; t < THREADS; ++t)
+        for (void* p : vecKept[t])
+        {
+            EXPECT_TRUE(c.bOwns(p));
+            EXPECT_EQ(*static_cast<unsigned char*>(p), t);
+            vecAll.push_back(ulAddress(p));
+        }
+    EXPECT_EQ(vecAll.size(), THREADS * (BLOCKS - (BLOCKS + 2) / 3));
+    std::sort(vecAll.begin(), vecAll.end());
+    for (size_t i = 1; i < vecAll.size(); ++i)
+        EXPECT_GE(vecAll[i] - vecAll[i - 1], SIZE);
+    CModelBlocks cEndsAtOnce;
+    EXPECT_TRUE(cEndsAtOnce.bPrepareAhead());
 }
