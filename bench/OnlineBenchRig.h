@@ -736,6 +736,9 @@ struct SFamilyOnlineRun
 {
     uint32_t ulFamily = 0;
     DeviceCreator fnCreate;
+    // The family's own registration, as the application makes it at start (its traits: the building of
+    // its shared tables when the program goes online among them); the creator is fnCreate still.
+    std::function<void()> fnRegisterFamily;
     std::wstring strLogPath;
     std::chrono::seconds deadline{60};
     uint32_t ulUnitsPerEmulator = 16;
@@ -845,6 +848,8 @@ inline void vRunFamilyOnline(const SFamilyOnlineRun& cRun, uint32_t ulUnits, SRu
     if (!bMakeEmulators(vecEmulators))
         return;
 
+    if (cRun.fnRegisterFamily)
+        cRun.fnRegisterFamily();
     CScopedDeviceFamily family(cRun.ulFamily, cRun.fnCreate);
     Clock::time_point tAllRead;
     {

@@ -20,6 +20,7 @@
 
 #include "core/Core.h"
 #include "devices/j9/J9Device.h"
+#include "devices/j9/J9Family.h"
 
 // The namespace harness of the network tests.
 #include "../tests/support/NetNamespace.cpp"
@@ -40,6 +41,7 @@ SFamilyOnlineRun cJ9Run()
     SFamilyOnlineRun r =
         cOneModelRun<CJ9FamilyHandler, CJ9Device>(DEVICE_FAMILY_J9, &pcCreateJ9Device, L"j9", 223, 0x09);
     // Presets 1 and 5 stored.
+    r.fnRegisterFamily = &vRegisterJ9Family;
     r.fnPrepareUnit = [](CEmulatedDevice& d)
     {
         CJ9DeviceState* s = CJ9FamilyHandler::pcGetState(d);

@@ -23,6 +23,7 @@
 
 #include "core/Core.h"
 #include "devices/k37/K37Device.h"
+#include "devices/k37/K37Family.h"
 
 // The namespace harness of the network tests.
 #include "../tests/support/NetNamespace.cpp"
@@ -48,6 +49,7 @@ SFamilyOnlineRun cK37Run()
     SFamilyOnlineRun r;
     r.ulFamily = DEVICE_FAMILY_K37;
     r.fnCreate = &pcCreateK37Device;
+    r.fnRegisterFamily = &vRegisterK37Family;
     r.strLogPath = L"/tmp/vantor-bench-k37-log.txt";
     r.deadline = std::chrono::seconds(60);
     r.ulUnitsPerEmulator = UNITS_PER_EMULATOR;

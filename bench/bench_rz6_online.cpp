@@ -19,6 +19,7 @@
 #include "core/Core.h"
 #include "devices/rz6/RZ6Constants.h"
 #include "devices/rz6/RZ6Device.h"
+#include "devices/rz6/RZ6Family.h"
 
 // The namespace harness of the network tests.
 #include "../tests/support/NetNamespace.cpp"
@@ -39,6 +40,7 @@ SFamilyOnlineRun cRZ6Run()
     SFamilyOnlineRun r =
         cOneModelRun<CRZ6FamilyHandler, CRZ6Device>(RZ6_DEVICE_FAMILY, &pcCreateRZ6Device, L"rz6", 301, 0x66);
     // Presets 1 and 5 in use, preset 5 with FIR; the current settings with FIR on output 1.
+    r.fnRegisterFamily = &vRegisterRZ6Family;
     r.fnPrepareUnit = [](CEmulatedDevice& d)
     {
         CRZ6DeviceState* s = CRZ6FamilyHandler::pcGetState(d);

@@ -19,6 +19,7 @@
 #include "core/Core.h"
 #include "devices/rz7/RZ7Constants.h"
 #include "devices/rz7/RZ7Device.h"
+#include "devices/rz7/RZ7Family.h"
 
 // The namespace harness of the network tests.
 #include "../tests/support/NetNamespace.cpp"
@@ -39,6 +40,7 @@ SFamilyOnlineRun cRZ7Run()
     SFamilyOnlineRun r =
         cOneModelRun<CRZ7FamilyHandler, CRZ7Device>(RZ7_DEVICE_FAMILY, &pcCreateRZ7Device, L"rz7", 501, 0x77);
     // Presets 1 and 5 in use.
+    r.fnRegisterFamily = &vRegisterRZ7Family;
     r.fnPrepareUnit = [](CEmulatedDevice& d)
     {
         CRZ7DeviceState* s = CRZ7FamilyHandler::pcGetState(d);

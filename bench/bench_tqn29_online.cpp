@@ -19,6 +19,7 @@
 #include "core/Core.h"
 #include "devices/tqn29/TQN29Constants.h"
 #include "devices/tqn29/TQN29Device.h"
+#include "devices/tqn29/TQN29Family.h"
 
 // The namespace harness of the network tests.
 #include "../tests/support/NetNamespace.cpp"
@@ -41,6 +42,7 @@ SFamilyOnlineRun cTQN29Run()
     // Thirty presets of eleven frames each for every unit: more time than the families with two.
     r.deadline = std::chrono::seconds(240);
     // Every one of the thirty presets in use.
+    r.fnRegisterFamily = &vRegisterTQN29Family;
     r.fnPrepareUnit = [](CEmulatedDevice& d)
     {
         CTQN29DeviceState* s = CTQN29FamilyHandler::pcGetState(d);

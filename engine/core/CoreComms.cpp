@@ -344,7 +344,8 @@ void CCore::vStartCommsThread()
         }
         c.vClose(c.m_cListen);
 
-        // 1.
+        // 1. (The families' tables are built meanwhile, ahead of the first unit's model.)
+        c.vPrepareFamilies();
         m_bCommsRunning = true;
         c.vCreateTimer(true);
         c.vCreateTimer(false);

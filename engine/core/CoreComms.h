@@ -6,19 +6,24 @@
 
 #include "core/CommsThreads.h"
 #include "core/Core.h"
+#include "core/DeviceFamilyRegistry.h"
 
 #include <boost/asio.hpp>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 class CDevice;
 struct CCoreComms;
@@ -111,10 +116,37 @@ struct CCoreComms
                 });
     }
 
+    // Builds the registered families' shared tables (DeviceFamilyTraits::fnPrepare) on a thread of its
+    // own; the one of an earlier going online ended long since. Without a thread for it they are
+    // built where they are first needed, as they would be anyway.
+    void vPrepareFamilies()
+    {
+        if (m_cFamilyPreparer.joinable())
+            m_cFamilyPreparer.join();
+        std::vector<std::function<void()>> vecPreparations = CDeviceFamilyRegistry::vecGetPreparations();
+        if (vecPreparations.empty())
+            return;
+        try
+        {
+            m_cFamilyPreparer = std::thread(
+                [vecPreparations = std::move(vecPreparations)]
+                {
+                    pthread_setname_np(pthread_self(), "vantor-prepare");
+                    for (const std::function<void()>& fn : vecPreparations)
+                        fn();
+                });
+        }
+        catch (const std::system_error&)
+        {
+        }
+    }
+
     // Lets the threads' runs return and waits for them. Handlers still queued run here afterwards,
     // on the calling thread; every one of them finds its object gone or its socket closed.
     void vStop()
     {
+        if (m_cFamilyPreparer.joinable())
+            m_cFamilyPreparer.join();
         m_cWorkGuard.reset();
         m_vecLinkWorkGuards.clear();
         for (size_t i = 0; i <= m_vecLinkContexts.size(); ++i)
@@ -324,6 +356,7 @@ struct CCoreComms
     std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_vecLinkWorkGuards;
     std::atomic<size_t> m_nNextLinkContext{0};
     std::vector<std::thread> m_vecThreads;
+    std::thread m_cFamilyPreparer;
 
     std::unique_ptr<boost::asio::steady_timer> m_pcDiscoveryTimer;
     std::unique_ptr<boost::asio::steady_timer> m_pcSecondInterfaceTimer;

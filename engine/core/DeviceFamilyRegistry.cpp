@@ -91,6 +91,17 @@ DeviceFamilyTraits CDeviceFamilyRegistry::cGetTraits(uint32_t ulFamily)
     return r.m_acTraits[ulFamily];
 }
 
+std::vector<std::function<void()>> CDeviceFamilyRegistry::vecGetPreparations()
+{
+    CRegistry& r = cRegistry();
+    std::lock_guard<std::mutex> lock(r.m_cMutex);
+    std::vector<std::function<void()>> vec;
+    for (const DeviceFamilyTraits& t : r.m_acTraits)
+        if (t.fnPrepare)
+            vec.push_back(t.fnPrepare);
+    return vec;
+}
+
 bool CDeviceFamilyRegistry::bIsRegistered(uint32_t ulFamily)
 {
     if (ulFamily >= DEVICE_FAMILY_COUNT)

@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class CCore;
 class CDevice;
@@ -59,6 +60,11 @@ struct DeviceFamilyTraits
     // is the system (main thread): what the device's loaded records name in the system model can be
     // put there now (reading the file runs before the open system is reset and replaced).
     std::function<void(CDevice&)> fnSystemFileOpened;
+    // Builds what every device of the family shares and its first device would otherwise build (its
+    // parameter table). Run when the program goes online, on a thread of its own while the units
+    // answer the broadcast, so that the first unit found is not kept waiting for it; it may run beside
+    // the building of a device.
+    std::function<void()> fnPrepare;
 };
 
 // The channel index of the device's first output (inputs are channels 0 to inputs - 1), by its
@@ -78,6 +84,8 @@ public:
     // none (no creator then); empty traits for a number outside the families.
     static DeviceFamilyTraits cGetTraits(uint32_t ulFamily);
     static bool bIsRegistered(uint32_t ulFamily);
+    // The families' preparations (DeviceFamilyTraits::fnPrepare) that are registered.
+    static std::vector<std::function<void()>> vecGetPreparations();
     // A new device of the model from its family's creator; null when the model is not in the table,
     // its family has no creator (printed once per model), or the creator fails (a thrown error is
     // printed, not passed on).

@@ -8,6 +8,7 @@
 #include "NetworkGuard.h"
 
 #include "core/Core.h"
+#include "core/DeviceFamilyRegistry.h"
 #include "core/NetworkAdapters.h"
 #include "foundation/SharedHelpers.h"
 #include "support/DiscoveryTestDevices.h"
@@ -18,9 +19,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <net/if.h>
@@ -383,4 +386,44 @@ TEST(CoreDiscoveryNet, UnitsAreFoundAndServedAfterTheProgramsAddressChangedWhile
             c.core().vSetOnline(false);
         },
         CNetNamespace::SOptions{4, std::chrono::seconds(90)});
+}
+
+// Going online, the registered families build their shared tables on a thread of their own, so that
+// the first unit found does not wait for them; going online again builds them again (once built, at
+// no cost).
+TEST(CoreDiscoveryNet, GoingOnlineBuildsTheFamiliesSharedTablesOnAThreadOfItsOwn)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            vAssertPrivate();
+            const DeviceFamilyTraits cBefore = CDeviceFamilyRegistry::cGetTraits(DEVICE_FAMILY_TQN29);
+            std::mutex cMutex;
+            std::vector<std::thread::id> vecRanOn;
+            std::promise<void> cTwice;
+            DeviceFamilyTraits cTraits = cBefore;
+            cTraits.fnPrepare = [&]
+            {
+                std::lock_guard<std::mutex> lock(cMutex);
+                vecRanOn.push_back(std::this_thread::get_id());
+                if (vecRanOn.size() == 2)
+                    cTwice.set_value();
+            };
+            CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_TQN29, cTraits);
+            {
+                CNamespaceCore c;
+                c.core().vSetOnline(true);
+                ASSERT_TRUE(c.core().m_bOnline);
+                c.core().vSetOnline(false);
+                c.core().vSetOnline(true);
+                EXPECT_EQ(cTwice.get_future().wait_for(5s), std::future_status::ready);
+                c.core().vSetOnline(false);
+            }
+            CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_TQN29, cBefore);
+            std::lock_guard<std::mutex> lock(cMutex);
+            ASSERT_EQ(vecRanOn.size(), 2u);
+            for (const std::thread::id& id : vecRanOn)
+                EXPECT_NE(id, std::this_thread::get_id());
+        },
+        CNetNamespace::SOptions{4, std::chrono::seconds(30)});
 }

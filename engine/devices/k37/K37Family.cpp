@@ -13,5 +13,6 @@ void vRegisterK37Family()
     cTraits.ulInputLinkExclusions = 0x007C;
     cTraits.ulOutputLinkExclusions = 0x1F00;
     cTraits.pmCopyBuffer = &CCore::m_cK37Copy;
+    cTraits.fnPrepare = [] { (void)CK37Device::cParameterTable(); };
     CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_K37, cTraits);
 }

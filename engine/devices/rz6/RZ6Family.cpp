@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/DeviceFamilyRegistry.h"
 #include "devices/rz6/RZ6Device.h"
+#include "devices/rz6/RZ6ParameterTable.h"
 
 void vRegisterRZ6Family()
 {
@@ -13,5 +14,6 @@ void vRegisterRZ6Family()
     cTraits.ulInputLinkExclusions = 0x207C;
     cTraits.ulOutputLinkExclusions = 0x0F00;
     cTraits.pmCopyBuffer = &CCore::m_cRZ6Copy;
+    cTraits.fnPrepare = [] { (void)CRZ6ParameterTable::cGet(); };
     CDeviceFamilyRegistry::vRegisterFamily(DEVICE_FAMILY_RZ6, cTraits);
 }
