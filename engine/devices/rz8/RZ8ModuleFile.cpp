@@ -1,5 +1,6 @@
 #include "devices/rz8/RZ8ModuleFile.h"
 
+#include "devices/rz8/RZ8Constants.h"
 #include "foundation/XPArchive.h"
 #include "foundation/XPString.h"
 
@@ -34,7 +35,9 @@ std::string strBuildRZ8ModuleFileBytes(const std::string& strBlob)
 bool bParseRZ8ModuleBlob(const uint8_t* pchBlob, size_t nSize, CRZ8ModuleFileData& cData,
                          std::string& strError)
 {
-    return bParseModuleBlob(pchBlob, nSize, cData, strError);
+    // The RZ8 keeps its limiter thresholds against +22 dB, as the blob carries them: read against 0 dB,
+    // every threshold above 0 dB would come in as 0 dB.
+    return bParseModuleBlob(pchBlob, nSize, cData, strError, RZ8_THRESHOLD_OFFSET);
 }
 
 bool bParseRZ8ModuleFileBytes(const std::string& strFile, CRZ8ModuleFileData& cData, std::string& strError)
@@ -61,7 +64,7 @@ bool bParseRZ8ModuleFileBytes(const std::string& strFile, CRZ8ModuleFileData& cD
 bool bParseRZ8ModuleData(const uint8_t* pchData, size_t nSize, CRZ8ModuleFileData& cData,
                          std::string& strError)
 {
-    return bParseModuleData(pchData, nSize, cData, strError);
+    return bParseModuleData(pchData, nSize, cData, strError, RZ8_THRESHOLD_OFFSET);
 }
 
 bool bReadRZ8ModuleFile(const std::wstring& strPath, CRZ8ModuleFileData& cData, std::string& strError)

@@ -48,13 +48,13 @@ Bytes vecRZ8ModRecord(int32_t lWays = 2, int32_t lRecordVersion = 2)
 }
 
 // An output record of version 2: one band of its own at pool 0 and one of system group 4 at pool 3.
-Bytes vecRZ8ModOutput(int32_t lGain)
+Bytes vecRZ8ModOutput(int32_t lGain, int32_t lThreshold1 = 0, int32_t lThreshold2 = 0)
 {
     CLe c;
     c.i32(2).i32(2);
     c.i32(0).raw(band(-600, 120000, 400, 0, 0, -2, 0));
     c.i32(3).raw(band(300, 500000, 200, 0, 0, 4, 0));
-    c.raw(filter()).raw(filter()).raw(limiter()).raw(gain(lGain)).raw(delay(250));
+    c.raw(filter()).raw(filter()).raw(limiter(lThreshold1, lThreshold2)).raw(gain(lGain)).raw(delay(250));
     for (int i = 0; i < 4; ++i)
         c.raw(gain());
     for (int i = 0; i < 4; ++i)
@@ -120,6 +120,38 @@ TEST(RZ8ModuleFile, HandWrittenFileReadsWholeAndIsWrittenBackByteForByte)
     const std::string strBlob = strBuildRZ8ModuleBlob(d);
     EXPECT_EQ(Bytes(strBlob.begin(), strBlob.end()), blob);
     EXPECT_EQ(strBuildRZ8ModuleFileBytes(strBlob), strRZ8ModFile(blob));
+}
+
+// The RZ8 keeps its limiter thresholds against +22 dB (2200 is +22 dB, the unit's default, and 0
+// is 0 dB): a module from a file or from the library brings them in as they were saved.
+TEST(RZ8ModuleFile, LimiterThresholdsComeInAsTheyWereSaved)
+{
+    const Bytes blob = CLe()
+                           .i32(2)
+                           .i32(1)
+                           .raw(vecRZ8ModRecord())
+                           .raw(limitsRecord())
+                           .raw(limitsRecord())
+                           .raw(vecRZ8ModOutput(0, 2200, 1000))
+                           .raw(vecRZ8ModOutput(0, -2500, 2200));
+    const int32_t alExpected[2][2] = {{2200, 1000}, {-2500, 2200}};
+
+    CRZ8ModuleFileData cFile;
+    std::string strError;
+    ASSERT_TRUE(bParseRZ8ModuleFileBytes(strRZ8ModFile(blob), cFile, strError)) << strError;
+    CRZ8ModuleFileData cLibrary;
+    Bytes cData = CLe().i32(2);
+    cData.insert(cData.end(), blob.begin(), blob.end());
+    ASSERT_TRUE(bParseRZ8ModuleData(cData.data(), cData.size(), cLibrary, strError)) << strError;
+    for (const CRZ8ModuleFileData* d : {&cFile, &cLibrary})
+        for (size_t k = 0; k < 2; ++k)
+        {
+            EXPECT_EQ(d->vecOutputs[k].m_cLimiter.m_lBand1Threshold, alExpected[k][0]) << k;
+            EXPECT_EQ(d->vecOutputs[k].m_cLimiter.m_lBand2Threshold, alExpected[k][1]) << k;
+        }
+    // And they are written back as they came.
+    const std::string strBlob = strBuildRZ8ModuleBlob(cFile);
+    EXPECT_EQ(Bytes(strBlob.begin(), strBlob.end()), blob);
 }
 
 TEST(RZ8ModuleFile, WrittenFileReadsBackAndReplacesTheOldOneWhole)

@@ -65,16 +65,16 @@ inline Bytes source(uint32_t ulSource = 0, uint8_t ucType = 0)
 {
     return CLe().i32(1).u32(ulSource).u8(ucType);
 }
-// Dual-band limiter at its defaults.
-inline Bytes limiter()
+// Dual-band limiter at its defaults, unless thresholds are given.
+inline Bytes limiter(int32_t lBand1Threshold = 0, int32_t lBand2Threshold = 0)
 {
     return CLe()
         .i32(1)
         .u32(200000)
-        .i32(0)
+        .i32(lBand1Threshold)
         .u32(45000)
         .u32(16)
-        .i32(0)
+        .i32(lBand2Threshold)
         .u32(45000)
         .u32(16)
         .i32(400)
