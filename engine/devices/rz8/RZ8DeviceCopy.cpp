@@ -457,10 +457,13 @@ void CRZ8Device::vRunReplaceDevice()
 
 void CRZ8Device::vExportModule(uint32_t ulSlot)
 {
-    if (ulSlot >= RZ8_MODULE_SLOTS)
-        return;
+    // On the output view the menu was opened on a channel, and the module is the one the view
+    // edits already; elsewhere the position is the module slot.
     IRZ8Panel* pcPanel = m_pControlPanel.get();
-    if (pcPanel && pcPanel->nGetView() != RZ8_EXPORT_VIEW)
+    const bool bOutputView = pcPanel && pcPanel->nGetView() == RZ8_EXPORT_VIEW;
+    if (!bOutputView && ulSlot >= RZ8_MODULE_SLOTS)
+        return;
+    if (pcPanel && !bOutputView)
     {
         pcPanel->vSelectModule(ulSlot);
         // The module's first way names the output the module views edit.

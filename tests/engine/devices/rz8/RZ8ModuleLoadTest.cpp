@@ -491,6 +491,40 @@ TEST_F(RZ8ModuleLoad, ModuleEditWithShiftOpensTheLockPage)
     EXPECT_EQ(m_pcPanel->m_nBand, -1);
 }
 
+// "Export Module" of the context menu: on the output view it is opened on the edited channel (8-15)
+// and exports the module that view edits; on the Modules view it is opened on a module slot.
+TEST_F(RZ8ModuleLoad, ExportModuleOfTheContextMenuOpensTheExportForItsModule)
+{
+    constexpr uint32_t ulExportModule = 15;
+    m_cUI.m_bExportOK = false; // the window is cancelled: only whether it came up matters here
+    struct Row
+    {
+        const char* pszCase;
+        int32_t nView;
+        uint32_t ulPosition;
+        int32_t nModuleAfter; // the panel's module when the export window came up, or -1: none
+    } rows[] = {
+        {"output view, output 4 of the 3-way module", 2, 12, 2},
+        {"Modules view, slot 1", 5, 1, 1},
+        {"Modules view, no slot 9", 5, 9, -1},
+    };
+    for (const Row& r : rows)
+    {
+        m_cUI.m_vecPasswordShown.clear();
+        m_pcPanel->m_nView = r.nView;
+        m_pcPanel->m_nModule = 2;
+        m_pcPanel->m_nEdited = 12;
+        dev().vHandleDeviceMenuCommand(ulExportModule, r.ulPosition);
+        if (r.nModuleAfter < 0)
+        {
+            EXPECT_TRUE(m_cUI.m_vecPasswordShown.empty()) << r.pszCase;
+            continue;
+        }
+        EXPECT_EQ(m_cUI.m_vecPasswordShown, std::vector<bool>{false}) << r.pszCase;
+        EXPECT_EQ(m_pcPanel->m_nModule, r.nModuleAfter) << r.pszCase;
+    }
+}
+
 TEST_F(RZ8ModuleLoad, ExportWritesTheEditCopyAsANewModule)
 {
     const std::filesystem::path cDir = platform().cGetRoot() / "UserModules";
