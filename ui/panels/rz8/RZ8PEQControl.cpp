@@ -509,10 +509,11 @@ void CRZ8PEQControl::vCalculateFIRCurve()
         if (std::abs(m_pcFIRObj->m_afCoefficients[i]) > std::abs(m_pcFIRObj->m_afCoefficients[ulPeak]))
             ulPeak = i;
     }
-    // The delay shown is where the impulse peaks. The transform's exponent is positive, so the
-    // peak's linear phase is taken out with the complementary delay (N - peak) samples.
-    m_dGroupDelay = ulPeak / fs;
+    // The coefficients lie in reverse order (the file's first value is the last entry), so an
+    // impulse peaking at entry i comes N - i samples late: that is the delay shown, and the linear
+    // phase it brings is taken out of the curve.
     const double dTau = (N - ulPeak) / fs;
+    m_dGroupDelay = m_pcFIRObj->m_afCoefficients[ulPeak] != 0.0f ? dTau : 0.0;
     const std::vector<std::complex<double>> X = vFastFourierTransform(vecX.data(), N);
     std::printf("Start plot\n");
     if (X.size() != N)

@@ -88,6 +88,8 @@ protected:
     FilterLimits m_cHidden;
 };
 
+// The coefficients are kept in reverse order: the file's first value is entry 1023, its last entry
+// 0. An impulse at entry i is N - i samples late.
 TEST_F(RZ8PEQTest, FIRGroupDelayIsWhereTheImpulsePeaks)
 {
     struct Case
@@ -99,11 +101,12 @@ TEST_F(RZ8PEQTest, FIRGroupDelayIsWhereTheImpulsePeaks)
     };
     const Case aCases[] = {
         {512, 96000, 1, 1000.0 * 512 / 96000}, // 5.333 ms
-        {0, 96000, 1, 0.0},                    // a minimum-phase filter: no delay
-        {100, 48000, 1, 1000.0 * 100 / 48000},
-        {512, 96000, 3, 0.0}, // coefficients not to be shown
-        {512, 96000, 0, 0.0}, // no coefficients
-        {512, 0, 1, 0.0},     // no sample rate
+        {1023, 96000, 1, 1000.0 * 1 / 96000},  // a minimum-phase filter: its first value peaks
+        {0, 96000, 1, 1000.0 * 1024 / 96000},  // peaking at the file's 1024th value
+        {768, 48000, 1, 1000.0 * 256 / 48000}, // a linear-phase filter of 512 taps
+        {512, 96000, 3, 0.0},                  // coefficients not to be shown
+        {512, 96000, 0, 0.0},                  // no coefficients
+        {512, 0, 1, 0.0},                      // no sample rate
     };
     for (const Case& c : aCases)
     {
