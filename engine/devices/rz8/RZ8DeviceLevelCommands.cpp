@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -442,6 +444,7 @@ bool CRZ8Device::bRemovePEQBand(const CParamValue& cValue, CExecuteFlags cFlags,
     const bool bModuleLinked =
         cFlags.bLinks && lModule >= 0 && bIsObjectInLinkGroup(uint32_t(lModule), 1, -1);
     bool bRemoved = false;
+    std::vector<std::unique_ptr<CCommsMessage>> vecMoved;
     for (uint32_t n = 0; n < RZ8_PEQ_BANDS; ++n)
     {
         CFilterDynObj& cBand = acBands[n];
@@ -449,7 +452,16 @@ bool CRZ8Device::bRemovePEQBand(const CParamValue& cValue, CExecuteFlags cFlags,
             continue;
         if (int32_t(cBand.ucGetBandIndex()) > b)
         {
-            cBand.vSetBandIndex(uint8_t(cBand.ucGetBandIndex() - 1));
+            // The unit keeps each band's number in the band's record: a band that moves down goes
+            // again with its new number, or the unit would keep a gap where the removed band was,
+            // and the band would no longer be shown once the settings are read back.
+            CParamValue cIndex(
+                ParamRef{m_ulDeviceId, int32_t(c), 3, CFilterDynObj::BAND_INDEX, int32_t(n), 0});
+            cIndex.ulValueType = PVT_INTEGER;
+            cIndex.lValue = int32_t(cBand.ucGetBandIndex()) - 1;
+            cIndex.ulValue = uint32_t(cIndex.lValue);
+            if (std::unique_ptr<CCommsMessage> pcMoved = cBand.pcSetParameter(cIndex, cFlags.bSend))
+                vecMoved.push_back(std::move(pcMoved));
             continue;
         }
         if (int32_t(cBand.ucGetBandIndex()) != b)
@@ -487,6 +499,9 @@ bool CRZ8Device::bRemovePEQBand(const CParamValue& cValue, CExecuteFlags cFlags,
         if (pcMessage && cFlags.bNoRepeatCheck)
             pcMessage->m_bNoRepeatCheck = true;
     }
+    if (m_pCore && m_pCore->m_bOnline)
+        for (std::unique_ptr<CCommsMessage>& pcMoved : vecMoved)
+            vAddCommsMessage(pcMoved.release());
     if (!bInput && bRemoved)
         vAddCommsMessage(pcBuildChannelLimitsMessage(c, 0));
     if (IRZ8Panel* pcPanel = m_pControlPanel.get())

@@ -425,15 +425,34 @@ TEST_F(RZ8CommandHandler, BandsAreAddedAndRemovedAmongTheChannelsOwnBands)
     for (uint8_t k = 0; k < 6; ++k)
         EXPECT_EQ(bands[k].ucGetBandIndex(), k + 1);
 
-    // Remove band 2 (pool place 1): its limits back to the defaults, later bands down by one, the
-    // limits record queued (182) before the band's own message.
+    // Remove band 2 (pool place 1): its limits back to the defaults, later bands down by one, each
+    // of them sent with its new number (its band record: pool place in bytes 16-19, number in byte
+    // 21, owner -2 in bytes 22-25), so that the unit holds no gap where the removed band was; then
+    // the limits record (182) and the removed band's own message.
     dev().m_cCurrentLimits[2].m_acBandLimits[1].lGainMin = -100;
     dev().m_cCurrentLimits[2].m_acBandLimits[1].ulLockMask = 0x8;
     sent().clear();
     vRun({id(), -1, 0, 1004, 10, 2}, PVT_INTEGER, 0);
-    ASSERT_EQ(sent().size(), 2u);
-    EXPECT_EQ(sent()[0].lMethod, 182);
-    EXPECT_EQ(sent()[1].lObject, 3);
+    const struct
+    {
+        int32_t lPool;
+        uint8_t ucNumber;
+    } aMoved[] = {{2, 2}, {3, 3}, {4, 4}, {5, 5}};
+    ASSERT_EQ(sent().size(), std::size(aMoved) + 2);
+    for (size_t k = 0; k < std::size(aMoved); ++k)
+    {
+        const RZ8HandlerFrame& f = sent()[k];
+        EXPECT_EQ(f.lChannel, 10) << k;
+        EXPECT_EQ(f.lObject, 3) << k;
+        EXPECT_EQ(f.lMethod, 0) << k;
+        ASSERT_EQ(f.payload.size(), 26u) << k;
+        EXPECT_EQ(Bytes(f.payload.begin() + 16, f.payload.begin() + 20), CLe().i32(aMoved[k].lPool).v()) << k;
+        EXPECT_EQ(f.payload[21], aMoved[k].ucNumber) << k;
+        EXPECT_EQ(Bytes(f.payload.begin() + 22, f.payload.end()), CLe().i32(-2).v()) << k;
+    }
+    EXPECT_EQ(sent()[4].lMethod, 182);
+    EXPECT_EQ(sent()[5].lObject, 3);
+    EXPECT_EQ(Bytes(sent()[5].payload.begin() + 16, sent()[5].payload.begin() + 20), CLe().i32(1).v());
     EXPECT_EQ(dev().m_cCurrentLimits[2].m_acBandLimits[1], FilterLimits{});
     EXPECT_TRUE(bands[1].bIsFree());
     EXPECT_EQ(bands[0].ucGetBandIndex(), 1);
