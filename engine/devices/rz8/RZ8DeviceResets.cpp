@@ -133,6 +133,19 @@ void CRZ8Device::vResetChannelPEQ(uint32_t ulChannel)
                 cBand.vSetDefaults();
                 m_cCurrentLimits[o].m_acBandLimits[size_t(lPos)] = cDefaults.m_acBandLimits[size_t(lPos)];
             }
+            // The bands that stay are numbered from 0 again in their order (the channel record below
+            // takes the numbers to the unit): a kept band left at its old number would be looked
+            // for by no one, neither shown nor edited.
+            std::vector<CFilterDynObj*> vecKept;
+            for (CFilterDynObj& cBand : acBands)
+                if (cBand.lGetGroupId() == FILTER_GROUP_CHANNEL &&
+                    cBand.ucGetBandIndex() != FILTER_BAND_INDEX_NONE)
+                    vecKept.push_back(&cBand);
+            std::stable_sort(vecKept.begin(), vecKept.end(),
+                             [](const CFilterDynObj* a, const CFilterDynObj* b)
+                             { return a->ucGetBandIndex() < b->ucGetBandIndex(); });
+            for (size_t k = 0; k < vecKept.size(); ++k)
+                vecKept[k]->vSetBandIndex(uint8_t(k));
         }
         vAddCommsMessage(pcBuildChannelSettingsMessage(ulChannel, 0));
         if (!bInput)

@@ -826,6 +826,10 @@ TEST_F(RZ8Files, OutputPEQResetKeepsBandsWithNarrowedLimits)
     EXPECT_TRUE(acBands[0].bIsFree());
     EXPECT_EQ(acBands[1].m_lGain, 300);
     EXPECT_EQ(acBands[1].lGetGroupId(), FILTER_GROUP_CHANNEL);
+    // The band kept is the channel's first band now: shown and edited as band 0, and the unit
+    // gets that number with the channel record.
+    EXPECT_EQ(acBands[1].ucGetBandIndex(), 0);
+    EXPECT_EQ(d.nGetFilterIndexByKind(RZ8_NUM_INPUTS + 2, 0, 0), 1);
     EXPECT_TRUE(acBands[2].bIsFree());
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{180, 182}));
     // A channel the device does not have: nothing.
