@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -296,10 +297,22 @@ bool CRZ8Device::bApplyLoadedModule(CRZ8ModuleFileData& cData, const int32_t alA
             if (pcPanel)
                 pcPanel->vClearEQCurves(c);
             cOutput = cData.vecOutputs[k];
-            // Bands a system group placed arrive as bands of the output itself.
+            // Bands a system group placed arrive as bands of the output itself, numbered after the
+            // output's own (a group numbers its bands on its own: kept, two bands would share a
+            // number and one of them would be neither shown nor edited).
+            std::vector<CFilterDynObj*> vecOwn, vecFromGroups;
             for (CFilterDynObj& b : cOutput.m_acBands)
                 if (!b.bIsFree())
-                    b.vSetGroupId(RZ8_LOAD_OWN_BAND);
+                    (b.lGetGroupId() == RZ8_LOAD_OWN_BAND ? vecOwn : vecFromGroups).push_back(&b);
+            std::stable_sort(vecOwn.begin(), vecOwn.end(),
+                             [](const CFilterDynObj* x, const CFilterDynObj* y)
+                             { return x->ucGetBandIndex() < y->ucGetBandIndex(); });
+            vecOwn.insert(vecOwn.end(), vecFromGroups.begin(), vecFromGroups.end());
+            for (size_t k = 0; k < vecOwn.size(); ++k)
+            {
+                vecOwn[k]->vSetGroupId(RZ8_LOAD_OWN_BAND);
+                vecOwn[k]->vSetBandIndex(uint8_t(k));
+            }
             if (pcPanel)
             {
                 pcPanel->vRebuildEQCurves(c);

@@ -209,6 +209,9 @@ TEST_F(RZ8ModuleLoad, LoadReplacesTheModulesOfItsOutputsAndEveryOutputKeepsOneMo
     const CRZ8OutputChannel& o3 = dev().m_cCurrentChannels.m_acOutputs[3];
     EXPECT_EQ(o3.m_cGain.m_lGain, -450);
     EXPECT_EQ(o3.m_acBands[3].lGetGroupId(), -2); // the group's band arrives as the output's own
+    // numbered after the output's own band (both came as band 0, one of their owner each)
+    EXPECT_EQ(o3.m_acBands[0].ucGetBandIndex(), 0);
+    EXPECT_EQ(o3.m_acBands[3].ucGetBandIndex(), 1);
     EXPECT_EQ(dev().m_cCurrentLimits[3].m_cGainLimit.lMaximum, 1200);
     EXPECT_EQ(dev().m_cEditLimits[3].m_cGainLimit.lMaximum, 1200);
     EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[2].m_cGain.m_lGain, 0); // unloaded to defaults
