@@ -117,7 +117,14 @@ void CJ9Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
         {
             m_sPresetMemoryInfo[uint32_t(r.ulExData1)].vSetName(cValue.strValue);
             if (bSend || r.ulMthd == J9_DEV_PRESET_LIST)
+            {
                 vQueuePresetName(uint32_t(r.ulExData1), false);
+                // The controls showing the active preset's name show the new one (the rename
+                // redraws only the list).
+                const uint8_t ucActive = m_sDeviceInfo.ucGetActivePreset();
+                if (ucActive != J9_NO_ACTIVE_PRESET && (ucActive & 0x7F) == uint32_t(r.ulExData1))
+                    vUpdatePanels(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, J9_DEV_ACTIVE_PRESET, 0, 0}));
+            }
             else if (CBaseControlPanel* pcPanel = pcGetControlPanel())
                 PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcPanel), 0);
         }

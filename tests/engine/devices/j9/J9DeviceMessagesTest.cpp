@@ -47,6 +47,16 @@ void vReply(CJ9Device& d, int32_t lMethod, const Bytes& payload)
     d.vHandleDeviceMessage(lMethod, static_cast<uint32_t>(payload.size()), payload.data());
 }
 
+// Side panels that note the text of every value the core hands them to redraw.
+struct CRecordingPanels : CQuietSidePanelFactory
+{
+    void vOnParamChanged(CBaseControlPanel*, const CParamValue& v, std::vector<CXPRect>&) override
+    {
+        vecNames.push_back(v.ulValueType == PVT_TEXT ? v.strValue.sGetString() : "(not text)");
+    }
+    std::vector<std::string> vecNames;
+};
+
 } // namespace
 
 TEST(J9Sync, FetchAsksInformationRecordEveryChannelThenThePresets)
@@ -261,14 +271,6 @@ TEST_F(J9CoreFixture, DeviceInformationIsTakenWholeAndChecked)
 // active preset's name are refreshed with it (the panel's header showed the old mark until redrawn).
 TEST(J9Replies, AnActivePresetReportedByTheUnitRefreshesTheControlsShowingIt)
 {
-    struct CRecordingPanels : CQuietSidePanelFactory
-    {
-        void vOnParamChanged(CBaseControlPanel*, const CParamValue& v, std::vector<CXPRect>&) override
-        {
-            vecNames.push_back(v.ulValueType == PVT_TEXT ? v.strValue.sGetString() : "(not text)");
-        }
-        std::vector<std::string> vecNames;
-    };
     CHeadlessPlatformServices cPlatform;
     CRecordingPanels cPanels;
     int iSystemView = 0; // never read: a place the core hands back to the factory
@@ -301,6 +303,39 @@ TEST(J9Replies, AnActivePresetReportedByTheUnitRefreshesTheControlsShowingIt)
     vInfo(0xFF);
     ASSERT_EQ(cPanels.vecNames.size(), 3u);
     EXPECT_EQ(cPanels.vecNames.back(), "");
+}
+
+// Renaming the active preset in the list: the controls showing the active preset's name (the panel's
+// header) show the new name; they kept the old one until the panel was next drawn whole.
+TEST(J9Replies, RenamingTheActivePresetRefreshesTheControlsShowingIt)
+{
+    CHeadlessPlatformServices cPlatform;
+    CRecordingPanels cPanels;
+    int iSystemView = 0; // never read: a place the core hands back to the factory
+    cPanels.m_cSet.apcBase[SIDE_PANEL_SYSTEM_VIEW] = reinterpret_cast<CBaseControlPanel*>(&iSystemView);
+    CCore core;
+    CJ9Device d(&core, 223, 7, CXPString("J9 unit"));
+    d.m_ucPresetUsed[0] = 1;
+    d.m_ucPresetUsed[1] = 1;
+    d.m_sDeviceInfo.vSetActivePreset(0x81); // preset 2, changed since its recall
+    auto vRename = [&](int32_t lMethod, int32_t lPreset, const char* pszName)
+    {
+        CParamValue v(ParamRef{d.m_ulDeviceId, -1, 0, lMethod, lPreset, 0});
+        v.ulValueType = PVT_TEXT;
+        v.strValue = CXPString(pszName);
+        d.ulExecuteCommand(v, CExecuteFlags{.bSend = true});
+    };
+    vRename(12, 1, "Speech");
+    ASSERT_EQ(cPanels.vecNames.size(), 1u);
+    EXPECT_EQ(cPanels.vecNames.back(), "*Speech");
+    vRename(13, 1, "Choir");
+    ASSERT_EQ(cPanels.vecNames.size(), 2u);
+    EXPECT_EQ(cPanels.vecNames.back(), "*Choir");
+    vRename(12, 0, "Band");
+    EXPECT_EQ(cPanels.vecNames.size(), 2u) << "another preset's name is not shown as the active one";
+    d.m_sDeviceInfo.vSetActivePreset(0xFF);
+    vRename(12, 1, "Organ");
+    EXPECT_EQ(cPanels.vecNames.size(), 2u) << "no preset active: nothing to refresh";
 }
 
 TEST_F(J9CoreFixture, MetersInTheirWordOrder)
