@@ -282,27 +282,37 @@ TEST_F(J9PanelTest, ButtonsThatChangeNothingOfTheUnitRecordNoUndoStep)
             ++nDialogs;
             d.reject();
         });
+    p.vSetSampleRate(48000); // the DEQ tab shows at 48 kHz only
     // A change the user makes: one step.
     vClick(p.m_pcMuteButton[0]);
     ASSERT_EQ(vecSteps.size(), 1u);
 
-    // The light flashes, the linking window opens (and is cancelled), the views switch: the undo
-    // list keeps the mute's step alone, so Undo still takes it back and a Redo would survive.
+    // The light flashes, the linking window opens (and is cancelled), the views switch, a channel is
+    // chosen by its button or its EQ thumbnail: the undo list keeps the mute's step alone, so Undo
+    // still takes it back and a Redo would survive.
     const struct
     {
         CButtonControl* pcButton;
         int32_t nDialogsAfter;
+        int32_t nViewAfter;
+        int32_t nChannelAfter;
     } aCases[] = {
-        {p.m_pcIDButton, 0}, {p.m_pcLinkingButton, 1}, {p.m_pcEQTab, 1},
-        {p.m_pcDEQTab, 1},   {p.m_pcMixerTab, 1},
+        {p.m_pcIDButton, 0, 0, 0},         {p.m_pcLinkingButton, 1, 0, 0},    {p.m_pcEQTab, 1, 1, 0},
+        {p.m_pcChannelButton[3], 1, 1, 3}, {p.m_pcChannelButton[1], 1, 1, 1}, {p.m_pcDEQTab, 1, 2, 0},
+        {p.m_pcChannelButton[4], 1, 2, 4}, {p.m_pcMixerTab, 1, 0, 4},         {p.m_pcEQButton[2], 1, 1, 2},
     };
     for (const auto& c : aCases)
     {
-        SCOPED_TRACE(c.pcButton->m_strCaption.sGetString());
+        SCOPED_TRACE(c.pcButton->m_strCaption.sGetString() + " " +
+                     std::to_string(c.pcButton->m_cParamRef.ulObj) + " " +
+                     std::to_string(c.pcButton->m_cParamRef.ulExData2));
         vClick(c.pcButton);
         EXPECT_EQ(nDialogs, c.nDialogsAfter);
+        EXPECT_EQ(p.nGetView(), c.nViewAfter);
+        EXPECT_EQ(p.m_nSelectedChannel.load(), c.nChannelAfter);
         EXPECT_EQ(vecSteps.size(), 1u);
     }
+    p.vSetView(CJ9ControlPanel::VIEW_MIXER);
     // A button that changes the unit still records its step.
     vClick(p.m_pcMuteButton[1]);
     EXPECT_EQ(vecSteps.size(), 2u);
