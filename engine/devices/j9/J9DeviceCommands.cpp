@@ -138,7 +138,10 @@ void CJ9Device::vExecuteDeviceCommand(const CParamValue& cValue, bool bSend)
         return;
     case J9_DEV_RECALL_OPTION:
         vSetRecallFlag(uint32_t(r.ulExData1), uint32_t(r.ulExData2), cValue.ulValue == 1);
-        if (r.ulExData1 >= 0 && uint32_t(r.ulExData1) < J9_LISTED_PRESETS)
+        // Only a preset the unit holds takes its record: a record written to an empty slot makes the
+        // unit keep it as a preset (one the user never stored, listed after the next read).
+        if (r.ulExData1 >= 0 && uint32_t(r.ulExData1) < J9_LISTED_PRESETS &&
+            bIsPresetUsed(uint32_t(r.ulExData1)))
             if (CCommsMessage* pMessage =
                     pcBuildSectionMessage(uint32_t(r.ulExData1) + 1, CSectionTransfer::RECORD_BLOCK))
                 vAddCommsMessage(pMessage);

@@ -246,6 +246,32 @@ TEST_F(J9CommandsTest, StoreKeepsTheSlotsNameAndRecallOptions)
     EXPECT_EQ(q[0].lTimeout, 100);
 }
 
+// A recall option reaches the unit in the preset's record (125), and only for a preset the unit holds:
+// a record written to an empty slot made the unit keep a preset the user never stored.
+TEST_F(J9CommandsTest, RecallOptionsSendTheRecordOfAUsedPresetOnly)
+{
+    CJ9Device& d = *m_pcDevice;
+    d.m_ucPresetUsed[1] = 1;
+    d.m_sPresetMemoryInfo[1].vSetRecallFlags(0x00);
+    vRun(cChange(d, -1, 0, 14, PVT_ONOFF, 0, 1, 2)); // preset 2: do not recall the matrix
+    EXPECT_EQ(d.m_sPresetMemoryInfo[1].ulGetRecallFlags(), 0x04u);
+    std::vector<CQueued> q = vecQueued(d);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 125);
+    ASSERT_EQ(q[0].payload.size(), 176u);
+    EXPECT_EQ(ulAt(q[0].payload.data(), 0), 2u);          // preset number
+    EXPECT_EQ(ulAt(q[0].payload.data(), 4), 168u);        // record size
+    EXPECT_EQ(ulAt(q[0].payload.data(), 8 + 156), 0x04u); // recall flags of the record
+
+    for (const int32_t lPreset : {2, 19})
+    {
+        SCOPED_TRACE(lPreset);
+        vRun(cChange(d, -1, 0, 14, PVT_ONOFF, 1, lPreset, 0)); // an empty slot's box
+        EXPECT_FALSE(d.bIsPresetUsed(uint32_t(lPreset)));
+        EXPECT_EQ(vecQueued(d).size(), 1u) << "nothing for an empty slot";
+    }
+}
+
 TEST_F(J9CommandsTest, SelectionOutsideTheListIsRefused)
 {
     CJ9Device& d = *m_pcDevice;
