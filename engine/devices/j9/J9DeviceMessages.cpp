@@ -317,6 +317,7 @@ void CJ9Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
         sInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
     }
     const uint8_t ucActiveBefore = m_sDeviceInfo.ucGetActivePreset();
+    const uint32_t ulRateBefore = m_sDeviceInfo.ulGetSampleRate();
     m_sDeviceInfo = sInfo;
     vKeepDeviceName(m_sDeviceInfo.strGetName());
     const uint32_t v = m_sDeviceInfo.ulGetFirmwareVersion();
@@ -331,6 +332,11 @@ void CJ9Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
         vUpdatePanels(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, J9_DEV_ACTIVE_PRESET, 0, 0}));
     // The panel follows the unit's rate and shows its view again (handed to the main thread).
     vUpdatePanelSampleRate();
+    // Another rate shows or hides the DEQ tab and changes the information text: the panel is drawn
+    // again (behind the calls above, which the main thread runs first).
+    if (m_sDeviceInfo.ulGetSampleRate() != ulRateBefore)
+        if (CBaseControlPanel* pcPanel = pcGetControlPanel())
+            PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcPanel), 0);
     PostUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
     PostUIMessage(pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
 }

@@ -3,6 +3,7 @@
 
 #include "J9PanelTestSupport.h"
 
+#include "support/DeviceTestBytes.h"
 #include "support/ReadSettingsCurves.h"
 #include "ui/panels/j9/J9PresetControl.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -20,6 +21,7 @@
 #include <memory>
 
 using namespace j9panel;
+using namespace devtest;
 
 namespace
 {
@@ -193,6 +195,48 @@ TEST_F(J9PanelTest, TheDEQViewFollowsTheSelectedChannel)
     EXPECT_FALSE(p.m_pcDEQTab->bIsVisible());
     vClick(p.m_pcMixerTab);
     EXPECT_FALSE(p.m_pcDEQTab->bIsVisible());
+}
+
+// The unit reports another sample rate in its information (another copy of the program changed it): the
+// panel shows the DEQ tab and the new rate at once, drawn again whole; it kept the old picture until
+// something else redrew it.
+TEST_F(J9PanelTest, ARateReportedByTheUnitRedrawsThePanel)
+{
+    CJ9ControlPanel& p = panel();
+    const auto fnInfo = [&](uint32_t ulRate)
+    {
+        // {model, 0}, then the information record: name, 2, MAC and 2, firmware, rate, mute, 8, 4.
+        Bytes reply;
+        vU32(reply, 223);
+        vU32(reply, 0);
+        vText(reply, "Stage Left", 50);
+        vZeros(reply, 2 + 8);
+        vU32(reply, 10000000);
+        vU32(reply, ulRate);
+        vU32(reply, 0);
+        vZeros(reply, 8 + 4);
+        ASSERT_EQ(reply.size(), 92u);
+        m_pcDevice->vHandleDeviceMessage(104, uint32_t(reply.size()), reply.data());
+        QCoreApplication::processEvents();
+    };
+    const auto nRedraws = [&]
+    {
+        size_t n = 0;
+        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2))
+            n += m.ullData1 == reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(&p)) ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(m_pcDevice->m_sDeviceInfo.ulGetSampleRate(), 96000u);
+    fnInfo(96000);
+    EXPECT_EQ(nRedraws(), 0u) << "the same rate: nothing to draw again";
+    EXPECT_FALSE(p.m_pcDEQTab->bIsVisible());
+
+    fnInfo(48000);
+    EXPECT_TRUE(p.m_pcDEQTab->bIsVisible());
+    EXPECT_EQ(nRedraws(), 1u);
+    fnInfo(96000);
+    EXPECT_FALSE(p.m_pcDEQTab->bIsVisible());
+    EXPECT_EQ(nRedraws(), 2u);
 }
 
 TEST_F(J9PanelTest, TheMixerViewShowsTheFirmwareButtonOnlyWhenAnUpdateCanBeLoaded)
