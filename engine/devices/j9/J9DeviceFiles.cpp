@@ -218,6 +218,11 @@ bool CJ9Device::bLoadLibraryFile(const std::wstring& strPath)
             else
                 vQueueJ9Request(-1, 0, J9_DELETE_PRESET, int32_t(p), true, J9_DELETE_WAIT_MS);
         }
+        // An active preset the file leaves empty is deleted on the unit: none is active any more
+        // (the header named an empty slot).
+        const uint8_t ucActive = m_sDeviceInfo.ucGetActivePreset();
+        if (ucActive != J9_NO_ACTIVE_PRESET && !bIsPresetUsed(ucActive & 0x7Fu))
+            m_sDeviceInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
     }
     vRedrawPanel();
     vAnnounceSettingsReplaced();

@@ -218,6 +218,28 @@ TEST_F(J9FilesTest, LibraryHoldsFlagsThenTwentyFivePresets)
     EXPECT_EQ(nRecords, 2u);
 }
 
+// The active preset after a library load: kept when the file holds that preset, none when the file
+// leaves its slot empty (the load deletes it on the unit; the header named an empty slot).
+TEST_F(J9FilesTest, ALibraryThatEmptiesTheActivePresetsSlotLeavesNoneActive)
+{
+    CJ9Device& d = *m_pcDevice;
+    d.m_ucPresetUsed[1] = 1;
+    ASSERT_TRUE(d.bSaveLibraryFile(cPath("a.J9lib").wstring()));
+    const struct
+    {
+        uint8_t ucActiveBefore, ucActiveAfter;
+    } aCases[] = {{0x81, 0x81}, {0x01, 0x01}, {0x85, 0xFF}, {0x05, 0xFF}, {0xFF, 0xFF}};
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(int(c.ucActiveBefore));
+        d.m_ucPresetUsed[5] = 1;
+        d.m_sDeviceInfo.vSetActivePreset(c.ucActiveBefore);
+        ASSERT_TRUE(d.bLoadLibraryFile(cPath("a.J9lib").wstring()));
+        EXPECT_FALSE(d.bIsPresetUsed(5));
+        EXPECT_EQ(d.m_sDeviceInfo.ucGetActivePreset(), c.ucActiveAfter);
+    }
+}
+
 TEST_F(J9FilesTest, LibraryOfAnotherVersionOrWithoutPresetsIsRefused)
 {
     CJ9Device& d = *m_pcDevice;
