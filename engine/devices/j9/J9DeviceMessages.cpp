@@ -318,8 +318,13 @@ void CJ9Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     }
     const uint8_t ucActiveBefore = m_sDeviceInfo.ucGetActivePreset();
     const uint32_t ulRateBefore = m_sDeviceInfo.ulGetSampleRate();
+    const CXPString strNameBefore = m_strName;
     m_sDeviceInfo = sInfo;
     vKeepDeviceName(m_sDeviceInfo.strGetName());
+    // A name given at the unit (or by another copy of the program): the panel's name field shows it
+    // too, not only the rack and the main view.
+    if (m_strName.m_strString != strNameBefore.m_strString)
+        vUpdatePanels(cGetParameter(ParamRef{m_ulDeviceId, -1, 0, J9_DEV_NAME, 0, 0}));
     const uint32_t v = m_sDeviceInfo.ulGetFirmwareVersion();
     std::printf("Got J9 device info, firmware version %u.%u.%u.%u\n", v / 10000000, v % 10000000 / 100000,
                 v % 100000 / 1000, v % 1000);

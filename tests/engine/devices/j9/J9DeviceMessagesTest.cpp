@@ -305,6 +305,39 @@ TEST(J9Replies, AnActivePresetReportedByTheUnitRefreshesTheControlsShowingIt)
     EXPECT_EQ(cPanels.vecNames.back(), "");
 }
 
+// The unit reports another name (given at the unit or by another copy of the program): the controls
+// showing the device's name (the panel's name field) show it; they kept the old one.
+TEST(J9Replies, ANameReportedByTheUnitRefreshesTheControlsShowingIt)
+{
+    CHeadlessPlatformServices cPlatform;
+    CRecordingPanels cPanels;
+    int iSystemView = 0; // never read: a place the core hands back to the factory
+    cPanels.m_cSet.apcBase[SIDE_PANEL_SYSTEM_VIEW] = reinterpret_cast<CBaseControlPanel*>(&iSystemView);
+    CCore core;
+    CJ9Device d(&core, 223, 7, CXPString("J9 unit"));
+    auto vInfo = [&](const char* pszName)
+    {
+        Bytes reply = vecWords({223, 0});
+        vText(reply, pszName, 50);
+        vZeros(reply, 2 + 8);
+        vU32(reply, 10203004);
+        vU32(reply, 96000);
+        vU32(reply, 0);
+        vZeros(reply, 8);
+        for (uint8_t b : {uint8_t(0), uint8_t(0xFF), uint8_t(0), uint8_t(0)})
+            vU8(reply, b);
+        vReply(d, 104, reply);
+    };
+    vInfo("J9 unit");
+    EXPECT_TRUE(cPanels.vecNames.empty()) << "the same name: nothing to refresh";
+    vInfo("Balcony");
+    EXPECT_EQ(d.m_strName.sGetString(), "Balcony");
+    ASSERT_EQ(cPanels.vecNames.size(), 1u);
+    EXPECT_EQ(cPanels.vecNames.back(), "Balcony");
+    vInfo("Balcony");
+    EXPECT_EQ(cPanels.vecNames.size(), 1u);
+}
+
 // Renaming the active preset in the list: the controls showing the active preset's name (the panel's
 // header) show the new name; they kept the old one until the panel was next drawn whole.
 TEST(J9Replies, RenamingTheActivePresetRefreshesTheControlsShowingIt)
