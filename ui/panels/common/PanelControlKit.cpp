@@ -226,6 +226,9 @@ CPanelControlKit::FBuild CPanelControlKit::fnSelectButton(CButtonControl** ppc, 
         const bool bLetter = s.bInput || bLetteredOutputs;
         const char chCaption[2] = {static_cast<char>(bLetter ? 'A' + s.ulIndex : '1' + s.ulIndex), 0};
         pc->m_strCaption = CXPString(chCaption);
+        // It only chooses the channel a view shows: no undo step (an Undo would otherwise spend itself
+        // on choosing the same channel again).
+        m_rcPanel.vAddViewSwitches({pc});
         return pc;
     };
 }

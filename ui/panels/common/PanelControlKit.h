@@ -197,7 +197,8 @@ public:
                   int32_t lMax, uint32_t ulFlags = 0) const;
     FBuild fnImageButton(CButtonControl** ppc, ESlot e, int32_t lObj, int32_t lMthd, const SImageButton& s,
                          uint32_t ulColour, uint32_t ulStyle) const;
-    // The strip's select button: inputs lettered from A, outputs numbered from 1 (or lettered).
+    // The strip's select button: inputs lettered from A, outputs numbered from 1 (or lettered); a view
+    // switch of the panel (no undo step).
     FBuild fnSelectButton(CButtonControl** ppc, ESlot e, int32_t lMthd, CXPImage* pcOn,
                           bool bLetteredOutputs = false) const;
     // The strip's title over the EQ views: 250 x 25, size 11.

@@ -246,10 +246,10 @@ void CJ9ControlPanel::vBuildChannelStrips()
                            return pc;
                        }});
     cBuilder.vBuild(vecRows);
-    // A channel button and an EQ thumbnail only choose what the panel shows: no undo step (an Undo
+    // An EQ thumbnail only chooses what the panel shows, as a channel button does: no undo step (an Undo
     // would otherwise spend itself on choosing the same channel again).
     for (uint32_t ch = 0; ch < ulNumChannels(); ++ch)
-        vAddViewSwitches({m_pcChannelButton[ch], m_pcEQButton[ch]});
+        vAddViewSwitches({m_pcEQButton[ch]});
 }
 
 CPEQControl* CJ9ControlPanel::pcAddPEQGraph(uint32_t ulChannel)

@@ -198,7 +198,8 @@ TEST_F(K37PanelViewsTest, ButtonsThatOnlyOpenAWindowOrFlashTheLightRecordNoUndoS
     ASSERT_EQ(m_vecUndo.size(), 1u);
 
     // Each button, on the view that shows it (reached through its tab): the light, the routing
-    // wizard, the preset rename editor, the file windows leave the undo list as it was, the mute's
+    // wizard, the preset rename editor, the file windows, a channel's select button leave the undo
+    // list as it was, the mute's
     // step on top. (The "Show Global EQ" toggle keeps its step: undone, it hides the curves again.)
     const struct
     {
@@ -212,6 +213,8 @@ TEST_F(K37PanelViewsTest, ButtonsThatOnlyOpenAWindowOrFlashTheLightRecordNoUndoS
         {p.m_pcPresetsViewButton, p.m_pcLoadPresetFileButton},
         {p.m_pcPresetsViewButton, p.m_pcSaveLibraryButton},
         {p.m_pcPresetsViewButton, p.m_pcLoadLibraryButton},
+        {p.m_pcEQViewButton, p.m_pcChannelSelectButton[3]},
+        {p.m_pcDEQViewButton, p.m_pcChannelSelectButton[1]},
 
     };
     for (const auto& c : aCases)
