@@ -12,6 +12,7 @@
 #include "core/Device.h"
 #include "core/GroupMember.h"
 #include "core/GroupRecords.h"
+#include "core/PeerMessageBuilder.h"
 #include "core/SidePanelFactory.h"
 #include "core/SystemSnapshot.h"
 #include "foundation/GUID.h"
@@ -294,7 +295,8 @@ bool bDeleteGroupRequest(CCore& core, const CParamValue& cValue, bool bSend, boo
     return true;
 }
 
-void vShareGroupStepWithPeers(CCore& core, bool bSystem, int32_t lId, const CGUID* pGUID, bool bPresent)
+void vShareGroupStepWithPeers(CCore& core, bool bSystem, int32_t lId, const CGUID* pGUID, bool bPresent,
+                              const std::vector<CParamValue>& vecState)
 {
     if (!pGUID || !core.m_bOnline || core.m_vecPeers.empty())
         return;
@@ -324,6 +326,29 @@ void vShareGroupStepWithPeers(CCore& core, bool bSystem, int32_t lId, const CGUI
     cName.m_cParamRef = cNameRef;
     if (cName.ulValueType == PVT_TEXT && !cName.strValue.bIsEmpty())
         core.vSendToPeers(cName, false);
+    // Each one counts as a change of the group, as the user's own would: the peer takes a change of a
+    // group only with a count not below the last one it took, and its own forwarding of each change
+    // to the members counts one more. Each one is also sent whatever follows it: two bands added are
+    // two requests of one reference, and the queue's repeat rule would keep only the newer.
+    IGroupObjectFactory* pcGroups = pcGetGroupObjects(core);
+    CSystemGroup* pSystemGroup = bSystem ? core.pcGetSystemGroupFromGUID(*pGUID) : nullptr;
+    CLinkGroup* pLinkGroup = bSystem ? nullptr : core.pcGetLinkGroupFromGUID(*pGUID);
+    for (const CParamValue& v : vecState)
+    {
+        if (pcGroups && pSystemGroup)
+            pcGroups->vSetSystemGroupMessageCounter(
+                pSystemGroup, pcGroups->ulGetSystemGroupMessageCounter(pSystemGroup) + 1);
+        else if (pcGroups && pLinkGroup)
+            pcGroups->vSetLinkGroupMessageCounter(pLinkGroup,
+                                                  pcGroups->ulGetLinkGroupMessageCounter(pLinkGroup) + 1);
+        for (CDevice* pPeer : core.m_vecPeers)
+            if (auto* pcBuilder = dynamic_cast<IPeerMessageBuilder*>(pPeer))
+                if (CCommsMessage* pMessage = pcBuilder->pcBuildPeerMessage(v))
+                {
+                    pMessage->m_bNoRepeatCheck = true;
+                    pPeer->vAddCommsMessage(pMessage);
+                }
+    }
 }
 
 // ---- Link group messages and lookups -------------------------------------------------------------------

@@ -170,8 +170,10 @@ void vDeleteSystemGroupPanel(CCore& core, CBaseControlPanel* pPanel);
 
 // Undo or redo brought a whole group back (bPresent) or took it away here. The peers are told as
 // they were of the user's step: by the group's GUID, and a group that comes back with its position
-// and name, so that every copy keeps the same groups. Nothing offline or without peers.
-void vShareGroupStepWithPeers(CCore& core, bool bSystem, int32_t lId, const CGUID* pGUID, bool bPresent);
+// and name and then vecState (its members and values, CSystemGroup::vecPeerState), so that every copy
+// keeps the same groups holding the same. Nothing offline or without peers.
+void vShareGroupStepWithPeers(CCore& core, bool bSystem, int32_t lId, const CGUID* pGUID, bool bPresent,
+                              const std::vector<CParamValue>& vecState = {});
 
 // The 36-character text form of a GUID (either case); false when the text is not one.
 bool bParseGroupGuid(const std::string& strText, CGUID& out);

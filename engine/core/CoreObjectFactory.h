@@ -107,6 +107,10 @@ public:
     virtual const CGUID* pcGetSystemGroupGUID(CSystemGroup*) { return nullptr; }
     virtual CBaseControlPanel* pcGetSystemGroupPanel(CSystemGroup*) { return nullptr; }
     virtual const CGUID* pcGetLinkGroupGUID(CLinkGroup*) { return nullptr; }
+    // CSystemGroup::vecPeerState and CLinkGroup::vecPeerState: what a peer program is sent, after
+    // making the group by its GUID, so that it holds the group's members and values too.
+    virtual std::vector<CParamValue> vecSystemGroupPeerState(CSystemGroup*) { return {}; }
+    virtual std::vector<CParamValue> vecLinkGroupPeerState(CLinkGroup*) { return {}; }
     // CRemoteFile::pcGetPage: the page at the index, null when the index is not below the count.
     virtual CRemoteFileBasePage* pcGetRemoteFilePage(CRemoteFile*, uint32_t) { return nullptr; }
 

@@ -290,7 +290,8 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             vShowSystemView();
             vAddSystemGroup(f.pSystemGroup, false);
             vShareGroupStepWithPeers(*this, true, objects.lGetSystemGroupId(f.pSystemGroup),
-                                     objects.pcGetSystemGroupGUID(f.pSystemGroup), true);
+                                     objects.pcGetSystemGroupGUID(f.pSystemGroup), true,
+                                     objects.vecSystemGroupPeerState(f.pSystemGroup));
             pInverse = objects.pcCreateSystemGroupUndoRecord(*this, STEP_SYSTEM_GROUP_ADDED, f.pSystemGroup);
         }
         break;
@@ -314,7 +315,8 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             vShowSystemView();
             vAddLinkGroup(f.pLinkGroup, false);
             vShareGroupStepWithPeers(*this, false, objects.lGetLinkGroupId(f.pLinkGroup),
-                                     objects.pcGetLinkGroupGUID(f.pLinkGroup), true);
+                                     objects.pcGetLinkGroupGUID(f.pLinkGroup), true,
+                                     objects.vecLinkGroupPeerState(f.pLinkGroup));
             pInverse = objects.pcCreateLinkGroupUndoRecord(*this, STEP_LINK_GROUP_ADDED, f.pLinkGroup);
         }
         break;

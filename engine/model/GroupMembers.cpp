@@ -123,6 +123,24 @@ bool bReplaceMac(CCore* pCore, std::span<CGroupMember> members, const uint8_t* u
     return bChanged;
 }
 
+CParamValue cPeerMembership(CCore* pCore, ParamRef cRef, const CGroupMember& m)
+{
+    cRef.ulExData2 = m.m_ulIndex;
+    if (m.m_ulDeviceId != 0 && pCore && pCore->pcGetDevice(m.m_ulDeviceId))
+    {
+        cRef.ulExData1 = m.m_ulDeviceId;
+        CParamValue v(cRef);
+        v.ulValueType = PVT_ONOFF;
+        v.ulValue = 1;
+        return v;
+    }
+    cRef.ulExData1 = 0;
+    CParamValue v(cRef);
+    v.ulValueType = PVT_TEXT;
+    v.strValue = CXPString(std::string(reinterpret_cast<const char*>(m.m_ucMAC), 6));
+    return v;
+}
+
 bool bSameReportedValue(const CParamValue& a, const CParamValue& b)
 {
     if (a.ulValueType == PVT_LEVEL || b.ulValueType == PVT_LEVEL)

@@ -60,6 +60,11 @@ private:
 void vApplyToMember(CDevicesLock& cLock, CDevice& cDevice, const CParamValue& cMember, bool bSend,
                     bool bNoRepeatCheck, uint8_t& ucDelivered);
 
+// A membership request naming member m as the system view's click on it does (cRef's extra words
+// become the member's device and index). A member whose device the core does not know (yet) is named
+// by its MAC in the text instead, the form a peer program sends for a device it does not have.
+CParamValue cPeerMembership(CCore* pCore, ParamRef cRef, const CGroupMember& m);
+
 // Whether two members report the same value: levels compare in the second word, others in the first.
 bool bSameReportedValue(const CParamValue& a, const CParamValue& b);
 

@@ -421,6 +421,24 @@ void CLinkGroup::vApplyPeerParameter(const CParamValue& value)
     m_pCore->ulExecuteCommand(value, nullptr, nullptr, CExecuteFlags{.bSend = true, .bLinks = true});
 }
 
+std::vector<CParamValue> CLinkGroup::vecPeerState() const
+{
+    std::vector<CParamValue> vec;
+    const bool bModules = m_ulKind == LINK_KIND_MODULES;
+    if (bModules && !m_cModuleGuid.bIsNil())
+    {
+        CParamValue v(ParamRef{kLinkLevel, m_ulLinkId, kLinkObject, 108, 0, 0});
+        v.ulValueType = PVT_TEXT;
+        v.strValue = CXPString(strGuidToString(m_cModuleGuid));
+        vec.push_back(v);
+    }
+    for (const CGroupMember& m : m_cMembers)
+        if (m.bIsUsed())
+            vec.push_back(groupmembers::cPeerMembership(
+                m_pCore, ParamRef{kLinkLevel, m_ulLinkId, kLinkLevel, bModules ? 114 : 113, 0, 0}, m));
+    return vec;
+}
+
 void CLinkGroup::vUpdateMemberMac(int32_t deviceId)
 {
     if (!m_pCore)

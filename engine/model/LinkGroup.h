@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CCore;
 
@@ -60,6 +61,10 @@ public:
     void pcSetParameter(const CParamValue& value, bool bSend, bool bUnused, bool bForward);
     bool bIsParameterSharedWithPeers(const ParamRef& ref) const;
     void vApplyPeerParameter(const CParamValue& value);
+    // What another copy of the program needs, once it has made this link again by its GUID, to hold
+    // it as this copy does: the module type of a module link and the members, each as the request the
+    // user's own change would have shared. Undo and redo bring a whole link back with them.
+    std::vector<CParamValue> vecPeerState() const;
     void vSendToMembers(const CParamValue& value, bool bSend, bool bNoRepeatCheck, int32_t excludedDeviceId);
 
     void vUpdateMemberMac(int32_t deviceId);

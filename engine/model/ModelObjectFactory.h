@@ -104,6 +104,8 @@ public:
     const CGUID* pcGetSystemGroupGUID(CSystemGroup* pGroup) override;
     CBaseControlPanel* pcGetSystemGroupPanel(CSystemGroup* pGroup) override;
     const CGUID* pcGetLinkGroupGUID(CLinkGroup* pGroup) override;
+    std::vector<CParamValue> vecSystemGroupPeerState(CSystemGroup* pGroup) override;
+    std::vector<CParamValue> vecLinkGroupPeerState(CLinkGroup* pGroup) override;
     bool bSystemGroupContainsMac(CSystemGroup* pGroup, const uint8_t* ucMAC) override;
     bool bIsSystemGroupDelivered(CSystemGroup* pGroup) override;
     void vSyncSystemGroupData(CSystemGroup* pGroup) override;

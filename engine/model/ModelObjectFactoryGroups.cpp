@@ -140,6 +140,16 @@ const CGUID* CModelObjectFactory::pcGetLinkGroupGUID(CLinkGroup* p)
     return p ? &p->m_cGuid : nullptr;
 }
 
+std::vector<CParamValue> CModelObjectFactory::vecSystemGroupPeerState(CSystemGroup* p)
+{
+    return p ? p->vecPeerState() : std::vector<CParamValue>();
+}
+
+std::vector<CParamValue> CModelObjectFactory::vecLinkGroupPeerState(CLinkGroup* p)
+{
+    return p ? p->vecPeerState() : std::vector<CParamValue>();
+}
+
 bool CModelObjectFactory::bSystemGroupContainsMac(CSystemGroup* p, const uint8_t* ucMAC)
 {
     return p && ucMAC && p->bContainsMac(ucMAC);

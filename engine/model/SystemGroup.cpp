@@ -888,6 +888,57 @@ void CSystemGroup::vApplyPeerParameter(const CParamValue& value)
     m_pCore->ulExecuteCommand(value, nullptr, nullptr, CExecuteFlags{.bSend = true});
 }
 
+std::vector<CParamValue> CSystemGroup::vecPeerState() const
+{
+    std::vector<CParamValue> vec;
+    auto vAdd = [&](const CParamValue& cSource, const ParamRef& cRef)
+    {
+        CParamValue v = cSource;
+        v.m_cParamRef = cRef;
+        vec.push_back(v);
+    };
+    // Members first: a peer's group takes bands only once it has a member to hold them.
+    for (const CGroupMember& m : m_cMembers)
+        if (m.bIsUsed())
+            vec.push_back(groupmembers::cPeerMembership(
+                m_pCore, ParamRef{kGroupLevel, m_ulGroupId, kGroupLevel, 104, 0, 0}, m));
+    for (int32_t lMethod :
+         {int32_t{CGainObj::GAIN}, int32_t{CGainObj::FLAG_BIT0}, int32_t{CGainObj::FLAG_BIT1}})
+    {
+        const ParamRef r{kGroupLevel, m_ulGroupId, 0, lMethod, 0, 0};
+        vAdd(m_cGain.cGetParameter(r), r);
+    }
+    const ParamRef cDelay{kGroupLevel, m_ulGroupId, 2, CDelayObj::DELAY, 0, 0};
+    vAdd(m_cDelay.cGetParameter(cDelay), cDelay);
+    // Bands in their order, each added with its type and then given its values. Under the group's EQ
+    // bypass a band carries the bypass the group gave it: the peer is sent the band's own, and then
+    // the group's bypass, which bypasses the same bands there.
+    const uint32_t n = ulGetBandCount();
+    for (uint32_t b = 0; b < n; ++b)
+    {
+        const int32_t iPool = iGetBandPoolIndex(static_cast<int32_t>(b));
+        const CFilterDynObj& band = m_cBands[iPool];
+        const auto lBand = static_cast<int32_t>(b);
+        vAdd(band.cGetParameter(ParamRef{kGroupLevel, m_ulGroupId, 3, CFilterObj::TYPE, lBand, 0}),
+             ParamRef{kGroupLevel, m_ulGroupId, kGroupLevel, 3, 0, -1});
+        for (int32_t lMethod : {int32_t{CFilterObj::FREQUENCY}, int32_t{CFilterObj::GAIN},
+                                int32_t{CFilterObj::Q}, int32_t{CFilterObj::BYPASS}})
+        {
+            const ParamRef r{kGroupLevel, m_ulGroupId, 3, lMethod, lBand, 0};
+            CParamValue v = band.cGetParameter(r);
+            if (lMethod == CFilterObj::BYPASS && (m_ullBypassMask & (uint64_t{1} << iPool)))
+                v.ulValue = 0;
+            vAdd(v, r);
+        }
+    }
+    if (m_bEQBypass)
+    {
+        const ParamRef r{kGroupLevel, m_ulGroupId, kGroupLevel, 1, 0, 0};
+        vAdd(cGetParameter(r), r);
+    }
+    return vec;
+}
+
 // ---- Device identity --------------------------------------------------------------------------------
 
 void CSystemGroup::vUpdateMemberMac(int32_t deviceId)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CBaseControlPanel;
 class CCore;
@@ -79,6 +80,10 @@ public:
     bool bIsParameterHidden(const ParamRef& ref) const;
     bool bIsParameterSharedWithPeers(const ParamRef& ref) const;
     void vApplyPeerParameter(const CParamValue& value);
+    // What another copy of the program needs, once it has made this group again by its GUID, to hold
+    // it as this copy does: the members, gain, delay, bands and EQ bypass, each as the request the
+    // user's own change would have shared. Undo and redo bring a whole group back with them.
+    std::vector<CParamValue> vecPeerState() const;
 
     void vUpdateMemberMac(int32_t deviceId);
     void vResolveDeviceIds();

@@ -7,6 +7,7 @@
 #include "core/CoreMethods.h"
 #include "core/CorePeerLink.h"
 #include "core/DeviceLink.h"
+#include "core/GroupRecords.h"
 #include "devices/peer/Tarn.h"
 #include "foundation/XPArchive.h"
 #include "graphics/RecordingContext.h"
@@ -520,10 +521,11 @@ TEST_F(PeerLinkTest, UndoAndRedoOfAWholeGroupReachThePeerByTheGroupsGUID)
     m_pCore->vDeleteSystemGroup(lSystem, true);
     drain();
 
-    // Undo brings the group back here: the peer is asked to make it again, then told its name.
+    // Undo brings the group back here: the peer is asked to make it again, then told its name (and
+    // then its values: AGroupBroughtBackByUndoReachesThePeerWithItsMembersGainDelayAndEQ).
     m_pCore->vUndo(1);
     std::vector<Bytes> v = drain();
-    ASSERT_EQ(v.size(), 2u);
+    ASSERT_GE(v.size(), 2u);
     const CParamValue cPosition =
         m_pCore->cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, lSystem, 100, 109, 0, 0});
     const auto x = static_cast<int32_t>(static_cast<uint32_t>(cPosition.llValue));
@@ -560,4 +562,188 @@ TEST_F(PeerLinkTest, UndoAndRedoOfAWholeGroupReachThePeerByTheGroupsGUID)
     const std::string s = "40414243-4445-4647-4849-4a4b4c4d4e4f";
     EXPECT_EQ(core(v[0]), cat({le({PARAMREF_CORE, 0, 0, CORE_METHOD_DELETE_LINK_GROUP, 0, 0, 6, 36}),
                                Bytes(s.begin(), s.end())}));
+}
+
+namespace
+{
+
+// A unit that keeps the records of the groups it is told of, as a unit of the family that holds
+// system groups does: a group's changes reach it only while it holds the group.
+class CGroupHoldingDevice : public CPlainDevice, public IGroupRecords
+{
+public:
+    using CPlainDevice::CPlainDevice;
+    CParamValue cGetParameter(const ParamRef& r) override
+    {
+        if (r.ulChIdx == PARAMREF_SYSTEM_GROUP && r.ulObj == 100 && r.ulMthd == 107)
+        {
+            CParamValue v(r);
+            v.ulValueType = PVT_ONOFF;
+            v.ulValue = 1;
+            return v;
+        }
+        return CPlainDevice::cGetParameter(r);
+    }
+    IGroupRecords* pcGetGroupRecords() override { return this; }
+    void vResendLinkGroup(const CGUID&, int32_t, int32_t) override {}
+    void vUpdateSystemGroup(const CGUID&, int32_t, int32_t) override {}
+    int32_t nFindSystemGroupById(const CGUID&) override { return 0; }
+    const CFilterDynObj* pcGetModuleLinkInfo(int32_t, int32_t, int32_t) override { return nullptr; }
+    uint32_t ulCountModuleChannelsInGroup(int32_t, int32_t) override { return 0; }
+    bool bIsSystemGroupEmpty(const CSystemGroup&) override { return true; }
+    bool ulGetModuleMemberCount(int32_t, int32_t, int32_t) override { return true; }
+    bool bModuleOutputsHaveFreeBands(int32_t) override { return true; }
+    const CGUID* pcGetModuleGuid(int32_t) override { return &m_cModule; }
+    CGUID m_cModule{1};
+};
+
+} // namespace
+
+// The other copy of the program deleted its group when this one did; when undo brings the group back
+// here, the other copy must hold it as this one does, not a fresh group of the same name at 0 dB
+// without members or bands.
+TEST_F(PeerLinkTest, AGroupBroughtBackByUndoReachesThePeerWithItsMembersGainDelayAndEQ)
+{
+    m_pCore->m_bOnline = true;
+    CCore cOther;
+    auto* pOtherDevice = new CGroupHoldingDevice(&cOther, 3);
+    cOther.m_vecDevices.push_back(pOtherDevice);
+    // Everything queued for the peer is handed to the other copy as its peer socket would.
+    auto pump = [&]
+    {
+        std::vector<CCommsMessage*> vec;
+        {
+            std::lock_guard<std::mutex> lock(m_pPeer->m_pcLink->m_cQueueMutex);
+            vec.swap(m_pPeer->m_pcLink->m_vecQueue);
+        }
+        testing::internal::CaptureStdout();
+        for (CCommsMessage* p : vec)
+        {
+            if (p->m_lChannel == -5)
+                vHandlePeerMessage(cOther, p->m_lObject, p->pchGetPayload(), p->m_ulLength);
+            delete p;
+        }
+        testing::internal::GetCapturedStdout();
+    };
+
+    // Our member unit keeps its record of the group too.
+    std::erase(m_pCore->m_vecDevices, m_pDevice);
+    delete m_pDevice;
+    auto* pDevice = new CGroupHoldingDevice(m_pCore.get(), 7);
+    m_pCore->m_vecDevices.push_back(pDevice);
+    CSystemGroup& g = *m_pSystemGroup;
+    const int32_t G = g.ulGetGroupId();
+    auto set = [&](int32_t lObj, int32_t lMthd, int32_t x1, int32_t x2, int32_t lKind, int64_t llValue)
+    {
+        CParamValue v(ParamRef{PARAMREF_SYSTEM_GROUP, G, lObj, lMthd, x1, x2});
+        v.ulValueType = lKind;
+        v.ulValue = static_cast<uint32_t>(llValue);
+        v.lValue = static_cast<int32_t>(llValue);
+        g.pcSetParameter(v, false, false, false);
+    };
+    g.vAddMember(pDevice->m_ulDeviceId, DEVICE_MAC.data(), 2);
+    const Bytes OFFLINE_MAC = {0x00, 0x1D, 0xC1, 0x01, 0x02, 0x03};
+    g.vAddMember(0, OFFLINE_MAC.data(), 5);
+    set(0, CGainObj::GAIN, 0, 0, PVT_LEVEL, -650);
+    set(0, CGainObj::FLAG_BIT0, 0, 0, PVT_ONOFF, 1);
+    set(2, CDelayObj::DELAY, 0, 0, PVT_DELAY, 2500);
+    set(-3, 3, 0, -1, PVT_INTEGER, 0);
+    set(-3, 3, 0, -1, PVT_INTEGER, 1);
+    set(3, CFilterObj::FREQUENCY, 0, 0, PVT_FREQUENCY, 250000);
+    set(3, CFilterObj::GAIN, 0, 0, PVT_LEVEL, -300);
+    set(3, CFilterObj::Q, 0, 0, PVT_Q, 450);
+    set(3, CFilterObj::FREQUENCY, 1, 0, PVT_FREQUENCY, 800000);
+    set(3, CFilterObj::BYPASS, 1, 0, PVT_ONOFF, 1);
+    set(-3, 1, 0, 0, PVT_ONOFF, 1); // the group's EQ bypass: band 0 is bypassed by it, band 1 by itself
+    ASSERT_EQ(g.ulGetMemberCount(), 2u);
+    ASSERT_EQ(g.ulGetBandCount(), 2u);
+    ASSERT_TRUE(g.bGetEQBypass());
+
+    m_pCore->vDeleteSystemGroup(G, true);
+    pump();
+    m_pCore->vUndo(1);
+    pump();
+    ASSERT_EQ(cOther.m_vecSystemGroups.size(), 1u);
+    CSystemGroup& o = *cOther.m_vecSystemGroups[0];
+    const int32_t O = o.ulGetGroupId();
+    EXPECT_EQ(o.m_cGuid, g.m_cGuid);
+    EXPECT_EQ(o.strGetName(), g.strGetName());
+
+    EXPECT_EQ(o.ulGetMemberCount(), 2u);
+    EXPECT_TRUE(o.bHasMember(pOtherDevice->m_ulDeviceId, DEVICE_MAC.data(), 2)) << "by its MAC, with our id";
+    EXPECT_TRUE(o.bHasMember(0, OFFLINE_MAC.data(), 5)) << "a member not online, by its MAC";
+
+    auto same = [&](int32_t lObj, int32_t lMthd, int32_t x1, const char* name)
+    {
+        const CParamValue a = g.cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, G, lObj, lMthd, x1, 0});
+        const CParamValue b = o.cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, O, lObj, lMthd, x1, 0});
+        EXPECT_EQ(b.ulValueType, a.ulValueType) << name;
+        EXPECT_EQ(b.ulValue, a.ulValue) << name;
+        EXPECT_EQ(b.lValue, a.lValue) << name;
+    };
+    auto all = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        same(0, CGainObj::GAIN, 0, "gain");
+        same(0, CGainObj::FLAG_BIT0, 0, "mute");
+        same(0, CGainObj::FLAG_BIT1, 0, "polarity");
+        same(2, CDelayObj::DELAY, 0, "delay");
+        same(-3, 1007, 0, "band count");
+        same(-3, 1, 0, "EQ bypass");
+        for (int32_t b = 0; b < 2; ++b)
+            for (int32_t m : {int32_t{CFilterObj::TYPE}, int32_t{CFilterObj::FREQUENCY},
+                              int32_t{CFilterObj::GAIN}, int32_t{CFilterObj::Q}, int32_t{CFilterObj::BYPASS}})
+                same(3, m, b, ("band " + std::to_string(b) + " method " + std::to_string(m)).c_str());
+    };
+    all("after the undo");
+    EXPECT_EQ(o.cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, O, 0, CGainObj::GAIN, 0, 0}).lValue, -650);
+
+    // The group's bypass taken off on both copies gives back the same bands: the one bypassed by
+    // itself stays so.
+    set(-3, 1, 0, 0, PVT_ONOFF, 1);
+    CParamValue cToggle(ParamRef{PARAMREF_SYSTEM_GROUP, O, -3, 1, 0, 0});
+    cToggle.ulValueType = PVT_ONOFF;
+    cToggle.ulValue = 1;
+    o.pcSetParameter(cToggle, false, false, false);
+    all("after the EQ bypass is taken off");
+    EXPECT_EQ(o.cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, O, 3, CFilterObj::BYPASS, 1, 0}).ulValue, 1u);
+    EXPECT_EQ(o.cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, O, 3, CFilterObj::BYPASS, 0, 0}).ulValue, 0u);
+}
+
+// A link brought back by undo reaches the peer with its members.
+TEST_F(PeerLinkTest, ALinkBroughtBackByUndoReachesThePeerWithItsMembers)
+{
+    m_pCore->m_bOnline = true;
+    CCore cOther;
+    auto* pOtherDevice = new CGroupHoldingDevice(&cOther, 3);
+    cOther.m_vecDevices.push_back(pOtherDevice);
+    const int32_t L = m_pLinkGroup->ulGetLinkId();
+    CParamValue cAdd(ParamRef{PARAMREF_LINK_GROUP, L, PARAMREF_LINK_GROUP, 113, 0, 4});
+    cAdd.ulValueType = PVT_TEXT;
+    cAdd.strValue = CXPString(std::string(reinterpret_cast<const char*>(DEVICE_MAC.data()), 6));
+    m_pLinkGroup->pcSetParameter(cAdd, false, false, false);
+    ASSERT_EQ(m_pLinkGroup->ulGetMemberCount(), 1u);
+    m_pLinkGroup->vResolveDeviceIds();
+
+    m_pCore->vDeleteLinkGroup(L, true);
+    m_pCore->vUndo(1);
+    std::vector<CCommsMessage*> vec;
+    {
+        std::lock_guard<std::mutex> lock(m_pPeer->m_pcLink->m_cQueueMutex);
+        vec.swap(m_pPeer->m_pcLink->m_vecQueue);
+    }
+    testing::internal::CaptureStdout();
+    for (CCommsMessage* p : vec)
+    {
+        if (p->m_lChannel == -5)
+            vHandlePeerMessage(cOther, p->m_lObject, p->pchGetPayload(), p->m_ulLength);
+        delete p;
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(cOther.m_vecLinkGroups.size(), 1u);
+    const CLinkGroup& o = *cOther.m_vecLinkGroups[0];
+    EXPECT_EQ(o.cGetGuid(), m_pLinkGroup->cGetGuid());
+    EXPECT_EQ(o.ulGetMemberCount(), 1u);
+    EXPECT_EQ(o.ulGetLinkKind(), static_cast<uint32_t>(LINK_KIND_INPUTS));
+    EXPECT_TRUE(o.bHasMember(pOtherDevice->m_ulDeviceId, DEVICE_MAC.data(), 4));
 }
