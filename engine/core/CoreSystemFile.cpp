@@ -11,6 +11,7 @@
 #include "core/Device.h"
 #include "core/DeviceFamilyRegistry.h"
 #include "core/DeviceTypeTable.h"
+#include "core/PeerIdentity.h"
 #include "core/SnapshotImageCheck.h"
 #include "core/SystemSnapshot.h"
 #include "foundation/PlatformServices.h"
@@ -96,6 +97,14 @@ bool bRepairRacks(ICoreObjectFactory& factory, CCore& core, std::vector<CRack*>&
             factory.vAddDeviceToRack(vecRacks.front(), pDevice);
     factory.vGetRackDevices(vecRacks.front(), vecListed);
     return bRepaired || vecListed.size() != nFirstBefore;
+}
+
+// Whether a peer record of a system file stands for this copy of the program (its GUID is ours).
+bool bIsThisProgram(const CCore& core, const CDevice* pDevice)
+{
+    const auto* pcPeer = dynamic_cast<const IPeerIdentity*>(pDevice);
+    return pcPeer && core.m_pTarnGUID && !core.m_pTarnGUID->bIsNil() &&
+           pcPeer->cGetPeerGUID() == *core.m_pTarnGUID;
 }
 
 } // namespace
@@ -269,6 +278,15 @@ bool CCore::vSerialize(CXPArchive& ar)
             strError += CXPString("\" (id " + std::to_string(lId) + ").\n" + UNCHANGED_TEXT);
             bShowMessageBox(strError, 0);
             return false;
+        }
+        // A file saved by another copy of the program keeps that copy's record of this one: this copy
+        // is no peer of its own (it would stay in the connections, never connected).
+        if (lModel == DEVICE_MODEL_PEER && bIsThisProgram(*this, pDevice))
+        {
+            std::erase(cLoaded.m_vecPeers, pDevice);
+            std::erase(cLoaded.m_vecDevices, pDevice);
+            pDevice->vStopLink();
+            delete pDevice;
         }
     }
 

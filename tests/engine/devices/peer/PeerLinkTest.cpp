@@ -2,6 +2,8 @@
 // acknowledgements it answers with, the counters that decide whether a peer's change is applied,
 // and the peer's record and archive.
 
+#include "../../foundation/ArchiveTestUtil.h"
+
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "core/CoreMethods.h"
@@ -15,6 +17,7 @@
 #include "model/ModelObjectFactory.h"
 #include "model/SystemGroup.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/ScopedDeviceFamily.h"
 
 #include <gtest/gtest.h>
 
@@ -746,4 +749,43 @@ TEST_F(PeerLinkTest, ALinkBroughtBackByUndoReachesThePeerWithItsMembers)
     EXPECT_EQ(o.ulGetMemberCount(), 1u);
     EXPECT_EQ(o.ulGetLinkKind(), static_cast<uint32_t>(LINK_KIND_INPUTS));
     EXPECT_TRUE(o.bHasMember(pOtherDevice->m_ulDeviceId, DEVICE_MAC.data(), 4));
+}
+
+// The other copy of the program saved the system with its record of this copy; opening that file
+// here must not make this copy a peer of itself (a connection that never comes online, and the
+// changes shared with peers queued for it forever).
+TEST_F(PeerLinkTest, AFileSavedByTheOtherCopyOpensWithoutThisCopyAsItsOwnPeer)
+{
+    CScopedDeviceFamily cPeers(
+        DEVICE_FAMILY_PEER,
+        [](CCore* pCore, int32_t lModel, int32_t lId, const CXPString& strName) -> CDevice*
+        { return new CTarn(pCore, lModel, lId, strName); });
+    std::erase(m_pCore->m_vecDevices, static_cast<CDevice*>(m_pDevice));
+    delete m_pDevice;
+    m_pDevice = nullptr;
+    auto* pSelf = new CTarn(m_pCore.get(), PEER_MODEL_ID, 5, CXPString("bob"));
+    std::memcpy(pSelf->m_cGUID.m_UUID.data(), OUR_GUID.data(), 16);
+    m_pCore->m_vecDevices.push_back(pSelf);
+    m_pCore->m_vecPeers.push_back(pSelf);
+
+    CTempDir cDir;
+    const std::wstring strFile = (cDir / "show.qvl").wstring();
+    testing::internal::CaptureStdout();
+    const bool bSaved = m_pCore->bSaveSystemFile(strFile, false);
+    const bool bOpened = bSaved && m_pCore->bOpenSystemFile(strFile);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    std::string strAlerts;
+    for (const std::string& s : m_cPlatform.vecAlertTexts())
+        strAlerts += s + "\n";
+    ASSERT_TRUE(bSaved && bOpened) << strOut << strAlerts;
+
+    ASSERT_EQ(m_pCore->m_vecPeers.size(), 1u);
+    auto* pPeer = dynamic_cast<CTarn*>(m_pCore->m_vecPeers[0]);
+    ASSERT_NE(pPeer, nullptr);
+    EXPECT_EQ(pPeer->m_strName.sGetString(), "alice");
+    EXPECT_EQ(Bytes(pPeer->m_cGUID.m_UUID.begin(), pPeer->m_cGUID.m_UUID.end()), PEER_GUID);
+    EXPECT_EQ(m_pCore->m_vecDevices.size(), 1u) << "no device stands for this copy";
+    std::vector<CDevice*> vecListed;
+    m_pCore->pcGetObjectFactory()->vGetRackDevices(m_pCore->m_pConnectionsRack, vecListed);
+    EXPECT_EQ(vecListed, std::vector<CDevice*>{pPeer}) << "the connections list the other copy alone";
 }
