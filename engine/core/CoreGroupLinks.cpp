@@ -321,26 +321,42 @@ void vShareGroupStepWithPeers(CCore& core, bool bSystem, int32_t lId, const CGUI
     cCreate.ulValueType = PVT_TEXT;
     cCreate.strValue = strGUID;
     core.vSendToPeers(cCreate, false);
+    // Each one counts as a change of the group, as the user's own would: the peer takes a change of a
+    // group only with a count not below the last one it took, and its own forwarding of each change
+    // to the members counts one more. The counts were reserved before the members were told of the
+    // group (vCountGroupStepForPeers): the name goes with the first, the last change with the count
+    // the members hold. Each one is also sent whatever follows it: two bands added are two requests
+    // of one reference, and the queue's repeat rule would keep only the newer.
+    IGroupObjectFactory* pcGroups = pcGetGroupObjects(core);
+    CSystemGroup* pSystemGroup = bSystem ? core.pcGetSystemGroupFromGUID(*pGUID) : nullptr;
+    CLinkGroup* pLinkGroup = bSystem ? nullptr : core.pcGetLinkGroupFromGUID(*pGUID);
+    auto ulCount = [&]
+    {
+        if (!pcGroups)
+            return 0u;
+        return pSystemGroup ? pcGroups->ulGetSystemGroupMessageCounter(pSystemGroup)
+               : pLinkGroup ? pcGroups->ulGetLinkGroupMessageCounter(pLinkGroup)
+                            : 0u;
+    };
+    auto vSetCount = [&](uint32_t ulCounter)
+    {
+        if (pcGroups && pSystemGroup)
+            pcGroups->vSetSystemGroupMessageCounter(pSystemGroup, ulCounter);
+        else if (pcGroups && pLinkGroup)
+            pcGroups->vSetLinkGroupMessageCounter(pLinkGroup, ulCounter);
+    };
+    const uint32_t ulLast = ulCount();
+    const auto ulState = static_cast<uint32_t>(vecState.size());
+    if (ulLast >= ulState)
+        vSetCount(ulLast - ulState);
     const ParamRef cNameRef{lKind, lId, 100, 101, 0, 0};
     CParamValue cName = core.cGetParameter(cNameRef);
     cName.m_cParamRef = cNameRef;
     if (cName.ulValueType == PVT_TEXT && !cName.strValue.bIsEmpty())
         core.vSendToPeers(cName, false);
-    // Each one counts as a change of the group, as the user's own would: the peer takes a change of a
-    // group only with a count not below the last one it took, and its own forwarding of each change
-    // to the members counts one more. Each one is also sent whatever follows it: two bands added are
-    // two requests of one reference, and the queue's repeat rule would keep only the newer.
-    IGroupObjectFactory* pcGroups = pcGetGroupObjects(core);
-    CSystemGroup* pSystemGroup = bSystem ? core.pcGetSystemGroupFromGUID(*pGUID) : nullptr;
-    CLinkGroup* pLinkGroup = bSystem ? nullptr : core.pcGetLinkGroupFromGUID(*pGUID);
     for (const CParamValue& v : vecState)
     {
-        if (pcGroups && pSystemGroup)
-            pcGroups->vSetSystemGroupMessageCounter(
-                pSystemGroup, pcGroups->ulGetSystemGroupMessageCounter(pSystemGroup) + 1);
-        else if (pcGroups && pLinkGroup)
-            pcGroups->vSetLinkGroupMessageCounter(pLinkGroup,
-                                                  pcGroups->ulGetLinkGroupMessageCounter(pLinkGroup) + 1);
+        vSetCount(ulCount() + 1);
         for (CDevice* pPeer : core.m_vecPeers)
             if (auto* pcBuilder = dynamic_cast<IPeerMessageBuilder*>(pPeer))
                 if (CCommsMessage* pMessage = pcBuilder->pcBuildPeerMessage(v))
@@ -349,6 +365,19 @@ void vShareGroupStepWithPeers(CCore& core, bool bSystem, int32_t lId, const CGUI
                     pPeer->vAddCommsMessage(pMessage);
                 }
     }
+}
+
+void vCountGroupStepForPeers(CCore& core, CSystemGroup* pSystem, CLinkGroup* pLink, size_t nState)
+{
+    IGroupObjectFactory* pcGroups = pcGetGroupObjects(core);
+    if (!pcGroups || !core.m_bOnline || core.m_vecPeers.empty())
+        return;
+    const auto ulState = static_cast<uint32_t>(nState);
+    if (pSystem)
+        pcGroups->vSetSystemGroupMessageCounter(pSystem,
+                                                pcGroups->ulGetSystemGroupMessageCounter(pSystem) + ulState);
+    if (pLink)
+        pcGroups->vSetLinkGroupMessageCounter(pLink, pcGroups->ulGetLinkGroupMessageCounter(pLink) + ulState);
 }
 
 // ---- Link group messages and lookups -------------------------------------------------------------------

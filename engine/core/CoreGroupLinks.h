@@ -174,6 +174,11 @@ void vDeleteSystemGroupPanel(CCore& core, CBaseControlPanel* pPanel);
 // keeps the same groups holding the same. Nothing offline or without peers.
 void vShareGroupStepWithPeers(CCore& core, bool bSystem, int32_t lId, const CGUID* pGUID, bool bPresent,
                               const std::vector<CParamValue>& vecState = {});
+// Before a group (pSystem or pLink) that undo or redo brings back tells its members of itself: its count
+// of changes moves on by the nState changes vShareGroupStepWithPeers then sends the peers (each with
+// its own count, the last one the count the members are given), so that the members' records, this
+// copy and the peers go on from one count. Nothing offline or without peers.
+void vCountGroupStepForPeers(CCore& core, CSystemGroup* pSystem, CLinkGroup* pLink, size_t nState);
 
 // The 36-character text form of a GUID (either case); false when the text is not one.
 bool bParseGroupGuid(const std::string& strText, CGUID& out);

@@ -288,10 +288,11 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
                                   m_vecSystemGroups.end())
         {
             vShowSystemView();
+            const std::vector<CParamValue> vecState = objects.vecSystemGroupPeerState(f.pSystemGroup);
+            vCountGroupStepForPeers(*this, f.pSystemGroup, nullptr, vecState.size());
             vAddSystemGroup(f.pSystemGroup, false);
             vShareGroupStepWithPeers(*this, true, objects.lGetSystemGroupId(f.pSystemGroup),
-                                     objects.pcGetSystemGroupGUID(f.pSystemGroup), true,
-                                     objects.vecSystemGroupPeerState(f.pSystemGroup));
+                                     objects.pcGetSystemGroupGUID(f.pSystemGroup), true, vecState);
             pInverse = objects.pcCreateSystemGroupUndoRecord(*this, STEP_SYSTEM_GROUP_ADDED, f.pSystemGroup);
         }
         break;
@@ -313,10 +314,11 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), f.pLinkGroup) == m_vecLinkGroups.end())
         {
             vShowSystemView();
+            const std::vector<CParamValue> vecState = objects.vecLinkGroupPeerState(f.pLinkGroup);
+            vCountGroupStepForPeers(*this, nullptr, f.pLinkGroup, vecState.size());
             vAddLinkGroup(f.pLinkGroup, false);
             vShareGroupStepWithPeers(*this, false, objects.lGetLinkGroupId(f.pLinkGroup),
-                                     objects.pcGetLinkGroupGUID(f.pLinkGroup), true,
-                                     objects.vecLinkGroupPeerState(f.pLinkGroup));
+                                     objects.pcGetLinkGroupGUID(f.pLinkGroup), true, vecState);
             pInverse = objects.pcCreateLinkGroupUndoRecord(*this, STEP_LINK_GROUP_ADDED, f.pLinkGroup);
         }
         break;

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -587,6 +588,15 @@ public:
         }
         return CPlainDevice::cGetParameter(r);
     }
+    // The count of changes a group gives its member when it tells it of itself (request 106).
+    uint32_t ulExecuteCommand(const CParamValue& v, CExecuteFlags cFlags) override
+    {
+        const ParamRef& r = v.m_cParamRef;
+        if (r.ulChIdx == PARAMREF_SYSTEM_GROUP && r.ulMthd == 106 && m_pCore)
+            if (CSystemGroup* p = m_pCore->pcGetSystemGroup(r.ulExData1))
+                m_ulToldCount = p->m_ulMessageCounter;
+        return CPlainDevice::ulExecuteCommand(v, cFlags);
+    }
     IGroupRecords* pcGetGroupRecords() override { return this; }
     void vResendLinkGroup(const CGUID&, int32_t, int32_t) override {}
     void vUpdateSystemGroup(const CGUID&, int32_t, int32_t) override {}
@@ -598,6 +608,7 @@ public:
     bool bModuleOutputsHaveFreeBands(int32_t) override { return true; }
     const CGUID* pcGetModuleGuid(int32_t) override { return &m_cModule; }
     CGUID m_cModule{1};
+    uint32_t m_ulToldCount = 0;
 };
 
 } // namespace
@@ -612,6 +623,7 @@ TEST_F(PeerLinkTest, AGroupBroughtBackByUndoReachesThePeerWithItsMembersGainDela
     auto* pOtherDevice = new CGroupHoldingDevice(&cOther, 3);
     cOther.m_vecDevices.push_back(pOtherDevice);
     // Everything queued for the peer is handed to the other copy as its peer socket would.
+    std::vector<uint32_t> vecCounts; // the group's count in each change of it sent to the peer
     auto pump = [&]
     {
         std::vector<CCommsMessage*> vec;
@@ -619,9 +631,13 @@ TEST_F(PeerLinkTest, AGroupBroughtBackByUndoReachesThePeerWithItsMembersGainDela
             std::lock_guard<std::mutex> lock(m_pPeer->m_pcLink->m_cQueueMutex);
             vec.swap(m_pPeer->m_pcLink->m_vecQueue);
         }
+        vecCounts.clear();
         testing::internal::CaptureStdout();
         for (CCommsMessage* p : vec)
         {
+            if (p->m_lChannel == -5 && p->m_lObject == PARAMREF_SYSTEM_GROUP && p->m_ulLength >= 36)
+                vecCounts.push_back(static_cast<uint32_t>(p->pchGetPayload()[32]) |
+                                    (static_cast<uint32_t>(p->pchGetPayload()[33]) << 8));
             if (p->m_lChannel == -5)
                 vHandlePeerMessage(cOther, p->m_lObject, p->pchGetPayload(), p->m_ulLength);
             delete p;
@@ -699,6 +715,13 @@ TEST_F(PeerLinkTest, AGroupBroughtBackByUndoReachesThePeerWithItsMembersGainDela
                 same(3, m, b, ("band " + std::to_string(b) + " method " + std::to_string(m)).c_str());
     };
     all("after the undo");
+    // Each change went with a count of its own, the last with the count the member unit was given:
+    // this copy, its units and the peer go on from one count.
+    ASSERT_FALSE(vecCounts.empty());
+    EXPECT_TRUE(std::is_sorted(vecCounts.begin(), vecCounts.end()) &&
+                std::adjacent_find(vecCounts.begin(), vecCounts.end()) == vecCounts.end());
+    EXPECT_EQ(vecCounts.back(), g.m_ulMessageCounter);
+    EXPECT_EQ(pDevice->m_ulToldCount, g.m_ulMessageCounter);
     EXPECT_EQ(o.cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, O, 0, CGainObj::GAIN, 0, 0}).lValue, -650);
 
     // The group's bypass taken off on both copies gives back the same bands: the one bypassed by
