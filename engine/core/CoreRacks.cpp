@@ -8,15 +8,21 @@
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
 #include "core/ParamValue.h"
+#include "core/RackUndoPlaces.h"
+#include "core/UndoRecordFields.h"
 #include "foundation/PlatformServices.h"
 
 #include <algorithm>
+#include <climits>
 #include <mutex>
 
 namespace
 {
-// The undo record's step type for a rack place (CUndoRedoObject).
+// The undo record's step type for a rack place (CUndoRedoObject), and the two device steps that
+// keep the device's place beside it (CoreUndo.cpp).
 constexpr int32_t RACK_PLACE_STEP = 12;
+constexpr uint64_t DEVICE_DELETED_STEP = 0;
+constexpr uint64_t DEVICE_ADDED_STEP = 1;
 
 // A rack place as undo records keep it: the device's id in the reference, the rack (index in
 // m_vecRacks) in ulValue, the position in it in lValue.
@@ -144,4 +150,29 @@ void CCore::vRestoreDevicePlaces(CDevice* pDevice, const std::vector<CParamValue
         m_pcSidePanelFactory->vRefresh(m_pLinkingPanel);
         PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
     }
+}
+
+void vRackRemovedFromUndoSteps(CCore& core, size_t iRack)
+{
+    ICoreObjectFactory* pcObjects = core.pcGetObjectFactory();
+    if (!pcObjects || iRack == 0)
+        return;
+    for (const std::vector<CUndoRedoObject*>* pvecSteps : {&core.m_vecUndo, &core.m_vecRedo})
+        for (CUndoRedoObject* pStep : *pvecSteps)
+        {
+            CUndoRecordFields f;
+            if (!pcObjects->bGetUndoRecordFields(pStep, f) || !f.pvecValues ||
+                (f.ullType != RACK_PLACE_STEP && f.ullType != DEVICE_DELETED_STEP &&
+                 f.ullType != DEVICE_ADDED_STEP))
+                continue;
+            for (CParamValue* pPlace : *f.pvecValues)
+            {
+                // Places are the integer values (a device step's link memberships are 64-bit ones).
+                if (!pPlace || pPlace->ulValueType != PVT_INTEGER || pPlace->ulValue < iRack)
+                    continue;
+                if (pPlace->ulValue == iRack)
+                    pPlace->lValue = INT32_MAX; // its devices went to the end of the rack before it
+                --pPlace->ulValue;
+            }
+        }
 }

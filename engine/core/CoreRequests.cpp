@@ -16,6 +16,7 @@
 #include "core/CoreMethods.h"
 #include "core/CoreObjectFactory.h"
 #include "core/DSPDevice.h"
+#include "core/RackUndoPlaces.h"
 #include "core/SidePanelFactory.h"
 #include "foundation/PlatformServices.h"
 
@@ -302,10 +303,12 @@ bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&
             pcObjects->vRemoveDeviceFromRack(pRack, pDevice);
             pcObjects->vAddDeviceToRack(pPrevious, pDevice);
         }
+        const auto iRack = static_cast<size_t>(it - m_vecRacks.begin());
         {
             std::lock_guard<std::recursive_mutex> lock(m_cMutex);
             m_vecRacks.erase(it);
         }
+        vRackRemovedFromUndoSteps(*this, iRack);
         pcObjects->vDeleteRack(pRack);
         PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
         PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);

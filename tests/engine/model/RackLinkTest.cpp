@@ -205,6 +205,66 @@ TEST(Rack, DeletingARackThroughTheCoreMovesItsDevicesToTheRackBeforeIt)
     }
 }
 
+// Undo steps name a device's rack by its place in the list: a rack deleted (which cannot be undone)
+// must leave the steps naming the racks they named, or undo moves a device into another rack.
+TEST(Rack, UndoAfterARackIsDeletedPutsTheDeviceBackInTheRackItCameFrom)
+{
+    CHeadlessPlatformServices cPlatform;
+    CModelObjectFactory cFactory;
+    CRackSelection cPanels;
+    ICoreObjectFactory* pPreviousObjects = pcSetCoreObjectFactory(&cFactory);
+    ISidePanelFactory* pPreviousPanels = pcSetSidePanelFactory(&cPanels);
+    {
+        CCore core;
+        for (CRack* pRack : core.m_vecRacks)
+            cFactory.vDeleteRack(pRack);
+        core.m_vecRacks.clear();
+        core.m_pSidebarView = reinterpret_cast<CSidebarView*>(&cPanels); // only asked of the factory
+        std::vector<CRowDevice*> vecDevices;
+        for (int32_t lId = 1; lId <= 3; ++lId)
+        {
+            vecDevices.push_back(new CRowDevice(lId, 10, &core));
+            core.m_vecDevices.push_back(vecDevices.back()); // owned by the core
+        }
+        for (const char* pchName : {"Front", "Delays", "Stage"})
+            core.m_vecRacks.push_back(cFactory.pcCreateRack(core, CXPString(pchName), false));
+        CRack* pFront = core.m_vecRacks[0];
+        CRack* pDelays = core.m_vecRacks[1];
+        CRack* pStage = core.m_vecRacks[2];
+        pFront->vAddDevice(vecDevices[0]);
+        pDelays->vAddDevice(vecDevices[1]);
+        pStage->vAddDevice(vecDevices[2]);
+
+        // The stage unit is moved to the front, then the delay rack is deleted and a rack added.
+        ASSERT_TRUE(core.bSetDeviceRackPlace(vecDevices[2], 0, 0, true));
+        cPanels.m_pRack = pDelays;
+        CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_DELETE_RACK, 0, 0});
+        v.ulValueType = PVT_INTEGER;
+        core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+        cPanels.m_pRack = nullptr;
+        ASSERT_EQ(core.m_vecRacks, (std::vector<CRack*>{pFront, pStage}));
+        CRack* pFill = cFactory.pcCreateRack(core, CXPString("Fill"), false);
+        core.m_vecRacks.push_back(pFill);
+
+        core.vUndo(1);
+        EXPECT_EQ(pStage->m_vecDevices, std::vector<CDevice*>{vecDevices[2]}) << "back where it came from";
+        EXPECT_TRUE(pFill->m_vecDevices.empty());
+        EXPECT_EQ(pFront->m_vecDevices, (std::vector<CDevice*>{vecDevices[0], vecDevices[1]}));
+
+        // A step that named the deleted rack names the rack its devices went to.
+        cPanels.m_pRack = pStage;
+        ASSERT_TRUE(core.bSetDeviceRackPlace(vecDevices[0], 1, 0, true));
+        core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+        cPanels.m_pRack = nullptr;
+        ASSERT_EQ(core.m_vecRacks, (std::vector<CRack*>{pFront, pFill}));
+        core.vUndo(1);
+        EXPECT_TRUE(pFill->m_vecDevices.empty());
+        EXPECT_EQ(pFront->m_vecDevices.size(), 3u);
+    }
+    pcSetSidePanelFactory(pPreviousPanels);
+    pcSetCoreObjectFactory(pPreviousObjects);
+}
+
 TEST(Rack, HeightsRowsAndHitTestsMoveTheSharedRectangle)
 {
     CRowDevice d30(1, 30), d45(2, 45), other(3, 10);
