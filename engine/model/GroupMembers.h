@@ -4,6 +4,7 @@
 // replacement device. Each group keeps its own array of slots and passes it here.
 
 #include "core/GroupMember.h"
+#include "core/ParamValue.h"
 
 #include <cstdint>
 #include <mutex>
@@ -12,7 +13,6 @@
 
 class CCore;
 class CDevice;
-class CParamValue;
 
 namespace groupmembers
 {
