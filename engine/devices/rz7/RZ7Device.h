@@ -326,6 +326,9 @@ public:
     void vStoreRemoteFile(const CRemoteFile& cFile, CRemoteFileLoadSaveInfo& cProgress) override;
     void vDeleteRemoteFile() override;
     bool bHasRemoteFile() override;
+    // The file the unit holds: the core loads it into the editor and checks its lock code before it
+    // deletes or overwrites it.
+    CRemoteFile* pcGetRemoteFile() override { return &m_cRemoteFile; }
     CRemoteFileTransfer& cGetRemoteFileTransfer() { return *m_pcRemoteFileTransfer; }
     // Offline: the fire-alarm mute is forgotten and an open panel redrawn.
     void vGoOffline() override;

@@ -1,10 +1,13 @@
 // The wall-remote file of an RZ7 unit on the family base's store: a file of more than two blocks
 // stored block by block (158, 159, 160, 176), a locked file in the unit read back rather than
-// overwritten (161, 162), and deletion.
+// overwritten (161, 162), and deletion; the core's load and delete of the unit's file under its
+// lock code.
 
 #include "core/Core.h"
+#include "core/CoreMethods.h"
 #include "core/RemoteFileLoadSaveInfo.h"
 #include "devices/rz7/RZ7Device.h"
+#include "model/ModelObjectFactory.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/RemoteFileTestBytes.h"
 
@@ -123,4 +126,45 @@ TEST_F(RZ7RemoteFile, ALockedFileInTheUnitIsReadBackNotOverwritten)
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].lMethod, 158);
     EXPECT_EQ(m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX).size(), 1u);
+}
+
+// The editor's Load and Delete work on the file the unit holds, behind its lock code.
+TEST(RZ7RemoteFileEditor, LoadAndDeleteAskForTheLockCodeOfTheUnitsFile)
+{
+    CHeadlessPlatformServices cPlatform;
+    CModelObjectFactory cObjects;
+    ICoreObjectFactory* pcPrevious = pcSetCoreObjectFactory(&cObjects);
+    {
+        CCore cCore;
+        auto* pcDevice = new CRZ7Device(&cCore, 501, 12, CXPString("Zone Matrix"), kRZ7RemoteMAC);
+        cCore.vAddDevice(pcDevice, 0, false);
+        CRemoteFile cFile;
+        vFillRemoteFile(cFile, 3, 8, 4321);
+        CRemoteFileLoadSaveInfo cProgress;
+        pcDevice->vStoreRemoteFile(cFile, cProgress);
+        ASSERT_TRUE(pcDevice->bHasRemoteFile());
+        const auto vRequest = [&](int32_t lMethod, uint32_t ulValue)
+        {
+            CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, lMethod, 0, 0});
+            v.ulValueType = PVT_INTEGER;
+            v.ulValue = ulValue;
+            cCore.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+        };
+        vRequest(CORE_METHOD_SELECT_TARGET_DEVICE, uint32_t(pcDevice->m_ulDeviceId));
+
+        // The right code loads the unit's file into the editor.
+        cPlatform.vQueueLockCode(4321);
+        vRequest(CORE_METHOD_LOAD_REMOTE_FILE, 0);
+        EXPECT_EQ(cPlatform.vecLockCodeTitles(),
+                  (std::vector<std::string>{"Enter lock code to load remote file"}));
+        EXPECT_EQ(cCore.m_pRemoteFile->m_cInfo.m_lLockCode, 4321);
+        EXPECT_EQ(cCore.m_pRemoteFile->m_vecUsers.size(), 3u);
+
+        // A wrong code deletes nothing.
+        cPlatform.vQueueLockCode(1111);
+        vRequest(CORE_METHOD_DELETE_REMOTE_FILE, 0);
+        EXPECT_EQ(cPlatform.vecLockCodeTitles().back(), "Enter lock code to delete remote file");
+        EXPECT_TRUE(pcDevice->bHasRemoteFile());
+    }
+    pcSetCoreObjectFactory(pcPrevious);
 }
