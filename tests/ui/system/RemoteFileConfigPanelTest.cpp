@@ -447,6 +447,73 @@ TEST_F(RemoteFileConfigPanelTest, DrawsTitleLabelsOfTheShownEditorAndTheStoredLo
     pDevice->m_pcStored = nullptr;
 }
 
+TEST_F(RemoteFileConfigPanelTest, TheStorageBoxMarksADeviceThatHoldsAFileAndItsLock)
+{
+    CRemoteTargetDevice* pDevice = pcAddDevice(3, "Proc A");
+    vRequest(CORE_METHOD_SELECT_TARGET_DEVICE, 3);
+    m_pcPanel->vRefresh();
+    CRemoteDeviceComboBoxControl& cBox = *m_pcPanel->m_pStorageDeviceCombo;
+    const CXPRect rBox = cBox.cGetControlRect();
+    const int32_t R = cBox.cGetArrowRect().left;
+    const int32_t h = rBox.bottom - rBox.top;
+    struct Drawn
+    {
+        std::vector<CPathElement> vecFilled, vecStroked;
+        std::vector<std::string> vecTexts;
+    };
+    const auto drawn = [&]()
+    {
+        CRecordingContext cContext(900, 700);
+        cBox.vDraw(cContext, rBox);
+        Drawn d;
+        for (const CDrawCall& c : cContext.vecGetCalls())
+        {
+            if (c.eOp == EDrawOp::Text)
+                d.vecTexts.push_back(c.strText);
+            // The box's own outline and arrow start with other elements.
+            if (c.vecPath.size() != 1)
+                continue;
+            if (c.eOp == EDrawOp::FillPath)
+                d.vecFilled.push_back(c.vecPath[0]);
+            if (c.eOp == EDrawOp::StrokePath)
+                d.vecStroked.push_back(c.vecPath[0]);
+        }
+        return d;
+    };
+    const auto nOf = [](const std::vector<CPathElement>& v, EPathElement e)
+    { return std::count_if(v.begin(), v.end(), [e](const CPathElement& p) { return p.eType == e; }); };
+    const CPathElement cMarker{EPathElement::Ellipse,
+                               {double(R - h + 2), double(rBox.top + 2), double(h - 4), double(h - 4)}};
+
+    // No file, then an empty one: the name alone.
+    Drawn d = drawn();
+    EXPECT_EQ(d.vecTexts, (std::vector<std::string>{"Proc A"}));
+    EXPECT_EQ(nOf(d.vecFilled, EPathElement::Ellipse), 0);
+    CRemoteFile cStored;
+    pDevice->m_pcStored = &cStored;
+    EXPECT_EQ(nOf(drawn().vecFilled, EPathElement::Ellipse), 0);
+
+    // A file with a page: the marker at the right end; unlocked, no padlock.
+    cStored.m_vecPages.push_back(new CRemoteFileBasicPage("Stored page"));
+    d = drawn();
+    EXPECT_EQ(d.vecTexts, (std::vector<std::string>{"Proc A"}));
+    ASSERT_EQ(nOf(d.vecFilled, EPathElement::Ellipse), 1);
+    EXPECT_NE(std::find(d.vecFilled.begin(), d.vecFilled.end(), cMarker), d.vecFilled.end());
+    EXPECT_EQ(nOf(d.vecStroked, EPathElement::Arc), 0);
+
+    // Locked: the padlock's body and shackle left of the marker.
+    cStored.m_cInfo.m_lLockCode = 4321;
+    d = drawn();
+    EXPECT_EQ(nOf(d.vecFilled, EPathElement::Ellipse), 1);
+    const int32_t nHalf = (h - 4) / 2;
+    const CPathElement cBody{
+        EPathElement::Rect,
+        {double(R - 2 * h + 2), double(rBox.top + 2 + nHalf), double(h - 4), double(nHalf)}};
+    EXPECT_NE(std::find(d.vecFilled.begin(), d.vecFilled.end(), cBody), d.vecFilled.end());
+    EXPECT_EQ(nOf(d.vecStroked, EPathElement::Arc), 1);
+    pDevice->m_pcStored = nullptr;
+}
+
 TEST_F(RemoteFileConfigPanelTest, GesturesReachTheCoreAndTheWheelScrollsWhatCanScroll)
 {
     CRemoteFileConfigPanel& p = *m_pcPanel;
