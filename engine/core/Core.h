@@ -492,8 +492,9 @@ public:
     void vAddControlToSelectedPage(uint32_t ulTag);
     // Request 42: a png, jpg or svg file chosen by the user becomes the file's logo (at most 50 kB).
     void vImportRemoteLogo();
-    // The wall-remote file editor rebuilds itself, and runs one of its own target and source
-    // operations (requests 78-132) on the selected item.
+    // The wall-remote file editor rebuilds itself (on the main thread: from the comms thread the
+    // rebuild is posted there), and runs one of its own target and source operations (requests
+    // 78-132) on the selected item.
     void vRefreshRemoteFileEditor();
     void vRunRemoteFileEditorOperation(int32_t lRequest, const CParamValue& cValue,
                                        std::vector<CXPRect>& vecRects);

@@ -104,8 +104,14 @@ void CCore::vImportRemoteLogo()
 
 void CCore::vRefreshRemoteFileEditor()
 {
-    if (m_pcSidePanelFactory && m_pRemoteFileConfigPanel)
-        m_pcSidePanelFactory->vRefresh(m_pRemoteFileConfigPanel);
+    // A unit's store progress (request 101) arrives on the comms thread; the editor rebuilds its
+    // lists while the main thread may be painting them, so the rebuild is handed to the main thread.
+    vCallOnMainThread(
+        [this]
+        {
+            if (m_pcSidePanelFactory && m_pRemoteFileConfigPanel)
+                m_pcSidePanelFactory->vRefresh(m_pRemoteFileConfigPanel);
+        });
 }
 
 void CCore::vRunRemoteFileEditorOperation(int32_t lRequest, const CParamValue& cValue,

@@ -141,7 +141,11 @@ public:
     }
     void vRemoveAllObjects(CSystemView*) override { m_vecLog.push_back("remove objects"); }
     void vRefresh(CLinkingPanel*) override { m_vecLog.push_back("refresh linking"); }
-    void vRefresh(CRemoteFileConfigPanel*) override { m_vecLog.push_back("refresh remote file"); }
+    void vRefresh(CRemoteFileConfigPanel*) override
+    {
+        m_vecLog.push_back("refresh remote file");
+        m_vecRemoteFileRefreshThreads.push_back(std::this_thread::get_id());
+    }
     void vRebuildDeviceList(CBatchFirmwarePanel*) override { m_vecLog.push_back("rebuild batch"); }
     void vUpdateButtonStates(CToolbarView*) override { m_vecLog.push_back("toolbar"); }
     bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return m_bBatchRunning; }
@@ -154,6 +158,7 @@ public:
 
     CFakeObject* m_apcPanels[SIDE_PANEL_COUNT] = {};
     std::vector<std::string> m_vecLog;
+    std::vector<std::thread::id> m_vecRemoteFileRefreshThreads;
     std::function<void(CBaseControlPanel*)> m_fnOnClose;
     bool m_bBatchRunning = false;
     bool m_bCoreWasSetWhenBuilt = true;
@@ -438,6 +443,35 @@ TEST_F(CoreTest, ResetRefreshesTheEditorWhenItIsTheMainPanel)
     core.vResetSystem(false);
     EXPECT_EQ(panels.nCount("refresh linking"), 1u);
     EXPECT_EQ(panels.nCount("refresh remote file"), 0u);
+}
+
+// A unit's store progress refreshes the wall-remote file editor from the comms thread: the editor
+// rebuilds its lists there while the main thread paints them. The rebuild goes to the main thread.
+TEST_F(CoreTest, TheRemoteFileEditorIsRebuiltOnTheMainThreadOnly)
+{
+    CFakeObjectFactory objects;
+    CFakeSidePanelFactory panels;
+    CCore core;
+    panels.m_vecRemoteFileRefreshThreads.clear();
+    std::promise<void> done;
+    boost::asio::post(core.cGetIOContext(),
+                      [&]
+                      {
+                          core.vRefreshRemoteFileEditor();
+                          done.set_value();
+                      });
+    ASSERT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(panels.m_vecRemoteFileRefreshThreads.empty()) << "the editor was rebuilt on the comms thread";
+    const auto calls = m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(calls[0].bSent) << "the comms thread never waits for the main thread";
+    (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(calls[0].ullData2)))();
+    EXPECT_EQ(panels.m_vecRemoteFileRefreshThreads,
+              (std::vector<std::thread::id>{std::this_thread::get_id()}));
+
+    // On the main thread it is rebuilt at once.
+    core.vRefreshRemoteFileEditor();
+    EXPECT_EQ(panels.m_vecRemoteFileRefreshThreads.size(), 2u);
 }
 
 TEST_F(CoreTest, DestructionFreesDevicesStillListedOrWaitingForAMatch)
