@@ -153,6 +153,42 @@ public:
     CRack* m_pRack = nullptr;
 };
 
+namespace
+{
+
+// The core's racks replaced by racks of these names, and lDevices row devices (owned by the core), in
+// no rack yet.
+std::vector<CRowDevice*> vecRacksAndDevices(CCore& core, CModelObjectFactory& cFactory,
+                                            CRackSelection& cPanels,
+                                            std::initializer_list<const char*> lstRacks, int32_t lDevices)
+{
+    for (CRack* pRack : core.m_vecRacks)
+        cFactory.vDeleteRack(pRack);
+    core.m_vecRacks.clear();
+    core.m_pSidebarView = reinterpret_cast<CSidebarView*>(&cPanels); // only asked of the factory
+    std::vector<CRowDevice*> vecDevices;
+    for (int32_t lId = 1; lId <= lDevices; ++lId)
+    {
+        vecDevices.push_back(new CRowDevice(lId, 10, &core));
+        core.m_vecDevices.push_back(vecDevices.back());
+    }
+    for (const char* pchName : lstRacks)
+        core.m_vecRacks.push_back(cFactory.pcCreateRack(core, CXPString(pchName), false));
+    return vecDevices;
+}
+
+// The user deletes the rack the side bar has selected.
+void vDeleteSelectedRack(CCore& core, CRackSelection& cPanels, CRack* pRack)
+{
+    cPanels.m_pRack = pRack;
+    CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_DELETE_RACK, 0, 0});
+    v.ulValueType = PVT_INTEGER;
+    core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    cPanels.m_pRack = nullptr;
+}
+
+} // namespace
+
 TEST(Rack, DeletingARackThroughTheCoreMovesItsDevicesToTheRackBeforeIt)
 {
     // The application's own object factory: the core asks it for the deleted rack's devices.
@@ -177,27 +213,13 @@ TEST(Rack, DeletingARackThroughTheCoreMovesItsDevicesToTheRackBeforeIt)
     {
         CCore core;
         // Two racks of our own in place of the ones a new system starts with.
-        for (CRack* pRack : core.m_vecRacks)
-            cFactory.vDeleteRack(pRack);
-        core.m_vecRacks.clear();
-        core.m_pSidebarView = reinterpret_cast<CSidebarView*>(&cPanels); // only asked of the factory
-        std::vector<CRowDevice*> vecDevices;
-        for (int32_t lId = 1; lId <= 4; ++lId)
-        {
-            vecDevices.push_back(new CRowDevice(lId, 10, &core));
-            core.m_vecDevices.push_back(vecDevices.back()); // owned by the core
-        }
-        for (const char* pchName : {"Rack 1", "Rack 2"})
-            core.m_vecRacks.push_back(cFactory.pcCreateRack(core, CXPString(pchName), false));
+        const std::vector<CRowDevice*> vecDevices =
+            vecRacksAndDevices(core, cFactory, cPanels, {"Rack 1", "Rack 2"}, 4);
         core.m_vecRacks[0]->vAddDevice(vecDevices[0]);
         for (size_t i = 1; i < 4; ++i)
             core.m_vecRacks[1]->vAddDevice(vecDevices[i]);
 
-        cPanels.m_pRack = core.m_vecRacks[1];
-        CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_DELETE_RACK, 0, 0});
-        v.ulValueType = PVT_INTEGER;
-        core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
-        cPanels.m_pRack = nullptr;
+        vDeleteSelectedRack(core, cPanels, core.m_vecRacks[1]);
 
         ASSERT_EQ(core.m_vecRacks.size(), 1u);
         EXPECT_EQ(core.m_vecRacks[0]->m_vecDevices,
@@ -216,18 +238,8 @@ TEST(Rack, UndoAfterARackIsDeletedPutsTheDeviceBackInTheRackItCameFrom)
     ISidePanelFactory* pPreviousPanels = pcSetSidePanelFactory(&cPanels);
     {
         CCore core;
-        for (CRack* pRack : core.m_vecRacks)
-            cFactory.vDeleteRack(pRack);
-        core.m_vecRacks.clear();
-        core.m_pSidebarView = reinterpret_cast<CSidebarView*>(&cPanels); // only asked of the factory
-        std::vector<CRowDevice*> vecDevices;
-        for (int32_t lId = 1; lId <= 3; ++lId)
-        {
-            vecDevices.push_back(new CRowDevice(lId, 10, &core));
-            core.m_vecDevices.push_back(vecDevices.back()); // owned by the core
-        }
-        for (const char* pchName : {"Front", "Delays", "Stage"})
-            core.m_vecRacks.push_back(cFactory.pcCreateRack(core, CXPString(pchName), false));
+        const std::vector<CRowDevice*> vecDevices =
+            vecRacksAndDevices(core, cFactory, cPanels, {"Front", "Delays", "Stage"}, 3);
         CRack* pFront = core.m_vecRacks[0];
         CRack* pDelays = core.m_vecRacks[1];
         CRack* pStage = core.m_vecRacks[2];
@@ -237,11 +249,7 @@ TEST(Rack, UndoAfterARackIsDeletedPutsTheDeviceBackInTheRackItCameFrom)
 
         // The stage unit is moved to the front, then the delay rack is deleted and a rack added.
         ASSERT_TRUE(core.bSetDeviceRackPlace(vecDevices[2], 0, 0, true));
-        cPanels.m_pRack = pDelays;
-        CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_DELETE_RACK, 0, 0});
-        v.ulValueType = PVT_INTEGER;
-        core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
-        cPanels.m_pRack = nullptr;
+        vDeleteSelectedRack(core, cPanels, pDelays);
         ASSERT_EQ(core.m_vecRacks, (std::vector<CRack*>{pFront, pStage}));
         CRack* pFill = cFactory.pcCreateRack(core, CXPString("Fill"), false);
         core.m_vecRacks.push_back(pFill);
@@ -252,10 +260,8 @@ TEST(Rack, UndoAfterARackIsDeletedPutsTheDeviceBackInTheRackItCameFrom)
         EXPECT_EQ(pFront->m_vecDevices, (std::vector<CDevice*>{vecDevices[0], vecDevices[1]}));
 
         // A step that named the deleted rack names the rack its devices went to.
-        cPanels.m_pRack = pStage;
         ASSERT_TRUE(core.bSetDeviceRackPlace(vecDevices[0], 1, 0, true));
-        core.ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
-        cPanels.m_pRack = nullptr;
+        vDeleteSelectedRack(core, cPanels, pStage);
         ASSERT_EQ(core.m_vecRacks, (std::vector<CRack*>{pFront, pFill}));
         core.vUndo(1);
         EXPECT_TRUE(pFill->m_vecDevices.empty());

@@ -57,6 +57,35 @@ struct CRecordingPanels : CQuietSidePanelFactory
     std::vector<std::string> vecNames;
 };
 
+// A J9 (model 223) whose panel updates the core hands to recording side panels.
+struct CJ9WithPanels
+{
+    CHeadlessPlatformServices cPlatform;
+    CRecordingPanels cPanels;
+    int iSystemView = 0; // never read: a place the core hands back to the factory
+    // Set before the core is made, which takes the factory's panels.
+    bool bSystemViewSet =
+        (cPanels.m_cSet.apcBase[SIDE_PANEL_SYSTEM_VIEW] = reinterpret_cast<CBaseControlPanel*>(&iSystemView),
+         true);
+    CCore core;
+    CJ9Device d{&core, 223, 7, CXPString("J9 unit")};
+};
+
+// The unit's device information (104) with this name and active-preset byte, handled by the device.
+void vInfoReply(CJ9Device& d, const char* pszName, uint8_t ucActive)
+{
+    Bytes reply = vecWords({223, 0});
+    vText(reply, pszName, 50);
+    vZeros(reply, 2 + 8);
+    vU32(reply, 10203004);
+    vU32(reply, 96000);
+    vU32(reply, 0);
+    vZeros(reply, 8);
+    for (uint8_t b : {uint8_t(0), ucActive, uint8_t(0), uint8_t(0)})
+        vU8(reply, b);
+    vReply(d, 104, reply);
+}
+
 } // namespace
 
 TEST(J9Sync, FetchAsksInformationRecordEveryChannelThenThePresets)
@@ -271,27 +300,11 @@ TEST_F(J9CoreFixture, DeviceInformationIsTakenWholeAndChecked)
 // active preset's name are refreshed with it (the panel's header showed the old mark until redrawn).
 TEST(J9Replies, AnActivePresetReportedByTheUnitRefreshesTheControlsShowingIt)
 {
-    CHeadlessPlatformServices cPlatform;
-    CRecordingPanels cPanels;
-    int iSystemView = 0; // never read: a place the core hands back to the factory
-    cPanels.m_cSet.apcBase[SIDE_PANEL_SYSTEM_VIEW] = reinterpret_cast<CBaseControlPanel*>(&iSystemView);
-    CCore core;
-    CJ9Device d(&core, 223, 7, CXPString("J9 unit"));
+    CJ9WithPanels r;
+    CJ9Device& d = r.d;
+    CRecordingPanels& cPanels = r.cPanels;
     d.m_ucPresetUsed[0] = 1;
-    auto vInfo = [&](uint8_t ucActive)
-    {
-        Bytes reply = vecWords({223, 0});
-        vText(reply, "J9 unit", 50);
-        vZeros(reply, 2);
-        vZeros(reply, 8);
-        vU32(reply, 10203004);
-        vU32(reply, 96000);
-        vU32(reply, 0);
-        vZeros(reply, 8);
-        for (uint8_t b : {uint8_t(0), ucActive, uint8_t(0), uint8_t(0)})
-            vU8(reply, b);
-        vReply(d, 104, reply);
-    };
+    auto vInfo = [&](uint8_t ucActive) { vInfoReply(d, "J9 unit", ucActive); };
     vInfo(0x00);
     ASSERT_EQ(cPanels.vecNames.size(), 1u) << "none active before: preset 1 is now";
     EXPECT_EQ(cPanels.vecNames.back(), "Preset 1");
@@ -309,25 +322,10 @@ TEST(J9Replies, AnActivePresetReportedByTheUnitRefreshesTheControlsShowingIt)
 // showing the device's name (the panel's name field) show it; they kept the old one.
 TEST(J9Replies, ANameReportedByTheUnitRefreshesTheControlsShowingIt)
 {
-    CHeadlessPlatformServices cPlatform;
-    CRecordingPanels cPanels;
-    int iSystemView = 0; // never read: a place the core hands back to the factory
-    cPanels.m_cSet.apcBase[SIDE_PANEL_SYSTEM_VIEW] = reinterpret_cast<CBaseControlPanel*>(&iSystemView);
-    CCore core;
-    CJ9Device d(&core, 223, 7, CXPString("J9 unit"));
-    auto vInfo = [&](const char* pszName)
-    {
-        Bytes reply = vecWords({223, 0});
-        vText(reply, pszName, 50);
-        vZeros(reply, 2 + 8);
-        vU32(reply, 10203004);
-        vU32(reply, 96000);
-        vU32(reply, 0);
-        vZeros(reply, 8);
-        for (uint8_t b : {uint8_t(0), uint8_t(0xFF), uint8_t(0), uint8_t(0)})
-            vU8(reply, b);
-        vReply(d, 104, reply);
-    };
+    CJ9WithPanels r;
+    CJ9Device& d = r.d;
+    CRecordingPanels& cPanels = r.cPanels;
+    auto vInfo = [&](const char* pszName) { vInfoReply(d, pszName, 0xFF); };
     vInfo("J9 unit");
     EXPECT_TRUE(cPanels.vecNames.empty()) << "the same name: nothing to refresh";
     vInfo("Balcony");
@@ -342,12 +340,9 @@ TEST(J9Replies, ANameReportedByTheUnitRefreshesTheControlsShowingIt)
 // header) show the new name; they kept the old one until the panel was next drawn whole.
 TEST(J9Replies, RenamingTheActivePresetRefreshesTheControlsShowingIt)
 {
-    CHeadlessPlatformServices cPlatform;
-    CRecordingPanels cPanels;
-    int iSystemView = 0; // never read: a place the core hands back to the factory
-    cPanels.m_cSet.apcBase[SIDE_PANEL_SYSTEM_VIEW] = reinterpret_cast<CBaseControlPanel*>(&iSystemView);
-    CCore core;
-    CJ9Device d(&core, 223, 7, CXPString("J9 unit"));
+    CJ9WithPanels r;
+    CJ9Device& d = r.d;
+    CRecordingPanels& cPanels = r.cPanels;
     d.m_ucPresetUsed[0] = 1;
     d.m_ucPresetUsed[1] = 1;
     d.m_sDeviceInfo.vSetActivePreset(0x81); // preset 2, changed since its recall
