@@ -24,7 +24,8 @@
 CDevice::CDevice(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
                  const uint8_t* ucMAC)
     : m_pCore(pCore), m_strName(strName), m_ulModelId(ulModelId), m_ulDeviceId(ulDeviceId),
-      m_pcLink(std::make_shared<CDeviceLink>(*this, pCore ? &pCore->m_cMutex : nullptr)),
+      m_pcLink(std::allocate_shared<CDeviceLink>(CModelBlockAllocator<CDeviceLink>(), *this,
+                                                 pCore ? &pCore->m_cMutex : nullptr)),
       m_cCommsMutex(m_pcLink->m_cMutex)
 {
     if (ucMAC)

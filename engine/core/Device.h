@@ -16,6 +16,7 @@
 #include "core/HostDataFile.h"
 #include "core/ObjectProperties.h"
 #include "core/ParamValue.h"
+#include "foundation/ModelBlocks.h"
 #include "foundation/XPRect.h"
 #include "foundation/XPString.h"
 
@@ -81,6 +82,11 @@ public:
             const uint8_t* ucMAC);
     CDevice(const CDevice&) = delete;
     CDevice& operator=(const CDevice&) = delete;
+    // Going online or opening a system makes hundreds of devices at once, each of them kilobytes of
+    // records: from the model's filled pieces, where a device does not fault in its pages one by one
+    // while the units found wait for their first request.
+    static void* operator new(size_t n) { return CModelBlocks::pvNew(n); }
+    static void operator delete(void* p, size_t n) noexcept { CModelBlocks::vDelete(p, n); }
 
     // ---- Virtual operations, in their fixed order ------------------------------------------------
     // 1-2 (vReserved0, ulReserved1) come from CObjectProperties.

@@ -4,8 +4,12 @@
 // frame and what it carries, made on the caller's thread and freed on the comms thread): a block freed
 // on another thread refills no cache of the thread that takes the next one, so every such block went
 // the allocator's slow way, which after an idle pause walked memory gone cold and held a change up for
-// up to half a millisecond before it left. Under AddressSanitizer every block comes from the heap, so
-// that a use after free is still found.
+// up to half a millisecond before it left. Past the kept ones, blocks come from the model's filled
+// pieces (CModelBlocks): a unit going online queues its first requests at once, hundreds of units
+// thousands of them, and fresh heap pages were faulted in one by one while the units waited. Under
+// AddressSanitizer every block comes from the heap, so that a use after free is still found.
+
+#include "foundation/ModelBlocks.h"
 
 #include <cstddef>
 #include <mutex>
@@ -27,7 +31,7 @@ template <class T> class CSpareBlockAllocator
 public:
     using value_type = T;
     // At most this many freed blocks of a type are kept; a longer run (a bulk load's queue) goes back
-    // to the heap.
+    // to the model's pieces.
     static constexpr size_t MAX_SPARE_BLOCKS = 64;
 
     CSpareBlockAllocator() = default;
@@ -41,12 +45,8 @@ public:
             if (s_nSpare > 0)
                 return static_cast<T*>(s_apSpare[--s_nSpare]);
         }
-        // The aligned form only where the type asks more than the heap's own alignment: it goes through
-        // the allocator's slower aligned path (a unit's read queues fifty messages and more at once).
-        if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-            return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(alignof(T))));
-        else
-            return static_cast<T*>(::operator new(n * sizeof(T)));
+        static_assert(alignof(T) <= CModelBlocks::BLOCK_ALIGNMENT);
+        return static_cast<T*>(CModelBlocks::pvNew(n * sizeof(T)));
     }
 
     void deallocate(T* p, size_t n) noexcept
@@ -62,10 +62,7 @@ public:
                 return;
             }
         }
-        if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-            ::operator delete(p, std::align_val_t(alignof(T)));
-        else
-            ::operator delete(p);
+        CModelBlocks::vDelete(p, n * sizeof(T));
     }
 
     template <class U> bool operator==(const CSpareBlockAllocator<U>&) const noexcept { return true; }

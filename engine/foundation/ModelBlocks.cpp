@@ -1,5 +1,6 @@
 #include "foundation/ModelBlocks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <system_error>
@@ -37,11 +38,11 @@ CModelBlocks::~CModelBlocks()
 
 namespace
 {
-// What a piece filled ahead is filled by in one call (about 45 us).
-constexpr size_t POPULATE_STEP = 64 << 10;
+// What a piece is filled by in one call (about 45 us).
+constexpr size_t FILL_STEP = 64 << 10;
 } // namespace
 
-char* CModelBlocks::pchMapPiece(bool bYield)
+char* CModelBlocks::pchMapPiece()
 {
     // Twice the size, so that a piece aligned to its size can be cut out.
     const size_t nMapped = 2 * PIECE_SIZE;
@@ -56,38 +57,46 @@ char* CModelBlocks::pchMapPiece(bool bYield)
     char* pchTail = pchPiece + PIECE_SIZE;
     if (pchTail < pchMapped + nMapped)
         ::munmap(pchTail, size_t(pchMapped + nMapped - pchTail));
-#ifdef MADV_POPULATE_WRITE
-    // The piece is filled in one call, a request: without it the piece is faulted in as used. Its pages
-    // are the ordinary ones: asked to back a piece with a huge page as well (MADV_HUGEPAGE), the kernel
-    // compacted memory to find one, on the usual setting (defrag "madvise") then and there, and with
-    // most memory in the page cache that took 2-13 ms on the thread that needed the piece (a comms
-    // thread taking a preset section, with the core's lock held). Aligned, a piece is still found from
-    // any of its blocks (bOwns).
-    // Filled ahead, on the thread that runs below all others, it goes in steps with a yield after each:
-    // within one call the kernel held the processor for the whole piece while a thread of the program
-    // woken there waited.
-    const size_t nStep = bYield ? POPULATE_STEP : PIECE_SIZE;
-    for (size_t nAt = 0; nAt < PIECE_SIZE; nAt += nStep)
-    {
-        ::madvise(pchPiece + nAt, nStep, MADV_POPULATE_WRITE);
-        if (bYield)
-            sched_yield();
-    }
+#ifdef MADV_NOHUGEPAGE
+    // Ordinary pages whatever the system's setting (see vFill).
+    ::madvise(pchPiece, PIECE_SIZE, MADV_NOHUGEPAGE);
 #endif
     return pchPiece;
 }
 
-bool CModelBlocks::bAddPiece(std::unique_lock<std::mutex>& lock, size_t nSize)
+void CModelBlocks::vFill(char* pchFrom, size_t nSize, bool bYield)
 {
-    // The reserve being filled is ready sooner than a piece filled here from the start. (Another
-    // thread may have added a piece meanwhile.)
-    m_cPrepared.wait(lock, [this] { return !m_bPreparing; });
-    if (size_t(m_pchEnd - m_pchNext) >= nSize)
-        return true;
+#ifdef MADV_POPULATE_WRITE
+    // Each step is filled in one call, a request: without it the pages are faulted in one by one as
+    // they are used. They are the ordinary pages: asked to back a piece with a huge page as well
+    // (MADV_HUGEPAGE), the kernel compacted memory to find one, on the usual setting (defrag "madvise")
+    // then and there, and with most memory in the page cache that took 2-13 ms on the thread that
+    // needed the piece. Aligned, a piece is still found from any of its blocks (bOwns).
+    // Filled ahead, on the thread that runs below all others, a yield follows each step: within one
+    // call the kernel held the processor for the whole piece while a thread of the program woken
+    // there waited.
+    for (size_t nAt = 0; nAt < nSize; nAt += FILL_STEP)
+    {
+        ::madvise(pchFrom + nAt, std::min(FILL_STEP, nSize - nAt), MADV_POPULATE_WRITE);
+        if (bYield)
+            sched_yield();
+    }
+#else
+    (void)pchFrom;
+    (void)nSize;
+    (void)bYield;
+#endif
+}
+
+bool CModelBlocks::bAddPiece()
+{
+    // The reserve when it is ready. A thread never waits for the one filling it: that thread runs below
+    // all others, and on a busy machine it may not run for a long time. A piece of its own is filled
+    // as its blocks are taken, a step at a time (the reserve, once filled, serves the next piece).
     char* pchPiece = std::exchange(m_pchReserve, nullptr);
     const bool bFromReserve = pchPiece != nullptr;
     if (!pchPiece)
-        pchPiece = pchMapPiece(false);
+        pchPiece = pchMapPiece();
     if (!pchPiece)
         return false;
     try
@@ -101,7 +110,8 @@ bool CModelBlocks::bAddPiece(std::unique_lock<std::mutex>& lock, size_t nSize)
     }
     m_pchNext = pchPiece;
     m_pchEnd = pchPiece + PIECE_SIZE;
-    if (bFromReserve && m_bAhead)
+    m_pchFilled = bFromReserve ? m_pchEnd : pchPiece;
+    if (m_bAhead && !m_bPreparing && !m_pchReserve)
     {
         m_bWanted = true;
         m_cPrepareWanted.notify_one();
@@ -156,11 +166,12 @@ void CModelBlocks::vRunPreparer()
             continue;
         m_bPreparing = true;
         lock.unlock();
-        char* pchPiece = pchMapPiece(true);
+        char* pchPiece = pchMapPiece();
+        if (pchPiece)
+            vFill(pchPiece, PIECE_SIZE, true);
         lock.lock();
         m_bPreparing = false;
         m_pchReserve = pchPiece;
-        m_cPrepared.notify_all();
     }
 }
 
@@ -179,11 +190,19 @@ void* CModelBlocks::pvAllocate(size_t n)
             return pv;
         }
     }
-    if (size_t(m_pchEnd - m_pchNext) < nSize && !bAddPiece(lock, nSize))
+    if (size_t(m_pchEnd - m_pchNext) < nSize && !bAddPiece())
         return nullptr;
-    void* pv = m_pchNext;
+    char* pch = m_pchNext;
     m_pchNext += nSize;
-    return pv;
+    if (m_pchFilled < m_pchNext)
+    {
+        // Whole steps from where the filling stopped (the piece's end is a step's multiple).
+        const size_t nWanted = size_t(m_pchNext - m_pchFilled);
+        const size_t nSteps = (nWanted + FILL_STEP - 1) / FILL_STEP * FILL_STEP;
+        vFill(m_pchFilled, nSteps, false);
+        m_pchFilled += nSteps;
+    }
+    return pch;
 }
 
 void CModelBlocks::vFree(void* p, size_t n) noexcept

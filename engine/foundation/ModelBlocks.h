@@ -13,7 +13,8 @@
 // usually a comms thread taking a unit's first preset section with the core's lock held, which every
 // other link waits for. Once asked to prepare ahead (bPrepareAhead: the program does so when it goes
 // online), an instance keeps one filled piece in reserve, made on a thread of its own, and the next
-// piece needed is taken from there; a piece needed while the reserve is being filled waits for it.
+// piece needed is taken from there. A piece needed while there is no reserve is never waited for: it is
+// filled as its blocks are taken, 64 KB at a time.
 
 #include <condition_variable>
 #include <cstddef>
@@ -65,16 +66,16 @@ private:
         void* pvHead;
     };
     static size_t nRounded(size_t n) { return (n + BLOCK_ALIGNMENT - 1) & ~(BLOCK_ALIGNMENT - 1); }
-    // A piece mapped, aligned to its size and filled; null when the system has no memory for it.
-    static char* pchMapPiece(bool bYield);
-    // Makes a piece with room for nSize bytes the newest (the lock is given back while the reserve is
-    // filled).
-    bool bAddPiece(std::unique_lock<std::mutex>& lock, size_t nSize);
+    // A piece mapped and aligned to its size, not filled yet; null when the system has no memory for it.
+    static char* pchMapPiece();
+    // Fills nSize bytes from pchFrom in steps (with a yield after each when bYield).
+    static void vFill(char* pchFrom, size_t nSize, bool bYield);
+    // Makes a new piece the newest: the reserve, or one mapped now (the lock held).
+    bool bAddPiece();
     void vRunPreparer();
 
     mutable std::mutex m_cMutex;
     std::condition_variable m_cPrepareWanted; // the preparing thread waits for work or the end
-    std::condition_variable m_cPrepared;      // a piece needed while the reserve is filled waits
     std::thread m_cPreparer;
     bool m_bAhead = false;     // asked to prepare ahead
     bool m_bWanted = false;    // a reserve is to be prepared
@@ -85,4 +86,22 @@ private:
     std::vector<SFreeList> m_vecFree;
     char* m_pchNext = nullptr; // the unused rest of the newest piece
     char* m_pchEnd = nullptr;
+    char* m_pchFilled = nullptr; // the newest piece is filled up to here
+};
+
+// The program's records for the standard library's containers and shared pointers
+// (std::allocate_shared): a record made with its shared count in one block.
+template <class T> class CModelBlockAllocator
+{
+public:
+    using value_type = T;
+    CModelBlockAllocator() = default;
+    template <class U> CModelBlockAllocator(const CModelBlockAllocator<U>&) noexcept {}
+    T* allocate(size_t n)
+    {
+        static_assert(alignof(T) <= CModelBlocks::BLOCK_ALIGNMENT);
+        return static_cast<T*>(CModelBlocks::pvNew(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept { CModelBlocks::vDelete(p, n * sizeof(T)); }
+    template <class U> bool operator==(const CModelBlockAllocator<U>&) const noexcept { return true; }
 };

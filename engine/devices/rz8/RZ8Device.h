@@ -52,7 +52,6 @@
 #include "devices/rz8/RZ8PresetInfo.h"
 #include "devices/rz8/RZ8SettingsImage.h"
 #include "devices/common/SecuritySettings.h"
-#include "foundation/ModelBlocks.h"
 #include "foundation/XPPoint.h"
 #include "model/AVLProcObj.h"
 #include "model/MeterObj.h"
@@ -102,10 +101,6 @@ public:
     // built when first asked for on the main thread. ucMAC: 6 bytes or null (an offline device).
     CRZ8Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, const CXPString& strName,
                const uint8_t* ucMAC = nullptr);
-    // Many units are made at once when a system opens: their records come from huge-page pieces.
-    static void* operator new(size_t n) { return CModelBlocks::pvNew(n); }
-    static void operator delete(void* p, size_t n) noexcept { CModelBlocks::vDelete(p, n); }
-
     // ---- Models and counts -------------------------------------------------------------------------------
     // The type codes the family serves.
     static bool bIsRZ8Model(int32_t lModel);

@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace
 {
 uintptr_t ulAddress(const void* p)
@@ -29,6 +32,21 @@ bool bReserveBecomes(const CModelBlocks& c, bool bThere)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Pages that [p, p + n) touches, and of them those in memory now.
+size_t nPagesOf(const void* p, size_t n)
+{
+    const uintptr_t nPage = uintptr_t(::sysconf(_SC_PAGESIZE));
+    return size_t((ulAddress(p) + n + nPage - 1) / nPage - ulAddress(p) / nPage);
+}
+size_t nResidentPages(const void* p, size_t n)
+{
+    const uintptr_t nPage = uintptr_t(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> vec(nPagesOf(p, n));
+    if (::mincore(reinterpret_cast<void*>(ulAddress(p) / nPage * nPage), vec.size() * nPage, vec.data()) != 0)
+        return SIZE_MAX;
+    return size_t(std::count_if(vec.begin(), vec.end(), [](unsigned char c) { return (c & 1) != 0; }));
 }
 } // namespace
 
@@ -175,4 +193,22 @@ TEST(ModelBlocks, ThreadsTakeBlocksWhileTheReserveIsPrepared)
         EXPECT_GE(vecAll[i] - vecAll[i - 1], SIZE);
     CModelBlocks cEndsAtOnce;
     EXPECT_TRUE(cEndsAtOnce.bPrepareAhead());
+}
+
+// Without a reserve a new piece is filled as its blocks are taken, in steps, not all at once: the
+// thread that needs it neither waits for the whole piece nor for the thread that prepares ahead.
+TEST(ModelBlocks, APieceWithoutReserveIsFilledAsItsBlocksAreTaken)
+{
+    const size_t nPage = size_t(::sysconf(_SC_PAGESIZE));
+    CModelBlocks c;
+    char* p = static_cast<char*>(c.pvAllocate(64));
+    ASSERT_NE(p, nullptr);
+    const size_t nFirst = nResidentPages(p, CModelBlocks::PIECE_SIZE);
+    EXPECT_GE(nFirst, size_t(16));
+    EXPECT_LE(nFirst * nPage, CModelBlocks::PIECE_SIZE / 8);
+    // Blocks past the filled part fill the steps they reach, before they are handed out.
+    char* q = static_cast<char*>(c.pvAllocate(300000));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(nResidentPages(q, 300000), nPagesOf(q, 300000));
+    EXPECT_LT(nResidentPages(p, CModelBlocks::PIECE_SIZE) * nPage, CModelBlocks::PIECE_SIZE / 2);
 }
