@@ -440,3 +440,35 @@ TEST_F(K37CopyTest, TargetLabelsNameTheDeviceAndItsChannels)
     EXPECT_EQ(d.strGetPresetItemText(3).sGetString(), "Stage left - Show");
     EXPECT_EQ(d.strGetPresetItemText(4000).sGetString(), "Stage left - Invalid Preset");
 }
+
+TEST_F(K37CopyTest, EveryPasteLeavesTheSystemChangedSoThatItIsSaved)
+{
+    CK37Device& src = dev();
+    CK37Device& dst = dev();
+    vMark(src, 1000);
+    // copy tag and channel, paste tag and channel
+    const struct
+    {
+        uint32_t ulCopy, ulFrom, ulPaste, ulTo;
+    } cases[] = {
+        {3, 1, 6, 2},  // Paste Input Channel
+        {3, 1, 9, 2},  // Paste Input Channel EQ Only
+        {3, 1, 10, 3}, // Paste Input Channel DEQ Only
+        {4, 5, 7, 6},  // Paste Output Channel
+        {4, 5, 11, 7}, // Paste Output Channel EQ + Xover Only
+        {4, 5, 12, 8}, // Paste Output Channel DEQ Only
+        {5, 0, 8, 0},  // Paste Device
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ulPaste);
+        src.vHandleDeviceMenuCommand(c.ulCopy, c.ulFrom);
+        m_pcCore->vClearModified();
+        dst.vHandleDeviceMenuCommand(c.ulPaste, c.ulTo);
+        EXPECT_TRUE(m_pcCore->bIsModified());
+    }
+    // A copy changes nothing.
+    m_pcCore->vClearModified();
+    src.vHandleDeviceMenuCommand(4, 5);
+    EXPECT_FALSE(m_pcCore->bIsModified());
+}
