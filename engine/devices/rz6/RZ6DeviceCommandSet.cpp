@@ -353,17 +353,17 @@ void CRZ6DeviceCommandSet::vRenamePreset(const CParamValue& cValue, bool bSend)
     const int32_t lPreset = cValue.m_cParamRef.ulExData1;
     if (lPreset < 0 || lPreset >= static_cast<int32_t>(RZ6_NUM_PRESETS))
         return;
-    m_cDevice.m_acPresetMemoryInfo[static_cast<size_t>(lPreset)].vSetName(cValue.strValue);
-    const uint32_t ulSelected = m_cDevice.m_ulSelectedPreset;
-    if (bSend && ulSelected < RZ6_NUM_PRESETS)
-    {
-        auto* pMessage = CSectionTransfer::pcBuildPresetName(
-            ulSelected, m_cDevice.m_acPresetMemoryInfo[ulSelected].chName, RZ6_MEMORY_NAME_SIZE);
-        m_cDevice.vAddCommsMessage(pMessage);
-    }
+    const uint32_t ulPreset = static_cast<uint32_t>(lPreset);
+    RZ6DeviceMemoryInfo& sRecord = m_cDevice.m_acPresetMemoryInfo[ulPreset];
+    sRecord.vSetName(cValue.strValue);
+    // The unit learns the name of the preset that was renamed, whichever the list has selected by
+    // the time the edit ends (a click on another row ends it).
+    if (bSend)
+        m_cDevice.vAddCommsMessage(
+            CSectionTransfer::pcBuildPresetName(ulPreset, sRecord.chName, RZ6_MEMORY_NAME_SIZE));
     if (m_cDevice.pcGetControlPanel())
     {
-        if ((m_cDevice.m_cInfo.ucActivePreset & 0x7F) == ulSelected + 1)
+        if ((m_cDevice.m_cInfo.ucActivePreset & 0x7F) == ulPreset + 1)
             if (CCore* pcCore = pcRZ6Core(m_cDevice))
             {
                 std::vector<CXPRect> vecRects;

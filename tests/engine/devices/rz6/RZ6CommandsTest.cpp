@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,28 @@ TEST_F(RZ6Commands, ChannelNameKeepsElevenCharactersAndRefusesChannelsItHasNot)
     EXPECT_EQ(q[1].lMethod, 127);
     vRun(21, 0, 12, 0, 0, "x");
     vRun(21, 0, -1, 0, 0, "x");
+    EXPECT_TRUE(vecDrain().empty());
+}
+
+TEST_F(RZ6Commands, RenamedPresetIsTheOneSentWhicheverIsSelected)
+{
+    // A click on another row ends the list's rename editor after that row was selected: the unit
+    // must hear the new name for the row that was renamed, not the selected row's old name.
+    d().m_ulSelectedPreset = 2;
+    d().m_abPresetUsed[2] = d().m_abPresetUsed[5] = 1;
+    d().m_acPresetMemoryInfo[2].vSetName(CXPString("Morning"));
+    vRun(17, 0, 0, 5, 0, "Evening");
+    EXPECT_EQ(d().m_acPresetMemoryInfo[5].strGetName().sGetString(), "Evening");
+    EXPECT_EQ(d().m_acPresetMemoryInfo[2].strGetName().sGetString(), "Morning");
+    const std::vector<SCommandSent> q = vecDrain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].lMethod, 117);
+    Bytes name(64, 0);
+    std::copy_n("Evening", 7, name.begin());
+    EXPECT_EQ(q[0].payload, (Bytes{5, 0, 0, 0, 64, 0, 0, 0} + name));
+
+    vRun(17, 0, 0, 100, 0, "Nowhere");
+    vRun(17, 0, 0, -1, 0, "Nowhere");
     EXPECT_TRUE(vecDrain().empty());
 }
 
