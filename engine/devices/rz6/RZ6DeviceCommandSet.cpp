@@ -367,8 +367,9 @@ void CRZ6DeviceCommandSet::vRenamePreset(const CParamValue& cValue, bool bSend)
             if (CCore* pcCore = pcRZ6Core(m_cDevice))
             {
                 std::vector<CXPRect> vecRects;
-                pcCore->vUpdatePanelsForParameter(ParamRef{m_cDevice.m_ulDeviceId, -1, 0, 31, 0, 0}, vecRects,
-                                                  nullptr);
+                pcCore->vUpdatePanelsForParameter(
+                    m_cDevice.cGetParameter(ParamRef{m_cDevice.m_ulDeviceId, -1, 0, 31, 0, 0}), vecRects,
+                    nullptr);
             }
         if (!bSend)
             vPostPanel(UIMSG_REDRAW_PANEL_ALL_2);

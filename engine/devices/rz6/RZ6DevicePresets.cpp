@@ -122,8 +122,9 @@ void CRZ6DevicePresets::vDelete(uint32_t ulPreset)
     if (CCore* pcCore = pcCoreOf(m_cDevice); pcCore && m_cDevice.pcGetControlPanel())
     {
         std::vector<CXPRect> vecRects;
-        pcCore->vUpdatePanelsForParameter(ParamRef{m_cDevice.m_ulDeviceId, -1, 0, 31, 0, 0}, vecRects,
-                                          nullptr);
+        // The name as a value: a bare reference carries no value, and the name text does not redraw for one.
+        pcCore->vUpdatePanelsForParameter(
+            m_cDevice.cGetParameter(ParamRef{m_cDevice.m_ulDeviceId, -1, 0, 31, 0, 0}), vecRects, nullptr);
     }
     vPostPanelRedraw();
 }

@@ -143,7 +143,9 @@ void CRZ6DeviceReplies::vRefreshActivePresetName() const
     if (CCore* pc = pcCore())
     {
         std::vector<CXPRect> vecRects;
-        pc->vUpdatePanelsForParameter(ParamRef{m_cDevice.m_ulDeviceId, -1, 0, 31, 0, 0}, vecRects, nullptr);
+        // The name as a value: a bare reference carries no value, and the name text does not redraw for one.
+        pc->vUpdatePanelsForParameter(
+            m_cDevice.cGetParameter(ParamRef{m_cDevice.m_ulDeviceId, -1, 0, 31, 0, 0}), vecRects, nullptr);
     }
 }
 

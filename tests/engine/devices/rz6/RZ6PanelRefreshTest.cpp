@@ -7,7 +7,9 @@
 
 #include "../common/ModuleTestBytes.h"
 #include "core/DeviceSettingsBlob.h"
+#include "core/SidePanelFactory.h"
 #include "devices/k37/K37CopyRecord.h"
+#include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/ScratchFileFolder.h"
 
@@ -182,5 +184,101 @@ TEST_F(RZ6PanelRefresh, EveryChangeOfSettingsRefreshesTheGraphsItChanged)
         c.fnChange(d);
         EXPECT_EQ(pcPanel->vecTakeCalls(), c.vecExpected);
         rz6test::vecDrainQueue(d);
+    }
+}
+
+namespace
+{
+// The side-panel fan-out as the core calls it: the active preset name values handed to the open
+// panels. A panel's name text redraws only for a value it is given, never for a bare reference.
+class CActiveNameFanOut : public ISidePanelFactory
+{
+public:
+    CActiveNameFanOut() { m_pcPrevious = pcSetSidePanelFactory(this); }
+    ~CActiveNameFanOut() override { pcSetSidePanelFactory(m_pcPrevious); }
+
+    CSidePanelSet cCreateSidePanels(CCore&) override { return {}; }
+    void vDeleteSidePanels(const CSidePanelSet&) override {}
+    void vCloseHostWindow(CBaseControlPanel*) override {}
+    void vRemoveAllObjects(CSystemView*) override {}
+    void vRefresh(CLinkingPanel*) override {}
+    void vRefresh(CRemoteFileConfigPanel*) override {}
+    void vRebuildDeviceList(CBatchFirmwarePanel*) override {}
+    void vUpdateButtonStates(CToolbarView*) override {}
+    bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
+    void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
+    void vOnParamChanged(CBaseControlPanel*, const CParamValue& v, std::vector<CXPRect>&) override
+    {
+        if (v.m_cParamRef.ulChIdx == -1 && v.m_cParamRef.ulMthd == 31)
+            m_vecNames.push_back(v);
+    }
+
+    std::vector<CParamValue> m_vecNames;
+
+private:
+    ISidePanelFactory* m_pcPrevious = nullptr;
+};
+
+// A recording panel that stands for an open panel window: the device asks its panel before it
+// refreshes the name, and the core hands values to the panels it has open.
+class COpenRZ6Panel : public rz6test::CRecordingRZ6Panel
+{
+public:
+    CBaseControlPanel* pcGetBasePanel() override
+    {
+        return reinterpret_cast<CBaseControlPanel*>(m_achStandIn);
+    }
+
+private:
+    alignas(8) char m_achStandIn[64] = {};
+};
+} // namespace
+
+TEST_F(RZ6PanelRefresh, TheActivePresetNameReachesTheOpenPanelsAsAValue)
+{
+    struct
+    {
+        const char* pszName;
+        std::function<void(CRZ6Device&)> fnChange;
+        std::string strShown; // the name the panels are given
+    } const aCases[] = {
+        {"renamed in the list",
+         [](CRZ6Device& d) { devtest::vRunDeviceCommand(d, 17, 0, 0, 3, 0, "Evening Show"); },
+         "Evening Show"},
+        {"renamed at the unit",
+         [](CRZ6Device& d)
+         {
+             devtest::Bytes payload{3, 0, 0, 0, 64, 0, 0, 0};
+             payload.resize(8 + 64, 0);
+             std::memcpy(payload.data() + 8, "Late Show", 9);
+             d.vHandleDeviceMessage(117, uint32_t(payload.size()), payload.data());
+         },
+         "Late Show"},
+    };
+    CActiveNameFanOut cFanOut; // before the cores, which take the factory when they are made
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        cFanOut.m_vecNames.clear();
+        CRZ6Device& d = dev();
+        auto pcPanel = std::make_unique<COpenRZ6Panel>();
+        CBaseControlPanel* pcOpen = pcPanel->pcGetBasePanel();
+        d.m_pControlPanel = std::move(pcPanel);
+        m_pcCore->m_vecOpenPanels.push_back(pcOpen);
+        d.m_abPresetUsed[3] = 1;
+        d.m_acPresetMemoryInfo[3].vSetName(CXPString("Main Show"));
+        d.m_ulSelectedPreset = 3;
+        d.m_cInfo.ucActivePreset = 4;
+
+        c.fnChange(d);
+
+        m_pcCore->m_vecOpenPanels.clear();
+        m_pcCore.reset();
+        EXPECT_FALSE(cFanOut.m_vecNames.empty());
+        for (const CParamValue& v : cFanOut.m_vecNames)
+        {
+            EXPECT_NE(v.ulValueType, uint32_t(PVT_EMPTY));
+            EXPECT_EQ(v.strValue.sGetString(), c.strShown);
+        }
     }
 }
