@@ -59,8 +59,22 @@ bool CRZ6Device::bSaveLockedPresetFileDlg()
     uint8_t aucOutputLinks[RZ6_NUM_OUTPUTS];
     for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)
         aucOutputLinks[o] = sRecord.ucLinks[RZ6_NUM_INPUTS + o];
-    CInOutLockedPresetTarget<CRZ6ProcObjSet> cTarget(*pcSet, aucOutputLinks, ulGetNumOutputs(),
-                                                     RZ6_NUM_INPUTS);
+    // The options window also locks every FIR filter of the preset: bit 1 of the record's FIR flags.
+    class CRZ6LockedPresetTarget : public CInOutLockedPresetTarget<CRZ6ProcObjSet>
+    {
+    public:
+        CRZ6LockedPresetTarget(CRZ6ProcObjSet& cSet, const uint8_t* pucLinks, uint32_t nOutputs,
+                               RZ6DeviceMemoryInfo& sRecord)
+            : CInOutLockedPresetTarget<CRZ6ProcObjSet>(cSet, pucLinks, nOutputs, RZ6_NUM_INPUTS),
+              m_sRecord(sRecord)
+        {
+        }
+        uint32_t* pulGetFIRFlags() override { return &m_sRecord.ulFIRFlags; }
+
+    private:
+        RZ6DeviceMemoryInfo& m_sRecord;
+    };
+    CRZ6LockedPresetTarget cTarget(*pcSet, aucOutputLinks, ulGetNumOutputs(), sRecord);
     std::string strPassword;
     if (!CDeviceDialogs::bRunLockedPresetWindow(*this, cTarget, strPassword))
         return false;

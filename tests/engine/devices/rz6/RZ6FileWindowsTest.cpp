@@ -183,6 +183,34 @@ TEST_F(RZ6FileWindows, LockedPresetsAreSavedAndOpenedWithShift)
     EXPECT_EQ(d.m_cCurrentProcObjs.m_cChannelGain[4].m_ucLockByte, 0);
 }
 
+// The options window of an RZ6 offers the lock of every FIR filter (bit 1 of the record's FIR flags):
+// the locked file carries it, the device's own record keeps its flags until the file is opened.
+TEST_F(RZ6FileWindows, TheLockedPresetWindowLocksTheFIRFilters)
+{
+    CRZ6Device& d = dev();
+    d.m_cCurrentMemoryInfo.ulFIRFlags = 0x01; // delay compensation on
+    bool bOffered = false;
+    m_cWindows.m_fnLockedWindow = [&bOffered](ILockedPresetTarget& cTarget)
+    {
+        uint32_t* pulFIR = cTarget.pulGetFIRFlags();
+        bOffered = pulFIR != nullptr;
+        if (pulFIR)
+            *pulFIR |= 0x02;
+    };
+    const std::filesystem::path cFile = cPath("fir.rz6lpre");
+    m_cWindows.m_bShift = true;
+    m_cPlatform.vQueueFileToSave(cFile.wstring());
+    vCommand(d, 25);
+    ASSERT_TRUE(bOffered);
+    ASSERT_TRUE(std::filesystem::exists(cFile));
+    EXPECT_EQ(d.m_cCurrentMemoryInfo.ulFIRFlags, 0x01u);
+
+    m_cWindows.m_bShift = false;
+    m_cPlatform.vQueueFileToOpen(cFile.wstring());
+    vCommand(d, 24);
+    EXPECT_EQ(d.m_cCurrentMemoryInfo.ulFIRFlags, 0x03u);
+}
+
 // A library read whole shows the transfer's progress sheet while it goes to a connected unit; a
 // refused file sends nothing, so no sheet waits for replies that never come.
 TEST_F(RZ6FileWindows, TheProgressSheetShowsOnlyForALibrarySentToAConnectedUnit)
