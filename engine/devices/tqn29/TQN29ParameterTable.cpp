@@ -239,7 +239,7 @@ const CParameterTable& CTQN29ParameterTable::cGet()
                                    return PV::cText(r, CXPString(strNames));
                                }));
         t.vAdd(cTQN29DeviceRow(
-            "current preset name", CT::ONE(29), 0,
+            "current preset name", CT::ONE(DEV_ACTIVE_PRESET_NAME), 0,
             [](CTQN29Device& d, const ParamRef& r)
             {
                 const uint32_t ulActive = d.m_sDeviceInfo.ucActivePreset & 0x7Fu;
@@ -453,13 +453,11 @@ uint32_t CTQN29Device::ulExecuteCommand(const CParamValue& cValue, CExecuteFlags
 
 void CTQN29Device::vSetPresetModified(bool bModified)
 {
-    // Bit 7 of the active-preset byte; nothing while no preset is active.
-    if ((m_sDeviceInfo.ucActivePreset & 0x7F) == 0)
-        return;
-    if (bModified)
-        m_sDeviceInfo.ucActivePreset |= 0x80;
-    else
-        m_sDeviceInfo.ucActivePreset &= 0x7F;
+    // Bit 7 of the active-preset byte; nothing while no preset is active. The first change after a
+    // store or recall redraws the header's preset name with its "*". The callers test the suppress flag.
+    CT::vMarkActivePreset(
+        *this, m_sDeviceInfo.ucActivePreset, bModified, false,
+        [](CDevice& d) { return tqOf(d).pcFamilyPanel() != nullptr; }, TT::DEV_ACTIVE_PRESET_NAME);
 }
 
 const SWallRemoteGains& CTQN29ParameterTable::sWallRemoteGains()

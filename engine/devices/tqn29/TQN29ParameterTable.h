@@ -39,6 +39,7 @@ public:
         DEV_NAME = 8,
         DEV_OUTPUT_NAME = 19,
         DEV_AES_SETUP = 25,
+        DEV_ACTIVE_PRESET_NAME = 29,
         DEV_GPIO_FUNCTION = 34,
         DEV_GPIO_PRESET = 38,
         DEV_ONLINE_TEXT = 47,

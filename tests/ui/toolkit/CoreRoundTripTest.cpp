@@ -4,31 +4,11 @@
 #include "ToolkitTestSupport.h"
 
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/PanelsOnlyFactory.h"
 #include "ui/toolkit/ControlPanelFactory.h"
 
 namespace
 {
-
-// The factory's side-panel part, empty: the core then has no side panels.
-class CPanelsOnlyFactory : public CControlPanelFactory
-{
-public:
-    CPanelsOnlyFactory() { m_pcPrevious = pcSetSidePanelFactory(this); }
-    ~CPanelsOnlyFactory() override { pcSetSidePanelFactory(m_pcPrevious); }
-
-    CSidePanelSet cCreateSidePanels(CCore&) override { return CSidePanelSet(); }
-    void vDeleteSidePanels(const CSidePanelSet&) override {}
-    void vRemoveAllObjects(CSystemView*) override {}
-    void vRefresh(CLinkingPanel*) override {}
-    void vRefresh(CRemoteFileConfigPanel*) override {}
-    void vRebuildDeviceList(CBatchFirmwarePanel*) override {}
-    void vUpdateButtonStates(CToolbarView*) override {}
-    bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
-    void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
-
-private:
-    ISidePanelFactory* m_pcPrevious = nullptr;
-};
 
 // The factory must be in place before the core is built.
 class RoundTripTest : public ToolkitTest

@@ -6,6 +6,8 @@
 
 #include "TQN29PanelTestSupport.h"
 
+#include "ui/PanelsOnlyFactory.h"
+
 #include "devices/tqn29/TQN29DevicePresets.h"
 #include "model/FilterObj.h"
 #include "support/ReadSettingsCurves.h"
@@ -487,4 +489,70 @@ TEST_F(TQN29PanelTest, TheStripsEQThumbnailsDrawWhatAReadFromTheUnitBrought)
     vShow(P::VIEW_OUTPUTS_1_8);
     vExpectThumbnailDrawsReadBand(*m_pcCore, *m_pcDevice, *panel().m_apcEQThumbnail[2],
                                   ParamRef{id(), 2, 3, 1, 2, 0}, [this] { cRender(); });
+}
+
+// The panel open as the program holds it: the core's fan-out reaches it and posts its redraws.
+class TQN29OpenPanelTest : public TQN29PanelTest
+{
+protected:
+    void SetUp() override
+    {
+        m_pcFactory = std::make_unique<CPanelsOnlyFactory>();
+        TQN29PanelTest::SetUp();
+        m_pcCore->vAddOpenPanel(&panel());
+    }
+    void TearDown() override
+    {
+        m_pcCore->vRemoveOpenPanel(&panel());
+        TQN29PanelTest::TearDown();
+        m_pcFactory.reset();
+    }
+    std::vector<CXPRect> vecRedrawn() const
+    {
+        std::vector<CXPRect> v;
+        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_RECT))
+            if (m.ullData1 == reinterpret_cast<uintptr_t>(m_pcDevice->pcGetControlPanel()) && m.pcRect())
+                v.push_back(*m.pcRect());
+        return v;
+    }
+    std::unique_ptr<CPanelsOnlyFactory> m_pcFactory;
+};
+
+// The first change after a store or recall marks the preset modified: the header's preset name is
+// redrawn with its "*" at once, not at the next repaint of the whole panel. A mute marks nothing.
+TEST_F(TQN29OpenPanelTest, TheHeadersPresetNameTakesItsStarWithTheFirstChange)
+{
+    vShow(P::VIEW_OUTPUTS_1_8);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
+        m_pcDevice->m_abPresetUsed[2] = 1;
+        m_pcDevice->m_acPresetMemInfo[2].vSetName(CXPString("Hall A"));
+        m_pcDevice->m_sDeviceInfo.ucActivePreset = 3;
+    }
+    const CTextControl* pcHeader = panel().m_pcCurrentPresetText;
+    const auto vChange = [this](int32_t lMethod, int32_t lType, int32_t lValue)
+    {
+        CParamValue v;
+        v.m_cParamRef = ParamRef{id(), 4, 0, lMethod, 0, 0};
+        v.ulValueType = lType;
+        v.lValue = lValue;
+        v.ulValue = static_cast<uint32_t>(lValue);
+        std::vector<CXPRect> vecDirty;
+        m_pcCore->ulExecuteCommand(v, &vecDirty, &panel(), EXECUTE_USER_CHANGE);
+    };
+    const auto bHeaderRedrawn = [&]
+    {
+        const std::vector<CXPRect> v = vecRedrawn();
+        return std::find(v.begin(), v.end(), pcHeader->m_cRect) != v.end();
+    };
+
+    m_cPlatform.vClearMessages();
+    vChange(1, PVT_ONOFF, 1); // output 5 muted
+    EXPECT_FALSE(bHeaderRedrawn());
+    EXPECT_EQ(m_pcDevice->m_sDeviceInfo.ucActivePreset, 3);
+
+    vChange(0, PVT_LEVEL, -600); // output 5 at -6 dB
+    EXPECT_EQ(m_pcDevice->m_sDeviceInfo.ucActivePreset, 0x83);
+    EXPECT_TRUE(bHeaderRedrawn());
+    EXPECT_EQ(m_pcCore->cGetParameter(pcHeader->cGetParamRef()).strValue.sGetString(), "*Hall A");
 }
