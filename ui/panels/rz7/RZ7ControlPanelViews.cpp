@@ -464,6 +464,9 @@ void CRZ7ControlPanel::vShowSystemView(bool bShow)
         m_pcLockButton->m_strCaption = CXPString(d.bIsLocked() ? "Unlock Device" : "Lock Device");
     if (!bShow)
         return;
+    // The contact inputs' preset lists name the presets the device holds now: presets that came
+    // from a system file or a preset library before the panel was built were never listed.
+    vUpdatePresetComboBoxes();
     vShowHeader(VIEW_SYSTEM);
     const bool bOnline = d.bIsConnected();
     vRZ7Show(m_pcUpgradeFirmwareButton, bOnline && d.bIsFirmwareUpdateAvailable());

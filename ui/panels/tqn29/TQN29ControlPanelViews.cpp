@@ -286,6 +286,9 @@ void CTQN29ControlPanel::vShowSystemView(bool b)
     vShowCommonTabs(b);
     if (!b)
         return;
+    // The contact inputs' preset lists name the presets the device holds now: presets that came
+    // from a system file or a preset library before the panel was built were never listed.
+    vUpdatePresetComboBoxesOnMain();
     bool bLocked = false, bStatic = false;
     uint32_t ulFirmware = 0;
     uint8_t aucGPIO[GPIO_INPUTS] = {};

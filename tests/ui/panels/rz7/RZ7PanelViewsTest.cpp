@@ -376,6 +376,23 @@ TEST_F(RZ7ViewsTest, GPIOPresetListsNameTheFirstTenPresetsOrNumberTheEmptySlots)
     EXPECT_EQ(p.m_apcGPIOPresetCombo[2]->m_vecItems.size(), 10u);
 }
 
+// Presets the device held before its panel was built (a system file opened, a preset library
+// loaded): the System view names them in the contact inputs' preset lists when it is shown.
+TEST_F(RZ7ViewsTest, TheSystemViewNamesThePresetsTheDeviceHeldBeforeThePanel)
+{
+    P& p = panel();
+    m_pcDevice->m_abPresetUsed[0] = 1;
+    m_pcDevice->m_acPresetMemInfo[0].vSetName(CXPString("Hall A"));
+    p.vSwitchView(P::VIEW_SYSTEM);
+    QCoreApplication::processEvents();
+    for (CComboBoxControl* pc : p.m_apcGPIOPresetCombo)
+    {
+        ASSERT_EQ(pc->m_vecItems.size(), 10u);
+        EXPECT_EQ(pc->m_vecItems[0].sGetString(), "Hall A");
+        EXPECT_EQ(pc->m_vecItems[1].sGetString(), "2 ");
+    }
+}
+
 // With the model's undo records, as the program runs.
 class RZ7UndoViewsTest : public RZ7ViewsTest
 {

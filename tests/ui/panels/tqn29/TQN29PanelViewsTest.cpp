@@ -204,6 +204,19 @@ TEST_F(TQN29PanelTest, PresetCombosAreRefilledWithTheStoredPresetsNames)
     }
 }
 
+// Presets the device held before its panel was built (a system file opened, a preset library
+// loaded): the System view names them in the contact inputs' preset lists when it is shown.
+TEST_F(TQN29PanelTest, TheSystemViewNamesThePresetsTheDeviceHeldBeforeThePanel)
+{
+    m_pcDevice->m_abPresetUsed[0] = 1;
+    m_pcDevice->m_acPresetMemInfo[0].vSetName(CXPString("Hall A"));
+    vShow(P::VIEW_SYSTEM);
+    const std::vector<std::string> vecWanted = {"Hall A", "2 ", "3 ", "4 ", "5 ",
+                                                "6 ",     "7 ", "8 ", "9 ", "10 "};
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(vecItems(panel().m_apcGPIOPresetCombo[i]), vecWanted) << i;
+}
+
 TEST_F(TQN29PanelTest, TheViewCommandsShowTheirControlsAndHideTheOthers)
 {
     P& p = panel();
