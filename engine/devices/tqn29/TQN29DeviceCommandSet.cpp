@@ -420,10 +420,9 @@ void CTQN29DeviceCommandSet::vSetOutputName(const CParamValue& cValue, bool bSen
         return;
     d.m_sCurrentMemoryInfo.vSetOutputName(static_cast<uint32_t>(lOutput), cValue.strValue);
     if (bSend)
-    {
         d.vSendChannelNamesAndLinks();
-        return;
-    }
+    // The matrix view draws the names over its columns: an undo or redo of a rename made while it
+    // is shown is sent like the rename, and the columns must follow it too.
     const ITQN29Panel* pcPanel = d.pcFamilyPanel();
     if (pcPanel && pcPanel->bIsShown() && pcPanel->nGetView() == CMD_VIEW_MATRIX)
         d.vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);

@@ -8,6 +8,8 @@
 
 #include "ui/PanelsOnlyFactory.h"
 
+#include "platform/PanelHostView.h"
+
 #include "devices/tqn29/TQN29DevicePresets.h"
 #include "model/FilterObj.h"
 #include "support/ReadSettingsCurves.h"
@@ -568,4 +570,37 @@ TEST_F(TQN29OpenPanelTest, TheHeadersPresetNameTakesItsStarWithTheFirstChange)
     EXPECT_EQ(m_pcDevice->m_sDeviceInfo.ucActivePreset, 0x83);
     EXPECT_TRUE(bHeaderRedrawn());
     EXPECT_EQ(m_pcCore->cGetParameter(pcHeader->cGetParamRef()).strValue.sGetString(), "*Hall A");
+}
+
+// The matrix view draws the outputs' names over its columns. A rename that reaches it, sent to the
+// unit or not (an undo or redo of a rename is sent like the rename), redraws the whole panel while the
+// view is shown; on another view nothing needs it.
+TEST_F(TQN29PanelTest, ARenamedOutputRedrawsTheMatrixColumnsSentOrNot)
+{
+    QWidget cWindow;
+    auto* pcView = new CPanelHostView(&cWindow);
+    pcView->vSetPanel(&panel());
+    const auto nRedraws = [this](const char* pchName, bool bSend)
+    {
+        CParamValue v;
+        v.m_cParamRef = ParamRef{id(), -1, 2, 19, 0, 0};
+        v.ulValueType = PVT_TEXT;
+        v.strValue = CXPString(pchName);
+        CExecuteFlags cFlags;
+        cFlags.bSend = bSend;
+        m_cPlatform.vClearMessages();
+        std::vector<CXPRect> vecDirty;
+        m_pcCore->ulExecuteCommand(v, &vecDirty, nullptr, cFlags);
+        size_t n = 0;
+        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2))
+            n += m.ullData1 == reinterpret_cast<uintptr_t>(panel().pcGetBasePanel());
+        return n;
+    };
+    vShow(P::VIEW_MATRIX);
+    EXPECT_EQ(nRedraws("Sub L", true), 1u);
+    EXPECT_EQ(nRedraws("Sub R", false), 1u);
+    EXPECT_EQ(m_pcDevice->m_sCurrentMemoryInfo.strGetOutputName(2).sGetString(), "Sub R");
+    vShow(P::VIEW_OUTPUTS_1_8);
+    EXPECT_EQ(nRedraws("Fill", true), 0u);
+    pcView->vSetPanel(nullptr);
 }
