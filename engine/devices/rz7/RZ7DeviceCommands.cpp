@@ -385,10 +385,10 @@ void CRZ7DeviceCommands::vRenameChannel(const CParamValue& cValue, bool bSend)
         return;
     m_cDevice.m_cCurrentMemInfo.vSetChannelName(ulChannel, cValue.strValue);
     if (bSend)
-    {
         m_cDevice.vSendChannelNamesAndLinks();
-        return;
-    }
+    // The matrix and network input views draw the names beside their rows and over their columns:
+    // an undo or redo of a rename made while one is shown is sent like the rename, and the view must
+    // follow it too.
     const IRZ7Panel* pcPanel = m_cDevice.pcFamilyPanel();
     if (pcPanel && pcPanel->bIsShown() && (pcPanel->nGetView() == 4 || pcPanel->nGetView() == 5))
         m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);

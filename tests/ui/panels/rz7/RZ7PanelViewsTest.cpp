@@ -393,6 +393,41 @@ TEST_F(RZ7ViewsTest, TheSystemViewNamesThePresetsTheDeviceHeldBeforeThePanel)
     }
 }
 
+// The matrix and network input views draw the channels' names. A rename that reaches either,
+// sent to the unit or not (an undo or redo of a rename is sent like the rename), redraws the whole
+// panel while it is shown; on another view nothing needs it.
+TEST_F(RZ7ViewsTest, ARenamedChannelRedrawsTheMatrixNamesSentOrNot)
+{
+    P& p = panel();
+    QWidget cWindow;
+    auto* pcView = new CPanelHostView(&cWindow);
+    pcView->vSetPanel(&p);
+    const auto nRedraws = [&](const char* pchName, bool bSend)
+    {
+        CParamValue v;
+        v.m_cParamRef = ParamRef{id(), -1, 0, 21, 0, 0};
+        v.ulValueType = PVT_TEXT;
+        v.strValue = CXPString(pchName);
+        CExecuteFlags cFlags;
+        cFlags.bSend = bSend;
+        m_cPlatform.vClearMessages();
+        std::vector<CXPRect> vecDirty;
+        m_pcCore->ulExecuteCommand(v, &vecDirty, nullptr, cFlags);
+        size_t n = 0;
+        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2))
+            n += m.ullData1 == reinterpret_cast<uintptr_t>(p.pcGetBasePanel());
+        return n;
+    };
+    p.vSwitchView(P::VIEW_MATRIX);
+    EXPECT_EQ(nRedraws("Vox", true), 1u);
+    EXPECT_EQ(nRedraws("Vox 2", false), 1u);
+    p.vSwitchView(P::VIEW_NETWORK_IN);
+    EXPECT_EQ(nRedraws("Lectern", true), 1u);
+    p.vSwitchView(P::VIEW_INPUTS);
+    EXPECT_EQ(nRedraws("Choir", true), 0u);
+    pcView->vSetPanel(nullptr);
+}
+
 // With the model's undo records, as the program runs.
 class RZ7UndoViewsTest : public RZ7ViewsTest
 {
