@@ -7,6 +7,7 @@
 #include "core/CommsThreads.h"
 #include "core/Core.h"
 #include "core/DeviceFamilyRegistry.h"
+#include "core/NetworkAdapters.h"
 
 #include <boost/asio.hpp>
 
@@ -117,21 +118,22 @@ struct CCoreComms
     }
 
     // Builds the registered families' shared tables (DeviceFamilyTraits::fnPrepare) on a thread of its
-    // own; the one of an earlier going online ended long since. Without a thread for it they are
-    // built where they are first needed, as they would be anyway.
+    // own, after reading the computer's addresses for the first units' links (vReadRecentLocalIPAddresses:
+    // a read takes a quarter of a millisecond, and the first unit found would wait for it); the thread
+    // of an earlier going online ended long since. Without a thread for it all this is done where it
+    // is first needed, as it would be anyway.
     void vPrepareFamilies()
     {
         if (m_cFamilyPreparer.joinable())
             m_cFamilyPreparer.join();
         std::vector<std::function<void()>> vecPreparations = CDeviceFamilyRegistry::vecGetPreparations();
-        if (vecPreparations.empty())
-            return;
         try
         {
             m_cFamilyPreparer = std::thread(
                 [vecPreparations = std::move(vecPreparations)]
                 {
                     pthread_setname_np(pthread_self(), "vantor-prepare");
+                    vReadRecentLocalIPAddresses();
                     for (const std::function<void()>& fn : vecPreparations)
                         fn();
                 });

@@ -273,6 +273,12 @@ bool bIsRecentLocalIPAddress(CCore* pCore, const std::string& strAddress)
     return std::find(s_vecRecent.begin(), s_vecRecent.end(), strAddress) != s_vecRecent.end();
 }
 
+void vReadRecentLocalIPAddresses()
+{
+    if (!fnCopy(fnLocalLister()))
+        bIsRecentLocalIPAddress(nullptr, std::string());
+}
+
 void vWithThisNetworkNamespace(const std::function<void()>& fn)
 {
     struct CDepth

@@ -50,6 +50,8 @@ void vBuildLocalIPAddresses(const ifaddrs* pList, std::vector<std::string>& out)
 // address is local (a test network) it is as long as the units are many.
 constexpr uint32_t LOCAL_ADDRESS_LIST_MAX_AGE_MS = 1000;
 bool bIsRecentLocalIPAddress(CCore* pCore, const std::string& strAddress);
+// Reads that list ahead, for the first units found (nothing while a lister is installed).
+void vReadRecentLocalIPAddresses();
 // Runs fn with the calling thread's network namespace looked up once for every bIsRecentLocalIPAddress
 // within it (the thread enters no other meanwhile): a batch of found units starts its links at once,
 // and the lookup is a path walk in /proc for each.
