@@ -241,7 +241,12 @@ CParameterTable cMakeHB6Table()
             [lOrientation](CHB6Device& d, const ParamRef& ref)
             { return PV::cValueOf(ref, PVT_ONOFF, d.m_cSettings.m_ulOrientation == lOrientation ? 1 : 0); },
             [lOrientation](CHB6Device& d, const CParamValue&)
-            { return bHB6Display(d, bHB6Set(d.m_cSettings.m_ulOrientation, lOrientation)); });
+            {
+                const bool bChanged = bHB6Display(d, bHB6Set(d.m_cSettings.m_ulOrientation, lOrientation));
+                // The three buttons show one value: the one that was lit goes dark as well.
+                d.vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
+                return bChanged;
+            });
     }
     CHB6ParameterTable::vAddRow(
         t, "bezel follows pane", HB6_PARAM_BEZEL_FOLLOWS_PANE, PVT_ONOFF,
@@ -250,6 +255,7 @@ CParameterTable cMakeHB6Table()
         [](CHB6Device& d, const CParamValue&)
         {
             d.m_cSettings.m_ucBezelFollowsPane = d.m_cSettings.m_ucBezelFollowsPane ? 0 : 1;
+            d.vPostRedraw(UIMSG_REDRAW_PANEL_ALL);
             return bHB6Display(d, true);
         });
     CHB6ParameterTable::vAddRow(

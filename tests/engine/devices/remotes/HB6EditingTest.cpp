@@ -16,6 +16,7 @@
 #include "devices/remotes/HB6UIServices.h"
 #include "model/RemoteFileUser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -823,6 +824,34 @@ TEST_F(HB6Editing, APasteIsToldThroughTheCoreAndResetsTheSelections)
     // The copy stays: a second paste works too.
     pcTarget->vHandleDeviceMenuCommand(2, 0);
     EXPECT_EQ(pcTarget->m_vecCommands.size(), 2u);
+}
+
+// Settings the panel shows beyond the control that was pressed: the three orientation buttons show
+// one value between them, the daylight-saving check box enables the region box, the bezel check box
+// decides the bezel's colour. The whole panel is drawn again, so that no control keeps showing the
+// old value.
+TEST_F(HB6Editing, ChangesShownByOtherControlsRedrawTheWholePanel)
+{
+    const uintptr_t ulPanel = reinterpret_cast<uintptr_t>(cPanel().pcGetBasePanel());
+    const struct
+    {
+        int32_t lId;
+        uint32_t ulValue;
+    } aCases[] = {{HB6_PARAM_ORIENTATION_RIGHT, 1},
+                  {HB6_PARAM_ORIENTATION_LEFT, 1},
+                  {HB6_PARAM_ORIENTATION_VERTICAL, 1},
+                  {HB6_PARAM_BEZEL_FOLLOWS_PANE, 1},
+                  {HB6_PARAM_DST_ENABLE, 1}};
+    for (const auto& c : aCases)
+    {
+        m_cPlatform.vClearMessages();
+        vRun(c.lId, c.ulValue);
+        const std::vector<CRecordedUIMessage> v = m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL);
+        EXPECT_TRUE(std::any_of(v.begin(), v.end(),
+                                [&](const CRecordedUIMessage& m) { return m.ullData1 == ulPanel; }))
+            << c.lId;
+    }
+    EXPECT_EQ(m_pcDevice->m_cSettings.m_ulOrientation, 0);
 }
 
 TEST_F(HB6Editing, ViewsAndReadsOfTheWholeRemote)
