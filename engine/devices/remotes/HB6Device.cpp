@@ -356,6 +356,7 @@ bool CHB6Device::bIsFirmwareUpdateAvailable()
 void CHB6Device::vSetFirmwareUpdated()
 {
     m_cSettings.m_ulFirmwareVersion = ulGetLatestFirmwareVersion();
+    vRedrawPanel();
 }
 
 bool CHB6Device::bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) const

@@ -59,6 +59,7 @@ public:
     int32_t nDrawTileChannels(IGraphicsContext* pContext, bool bMetersOnly, const CXPRect& rcArea) override;
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
     bool bIsLocked() override { return (m_cSettings.m_ulLockWord & 0xFFFFu) != 0; }
+    bool bFirmwareHeaderBitReversed() override { return true; }
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
     uint32_t ulGetFirmwareVersion() override { return m_cSettings.m_ulFirmwareVersion; }
     bool bIsFirmwareUpdateAvailable() override;

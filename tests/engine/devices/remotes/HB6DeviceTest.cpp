@@ -288,6 +288,21 @@ TEST_F(HB6Device, FirmwareCompatibilityFollowsTheGFPanes)
     EXPECT_TRUE(m_pcDevice->bSettingsCompatibleWithFirmware(100414));
 }
 
+// The touch remote's images carry the bit-reversed header: the firmware window and the batch
+// update check them that way, and refuse the image of a unit that answers otherwise.
+TEST_F(HB6Device, FirmwareImagesAreBitReversedAndAnUpdateIsKept)
+{
+    EXPECT_TRUE(m_pcDevice->bFirmwareHeaderBitReversed());
+    EXPECT_FALSE(m_pcDevice->bFirmwareHeaderPlain());
+
+    m_pcCore->m_cLatestFirmware[HB6_FIRMWARE_SLOT].ulVersion = 10100000;
+    m_pcDevice->m_cSettings.m_ulFirmwareVersion = 10000000;
+    EXPECT_TRUE(m_pcDevice->bIsFirmwareUpdateAvailable());
+    m_pcDevice->vSetFirmwareUpdated();
+    EXPECT_EQ(m_pcDevice->ulGetFirmwareVersion(), 10100000u);
+    EXPECT_FALSE(m_pcDevice->bIsFirmwareUpdateAvailable());
+}
+
 TEST_F(HB6Device, AnUnreadableFirmwareImageStartsNothing)
 {
     vecTake();

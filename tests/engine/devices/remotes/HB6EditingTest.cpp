@@ -828,8 +828,8 @@ TEST_F(HB6Editing, APasteIsToldThroughTheCoreAndResetsTheSelections)
 
 // Settings the panel shows beyond the control that was pressed: the three orientation buttons show
 // one value between them, the daylight-saving check box enables the region box, the bezel check box
-// decides the bezel's colour. The whole panel is drawn again, so that no control keeps showing the
-// old value.
+// decides the bezel's colour; a finished firmware update takes the update offer away. The whole
+// panel is drawn again, so that no control keeps showing the old value.
 TEST_F(HB6Editing, ChangesShownByOtherControlsRedrawTheWholePanel)
 {
     const uintptr_t ulPanel = reinterpret_cast<uintptr_t>(cPanel().pcGetBasePanel());
@@ -852,6 +852,15 @@ TEST_F(HB6Editing, ChangesShownByOtherControlsRedrawTheWholePanel)
             << c.lId;
     }
     EXPECT_EQ(m_pcDevice->m_cSettings.m_ulOrientation, 0);
+
+    // A finished firmware update: the panel stops offering the update the remote no longer needs.
+    m_pcCore->m_cLatestFirmware[HB6_FIRMWARE_SLOT].ulVersion = 10100000;
+    m_pcDevice->m_cSettings.m_ulFirmwareVersion = 10000000;
+    m_cPlatform.vClearMessages();
+    m_pcDevice->vSetFirmwareUpdated();
+    const std::vector<CRecordedUIMessage> v = m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL);
+    EXPECT_TRUE(
+        std::any_of(v.begin(), v.end(), [&](const CRecordedUIMessage& m) { return m.ullData1 == ulPanel; }));
 }
 
 TEST_F(HB6Editing, ViewsAndReadsOfTheWholeRemote)
