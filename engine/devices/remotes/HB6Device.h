@@ -68,6 +68,7 @@ public:
     std::wstring strGetLatestFirmwarePath() override;
     uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_HB6; }
     uint32_t ulGetPrefixLength() override { return m_cSettings.m_ucPrefixLength; }
+    bool bSupportsDHCPReset() override { return true; }
     // Targets by MAC, over the panes of the used rows and then the ten timed presets: the
     // GF-series panes learn the model type of the device with that MAC; a replaced MAC is replaced
     // everywhere (true when any target had it); every target has a MAC.

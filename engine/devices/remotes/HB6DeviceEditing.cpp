@@ -5,6 +5,8 @@
 #include "devices/remotes/HB6Device.h"
 
 #include "core/Core.h"
+#include "devices/common/PINGate.h"
+#include "devices/common/PanelOpening.h"
 #include "devices/common/ParamValueMakers.h"
 #include "devices/remotes/HB6IPCommandItemData.h"
 #include "devices/remotes/HB6PageTable.h"
@@ -93,7 +95,11 @@ void CHB6Device::vOpenControlPanel()
     // next change.
     if (IHB6Panel* pcPanel = pcGetPanel())
         pcPanel->vUpdateControls();
-    vOpenWallRemotePanel(*this, *m_pcPINGate, pcGetControlPanel());
+    if (!m_pcPINGate->bMayOpenPanel())
+        return;
+    // A touch remote left on a static address outside every adapter's network cannot take what its
+    // panel would send: the user is offered the reset to DHCP instead.
+    CPanelOpening::vShowUnlessOutOfReach(*this);
 }
 
 void CHB6Device::vRedrawPanel()

@@ -863,6 +863,52 @@ TEST_F(HB6Editing, ChangesShownByOtherControlsRedrawTheWholePanel)
         std::any_of(v.begin(), v.end(), [&](const CRecordedUIMessage& m) { return m.ullData1 == ulPanel; }));
 }
 
+// A remote whose static address lies outside every adapter's network cannot be reached: opening its
+// panel offers the reset to DHCP instead of the panel.
+TEST_F(HB6Editing, ThePanelOpensOnlyForARemoteInReach)
+{
+    cPanel();
+    struct Row
+    {
+        const char* pszName;
+        bool bOnline;
+        const char* pszAddress;
+        int32_t nAnswer; // to the reset offer; -2 when none is expected
+        bool bShown;
+    };
+    const Row aRows[] = {
+        {"offline", false, "10.99.0.5", -2, true},
+        {"no address", true, "", -2, true},
+        {"out of reach, reset declined", true, "10.99.0.5", 1, false},
+        {"out of reach, reset chosen", true, "10.99.0.5", 0, false},
+    };
+    // A /24 remote; the core knows no adapter in its network.
+    m_pcDevice->m_cSettings.m_ucPrefixLength = 24;
+    EXPECT_TRUE(m_pcDevice->bSupportsDHCPReset());
+    for (const Row& r : aRows)
+    {
+        m_cPlatform.vClearMessages();
+        m_pcCore->m_bOnline = r.bOnline;
+        m_pcDevice->m_strIPAddress = CXPString(r.pszAddress);
+        const size_t nAlertsBefore = m_cPlatform.vecAlerts().size();
+        if (r.nAnswer >= 0)
+            m_cPlatform.vQueueAlertAnswers({r.nAnswer});
+        m_pcCore->m_vecOpenPanels.clear();
+        m_pcDevice->vOpenControlPanel();
+        const auto vecAlerts = m_cPlatform.vecAlerts();
+        if (r.nAnswer >= 0)
+        {
+            ASSERT_EQ(vecAlerts.size(), nAlertsBefore + 1) << r.pszName;
+            EXPECT_EQ(vecAlerts.back().strText,
+                      "Unable to open the control panel, the Device is out of reach.\n"
+                      "Would you like to Reset the Device to DHCP?");
+        }
+        else
+            EXPECT_EQ(vecAlerts.size(), nAlertsBefore) << r.pszName;
+        EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_DEVICE_PANEL), r.bShown ? 1u : 0u) << r.pszName;
+    }
+}
+
 TEST_F(HB6Editing, ViewsAndReadsOfTheWholeRemote)
 {
     EXPECT_EQ(cRead(HB6_PARAM_VIEW_PANES).ulValue, 1u);
