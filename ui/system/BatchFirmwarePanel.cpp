@@ -177,6 +177,10 @@ uint32_t CBatchFirmwarePanel::ulGetRowPercent(size_t nRow) const
     // the device does with its image afterwards.
     if (m_vecDone[nRow])
         return 100;
+    // Only a load this panel started is shown: a unit lost in the middle of an earlier load keeps
+    // that load's image and its place in it, which is no progress of the rows shown now.
+    if (nRow >= m_vecStarted.size() || !m_vecStarted[nRow])
+        return 0;
     CDevice* p = m_vecDevices[nRow];
     if (!bIsPresent(p))
         return 0;

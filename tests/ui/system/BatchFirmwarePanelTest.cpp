@@ -373,6 +373,37 @@ TEST_F(BatchFirmwarePanelTest, EachRowsBarFollowsItsFirmwareImageAndGivesWayToTh
         EXPECT_FALSE(bColourNear(img, x, 123, cBlack)) << "row 1 at x " << x;
 }
 
+// A unit lost in the middle of its load keeps the image it was sent and how far it got. The row of
+// that run shows where it stopped; the rows built afresh show no load under way.
+TEST_F(BatchFirmwarePanelTest, ALoadLostMidwayIsNotShownAsUnderWayInTheNextList)
+{
+    CFirmwareTestDevice* a = pcAdd(1, "Left");
+    a->m_strPath = strImage("HB6.bin", CBatchFirmwarePanel::SIGNATURE_BIT_REVERSED, 10100000, true);
+    a->m_ulBlockSize = 16; // the 64-byte image in four blocks
+    m_pcBatch->vRebuildDeviceList();
+    m_cPlatform.vQueueAlertAnswers({0});
+    m_pcBatch->vStartUpdate();
+    ASSERT_EQ(a->m_vecStarted.size(), 1u);
+    a->vSendBlocks(1);
+    m_pcBatch->vOnDeviceFailed(1);
+    EXPECT_FALSE(m_pcBatch->bIsUpdateRunning());
+    EXPECT_EQ(m_pcBatch->ulGetRowPercent(0), 25u) << "the failed row shows where the load stopped";
+
+    m_pcBatch->vRebuildDeviceList();
+    ASSERT_EQ(m_pcBatch->m_vecDevices.size(), 1u);
+    EXPECT_EQ(m_pcBatch->ulGetRowPercent(0), 0u);
+    m_pcBatch->vResize(CXPRect{0, 0, 900, 400});
+    const QImage img = cRenderPanel(*m_pcBatch, 900, 400);
+    EXPECT_TRUE(bColourNear(img, 360, 98, QColor(0, 0, 0))) << "row 0 shows an empty bar";
+
+    // The next run starts the load again and shows it from there.
+    m_cPlatform.vQueueAlertAnswers({0});
+    m_pcBatch->vStartUpdate();
+    ASSERT_EQ(a->m_vecStarted.size(), 2u);
+    a->vSendBlocks(2);
+    EXPECT_EQ(m_pcBatch->ulGetRowPercent(0), 50u);
+}
+
 TEST_F(BatchFirmwarePanelTest, Gallery)
 {
     CFirmwareTestDevice* a = pcAdd(1, "Stage Left");
