@@ -641,6 +641,15 @@ void CDeviceLink::vConnectHandler(const boost::system::error_code& ec)
             std::printf("vConnectHandler canceled, %s\n", ec.message().c_str());
         else
             std::printf("vConnectHandler - no valid socket, aborting...\n");
+        // A socket whose connect failed is bound at the adapter's device port but connected to no
+        // unit: left open until the next attempt, it takes every datagram meant for the core's own
+        // device socket there, the discovery replies of all the units without a link among them, and
+        // none of those units would come online. The connect time-out opens it again.
+        if (!bIsCancel(ec) && m_pcIO->m_pcSocket)
+        {
+            boost::system::error_code ecIgnored;
+            m_pcIO->m_pcSocket->close(ecIgnored);
+        }
         return;
     }
     if (!m_pcIO->m_pcSocket)

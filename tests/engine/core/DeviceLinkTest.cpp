@@ -251,6 +251,39 @@ TEST_F(DeviceLinkTest, TheSocketIsBoundAtTheAdapterTheCoreChose)
     }
 }
 
+// A link whose connect fails (here: the unit's address is the broadcast address, which a socket
+// without the broadcast option may not connect to) must not keep the adapter's device port: the core's
+// device socket is bound there too, and a bound, unconnected link socket would take the discovery
+// replies of every unit without a link, so that none of them came online again.
+TEST_F(DeviceLinkTest, ALinkWhoseConnectFailsLeavesTheDevicePortFree)
+{
+    // A free port at the adapter's address, for the link to bind as the core's device port.
+    uint16_t usPort = 0;
+    {
+        boost::asio::io_context io;
+        boost::asio::ip::udp::socket s(
+            io, boost::asio::ip::udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.2"), 0));
+        usPort = s.local_endpoint().port();
+    }
+    m_pDevice->vSetAddresses(CXPString("255.255.255.255"), CXPString("127.0.0.2"));
+    m_pDevice->m_lLocalPort = usPort;
+    m_pDevice->vGoOnline(m_cContext, 0);
+    // Within the connect time-out the port must come free: a socket bound there without sharing the
+    // address can take it.
+    bool bFree = false;
+    for (auto tEnd = Clock::now() + 2000ms; !bFree && Clock::now() < tEnd; std::this_thread::sleep_for(20ms))
+    {
+        boost::asio::io_context io;
+        boost::asio::ip::udp::socket s(io);
+        boost::system::error_code ec;
+        s.open(boost::asio::ip::udp::v4(), ec);
+        s.bind(boost::asio::ip::udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.2"), usPort), ec);
+        bFree = !ec;
+    }
+    EXPECT_TRUE(bFree);
+    EXPECT_FALSE(m_pDevice->bIsConnected());
+}
+
 TEST_F(DeviceLinkTest, AFrameFromTheLinksOwnEndpointIsDroppedAndTheUnitsIsTaken)
 {
     tConnect();
