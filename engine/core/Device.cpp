@@ -666,6 +666,13 @@ void CDevice::vForgetUndoSteps()
             this);
 }
 
+void CDevice::vSettingsPasted()
+{
+    if (CCore* pcCore = m_pCore ? m_pCore : g_pCore)
+        pcCore->vSetModified();
+    vForgetUndoSteps();
+}
+
 IDevicePanel* CDevice::pcGetDevicePanel() const
 {
     return nullptr;

@@ -311,6 +311,10 @@ public:
     // one would send the unit a single value out of another state. Drops the core's undo and redo
     // steps and redraws the toolbar, on the main thread (posted there from a comms thread).
     void vForgetUndoSteps();
+    // A paste from a copy buffer changed this device's settings (a channel or the whole device): the
+    // system file no longer holds them, and no undo step describes the settings under the paste (a
+    // paste is no step of its own), so the older steps go (vForgetUndoSteps). Main thread, no lock.
+    void vSettingsPasted();
     // The device's control panel as every family's panel gives it (DevicePanel.h); null while none
     // is built. Any thread.
     virtual IDevicePanel* pcGetDevicePanel() const;

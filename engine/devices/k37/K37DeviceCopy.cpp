@@ -349,8 +349,8 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             else
                 vQueueSections({K37_SECTION_INPUTS});
         }
-        // The system file holds the pasted settings (the EQ and DEQ pastes send no peer refresh).
-        pcCore->vSetModified();
+        // Saved with the system (the EQ and DEQ pastes send no peer refresh); no undo under it.
+        vSettingsPasted();
         if (ulTag == 6)
         {
             vRefreshPanel(true, true, true, false);
@@ -394,7 +394,7 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             else
                 vQueueSections({K37_SECTION_OUTPUTS_1_4, K37_SECTION_OUTPUTS_5_8});
         }
-        pcCore->vSetModified();
+        vSettingsPasted();
         if (ulTag == 7)
             vRefreshPanel(true, true, true, false);
         else
@@ -420,8 +420,7 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
                             K37_SECTION_OUTPUTS_5_8, K37_SECTION_OUTPUT_DYNAMICS});
         }
         m_sDeviceInfo.m_ucPresetFlags = 0;
-        pcCore->vSetModified();
-        vForgetUndoSteps();
+        vSettingsPasted();
         vRefreshPanel(true, true, true, true);
         vPeerRefresh();
         return;

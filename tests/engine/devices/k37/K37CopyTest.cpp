@@ -7,6 +7,7 @@
 #include "devices/k37/K37CopyRecord.h"
 #include "model/RemoteParamTarget.h"
 #include "model/RemotePresetTarget.h"
+#include "support/UndoHistoryProbe.h"
 
 #include <string>
 #include <vector>
@@ -471,4 +472,39 @@ TEST_F(K37CopyTest, EveryPasteLeavesTheSystemChangedSoThatItIsSaved)
     m_pcCore->vClearModified();
     src.vHandleDeviceMenuCommand(4, 5);
     EXPECT_FALSE(m_pcCore->bIsModified());
+}
+
+TEST_F(K37CopyTest, EveryPasteEndsTheUndoHistory)
+{
+    // A paste is no undo step: an edit undone after it would put one old value under the pasted
+    // settings (the clicked channel's gain back under the pasted channel, say).
+    CK37Device& src = dev();
+    CK37Device& dst = dev();
+    vMark(src, 1000);
+    // copy tag and channel, paste tag and channel
+    const struct
+    {
+        uint32_t ulCopy, ulFrom, ulPaste, ulTo;
+    } cases[] = {
+        {3, 1, 6, 2},  // Paste Input Channel
+        {3, 1, 9, 2},  // Paste Input Channel EQ Only
+        {3, 1, 10, 3}, // Paste Input Channel DEQ Only
+        {4, 5, 7, 6},  // Paste Output Channel
+        {4, 5, 11, 7}, // Paste Output Channel EQ + Xover Only
+        {4, 5, 12, 8}, // Paste Output Channel DEQ Only
+        {5, 0, 8, 0},  // Paste Device
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ulPaste);
+        src.vHandleDeviceMenuCommand(c.ulCopy, c.ulFrom);
+        const CUndoHistoryProbe cHistory(*m_pcCore);
+        dst.vHandleDeviceMenuCommand(c.ulPaste, c.ulTo);
+        EXPECT_FALSE(cHistory.bHistoryLeft());
+    }
+    // A copy, and a paste the buffer holds nothing for (an output copied, an input clicked), keep it.
+    const CUndoHistoryProbe cHistory(*m_pcCore);
+    src.vHandleDeviceMenuCommand(4, 5);
+    dst.vHandleDeviceMenuCommand(6, 1);
+    EXPECT_TRUE(cHistory.bHistoryLeft());
 }
