@@ -244,6 +244,8 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             }
             vQueueBlocks(k.lBlocks);
         }
+        if (pcFrom || pcFromK37 || pcFromRZ7)
+            vSettingsPasted();
         if (bFIRLeft)
             bShowMessageBox(CXPString(RZ6_PASTE_NO_FIR), 0);
         vRefreshPanelCurves(k.ulCurves);
@@ -265,7 +267,7 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
                 const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
                 vPasteFromK37Device(*pcFromK37);
             }
-            vForgetUndoSteps();
+            vSettingsPasted();
         }
         if (const RZ6CopyRecord* pcFrom = pcBuffer(RZ6_COPY_DEVICE))
         {
@@ -281,7 +283,7 @@ void CRZ6Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
                 m_pcSync->vQueueImage(0);
                 vSendFIRSettingsOf(0);
             }
-            vForgetUndoSteps();
+            vSettingsPasted();
         }
         // Names, links and locks came too: the view is built again.
         vRebuildPanelCurves();

@@ -8,6 +8,7 @@
 #include "devices/rz7/RZ7CopyRecord.h"
 #include "devices/common/SectionTransfer.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/UndoHistoryProbe.h"
 
 #include <cstring>
 #include <filesystem>
@@ -407,4 +408,40 @@ TEST_F(RZ6Menu, AnRZ7OutputPastesOntoTheOutputAndItsLinkedOutputs)
                       c.bPasted && c.bWhole ? "Delay tower" : astrNames[ch - 6]);
         }
     }
+}
+
+TEST_F(RZ6Menu, EveryPasteLeavesTheSystemChangedAndEndsTheUndoHistory)
+{
+    // The system file no longer holds the settings; and a paste is no undo step, so an edit undone
+    // after it would put one old value under the pasted settings.
+    CRZ6Device& d = dev();
+    CRZ6Device& o = other();
+    // copy tag and channel on the other unit, paste tag and channel here
+    const struct
+    {
+        uint32_t ulCopy, ulFrom, ulPaste, ulTo;
+    } cases[] = {
+        {3, 1, 6, 2},  // Paste Input Channel
+        {3, 1, 9, 2},  // Paste Input Channel EQ Only
+        {3, 1, 10, 3}, // Paste Input Channel DEQ Only
+        {3, 1, 12, 3}, // Paste Input Channel GEQ Only
+        {4, 5, 7, 6},  // Paste Output Channel
+        {4, 5, 11, 7}, // Paste Output Channel EQ + Xover Only
+        {5, 0, 8, 0},  // Paste Device
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ulPaste);
+        o.vHandleDeviceMenuCommand(c.ulCopy, c.ulFrom);
+        m_pcCore->vClearModified();
+        const CUndoHistoryProbe cHistory(*m_pcCore);
+        d.vHandleDeviceMenuCommand(c.ulPaste, c.ulTo);
+        EXPECT_TRUE(m_pcCore->bIsModified());
+        EXPECT_FALSE(cHistory.bHistoryLeft());
+    }
+    // A paste with nothing of its kind copied (an input copied, an output clicked) keeps the history.
+    o.vHandleDeviceMenuCommand(3, 0);
+    const CUndoHistoryProbe cHistory(*m_pcCore);
+    d.vHandleDeviceMenuCommand(7, 5);
+    EXPECT_TRUE(cHistory.bHistoryLeft());
 }
