@@ -289,6 +289,8 @@ void CRZ7Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             // Sent whatever the buffer held: the unit and the program agree again either way.
             vQueueBlocks(k.vecBlocks);
         }
+        if (pcFrom || pcFromRZ6 || pcFromTQN29)
+            vSettingsPasted();
         vRefresh(k.ulRefresh);
         vResync();
         return;
@@ -303,7 +305,7 @@ void CRZ7Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
                 m_cCurrentMemInfo.vCopyDeviceFields(pcFrom->sMemoryInfo);
                 m_pcSync->vQueueImage(0);
             }
-            vForgetUndoSteps();
+            vSettingsPasted();
         }
         m_cDeviceInfo.ucActivePreset = 0;
         if (IRZ7Panel* pcPanel = pcFamilyPanel())

@@ -12,6 +12,7 @@
 #include "devices/tqn29/TQN29CopyRecord.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/UndoHistoryProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -304,4 +305,39 @@ TEST_F(RZ7Menu, ReplacementHandsSettingsPresetsLockGPIOAndNameToTheOtherUnit)
         EXPECT_EQ((it + 2)->payload, (Bytes{0, 0x80, 0, 0}));
         EXPECT_EQ(it->lTimeout, 30);
     }
+}
+
+TEST_F(RZ7Menu, EveryPasteLeavesTheSystemChangedAndEndsTheUndoHistory)
+{
+    // The system file no longer holds the settings; and a paste is no undo step, so an edit undone
+    // after it would put one old value under the pasted settings.
+    CRZ7Device& d = dev();
+    CRZ7Device& o = other();
+    // copy tag and channel on the other unit, paste tag and channel here
+    const struct
+    {
+        uint32_t ulCopy, ulFrom, ulPaste, ulTo;
+    } cases[] = {
+        {3, 1, 6, 2},   // Paste Input Channel
+        {3, 1, 9, 2},   // Paste Input Channel EQ Only
+        {3, 1, 10, 3},  // Paste Input Channel DEQ Only
+        {4, 9, 7, 10},  // Paste Output Channel
+        {4, 9, 11, 12}, // Paste Output Channel EQ + Xover Only
+        {5, 0, 8, 0},   // Paste Device
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ulPaste);
+        o.vHandleDeviceMenuCommand(c.ulCopy, c.ulFrom);
+        m_pcCore->vClearModified();
+        const CUndoHistoryProbe cHistory(*m_pcCore);
+        d.vHandleDeviceMenuCommand(c.ulPaste, c.ulTo);
+        EXPECT_TRUE(m_pcCore->bIsModified());
+        EXPECT_FALSE(cHistory.bHistoryLeft());
+    }
+    // A paste with nothing of its kind copied (an input copied, an output clicked) keeps the history.
+    o.vHandleDeviceMenuCommand(3, 0);
+    const CUndoHistoryProbe cHistory(*m_pcCore);
+    d.vHandleDeviceMenuCommand(7, 9);
+    EXPECT_TRUE(cHistory.bHistoryLeft());
 }
