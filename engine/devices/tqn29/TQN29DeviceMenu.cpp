@@ -192,6 +192,7 @@ void CTQN29Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulOutput)
     case TQN29_MENU_PASTE_OUTPUT_EQ:
     {
         const bool bEQOnly = ulTag == TQN29_MENU_PASTE_OUTPUT_EQ;
+        bool bPasted = false;
         {
             std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
             const std::vector<uint32_t> vecGroup = vecLinkGroup(*this, ulOutput);
@@ -200,6 +201,7 @@ void CTQN29Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulOutput)
                 pc && pc->lChannel >= 0 && pc->lChannel < int32_t(TQN29_NUM_OUTPUTS))
             {
                 const auto s = static_cast<uint32_t>(pc->lChannel);
+                bPasted = true;
                 for (uint32_t o : vecGroup)
                 {
                     vCopyOutputFilters(cTo, o, pc->cSettings, s);
@@ -221,6 +223,7 @@ void CTQN29Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulOutput)
                 const auto s = static_cast<uint32_t>(pcRZ7->lOutputChannel);
                 const uint32_t r = s - RZ7_NUM_INPUTS;
                 const CRZ7ProcObjSet& cFrom = pcRZ7->cSettings;
+                bPasted = true;
                 for (uint32_t o : vecGroup)
                 {
                     for (uint32_t b = 0; b < TQN29_NUM_PEQ_BANDS; ++b)
@@ -242,6 +245,8 @@ void CTQN29Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulOutput)
             else
                 vQueueSections(*this, {CSectionTransfer::RECORD_BLOCK, 6, 7, 8, 9, 0});
         }
+        if (bPasted)
+            vSettingsPasted();
         fnRedraw(UIMSG_REDRAW_PANEL_ALL);
         vNotifyPeers();
         return;
@@ -256,7 +261,7 @@ void CTQN29Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulOutput)
                 vTakeRecordHead(m_sCurrentMemoryInfo, pc->sMemoryInfo);
                 vQueueSections(*this, {CSectionTransfer::RECORD_BLOCK, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
             }
-            vForgetUndoSteps();
+            vSettingsPasted();
         }
         m_sDeviceInfo.ucActivePreset = 0;
         if (ITQN29Panel* pcPanel = pcFamilyPanel())

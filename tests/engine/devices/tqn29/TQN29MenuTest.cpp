@@ -9,6 +9,7 @@
 #include "devices/tqn29/TQN29CopyRecord.h"
 #include "model/RemoteParamTarget.h"
 #include "model/RemotePresetTarget.h"
+#include "support/UndoHistoryProbe.h"
 
 #include <algorithm>
 #include <cstring>
@@ -410,4 +411,45 @@ TEST_F(TQN29Menu, RoutingDialogIsTheLinkingWindow)
     d().vRunRoutingDialog();
     EXPECT_EQ(m_cWindows.m_nLinkingWindows, 1);
     EXPECT_FALSE(d().m_bDialogOpen);
+}
+
+// The system file no longer holds the settings a paste changed; and a paste is no undo step, so an
+// edit undone after it would put one old value under the pasted settings.
+TEST_F(TQN29Menu, EveryPasteLeavesTheSystemChangedAndEndsTheUndoHistory)
+{
+    // The copy ahead of the paste: a tag and output of this unit's menu, or an RZ7 output (tag 0).
+    const struct
+    {
+        uint32_t ulCopy, ulFrom, ulPaste, ulTo;
+    } cases[] = {
+        {3, 3, 5, 8},  // Paste Output Channel
+        {3, 3, 7, 12}, // Paste Output Channel EQ
+        {0, 0, 5, 6},  // Paste Output Channel, of an RZ7's output
+        {0, 0, 7, 6},  // Paste Output Channel EQ, of an RZ7's output
+        {4, 0, 6, 0},  // Paste Device
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.ulCopy << " " << c.ulPaste);
+        if (c.ulCopy)
+            d().vHandleDeviceMenuCommand(c.ulCopy, c.ulFrom);
+        else
+        {
+            auto pcRZ7 = std::make_shared<RZ7CopyRecord>();
+            pcRZ7->lOutputChannel = 10;
+            m_pcCore->vClearCopyBuffers();
+            m_pcCore->m_cRZ7Copy.pcRecord = pcRZ7;
+            m_pcCore->m_cRZ7Copy.ulState = RZ7_COPY_OUTPUT_CHANNEL;
+        }
+        m_pcCore->vClearModified();
+        const CUndoHistoryProbe cHistory(*m_pcCore);
+        d().vHandleDeviceMenuCommand(c.ulPaste, c.ulTo);
+        EXPECT_TRUE(m_pcCore->bIsModified());
+        EXPECT_FALSE(cHistory.bHistoryLeft());
+    }
+    // A paste with no output copied keeps the history.
+    d().vHandleDeviceMenuCommand(4, 0);
+    const CUndoHistoryProbe cHistory(*m_pcCore);
+    d().vHandleDeviceMenuCommand(5, 6);
+    EXPECT_TRUE(cHistory.bHistoryLeft());
 }
