@@ -127,7 +127,7 @@ void CJ9Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             }
             // The settings are the copied device's: no preset of this unit is active.
             m_sDeviceInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
-            vForgetUndoSteps();
+            vSettingsPasted();
             vRedrawPanel();
             vAnnounceSettingsReplaced();
         }
@@ -161,6 +161,7 @@ void CJ9Device::vPasteInput(const J9CopyRecord& cBuffer, uint32_t ulChannel, boo
         if (CCommsMessage* pMessage = pcBuildSectionMessage(0, CSectionTransfer::RECORD_BLOCK))
             vAddCommsMessage(pMessage);
     vQueueSections(0, true, false);
+    vSettingsPasted();
     vRedrawPanel();
     if (!bEQOnly)
         vAnnounceSettingsReplaced();
@@ -191,6 +192,7 @@ void CJ9Device::vPasteOutput(const J9CopyRecord& cBuffer, uint32_t ulChannel, bo
         if (CCommsMessage* pMessage = pcBuildSectionMessage(0, CSectionTransfer::RECORD_BLOCK))
             vAddCommsMessage(pMessage);
     vQueueSections(0, false, true);
+    vSettingsPasted();
     vRedrawPanel();
     vAnnounceSettingsReplaced();
 }

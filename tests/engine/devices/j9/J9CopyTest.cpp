@@ -4,6 +4,7 @@
 #include "J9TestSupport.h"
 
 #include "devices/j9/J9CopyRecord.h"
+#include "support/UndoHistoryProbe.h"
 
 #include <filesystem>
 #include <functional>
@@ -251,4 +252,38 @@ TEST(J9Queries, InformationTextMetersAndTheMeterRectangle)
     EXPECT_EQ(rc, (CXPRect{120, 60, 196, 120}));
     const CXPRect rcFlat = d.cGetSysMonItemRect(CXPRect{100, 50, 400, 90});
     EXPECT_EQ(rcFlat.top, rcFlat.bottom);
+}
+
+TEST_F(J9CopyTest, EveryPasteLeavesTheSystemChangedAndEndsTheUndoHistory)
+{
+    // The system file no longer holds the settings; and a paste is no undo step, so an edit undone
+    // after it would put one old value under the pasted settings.
+    CJ9Device& src = cOther();
+    CJ9Device& d = *m_pcDevice;
+    // copy tag and channel on the other unit, paste tag and channel here
+    const struct
+    {
+        uint32_t ulCopy, ulFrom, ulPaste, ulTo;
+    } cases[] = {
+        {3, 1, 6, 0},  // Paste Input Channel
+        {3, 1, 9, 0},  // Paste Input Channel EQ Only
+        {4, 3, 7, 4},  // Paste Output Channel
+        {4, 3, 10, 5}, // Paste Output Channel EQ + Xover Only
+        {5, 0, 8, 0},  // Paste Device
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ulPaste);
+        src.vHandleDeviceMenuCommand(c.ulCopy, c.ulFrom);
+        m_pcCore->vClearModified();
+        const CUndoHistoryProbe cHistory(*m_pcCore);
+        d.vHandleDeviceMenuCommand(c.ulPaste, c.ulTo);
+        EXPECT_TRUE(m_pcCore->bIsModified());
+        EXPECT_FALSE(cHistory.bHistoryLeft());
+    }
+    // A paste with nothing of its kind copied (an input copied, an output clicked) keeps the history.
+    src.vHandleDeviceMenuCommand(3, 0);
+    const CUndoHistoryProbe cHistory(*m_pcCore);
+    d.vHandleDeviceMenuCommand(7, 2);
+    EXPECT_TRUE(cHistory.bHistoryLeft());
 }
