@@ -287,6 +287,7 @@ void CRZ8Device::vPasteInputChannel(uint32_t ulInput)
         (void)ulRefillSourceCombos([](uint32_t ulKind) { return ulKind == RZ8_SOURCE_INPUT_CHANNEL; });
         vRedrawPanel();
     }
+    vSettingsPasted();
     vApplyMenuCommand(ParamRef{m_ulDeviceId, -1, 0, RZ8_CMD_SETTINGS_CHANGED, 0, 0}, PVT_INTEGER, 0, false,
                       false);
 }
@@ -295,7 +296,9 @@ void CRZ8Device::vPasteInputBands(uint32_t ulInput, bool bDynamicEQ)
 {
     const CRZ8CopyBuffer* pcBuffer = pcGetCopyBuffer(pcGetCore(), RZ8_COPY_INPUT_CHANNEL);
     IRZ8Panel* pcPanel = m_pControlPanel.get();
-    if (pcBuffer && pcBuffer->ulChannel >= 0 && pcBuffer->ulChannel < static_cast<int32_t>(RZ8_NUM_INPUTS))
+    const bool bPasted =
+        pcBuffer && pcBuffer->ulChannel >= 0 && pcBuffer->ulChannel < static_cast<int32_t>(RZ8_NUM_INPUTS);
+    if (bPasted)
     {
         if (bRefusesChannelPaste(ulInput))
             return;
@@ -330,6 +333,8 @@ void CRZ8Device::vPasteInputBands(uint32_t ulInput, bool bDynamicEQ)
             pcPanel->vInvalidateEQGraphs();
         vRedrawPanel();
     }
+    if (bPasted)
+        vSettingsPasted();
     vApplyMenuCommand(ParamRef{m_ulDeviceId, -1, 0, RZ8_CMD_SETTINGS_CHANGED, 0, 0}, PVT_INTEGER, 0, false,
                       false);
 }

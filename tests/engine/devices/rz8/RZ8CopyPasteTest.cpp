@@ -3,6 +3,7 @@
 // an offline device by another unit of its model.
 
 #include "RZ8ReplyTestSupport.h"
+#include "support/UndoHistoryProbe.h"
 
 #include <algorithm>
 #include <cstring>
@@ -267,4 +268,34 @@ TEST_F(RZ8CopyPaste, AReplacementTakesThePresetsInUseTheNameAndTheGroupMembers)
     R.m_strName = CXPString("Kept");
     D.vReplaceByDevice(12345);
     EXPECT_EQ(R.m_strName.sGetString(), "Kept");
+}
+
+TEST_F(RZ8CopyPaste, EveryPasteLeavesTheSystemChangedAndEndsTheUndoHistory)
+{
+    // The system file no longer holds the settings; and a paste is no undo step, so an edit undone
+    // after it would put one old value under the pasted settings.
+    // copy tag and position on A, paste tag and position on B
+    const struct
+    {
+        uint32_t ulCopy, ulFrom, ulPaste, ulTo;
+    } cases[] = {
+        {3, 2, 6, 5},  // Paste Input Channel
+        {3, 2, 9, 5},  // Paste Input Channel EQ Only
+        {3, 2, 10, 6}, // Paste Input Channel DEQ Only
+        {5, 0, 8, 0},  // Paste Device
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ulPaste);
+        m_pcA->vHandleDeviceMenuCommand(c.ulCopy, c.ulFrom);
+        m_pcCore->vClearModified();
+        const CUndoHistoryProbe cHistory(*m_pcCore);
+        m_pcB->vHandleDeviceMenuCommand(c.ulPaste, c.ulTo);
+        EXPECT_TRUE(m_pcCore->bIsModified());
+        EXPECT_FALSE(cHistory.bHistoryLeft());
+    }
+    // An EQ paste with a device in the buffer pastes nothing and keeps the history.
+    const CUndoHistoryProbe cHistory(*m_pcCore);
+    m_pcB->vHandleDeviceMenuCommand(9, 5);
+    EXPECT_TRUE(cHistory.bHistoryLeft());
 }
