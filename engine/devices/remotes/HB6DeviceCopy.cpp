@@ -104,6 +104,7 @@ bool CHB6Device::bPasteDevice()
         pcPanel->vUpdateControls();
     vSendPageInfoUpdateMessage();
     vRedrawPanel();
+    vSettingsPasted();
     // Peers read the whole remote again when they learn of the paste.
     CParamValue cPasted(ParamRef{m_ulDeviceId, -1, 0, HB6_PARAM_SETTINGS_PASTED, 0, 0});
     cPasted.ulValueType = PVT_INTEGER;

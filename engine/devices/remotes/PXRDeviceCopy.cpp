@@ -87,6 +87,7 @@ bool CPXRDevice::bPasteDevice()
             vSendPageUpdateMessage(static_cast<uint32_t>(m_nSelectedPage));
     }
     vRefreshPanel();
+    vSettingsPasted();
     // Peers read the whole remote again when they learn of the paste.
     CParamValue cPasted(ParamRef{m_ulDeviceId, -1, 0, PXR_PARAM_SETTINGS_PASTED, 0, 0});
     cPasted.ulValueType = PVT_INTEGER;

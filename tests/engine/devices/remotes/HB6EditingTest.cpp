@@ -15,6 +15,7 @@
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "devices/remotes/HB6UIServices.h"
 #include "model/RemoteFileUser.h"
+#include "support/UndoHistoryProbe.h"
 
 #include <algorithm>
 #include <cstring>
@@ -906,6 +907,32 @@ TEST_F(HB6Editing, ThePanelOpensOnlyForARemoteInReach)
         else
             EXPECT_EQ(vecAlerts.size(), nAlertsBefore) << r.pszName;
         EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_DEVICE_PANEL), r.bShown ? 1u : 0u) << r.pszName;
+    }
+}
+
+TEST_F(HB6Editing, APasteLeavesTheSystemChangedAndEndsTheUndoHistoryARefusedOneNeither)
+{
+    // The remote's content is replaced whole: an edit undone after it would put one old value into
+    // the pasted panes.
+    cPlace<CHB6ItemData>(0, 1);
+    auto* pcTarget = new CHB6Device(m_pcCore.get(), 405, 60, CXPString("Target"));
+    m_pcCore->vAddDevice(pcTarget, 0, false);
+    const struct
+    {
+        uint32_t ulCopied, ulOwn;
+        bool bPasted;
+    } cases[] = {{100414, 100413, false}, {100300, 100413, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ulCopied);
+        m_pcDevice->m_cSettings.m_ulFirmwareVersion = c.ulCopied;
+        m_pcDevice->vHandleDeviceMenuCommand(1, 0);
+        pcTarget->m_cSettings.m_ulFirmwareVersion = c.ulOwn;
+        m_pcCore->vClearModified();
+        const CUndoHistoryProbe cHistory(*m_pcCore);
+        pcTarget->vHandleDeviceMenuCommand(2, 0);
+        EXPECT_EQ(m_pcCore->bIsModified(), c.bPasted);
+        EXPECT_EQ(cHistory.bHistoryLeft(), !c.bPasted);
     }
 }
 

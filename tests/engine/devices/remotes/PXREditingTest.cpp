@@ -9,6 +9,7 @@
 #include "devices/remotes/PXRPresetRecallItemData.h"
 #include "devices/remotes/PXRSourceSelectItemData.h"
 #include "graphics/RecordingContext.h"
+#include "support/UndoHistoryProbe.h"
 
 #include <algorithm>
 
@@ -241,8 +242,13 @@ TEST_F(PXREditing, PasteOfNewerPagesIsRefusedOntoOlderFirmware)
         pcSource->m_cSettings.m_ulFirmwareVersion = c.ulCopied;
         m_pcDevice->m_cSettings.m_ulFirmwareVersion = c.ulOwn;
         pcSource->vCopyDevice();
+        m_pcCore->vClearModified();
+        const CUndoHistoryProbe cHistory(*m_pcCore);
         EXPECT_EQ(m_pcDevice->bPasteDevice(), c.bPasted);
         EXPECT_EQ(m_pcDevice->ulGetPageCount(), c.bPasted ? 1u : 0u);
+        // The pages pasted are saved with the system, and no older undo step is undone under them.
+        EXPECT_EQ(m_pcCore->bIsModified(), c.bPasted);
+        EXPECT_EQ(cHistory.bHistoryLeft(), !c.bPasted);
         if (!c.bPasted)
         {
             EXPECT_EQ(
