@@ -125,6 +125,8 @@ void CSidebarView::vCommitRackName(const CXPString& strText)
     if (pRack->m_strName.sGetString() == strText.sGetString())
         return;
     pRack->m_strName = strText;
+    // The name is the system file's: Save is offered and closing asks, so that it is not lost.
+    m_pcCore->vSetModified();
     PostUIMessage(m_pcCore, UIMSG_REDRAW_RACK, 0, 0);
     PostUIMessage(m_pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
 }

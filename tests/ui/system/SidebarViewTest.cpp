@@ -490,10 +490,14 @@ TEST_F(SidebarViewTest, ARenamedRackKeepsTheNewNameAndAnUnchangedOneSendsNothing
 {
     bar().m_nEditedRack = 1;
     m_cPlatform.vClearMessages();
+    m_pcCore->vClearModified();
     bar().vCommitRackName(CXPString("Second"));
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_RACK), 0u);
+    EXPECT_FALSE(m_pcCore->bIsModified());
     bar().vCommitRackName(CXPString("Stage left"));
     EXPECT_EQ(m_pcSecond->m_strName.sGetString(), "Stage left");
+    // The new name is the file's to keep: Save is offered and closing asks.
+    EXPECT_TRUE(m_pcCore->bIsModified());
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_RACK), 1u);
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_MAIN_VIEW), 1u);
     bar().m_nEditedRack = -1;
