@@ -282,6 +282,8 @@ bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&
         {
             std::lock_guard<std::recursive_mutex> lock(m_cMutex);
             m_vecRacks.push_back(pRack);
+            // The rack is the system file's: Save is offered and closing asks.
+            vSetModified();
         }
         PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
         break;
@@ -310,6 +312,7 @@ bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&
         }
         vRackRemovedFromUndoSteps(*this, iRack);
         pcObjects->vDeleteRack(pRack);
+        vSetModified();
         PostUIMessage(this, UIMSG_REDRAW_RACK, 0, 0);
         PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
         PostUIMessage(this, UIMSG_UPDATE_SYSMON_METERS, 0, 0);

@@ -246,7 +246,10 @@ TEST_F(CoreRequestsTest, RacksAddAndDelete)
 {
     CCore& c = m_core;
     c.m_vecRacks.clear();
+    c.vClearModified();
     vRequest(CORE_METHOD_ADD_RACK);
+    // A new rack, and a deleted one below, are the file's to keep: Save is offered, closing asks.
+    EXPECT_TRUE(c.bIsModified());
     vRequest(CORE_METHOD_ADD_RACK);
     vRequest(CORE_METHOD_ADD_RACK);
     ASSERT_EQ(c.m_vecRacks.size(), 3u);
@@ -262,14 +265,17 @@ TEST_F(CoreRequestsTest, RacksAddAndDelete)
     m_cPanels.m_pSelectedRack = c.m_vecRacks[0];
     vRequest(CORE_METHOD_DELETE_RACK);
     m_cPanels.m_pSelectedRack = nullptr;
+    c.vClearModified();
     vRequest(CORE_METHOD_DELETE_RACK);
     EXPECT_EQ(c.m_vecRacks.size(), 3u);
+    EXPECT_FALSE(c.bIsModified());
 
     // The third rack's devices join the end of the second, in order.
     m_cPanels.m_pSelectedRack = c.m_vecRacks[2];
     m_cPlatform.vClearMessages();
     vRequest(CORE_METHOD_DELETE_RACK);
     ASSERT_EQ(c.m_vecRacks.size(), 2u);
+    EXPECT_TRUE(c.bIsModified());
     EXPECT_EQ(second.vecDevices, (std::vector<CDevice*>{m_apDevices[0], m_apDevices[1], m_apDevices[2]}));
     EXPECT_EQ(m_cObjects.m_vecDeletedRacks, std::vector<std::string>{"Rack 3"});
     for (uint32_t id : {UIMSG_REDRAW_RACK, UIMSG_REDRAW_TOOLBAR, UIMSG_UPDATE_SYSMON_METERS})
