@@ -354,6 +354,8 @@ bool CCore::bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>&
     case CORE_METHOD_RENAME_SNAPSHOT:
         if (m_ulSelectedSnapshot < m_vecSnapshots.size())
         {
+            if (m_vecSnapshots[m_ulSelectedSnapshot]->m_strName.sGetString() != cValue.strValue.sGetString())
+                vSetModified();
             m_vecSnapshots[m_ulSelectedSnapshot]->m_strName = cValue.strValue;
             PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
         }

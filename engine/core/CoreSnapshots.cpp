@@ -64,6 +64,8 @@ void CCore::vStoreNewSnapshot()
     auto pSnapshot = std::make_unique<CSystemSnapshot>(CXPString(chName));
     vTakeImages(m_vecDevices, *pSnapshot);
     m_vecSnapshots.push_back(pSnapshot.release());
+    // Snapshots are the system file's: Save is offered and closing asks.
+    vSetModified();
     PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
     if (m_vecSnapshots.size() == 1)
         PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
@@ -78,6 +80,7 @@ void CCore::vOverwriteSnapshot()
     vTakeImages(m_vecDevices, cTemporary);
     // The selected snapshot keeps its name and identifier and takes copies of the new images.
     vAssignSnapshotEntries(*pSelected, cTemporary);
+    vSetModified();
     PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
     if (m_vecSnapshots.size() == 1)
         PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
@@ -91,6 +94,7 @@ void CCore::vDeleteSnapshot()
     m_vecSnapshots.erase(m_vecSnapshots.begin() + m_ulSelectedSnapshot);
     if (m_ulSelectedSnapshot == m_vecSnapshots.size() && !m_vecSnapshots.empty())
         m_ulSelectedSnapshot = static_cast<uint32_t>(m_vecSnapshots.size() - 1);
+    vSetModified();
     if (m_vecSnapshots.empty())
         PostUIMessage(this, UIMSG_REDRAW_TOOLBAR, 0, 0);
     PostUIMessage(this, UIMSG_REDRAW_MAIN_VIEW, 0, 0);

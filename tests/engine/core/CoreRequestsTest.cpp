@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace command_fakes;
 
@@ -399,6 +401,45 @@ TEST_F(CoreRequestsTest, SnapshotRequestsAskBeforeTheyReplaceDeleteOrRecall)
     vRequest(CORE_METHOD_DELETE_SNAPSHOT);
     vRequest(CORE_METHOD_RECALL_SNAPSHOT);
     EXPECT_EQ(m_cPlatform.vecAlerts().size(), 4u);
+}
+
+// Snapshots are kept in the system file: every change to the list leaves the system changed, so
+// that Save is offered and closing asks; an answer that changes nothing leaves it as it was.
+TEST_F(CoreRequestsTest, SnapshotChangesLeaveTheSystemChanged)
+{
+    CParamValue rename = cValue({PARAMREF_CORE, 0, 0, CORE_METHOD_RENAME_SNAPSHOT, 0, 0}, PVT_INTEGER, 0);
+    const auto fnRename = [&](const char* pchName)
+    {
+        rename.strValue = CXPString(pchName);
+        m_core.ulExecuteCommand(rename, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    };
+    struct Case
+    {
+        const char* pchWhat;
+        std::vector<int32_t> vecAnswers;
+        std::function<void()> fn;
+        size_t nSnapshots;
+        bool bModified;
+    };
+    const std::vector<Case> vecCases = {
+        {"first store", {}, [&] { vRequest(CORE_METHOD_STORE_SNAPSHOT); }, 1, true},
+        {"store cancelled", {2}, [&] { vRequest(CORE_METHOD_STORE_SNAPSHOT); }, 1, false},
+        {"store as new", {0}, [&] { vRequest(CORE_METHOD_STORE_SNAPSHOT); }, 2, true},
+        {"overwrite", {1}, [&] { vRequest(CORE_METHOD_STORE_SNAPSHOT); }, 2, true},
+        {"rename", {}, [&] { fnRename("Matinee"); }, 2, true},
+        {"rename to the same name", {}, [&] { fnRename("Matinee"); }, 2, false},
+        {"delete cancelled", {1}, [&] { vRequest(CORE_METHOD_DELETE_SNAPSHOT); }, 2, false},
+        {"delete", {0}, [&] { vRequest(CORE_METHOD_DELETE_SNAPSHOT); }, 1, true},
+    };
+    for (const Case& c : vecCases)
+    {
+        m_core.vClearModified();
+        for (const int32_t nAnswer : c.vecAnswers)
+            m_cPlatform.vQueueAlertAnswers({nAnswer});
+        c.fn();
+        EXPECT_EQ(m_core.m_vecSnapshots.size(), c.nSnapshots) << c.pchWhat;
+        EXPECT_EQ(m_core.bIsModified(), c.bModified) << c.pchWhat;
+    }
 }
 
 TEST_F(CoreRequestsTest, AddedLinksAreNamedByTheirCountAndTheFirstRefreshesTheToolbar)
