@@ -9,6 +9,8 @@
 #include "platform/InPlaceTextField.h"
 #include "platform/PanelHostView.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace
@@ -53,6 +55,8 @@ public:
     }
     CSidebarView* m_pcView;
     bool m_bCancelled = false;
+    // The field this delegate ends (gone once it has removed itself).
+    QPointer<CInPlaceTextField> m_pcField;
 };
 
 CSidebarView::CSidebarView(CCore* pCore) : CScrollableBaseControlPanel(pCore)
@@ -423,6 +427,9 @@ void CSidebarView::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nRese
             const CXPRect rcText = CRack::cGetHeaderTextRect(rcHeader);
             if (bIn(rcText, cPoint))
             {
+                // A rename still open (a click in the side bar leaves it so) keeps what was typed
+                // for its own rack before this one begins.
+                vEndRackRename();
                 const auto& v = m_pcCore->m_vecRacks;
                 m_nEditedRack = static_cast<int32_t>(std::find(v.begin(), v.end(), hit.pRack) - v.begin());
                 vBeginRackRename();
@@ -543,7 +550,15 @@ void CSidebarView::vBeginRackRename()
     rcText.bottom += 2;
     vReleaseEditDelegate();
     vCreateEditDelegate();
-    CInPlaceTextField::pcOpen(
+    m_pcEditDelegateHolder->m_pcField = CInPlaceTextField::pcOpen(
         pHost, QRect(rcText.left, rcText.top, rcText.right - rcText.left, rcText.bottom - rcText.top),
         m_pcCore->m_vecRacks[iRack]->m_strName.sGetString(), 0.0, 0, m_pcEditDelegateHolder);
+}
+
+void CSidebarView::vEndRackRename()
+{
+    if (!m_bEditing || !m_pcEditDelegateHolder)
+        return;
+    if (CInPlaceTextField* pcField = m_pcEditDelegateHolder->m_pcField; pcField && !pcField->bHasEnded())
+        pcField->vEndEditing();
 }

@@ -76,6 +76,8 @@ public:
     void vInitEditor();
     void vCreateEditDelegate();
     void vReleaseEditDelegate();
+    // Ends an open rename as the user's click elsewhere would: what was typed goes to its rack.
+    void vEndRackRename();
     // Opens the editor over the header text of rack m_nEditedRack, as the rack shows now.
     void vBeginRackRename();
 

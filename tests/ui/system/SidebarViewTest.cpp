@@ -562,6 +562,57 @@ TEST_F(SidebarViewTest, RackRenameEditorOpensOverTheVisibleHeaderAndCommitsOrCan
     view.vSetPanel(nullptr);
 }
 
+// A name typed for one rack is kept when the user goes on to rename another one (a click in the side
+// bar leaves the editor open; the double click on the next name opens a new one).
+TEST_F(SidebarViewTest, ANameTypedIsKeptWhenAnotherRacksRenameBegins)
+{
+    CPanelHostView view;
+    view.resize(200, 400);
+    view.vSetPanel(&bar());
+    view.show();
+    QCoreApplication::processEvents();
+    vSize(200, 400);
+    const auto fnDoubleClickName = [&](size_t iRack)
+    {
+        const CXPRect rcRack = bar().cGetRackRect(iRack);
+        const CXPRect rcText =
+            CRack::cGetHeaderTextRect({rcRack.left, rcRack.top, rcRack.right, rcRack.top + 20});
+        const CXPPoint pt{(rcText.left + rcText.right) / 2, (rcText.top + rcText.bottom) / 2};
+        vMouse(7, pt);
+        vMouse(2, pt);
+    };
+    const auto fnSettle = []
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    const std::string strMain = m_pcMain->m_strName.sGetString();
+    fnDoubleClickName(1);
+    auto* f = view.findChild<CInPlaceTextField*>();
+    ASSERT_NE(f, nullptr);
+    f->selectAll();
+    QTest::keyClicks(f, "Balcony");
+    fnDoubleClickName(0);
+    fnSettle();
+    EXPECT_EQ(m_pcSecond->m_strName.sGetString(), "Balcony");
+    EXPECT_EQ(m_pcMain->m_strName.sGetString(), strMain) << "not the rack whose rename began";
+    // The second editor is the one open, and it renames its own rack.
+    const auto vecFields = view.findChildren<CInPlaceTextField*>();
+    ASSERT_EQ(vecFields.size(), 1);
+    EXPECT_TRUE(bar().m_bEditing);
+    vecFields.front()->selectAll();
+    QTest::keyClicks(vecFields.front(), "Stage");
+    QTest::keyClick(vecFields.front(), Qt::Key_Return);
+    fnSettle();
+    EXPECT_EQ(m_pcMain->m_strName.sGetString(), "Stage");
+    EXPECT_EQ(m_pcSecond->m_strName.sGetString(), "Balcony");
+    EXPECT_FALSE(bar().m_bEditing);
+    view.vSetPanel(nullptr);
+}
+
 TEST_F(SidebarViewTest, LayoutPanelDrawsNothingAndIgnoresTheMouse)
 {
     CBaseControlPanel* p = m_pcCore->pcGetSidePanel(SIDE_PANEL_LAYOUT);
