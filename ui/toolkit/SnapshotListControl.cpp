@@ -6,6 +6,7 @@
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
+#include "platform/InPlaceTextField.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
 namespace
@@ -17,7 +18,9 @@ ParamRef cCoreRequest(int32_t nMethod)
 } // namespace
 
 SnapshotListControlDelegate::SnapshotListControlDelegate(CSnapshotListControl* pParent)
-    : CEditDelegate(pParent->cGetLifeToken(), [pParent](const CXPString& s) { pParent->vCommitRename(s); })
+    : CEditDelegate(pParent->cGetLifeToken(),
+                    [pParent, ulSnapshot = CSnapshotListControl::ulGetSelectedSnapshot()](const CXPString& s)
+                    { pParent->vCommitRename(s, ulSnapshot); })
 {
 }
 
@@ -93,6 +96,10 @@ void CSnapshotListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, s
     {
     case MOUSE_LEFT_DOWN:
         m_bPressed = 1;
+        // A rename still open keeps what was typed for its own snapshot before the selection moves
+        // or another rename begins.
+        if (bRectContains(m_cRect, p))
+            vEndRename();
         vecDirty.push_back(m_cRect);
         if (bRectContains(m_cRect, p) && bIsVisible())
         {
@@ -147,19 +154,42 @@ void CSnapshotListControl::vBeginRename()
     const CXPRect r = cGetRowRect(static_cast<int32_t>(s));
     const CXPString strName(
         sMakeValidUTF8(g_pCore ? strGetSnapshotName(*g_pCore, s).sGetString() : std::string()));
+    vEndRename();
     vReleaseEditDelegate(m_pEditDelegateHolder);
     vCreateEditDelegate();
-    CEditDelegate::pcOpenEditor(m_pcPanel, CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, strName,
-                                0, 0, m_pEditDelegateHolder);
+    m_pcRenameField =
+        CEditDelegate::pcOpenEditor(m_pcPanel, CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1},
+                                    strName, 0, 0, m_pEditDelegateHolder);
 }
 
-void CSnapshotListControl::vCommitRename(const CXPString& strName)
+void CSnapshotListControl::vEndRename()
 {
-    m_bEditing = 0;
+    if (m_pcRenameField && !m_pcRenameField->bHasEnded())
+        m_pcRenameField->vEndEditing();
+}
+
+void CSnapshotListControl::vCommitRename(const CXPString& strName, uint32_t ulSnapshot)
+{
+    if (!m_pcRenameField || m_pcRenameField->bHasEnded())
+        m_bEditing = 0;
     std::vector<CXPRect> vecDirty;
     if (g_pCore)
+    {
+        // The core renames its selected snapshot: the renamed one is selected for the rename and
+        // the user's selection put back after it.
+        const uint32_t ulSelected = ulGetSelectedSnapshot();
+        const auto fnSelect = [&](uint32_t ul)
+        {
+            g_pCore->ulExecuteCommand(cMakeValue(cCoreRequest(CORE_METHOD_SELECT_SNAPSHOT), PVT_INTEGER, ul),
+                                      &vecDirty, m_pcPanel, EXECUTE_USER_CHANGE);
+        };
+        if (ulSnapshot != ulSelected)
+            fnSelect(ulSnapshot);
         g_pCore->ulExecuteCommand(cMakeTextValue(cCoreRequest(CORE_METHOD_RENAME_SNAPSHOT), strName),
                                   &vecDirty, m_pcPanel, EXECUTE_USER_CHANGE);
+        if (ulSnapshot != ulSelected)
+            fnSelect(ulSelected);
+    }
     // The main view is redrawn whole, so the collected rectangles are not needed.
     PostUIMessage(g_pCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
 }

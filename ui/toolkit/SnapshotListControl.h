@@ -9,6 +9,9 @@
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/EditDelegate.h"
 
+#include <QPointer>
+
+class CInPlaceTextField;
 class CSnapshotListControl;
 
 // The rename field's delegate: its commit reaches CSnapshotListControl::vCommitRename while the list
@@ -39,8 +42,11 @@ public:
     // Opens the rename field over the core's selected snapshot.
     void vBeginRename();
     void vCreateEditDelegate();
-    // The delegate's commit: renames the selected snapshot and redraws the main view.
-    void vCommitRename(const CXPString& strName);
+    // The delegate's commit: renames the snapshot whose rename began (the selection may have moved
+    // since: a click in the list leaves the field open) and redraws the main view.
+    void vCommitRename(const CXPString& strName, uint32_t ulSnapshot);
+    // Ends an open rename as a click elsewhere would: what was typed goes to its snapshot.
+    void vEndRename();
     void vInitRenameEditor();
 
     // The core's selected snapshot and the number of snapshots.
@@ -56,4 +62,6 @@ public:
     CXPTextStyle m_cTextStyle;
     uint8_t m_bPressed = 0;
     uint8_t m_bEditing = 0;
+    // The open rename field, gone once it has ended.
+    QPointer<CInPlaceTextField> m_pcRenameField;
 };

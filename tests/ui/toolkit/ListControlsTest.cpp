@@ -228,6 +228,54 @@ TEST_F(SnapshotListTest, PressSelectsThroughTheCoreAndDoubleClickRenamesTheSelec
         ASSERT_FALSE(c.cState.vecClipBounds.empty());
 }
 
+// A click in the list leaves the rename field open: the typed name stays the renamed snapshot's,
+// whether the user then presses Return with another row selected or double-clicks another row.
+TEST_F(SnapshotListTest, ATypedNameGoesToTheSnapshotWhoseRenameBegan)
+{
+    vHost();
+    pcAdd(new CSnapshotListControl(m_pcPanel.get(), {10, 20, 210, 60}, ParamRef{}, 0));
+    const auto fnName = [&](size_t i) { return m_pcCore->m_vecSnapshots[i]->m_strName.sGetString(); };
+    const auto fnType = [&](const char* pchText)
+    {
+        CInPlaceTextField* f = pcOpenField();
+        ASSERT_NE(f, nullptr);
+        f->selectAll();
+        QTest::keyClicks(f, pchText);
+    };
+    const auto fnClickRow = [&](int32_t y)
+    {
+        vecMouse(MOUSE_LEFT_DOWN, 100, y);
+        vecMouse(MOUSE_LEFT_UP, 100, y);
+    };
+
+    // Rename "Show" (row 1), click "Encore" (row 2), then Return.
+    fnClickRow(40);
+    vecMouse(MOUSE_DOUBLE_CLICK, 100, 40);
+    fnType("Main Show");
+    fnClickRow(54);
+    ASSERT_NE(pcOpenField(), nullptr);
+    QTest::keyClick(pcOpenField(), Qt::Key_Return);
+    vSettle();
+    EXPECT_EQ(fnName(1), "Main Show");
+    EXPECT_EQ(fnName(2), "Encore");
+    EXPECT_EQ(ulSelected(), 2u) << "the selection stays where the user put it";
+
+    // Rename "Soundcheck" (row 0), then double-click "Encore" to rename it in turn.
+    fnClickRow(25);
+    vecMouse(MOUSE_DOUBLE_CLICK, 100, 25);
+    fnType("Doors");
+    fnClickRow(54);
+    vecMouse(MOUSE_DOUBLE_CLICK, 100, 54);
+    vSettle();
+    EXPECT_EQ(fnName(0), "Doors");
+    EXPECT_EQ(fnName(2), "Encore");
+    ASSERT_EQ(m_pcView->findChildren<CInPlaceTextField*>().size(), 1);
+    EXPECT_EQ(pcOpenField()->strGetText(), "Encore");
+    vTypeAndReturn("Finale");
+    EXPECT_EQ(fnName(2), "Finale");
+    EXPECT_EQ(fnName(0), "Doors");
+}
+
 TEST_F(SnapshotListTest, WithoutSnapshotsARenameChangesNothing)
 {
     vHost();
