@@ -5,6 +5,7 @@
 #include "core/CoreMethods.h"
 #include "foundation/PlatformServices.h"
 #include "model/LinkInfo.h"
+#include "platform/InPlaceTextField.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
 namespace
@@ -16,8 +17,8 @@ ParamRef cSelectLinkRef()
 } // namespace
 
 LinkListControlDelegate::LinkListControlDelegate(CLinkListControl* pParent)
-    : CEditDelegate(pParent->cGetLifeToken(),
-                    [pParent](const CXPString& s) { pParent->vSetSelectedLinkName(s); })
+    : CEditDelegate(pParent->cGetLifeToken(), [pParent, ulLink = CLinkListControl::ulGetSelectedLink()](
+                                                  const CXPString& s) { pParent->vSetLinkName(s, ulLink); })
 {
 }
 
@@ -76,6 +77,9 @@ void CLinkListControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t nReser
             vBeginRename();
         break;
     case MOUSE_LEFT_DOWN:
+        // A rename still open keeps what was typed for its own link before the selection moves.
+        if (bInside)
+            vEndRename();
         if (bInside && !m_bDragging)
         {
             m_bPressed = 1;
@@ -131,19 +135,33 @@ void CLinkListControl::vBeginRename()
     const uint32_t k = ulGetSelectedLink();
     const CXPRect r = cGetRowRect(k);
     const CXPString strName(sMakeValidUTF8(strGetRowText(k)));
+    vEndRename();
     m_bEditing = 1;
     vReleaseEditDelegate(m_pEditDelegateHolder);
     vCreateEditDelegate();
-    CEditDelegate::pcOpenEditor(m_pcPanel, CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, strName,
-                                0, 0, m_pEditDelegateHolder);
+    m_pcRenameField =
+        CEditDelegate::pcOpenEditor(m_pcPanel, CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1},
+                                    strName, 0, 0, m_pEditDelegateHolder);
+}
+
+void CLinkListControl::vEndRename()
+{
+    if (m_pcRenameField && !m_pcRenameField->bHasEnded())
+        m_pcRenameField->vEndEditing();
 }
 
 void CLinkListControl::vSetSelectedLinkName(const CXPString& strText)
 {
-    m_bEditing = 0;
+    vSetLinkName(strText, ulGetSelectedLink());
+}
+
+void CLinkListControl::vSetLinkName(const CXPString& strText, uint32_t ulLink)
+{
+    if (!m_pcRenameField || m_pcRenameField->bHasEnded())
+        m_bEditing = 0;
     if (g_pCore)
     {
-        if (CLinkInfo* pLink = g_pCore->pcGetLink(ulGetSelectedLink()))
+        if (CLinkInfo* pLink = g_pCore->pcGetLink(ulLink))
         {
             pLink->m_strName = strText;
             g_pCore->vSetModified();

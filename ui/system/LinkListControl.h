@@ -9,6 +9,10 @@
 #include "ui/toolkit/EditDelegate.h"
 #include "ui/toolkit/ScrollableListControl.h"
 
+#include <QPointer>
+
+class CInPlaceTextField;
+
 class CLinkListControl;
 
 // The rename field's delegate: its commit reaches CLinkListControl::vSetSelectedLinkName while the
@@ -38,6 +42,11 @@ public:
 
     // Gives the core's selected link the name (an empty one too) and redraws the main view.
     void vSetSelectedLinkName(const CXPString& strText);
+    // The rename's commit: names the link whose rename began (the selection may have moved since:
+    // a press in the list leaves the field open).
+    void vSetLinkName(const CXPString& strText, uint32_t ulLink);
+    // Ends an open rename as a click elsewhere would: what was typed goes to its link.
+    void vEndRename();
     // The in-place rename of the core's selected link, wherever the double click fell.
     void vInitRenameEditor();
     void vBeginRename();
@@ -50,4 +59,6 @@ public:
     EditDelegateHolder m_pEditDelegateHolder;
     uint8_t m_bPressed = 0;
     uint8_t m_bEditing = 0;
+    // The open rename field, gone once it has ended.
+    QPointer<CInPlaceTextField> m_pcRenameField;
 };

@@ -491,6 +491,58 @@ TEST_F(LinkingPanelTest, DoubleClickRenamesTheCoresSelectedLinkInPlace)
     EXPECT_FALSE(m_cPlatform.vecMessages(UIMSG_REDRAW_MAIN_VIEW).empty());
 }
 
+// A press in the list leaves the rename field open: the typed name stays the renamed link's, whether
+// the user then presses Return with another link selected or double-clicks another link.
+TEST_F(LinkingPanelTest, ATypedNameGoesToTheLinkWhoseRenameBegan)
+{
+    vHost();
+    for (int i = 0; i < 3; ++i)
+        vClick(m_pcPanel->m_pcAddDeviceLinkButton);
+    CLinkListControl* l = m_pcPanel->m_pcLinkList;
+    const auto fnMouse = [&](int32_t nType, uint32_t ulRow)
+    {
+        const CXPRect r = l->cCalcRowRect(ulRow);
+        std::vector<CXPRect> v;
+        l->vOnMouse(nType, CXPPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 0, v, 0);
+    };
+    const auto fnClick = [&](uint32_t ulRow)
+    {
+        fnMouse(MOUSE_LEFT_DOWN, ulRow);
+        fnMouse(MOUSE_LEFT_UP, ulRow);
+    };
+    const auto fnType = [&](const char* pchText)
+    {
+        CInPlaceTextField* f = pcOpenField();
+        ASSERT_NE(f, nullptr);
+        f->selectAll();
+        QTest::keyClicks(f, pchText);
+    };
+
+    fnClick(0);
+    fnMouse(MOUSE_DOUBLE_CLICK, 0);
+    fnType("Mains");
+    fnClick(2);
+    ASSERT_NE(pcOpenField(), nullptr);
+    QTest::keyClick(pcOpenField(), Qt::Key_Return);
+    vSettle();
+    EXPECT_EQ(pcLink(0)->m_strName.sGetString(), "Mains");
+    EXPECT_EQ(pcLink(2)->m_strName.sGetString(), "Device Link 3");
+
+    fnClick(1);
+    fnMouse(MOUSE_DOUBLE_CLICK, 1);
+    fnType("Fills");
+    fnClick(2);
+    fnMouse(MOUSE_DOUBLE_CLICK, 2);
+    vSettle();
+    EXPECT_EQ(pcLink(1)->m_strName.sGetString(), "Fills");
+    EXPECT_EQ(pcLink(2)->m_strName.sGetString(), "Device Link 3");
+    fnType("Delays");
+    QTest::keyClick(pcOpenField(), Qt::Key_Return);
+    vSettle();
+    EXPECT_EQ(pcLink(2)->m_strName.sGetString(), "Delays");
+    EXPECT_EQ(pcLink(1)->m_strName.sGetString(), "Fills");
+}
+
 TEST_F(LinkingPanelTest, Gallery)
 {
     pcAdd(1, "Stage Left");
