@@ -442,7 +442,10 @@ TEST_F(K37CopyTest, TargetLabelsNameTheDeviceAndItsChannels)
     EXPECT_EQ(d.strGetPresetItemText(4000).sGetString(), "Stage left - Invalid Preset");
 }
 
-TEST_F(K37CopyTest, EveryPasteLeavesTheSystemChangedSoThatItIsSaved)
+// Every paste leaves the system changed, so that it is saved, and ends the undo history: a paste is
+// no undo step, and an edit undone after it would put one old value under the pasted settings (the
+// clicked channel's gain back under the pasted channel, say).
+TEST_F(K37CopyTest, EveryPasteLeavesTheSystemChangedAndEndsTheUndoHistory)
 {
     CK37Device& src = dev();
     CK37Device& dst = dev();
@@ -465,46 +468,17 @@ TEST_F(K37CopyTest, EveryPasteLeavesTheSystemChangedSoThatItIsSaved)
         SCOPED_TRACE(c.ulPaste);
         src.vHandleDeviceMenuCommand(c.ulCopy, c.ulFrom);
         m_pcCore->vClearModified();
-        dst.vHandleDeviceMenuCommand(c.ulPaste, c.ulTo);
-        EXPECT_TRUE(m_pcCore->bIsModified());
-    }
-    // A copy changes nothing.
-    m_pcCore->vClearModified();
-    src.vHandleDeviceMenuCommand(4, 5);
-    EXPECT_FALSE(m_pcCore->bIsModified());
-}
-
-TEST_F(K37CopyTest, EveryPasteEndsTheUndoHistory)
-{
-    // A paste is no undo step: an edit undone after it would put one old value under the pasted
-    // settings (the clicked channel's gain back under the pasted channel, say).
-    CK37Device& src = dev();
-    CK37Device& dst = dev();
-    vMark(src, 1000);
-    // copy tag and channel, paste tag and channel
-    const struct
-    {
-        uint32_t ulCopy, ulFrom, ulPaste, ulTo;
-    } cases[] = {
-        {3, 1, 6, 2},  // Paste Input Channel
-        {3, 1, 9, 2},  // Paste Input Channel EQ Only
-        {3, 1, 10, 3}, // Paste Input Channel DEQ Only
-        {4, 5, 7, 6},  // Paste Output Channel
-        {4, 5, 11, 7}, // Paste Output Channel EQ + Xover Only
-        {4, 5, 12, 8}, // Paste Output Channel DEQ Only
-        {5, 0, 8, 0},  // Paste Device
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.ulPaste);
-        src.vHandleDeviceMenuCommand(c.ulCopy, c.ulFrom);
         const CUndoHistoryProbe cHistory(*m_pcCore);
         dst.vHandleDeviceMenuCommand(c.ulPaste, c.ulTo);
+        EXPECT_TRUE(m_pcCore->bIsModified());
         EXPECT_FALSE(cHistory.bHistoryLeft());
     }
-    // A copy, and a paste the buffer holds nothing for (an output copied, an input clicked), keep it.
+    // A copy changes nothing; a paste the buffer holds nothing for (an output copied, an input
+    // clicked) keeps the history.
+    m_pcCore->vClearModified();
     const CUndoHistoryProbe cHistory(*m_pcCore);
     src.vHandleDeviceMenuCommand(4, 5);
+    EXPECT_FALSE(m_pcCore->bIsModified());
     dst.vHandleDeviceMenuCommand(6, 1);
     EXPECT_TRUE(cHistory.bHistoryLeft());
 }
