@@ -260,30 +260,14 @@ TEST_F(J9CopyTest, EveryPasteLeavesTheSystemChangedAndEndsTheUndoHistory)
     // after it would put one old value under the pasted settings.
     CJ9Device& src = cOther();
     CJ9Device& d = *m_pcDevice;
-    // copy tag and channel on the other unit, paste tag and channel here
-    const struct
-    {
-        uint32_t ulCopy, ulFrom, ulPaste, ulTo;
-    } cases[] = {
-        {3, 1, 6, 0},  // Paste Input Channel
-        {3, 1, 9, 0},  // Paste Input Channel EQ Only
-        {4, 3, 7, 4},  // Paste Output Channel
-        {4, 3, 10, 5}, // Paste Output Channel EQ + Xover Only
-        {5, 0, 8, 0},  // Paste Device
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.ulPaste);
-        src.vHandleDeviceMenuCommand(c.ulCopy, c.ulFrom);
-        m_pcCore->vClearModified();
-        const CUndoHistoryProbe cHistory(*m_pcCore);
-        d.vHandleDeviceMenuCommand(c.ulPaste, c.ulTo);
-        EXPECT_TRUE(m_pcCore->bIsModified());
-        EXPECT_FALSE(cHistory.bHistoryLeft());
-    }
-    // A paste with nothing of its kind copied (an input copied, an output clicked) keeps the history.
-    src.vHandleDeviceMenuCommand(3, 0);
-    const CUndoHistoryProbe cHistory(*m_pcCore);
-    d.vHandleDeviceMenuCommand(7, 2);
-    EXPECT_TRUE(cHistory.bHistoryLeft());
+    // copy tag and channel on the unit copied from, paste tag and channel on the one pasted to
+    vExpectEveryPasteEndsTheHistory(*m_pcCore, src, d,
+                                    {
+                                        {3, 1, 6, 0},  // Paste Input Channel
+                                        {3, 1, 9, 0},  // Paste Input Channel EQ Only
+                                        {4, 3, 7, 4},  // Paste Output Channel
+                                        {4, 3, 10, 5}, // Paste Output Channel EQ + Xover Only
+                                        {5, 0, 8, 0},  // Paste Device
+                                    },
+                                    {3, 0, 7, 2});
 }

@@ -450,35 +450,16 @@ TEST_F(K37CopyTest, EveryPasteLeavesTheSystemChangedAndEndsTheUndoHistory)
     CK37Device& src = dev();
     CK37Device& dst = dev();
     vMark(src, 1000);
-    // copy tag and channel, paste tag and channel
-    const struct
-    {
-        uint32_t ulCopy, ulFrom, ulPaste, ulTo;
-    } cases[] = {
-        {3, 1, 6, 2},  // Paste Input Channel
-        {3, 1, 9, 2},  // Paste Input Channel EQ Only
-        {3, 1, 10, 3}, // Paste Input Channel DEQ Only
-        {4, 5, 7, 6},  // Paste Output Channel
-        {4, 5, 11, 7}, // Paste Output Channel EQ + Xover Only
-        {4, 5, 12, 8}, // Paste Output Channel DEQ Only
-        {5, 0, 8, 0},  // Paste Device
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.ulPaste);
-        src.vHandleDeviceMenuCommand(c.ulCopy, c.ulFrom);
-        m_pcCore->vClearModified();
-        const CUndoHistoryProbe cHistory(*m_pcCore);
-        dst.vHandleDeviceMenuCommand(c.ulPaste, c.ulTo);
-        EXPECT_TRUE(m_pcCore->bIsModified());
-        EXPECT_FALSE(cHistory.bHistoryLeft());
-    }
-    // A copy changes nothing; a paste the buffer holds nothing for (an output copied, an input
-    // clicked) keeps the history.
-    m_pcCore->vClearModified();
-    const CUndoHistoryProbe cHistory(*m_pcCore);
-    src.vHandleDeviceMenuCommand(4, 5);
-    EXPECT_FALSE(m_pcCore->bIsModified());
-    dst.vHandleDeviceMenuCommand(6, 1);
-    EXPECT_TRUE(cHistory.bHistoryLeft());
+    // copy tag and channel on the unit copied from, paste tag and channel on the one pasted to
+    vExpectEveryPasteEndsTheHistory(*m_pcCore, src, dst,
+                                    {
+                                        {3, 1, 6, 2},  // Paste Input Channel
+                                        {3, 1, 9, 2},  // Paste Input Channel EQ Only
+                                        {3, 1, 10, 3}, // Paste Input Channel DEQ Only
+                                        {4, 5, 7, 6},  // Paste Output Channel
+                                        {4, 5, 11, 7}, // Paste Output Channel EQ + Xover Only
+                                        {4, 5, 12, 8}, // Paste Output Channel DEQ Only
+                                        {5, 0, 8, 0},  // Paste Device
+                                    },
+                                    {4, 5, 6, 1});
 }

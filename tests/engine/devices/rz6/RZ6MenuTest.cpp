@@ -416,32 +416,16 @@ TEST_F(RZ6Menu, EveryPasteLeavesTheSystemChangedAndEndsTheUndoHistory)
     // after it would put one old value under the pasted settings.
     CRZ6Device& d = dev();
     CRZ6Device& o = other();
-    // copy tag and channel on the other unit, paste tag and channel here
-    const struct
-    {
-        uint32_t ulCopy, ulFrom, ulPaste, ulTo;
-    } cases[] = {
-        {3, 1, 6, 2},  // Paste Input Channel
-        {3, 1, 9, 2},  // Paste Input Channel EQ Only
-        {3, 1, 10, 3}, // Paste Input Channel DEQ Only
-        {3, 1, 12, 3}, // Paste Input Channel GEQ Only
-        {4, 5, 7, 6},  // Paste Output Channel
-        {4, 5, 11, 7}, // Paste Output Channel EQ + Xover Only
-        {5, 0, 8, 0},  // Paste Device
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.ulPaste);
-        o.vHandleDeviceMenuCommand(c.ulCopy, c.ulFrom);
-        m_pcCore->vClearModified();
-        const CUndoHistoryProbe cHistory(*m_pcCore);
-        d.vHandleDeviceMenuCommand(c.ulPaste, c.ulTo);
-        EXPECT_TRUE(m_pcCore->bIsModified());
-        EXPECT_FALSE(cHistory.bHistoryLeft());
-    }
-    // A paste with nothing of its kind copied (an input copied, an output clicked) keeps the history.
-    o.vHandleDeviceMenuCommand(3, 0);
-    const CUndoHistoryProbe cHistory(*m_pcCore);
-    d.vHandleDeviceMenuCommand(7, 5);
-    EXPECT_TRUE(cHistory.bHistoryLeft());
+    // copy tag and channel on the unit copied from, paste tag and channel on the one pasted to
+    vExpectEveryPasteEndsTheHistory(*m_pcCore, o, d,
+                                    {
+                                        {3, 1, 6, 2},  // Paste Input Channel
+                                        {3, 1, 9, 2},  // Paste Input Channel EQ Only
+                                        {3, 1, 10, 3}, // Paste Input Channel DEQ Only
+                                        {3, 1, 12, 3}, // Paste Input Channel GEQ Only
+                                        {4, 5, 7, 6},  // Paste Output Channel
+                                        {4, 5, 11, 7}, // Paste Output Channel EQ + Xover Only
+                                        {5, 0, 8, 0},  // Paste Device
+                                    },
+                                    {3, 0, 7, 5});
 }
