@@ -7,10 +7,10 @@
 
 #include "../common/ModuleTestBytes.h"
 #include "core/DeviceSettingsBlob.h"
-#include "core/SidePanelFactory.h"
 #include "devices/k37/K37CopyRecord.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/QuietSidePanelFactory.h"
 #include "support/ScratchFileFolder.h"
 
 #include <array>
@@ -191,22 +191,9 @@ namespace
 {
 // The side-panel fan-out as the core calls it: the active preset name values handed to the open
 // panels. A panel's name text redraws only for a value it is given, never for a bare reference.
-class CActiveNameFanOut : public ISidePanelFactory
+class CActiveNameFanOut : public CQuietSidePanelFactory
 {
 public:
-    CActiveNameFanOut() { m_pcPrevious = pcSetSidePanelFactory(this); }
-    ~CActiveNameFanOut() override { pcSetSidePanelFactory(m_pcPrevious); }
-
-    CSidePanelSet cCreateSidePanels(CCore&) override { return {}; }
-    void vDeleteSidePanels(const CSidePanelSet&) override {}
-    void vCloseHostWindow(CBaseControlPanel*) override {}
-    void vRemoveAllObjects(CSystemView*) override {}
-    void vRefresh(CLinkingPanel*) override {}
-    void vRefresh(CRemoteFileConfigPanel*) override {}
-    void vRebuildDeviceList(CBatchFirmwarePanel*) override {}
-    void vUpdateButtonStates(CToolbarView*) override {}
-    bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
-    void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
     void vOnParamChanged(CBaseControlPanel*, const CParamValue& v, std::vector<CXPRect>&) override
     {
         if (v.m_cParamRef.ulChIdx == -1 && v.m_cParamRef.ulMthd == 31)
@@ -214,9 +201,6 @@ public:
     }
 
     std::vector<CParamValue> m_vecNames;
-
-private:
-    ISidePanelFactory* m_pcPrevious = nullptr;
 };
 
 // A recording panel that stands for an open panel window: the device asks its panel before it
