@@ -14,6 +14,7 @@
 #include "core/Core.h"
 #include "devices/k37/K37CopyRecord.h"
 #include "devices/k37/K37Panel.h"
+#include "devices/rz6/RZ6CopyRecord.h"
 #include "foundation/PlatformServices.h"
 
 #include <cstring>
@@ -426,7 +427,37 @@ void CK37Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
         return;
     }
 
-    case 13: // Paste RZ6 Output Channel: the RZ6 family leaves no image this family can read yet
+    case 13: // Paste RZ6 Output Channel
+    {
+        // An RZ6's output holds the K37's output objects, with sixteen PEQ bands to its eight: the
+        // first eight come, the rest stay behind; its dynamic EQ, name and matrix gains do not.
+        if (bInput || !pcCore || pcCore->m_cRZ6Copy.ulState != RZ6_COPY_OUTPUT_CHANNEL)
+            return;
+        const auto* pcCopy = static_cast<const RZ6CopyRecord*>(pcCore->m_cRZ6Copy.pcRecord.get());
+        if (!pcCopy || pcCopy->lOutputChannel < static_cast<int32_t>(RZ6_NUM_INPUTS) ||
+            pcCopy->lOutputChannel >= static_cast<int32_t>(RZ6_NUM_INPUTS + RZ6_NUM_OUTPUTS))
+            return;
+        const uint32_t s = static_cast<uint32_t>(pcCopy->lOutputChannel) - RZ6_NUM_INPUTS;
+        {
+            std::lock_guard<std::recursive_mutex> coreLock(pcCore->m_cMutex);
+            std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+            for (uint32_t k : vecLinkedOfSide())
+            {
+                CInOutObjectSet<CK37ProcObjSet>::vCopyOutputPartsFrom(
+                    m_cCurrentSettings, k, pcCopy->cSettings, s, K37_PART_CHANNEL & ~K37_PART_DEQ,
+                    m_cCurrentSettings);
+                vApply96kFilterRule(K37_NUM_INPUTS + k);
+            }
+            // The RZ6's limiter thresholds may lie above this model's ceiling.
+            vFitThresholdsToModel(m_cCurrentSettings, nGetMaxGain());
+            vQueueSections({K37_SECTION_OUTPUTS_1_4, K37_SECTION_OUTPUTS_5_8, K37_SECTION_OUTPUT_DYNAMICS});
+        }
+        vSettingsPasted();
+        vRefreshPanel(true, false, false, false);
+        vPeerRefresh();
+        return;
+    }
+
     default:
         return;
     }

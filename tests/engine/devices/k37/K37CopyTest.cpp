@@ -5,6 +5,7 @@
 #include "K37TestSupport.h"
 
 #include "devices/k37/K37CopyRecord.h"
+#include "devices/rz6/RZ6CopyRecord.h"
 #include "model/RemoteParamTarget.h"
 #include "model/RemotePresetTarget.h"
 #include "support/UndoHistoryProbe.h"
@@ -326,6 +327,62 @@ TEST_F(K37CopyTest, PasteOutputChannelReachesEveryLinkedOutputOnce)
     EXPECT_EQ(dst.m_cCurrentSettings.m_cChannelGain[5].m_lGain, 5005);
     EXPECT_EQ(dst.m_cCurrentSettings.m_cMatrixGain[0].m_lGain, -5000); // the matrix stays
     EXPECT_EQ(vecSections(dst), (std::vector<int32_t>{125, 1, 2, 3}));
+}
+
+// An RZ6 output copied pastes onto the K37 output clicked and the outputs linked with it: gain,
+// delay, limiter, the first eight of its sixteen PEQ bands, high-pass and low-pass (the 96 kHz rule
+// after them); the dynamic EQ, the name and the matrix stay; sections 1, 2 and 3 go to the unit.
+TEST_F(K37CopyTest, AnRZ6OutputPastesItsFirstEightBandsOntoTheLinkedOutputs)
+{
+    CK37Device& dst = dev();
+    vMark(dst, 5000);
+    dst.m_sCurrentMemoryInfo.ucLinks[4] = 0x11; // outputs 1 and 5
+    dst.m_sCurrentMemoryInfo.ucLinks[8] = 0x11;
+    dst.m_sCurrentMemoryInfo.ulSampleRate = 96000;
+    auto pcRecord = std::make_shared<RZ6CopyRecord>();
+    pcRecord->lOutputChannel = 6; // the RZ6's output 3
+    CRZ6ProcObjSet& r = pcRecord->cSettings;
+    r.m_cChannelGain[6].m_lGain = -700;
+    r.m_cDelay[6].m_ulDelay = 480;
+    r.m_cLimiter[2].m_lThreshold = -900;
+    for (uint32_t b = 0; b < RZ6_OUTPUT_PEQ_BANDS; ++b)
+        r.m_cOutputPEQ[2 * RZ6_OUTPUT_PEQ_BANDS + b].m_lGain = -100 - int32_t(b);
+    r.m_cOutputHighPass[2].m_ulFrequency = 123;
+    r.m_cOutputHighPass[2].m_ulType = 111; // above what a unit at 96 kHz takes
+    r.m_cOutputLowPass[2].m_ulFrequency = 15000;
+    m_pcCore->vClearCopyBuffers();
+    m_pcCore->m_cRZ6Copy.pcRecord = pcRecord;
+    m_pcCore->m_cRZ6Copy.ulState = RZ6_COPY_OUTPUT_CHANNEL;
+    dst.vClearQueue();
+    m_pcCore->vClearModified();
+    dst.vHandleDeviceMenuCommand(13, 4); // Paste RZ6 Output Channel on output 1
+
+    const CK37ProcObjSet& d = dst.m_cCurrentSettings;
+    for (uint32_t o : {0u, 4u})
+    {
+        SCOPED_TRACE(o);
+        EXPECT_EQ(d.m_cChannelGain[4 + o].m_lGain, -700);
+        EXPECT_EQ(d.m_cDelay[4 + o].m_ulDelay, 480u);
+        EXPECT_EQ(d.m_cLimiter[o].m_lThreshold, -900);
+        for (uint32_t b = 0; b < K37_OUTPUT_PEQ_BANDS; ++b)
+            EXPECT_EQ(d.m_cOutputPEQ[o * K37_OUTPUT_PEQ_BANDS + b].m_lGain, -100 - int32_t(b)) << b;
+        EXPECT_EQ(d.m_cOutputHighPass[o].m_ulFrequency, 123u);
+        EXPECT_EQ(d.m_cOutputHighPass[o].m_ulType, 108u);
+        EXPECT_EQ(d.m_cOutputLowPass[o].m_ulFrequency, 15000u);
+        EXPECT_EQ(d.m_cOutputDynEQ[o * 2].m_ulFrequency, uint32_t(5500 + o));
+    }
+    EXPECT_EQ(d.m_cChannelGain[5].m_lGain, 5005); // output 2, not linked
+    EXPECT_EQ(d.m_cMatrixGain[0].m_lGain, -5000);
+    EXPECT_EQ(vecSections(dst), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_TRUE(m_pcCore->bIsModified());
+
+    // On an input, or with no RZ6 output copied, nothing happens.
+    dst.vClearQueue();
+    dst.vHandleDeviceMenuCommand(13, 1);
+    m_pcCore->m_cRZ6Copy.ulState = 1;
+    dst.vHandleDeviceMenuCommand(13, 5);
+    EXPECT_TRUE(vecSections(dst).empty());
+    EXPECT_EQ(d.m_cChannelGain[5].m_lGain, 5005);
 }
 
 TEST_F(K37CopyTest, PastesOfOneKindTakeOnlyTheirObjects)
