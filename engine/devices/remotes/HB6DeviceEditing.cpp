@@ -5,6 +5,7 @@
 #include "devices/remotes/HB6Device.h"
 
 #include "core/Core.h"
+#include "devices/common/DeviceUIServices.h"
 #include "devices/common/PINGate.h"
 #include "devices/common/PanelOpening.h"
 #include "devices/common/ParamValueMakers.h"
@@ -97,6 +98,13 @@ void CHB6Device::vOpenControlPanel()
         pcPanel->vUpdateControls();
     if (!m_pcPINGate->bMayOpenPanel())
         return;
+    // Shift held as the panel opens shows its service controls (as the remote's own report does).
+    if (CDeviceDialogs::bIsShiftKeyDown(*this))
+    {
+        m_bServiceControls = true;
+        if (IHB6Panel* pcPanel = pcGetPanel())
+            pcPanel->vUpdateControls();
+    }
     // A touch remote left on a static address outside every adapter's network cannot take what its
     // panel would send: the user is offered the reset to DHCP instead.
     CPanelOpening::vShowUnlessOutOfReach(*this);

@@ -80,6 +80,7 @@ public:
     bool bSetProgressDialogValue(CDevice&, int32_t) override { return false; }
     bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
     bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
+    bool bIsShiftKeyDown() override { return m_bShift; }
     void vShowAddPaneMenu(CHB6Device&, const CXPPoint& cAt) override { m_vecMenus.push_back(cAt); }
     void vShowDeviceMenu(CHB6Device&) override { ++m_nDeviceMenus; }
     void vShowColourPanel(CHB6Device&, EColourTarget eTarget, uint32_t ulColour) override
@@ -91,6 +92,7 @@ public:
     std::vector<CXPPoint> m_vecMenus;
     int m_nDeviceMenus = 0;
     std::vector<std::pair<EColourTarget, uint32_t>> m_vecColourPanels;
+    bool m_bShift = false;
 };
 
 class HB6Editing : public HB6Fixture
@@ -866,6 +868,25 @@ TEST_F(HB6Editing, ChangesShownByOtherControlsRedrawTheWholePanel)
 
 // A remote whose static address lies outside every adapter's network cannot be reached: opening its
 // panel offers the reset to DHCP instead of the panel.
+// Shift held as the panel opens turns the service controls on; a panel opened without it leaves
+// them as they were, and a locked remote whose PIN is refused does not get them.
+TEST_F(HB6Editing, ShiftHeldAsThePanelOpensShowsTheServiceControls)
+{
+    cPanel();
+    m_pcDevice->vOpenControlPanel();
+    EXPECT_FALSE(m_pcDevice->m_bServiceControls);
+    m_cUI.m_bShift = true;
+    m_pcDevice->m_cSettings.m_ulLockWord = 0x1234;
+    m_pcDevice->vOpenControlPanel(); // the PIN dialog cancelled
+    EXPECT_FALSE(m_pcDevice->m_bServiceControls);
+    m_pcDevice->m_cSettings.m_ulLockWord = 0;
+    m_pcDevice->vOpenControlPanel();
+    EXPECT_TRUE(m_pcDevice->m_bServiceControls);
+    m_cUI.m_bShift = false;
+    m_pcDevice->vOpenControlPanel();
+    EXPECT_TRUE(m_pcDevice->m_bServiceControls);
+}
+
 TEST_F(HB6Editing, ThePanelOpensOnlyForARemoteInReach)
 {
     cPanel();
