@@ -61,6 +61,14 @@ template <size_t N> std::string strDevField(const std::array<char, N>& ach)
     return std::string(ach.data(), strnlen(ach.data(), N));
 }
 
+// The answer of another method given for this one: it carries the reference that was asked for,
+// which is what the control that asked matches it by.
+CParamValue cAnsweredAs(const ParamRef& cRef, CParamValue v)
+{
+    v.m_cParamRef = cRef;
+    return v;
+}
+
 bool bIsNullModuleIdentity(const CModuleInfo& c)
 {
     return c.m_cGUID.bIsNil();
@@ -305,7 +313,8 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
             return cDevValue(cRef, PVT_INTEGER, m_ulActivePreset);
         if (lExData2 != 0 && lExData1 >= 0 && lExData1 < int32_t(RZ8_PRESET_SLOTS))
             return cDevOnOff(cRef, m_ucPresetInUse[size_t(lExData1)] != 0);
-        return cGetDeviceParameter(ParamRef{cRef.ulDeviceId, -1, cRef.ulObj, 87, lExData1, lExData2});
+        return cAnsweredAs(
+            cRef, cGetDeviceParameter(ParamRef{cRef.ulDeviceId, -1, cRef.ulObj, 87, lExData1, lExData2}));
     case 22:
         return cGetChannelNameParameter(cRef);
     case 24:
@@ -484,8 +493,8 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
     case 138:
     {
         if (lExData1 < int32_t(RZ8_NUM_INPUTS))
-            return cGetDeviceParameter(
-                ParamRef{cRef.ulDeviceId, -1, cRef.ulObj, lMethod + 1, lExData1, lExData2});
+            return cAnsweredAs(cRef, cGetDeviceParameter(ParamRef{cRef.ulDeviceId, -1, cRef.ulObj,
+                                                                  lMethod + 1, lExData1, lExData2}));
         const int32_t m = nGetModuleOfChannel(lExData1);
         if (m < 0 || m >= int32_t(RZ8_MODULE_SLOTS))
             return cDevOnOff(cRef, false);

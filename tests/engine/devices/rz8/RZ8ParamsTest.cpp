@@ -446,6 +446,16 @@ TEST_F(RZ8Params, DeviceLevelTextsPresetsAndProgress)
               std::string("N") + std::string(255, '\0'));
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -1, 5, 22, 1, 0}).strValue.m_strString,
               std::string("AES In 2") + std::string(8, '\0'));
+    // A method that answers as another (19 past the presets as the notes, 136 and 138 of an input as
+    // 137 and 139) still carries the reference asked for.
+    for (const ParamRef& r : {ParamRef{id(), -1, 0, 19, 65, 0}, ParamRef{id(), -1, 0, 19, 70, 1},
+                              ParamRef{id(), -1, 0, 136, 2, 0}, ParamRef{id(), -1, 0, 138, 2, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << "method " << r.ulMthd << " " << r.ulExData1);
+        EXPECT_TRUE(bIsSameParamRef(dev().cGetParameter(r).m_cParamRef, r));
+    }
+    EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -1, 0, 19, 65, 0}).strValue.m_strString,
+              std::string("N") + std::string(255, '\0'));
     // No temperatures read 0; the active-preset byte 0 names nothing.
     dev().m_alTemperatures.clear();
     EXPECT_EQ(dev().cGetParameter(ParamRef{id(), -1, 0, 89, 0, 0}).strValue.m_strString,
