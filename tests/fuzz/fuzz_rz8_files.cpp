@@ -2,9 +2,9 @@
 // Arbitrary bytes as an RZ8 family file or file text: the first byte picks the reader (library,
 // settings file, locked preset file, FIR coefficient text, display flash file), the rest is the
 // input. A reader may refuse it but never read outside it, and what it leaves must be sound: preset
-// flags 0 or 1, a current channel set that passes its checks, at most 1024 FIR values whose sum is
-// within the limit when accepted; and a system holding the device is saved and opens again as it
-// was (FuzzSystemRoundTrip.h).
+// flags 0 or 1, a library it took in saved again opens, a current channel set that passes its checks, at most
+// 1024 FIR values whose sum is within the limit when accepted; and a system holding the device is saved and
+// opens again as it was (FuzzSystemRoundTrip.h).
 #include "FuzzRZ8Device.h"
 #include "FuzzSystemRoundTrip.h"
 #include "devices/rz8/RZ8Device.h"
@@ -73,7 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (data[0] & 0x07)
     {
     case 0:
-        d.bLoadLibraryFile(strRZ8FuzzPath());
+        // A library taken in is saved again, and that file opens.
+        if (d.bLoadLibraryFile(strRZ8FuzzPath()))
+        {
+            const std::wstring strAgain = strRZ8FuzzPath() + L".again";
+            if (!d.bSaveLibraryFile(strAgain) || !d.bLoadLibraryFile(strAgain))
+                __builtin_trap();
+        }
         break;
     case 1:
         d.bLoadPresetFile(strRZ8FuzzPath());

@@ -243,8 +243,12 @@ bool CRZ8Device::bLoadLibraryFile(const std::wstring& strPath)
         if (aucUsed[p] != 1)
             continue;
         CRZ8FileImage c;
-        c.cRecord = m_sPresetInfo[p];
-        c.pcImage = std::make_unique<CRZ8SettingsImage>(*m_cImages.pcGetPreset(p));
+        {
+            // The reply handler may be writing this preset (one the unit stored by itself).
+            std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+            c.cRecord = m_sPresetInfo[p];
+            c.pcImage = std::make_unique<CRZ8SettingsImage>(*m_cImages.pcGetPreset(p));
+        }
         if (!bReadFileImage(ar, c.cRecord, *c.pcImage, lVersion == 2, false, nullptr, bMulti) ||
             !bIsFileImageValid(c.cRecord, *c.pcImage, int32_t(p), "RZ8 library file"))
         {
@@ -365,9 +369,14 @@ bool CRZ8Device::bLoadPresetFile(const std::wstring& strPath)
         ar.bReadInt32(lFirst);
 
     CRZ8FileImage c;
-    c.cRecord = m_sCurrentPresetInfo;
-    c.pcImage = std::make_unique<CRZ8SettingsImage>(m_cImages.cGetCurrent());
-    IONameTable aszIONames = m_szIONames;
+    IONameTable aszIONames{};
+    {
+        // The reply handler writes the current settings as the unit reports them.
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        c.cRecord = m_sCurrentPresetInfo;
+        c.pcImage = std::make_unique<CRZ8SettingsImage>(m_cImages.cGetCurrent());
+        aszIONames = m_szIONames;
+    }
     bool bMulti = false;
     if (!bReadFileImage(ar, c.cRecord, *c.pcImage, bVersion2, !bVersion2, &aszIONames, bMulti) ||
         ar.ullGetRemaining() != 0 || !bIsFileImageValid(c.cRecord, *c.pcImage, -1, "RZ8 settings file"))

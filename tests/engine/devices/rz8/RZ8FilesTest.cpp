@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -393,6 +394,36 @@ TEST_F(RZ8Files, VersionOneLibraryKeepsThePresetsNetworkInputNames)
     EXPECT_STREQ(dev().pcGetImage(1)->m_aszDanteInputNames[0].data(), "Current");
 }
 
+// The loaders start from what the device holds (a version 1 file keeps the network input names):
+// that is read under the comms mutex, as the reply handler writes it when the unit stores a preset
+// by itself (the tsan phase reports a race otherwise).
+TEST_F(RZ8Files, FileLoadsReadTheDeviceAsTheReplyHandlerLeavesIt)
+{
+    cUsePreset(0, 0x1FF);
+    ASSERT_TRUE(dev().bSaveLibraryFile(strPath("race.RZ8lib")));
+    ASSERT_TRUE(dev().bSavePresetFile(strPath("race.RZ8pre")));
+    std::atomic<bool> bStop{false};
+    std::thread cComms(
+        [&]
+        {
+            for (int32_t n = 0; !bStop.load(); ++n)
+            {
+                std::lock_guard<std::recursive_mutex> lock(dev().m_cCommsMutex);
+                dev().m_sPresetInfo[0].vSetName("Unit " + std::to_string(n % 10));
+                dev().pcGetImage(1)->m_cChannels.m_acInputs[0].m_cGain.m_lGain = -(n % 100);
+                dev().m_sCurrentPresetInfo.vSetName("Now " + std::to_string(n % 10));
+                dev().pcGetImage(0)->m_cChannels.m_acInputs[1].m_cGain.m_lGain = -(n % 100);
+            }
+        });
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(dev().bLoadLibraryFile(strPath("race.RZ8lib")));
+        EXPECT_TRUE(dev().bLoadPresetFile(strPath("race.RZ8pre")));
+    }
+    bStop = true;
+    cComms.join();
+}
+
 // ---- Settings file -------------------------------------------------------------------------------------
 
 TEST_F(RZ8Files, SettingsFileRoundTripKeepsTheMemoryVersionAndLeavesNoPresetActive)
@@ -593,7 +624,14 @@ TEST_F(RZ8Files, EveryFuzzSeedLeavesASystemThatSavesAndOpensAsItWas)
         vWrite(strPath("seed"), Bytes(vecSeed.begin() + 1, vecSeed.end()));
         dev().m_cDeviceInfo.m_ulFirmwareVersion = (vecSeed[0] & 0x80) ? 10300000 : 0;
         if ((vecSeed[0] & 7) == 0)
-            dev().bLoadLibraryFile(strPath("seed"));
+        {
+            // A library taken in is saved again, and that file opens.
+            if (dev().bLoadLibraryFile(strPath("seed")))
+            {
+                ASSERT_TRUE(dev().bSaveLibraryFile(strPath("again.RZ8lib")));
+                EXPECT_TRUE(dev().bLoadLibraryFile(strPath("again.RZ8lib")));
+            }
+        }
         else if ((vecSeed[0] & 7) == 1)
             dev().bLoadPresetFile(strPath("seed"));
         else
