@@ -469,7 +469,11 @@ int32_t CRZ8Device::nReadLockedPresetFile(const std::wstring& strPath, CXPString
         return 3;
     // The file replaces the current channels and preset information; the rest of the current image stays.
     // What results is checked as the system file checks it.
-    auto pcScratch = std::make_unique<CRZ8SettingsImage>(m_cImages.cGetCurrent());
+    std::unique_ptr<CRZ8SettingsImage> pcScratch;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        pcScratch = std::make_unique<CRZ8SettingsImage>(m_cImages.cGetCurrent());
+    }
     pcScratch->m_cChannels = cChannels;
     if (!bIsFileImageValid(cRecord, *pcScratch, -1, "RZ8 locked preset file"))
         return 3;
@@ -506,8 +510,14 @@ void CRZ8Device::vApplyLockedPreset(const RZ8PresetInfo& cRecord, const CRZ8Chan
 bool CRZ8Device::bLoadLockedPresetFileNoPassword(const std::wstring& strPath)
 {
     CXPString strPassword;
-    RZ8PresetInfo cRecord = m_sCurrentPresetInfo;
-    auto pcChannels = std::make_unique<CRZ8ChannelSet>(m_cCurrentChannels);
+    RZ8PresetInfo cRecord;
+    std::unique_ptr<CRZ8ChannelSet> pcChannels;
+    {
+        // The reply handler writes the current settings as the unit reports them.
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        cRecord = m_sCurrentPresetInfo;
+        pcChannels = std::make_unique<CRZ8ChannelSet>(m_cCurrentChannels);
+    }
     switch (nReadLockedPresetFile(strPath, strPassword, cRecord, *pcChannels))
     {
     case 0:
@@ -534,8 +544,14 @@ void CRZ8Device::vLoadLockedPresetFileNoPassword(const std::wstring& strPath)
 bool CRZ8Device::bLoadLockedPresetFile(const std::wstring& strPath)
 {
     CXPString strPassword;
-    RZ8PresetInfo cRecord = m_sCurrentPresetInfo;
-    auto pcChannels = std::make_unique<CRZ8ChannelSet>(m_cCurrentChannels);
+    RZ8PresetInfo cRecord;
+    std::unique_ptr<CRZ8ChannelSet> pcChannels;
+    {
+        // The reply handler writes the current settings as the unit reports them.
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        cRecord = m_sCurrentPresetInfo;
+        pcChannels = std::make_unique<CRZ8ChannelSet>(m_cCurrentChannels);
+    }
     const auto fail = [](const char* pszText)
     {
         nShowAlert("Error", pszText, {"OK"});

@@ -394,14 +394,16 @@ TEST_F(RZ8Files, VersionOneLibraryKeepsThePresetsNetworkInputNames)
     EXPECT_STREQ(dev().pcGetImage(1)->m_aszDanteInputNames[0].data(), "Current");
 }
 
-// The loaders start from what the device holds (a version 1 file keeps the network input names):
-// that is read under the comms mutex, as the reply handler writes it when the unit stores a preset
-// by itself (the tsan phase reports a race otherwise).
+// The loaders start from what the device holds (a version 1 file keeps the network input names, the
+// locked preset file is checked in the current image): that is read under the comms mutex, as the reply
+// handler writes it when the unit stores a preset by itself (the tsan phase reports a race otherwise).
 TEST_F(RZ8Files, FileLoadsReadTheDeviceAsTheReplyHandlerLeavesIt)
 {
     cUsePreset(0, 0x1FF);
     ASSERT_TRUE(dev().bSaveLibraryFile(strPath("race.RZ8lib")));
     ASSERT_TRUE(dev().bSavePresetFile(strPath("race.RZ8pre")));
+    vWrite(strPath("race.RZ8lpre"),
+           vecLockedPresetFile(vecPresetInfoBytes("Locked", 0, 0, 0, 0), dev().m_cCurrentChannels));
     std::atomic<bool> bStop{false};
     std::thread cComms(
         [&]
@@ -419,6 +421,7 @@ TEST_F(RZ8Files, FileLoadsReadTheDeviceAsTheReplyHandlerLeavesIt)
     {
         EXPECT_TRUE(dev().bLoadLibraryFile(strPath("race.RZ8lib")));
         EXPECT_TRUE(dev().bLoadPresetFile(strPath("race.RZ8pre")));
+        EXPECT_TRUE(dev().bLoadLockedPresetFileNoPassword(strPath("race.RZ8lpre")));
     }
     bStop = true;
     cComms.join();
