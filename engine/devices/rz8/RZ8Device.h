@@ -326,6 +326,12 @@ public:
     // box; with bFileWarning the text starts with the file warning. The text also goes to pstrText.
     bool bValidateCurrentSettings(bool bShowMessage, bool bFileWarning, std::string* pstrText = nullptr);
     bool bValidatePresets(bool bShowMessage, bool bFileWarning, std::string* pstrText = nullptr);
+    // The warning before a library save: every preset in use checked as the library's load checks it
+    // (whole, whatever its store flags), so that the warning names every preset the file will refuse.
+    bool bValidateLibraryPresets(bool bShowMessage, std::string* pstrText = nullptr);
+    // The store flags a preset is checked by when it travels in a library: channels, modules, limits
+    // and failovers always, since the preset goes to the unit whole; groups and links by its flags.
+    static RZ8PresetInfo cAsLibraryPreset(const RZ8PresetInfo& cRecord);
     // Every channel of the set passes its checks. With pstrCodes (emptied first) each failing band
     // adds its band code and each failing channel its summary code, as "E%08X ".
     static bool ulAppendErrorCodes(const CRZ8ChannelSet& cSet, std::string* pstrCodes = nullptr);

@@ -111,7 +111,7 @@ bool CRZ8Device::bExecuteFileCommand(const CParamValue& cValue)
         }
         return true;
     case 29:
-        bValidatePresets(true, true);
+        bValidateLibraryPresets(true);
         bSaveLibraryFileDlg();
         return true;
     case 30:

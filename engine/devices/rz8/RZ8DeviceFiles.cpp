@@ -100,11 +100,7 @@ bool CRZ8Device::bIsFileImageValid(const RZ8PresetInfo& cRecord, const CRZ8Setti
     bool bPassed = true;
     if (lPreset >= 0)
     {
-        // A preset goes to the unit whole whatever its store flags: its channels, modules, limits and
-        // failovers are checked as if it stored them all; its groups and links by its flags.
-        RZ8PresetInfo cWhole = cRecord;
-        cWhole.ulStoreFlags |= RZ8_PRESET_INPUTS | RZ8_PRESET_MODULES | RZ8_PRESET_FAILOVERS;
-        vCheckPresetImage(uint32_t(lPreset), cWhole, cImage, false, strText, bPassed);
+        vCheckPresetImage(uint32_t(lPreset), cAsLibraryPreset(cRecord), cImage, false, strText, bPassed);
     }
     else
     {

@@ -298,6 +298,30 @@ bool CRZ8Device::bValidateCurrentSettings(bool bShowMessage, bool bFileWarning, 
     return bPassed;
 }
 
+RZ8PresetInfo CRZ8Device::cAsLibraryPreset(const RZ8PresetInfo& cRecord)
+{
+    RZ8PresetInfo cWhole = cRecord;
+    cWhole.ulStoreFlags |= RZ8_PRESET_INPUTS | RZ8_PRESET_MODULES | RZ8_PRESET_FAILOVERS;
+    return cWhole;
+}
+
+bool CRZ8Device::bValidateLibraryPresets(bool bShowMessage, std::string* pstrText)
+{
+    // A system file checks a preset only by what it stores, so a preset can hold values past their
+    // ranges in parts it does not store; the library carries it whole and its load refuses them.
+    std::string strText = "Invalid Settings: the file will not be able to be loaded back in.\n";
+    bool bPassed = true;
+    for (uint32_t p = 0; p < RZ8_PRESET_SLOTS; ++p)
+        if (m_ucPresetInUse[p] == 1)
+            vCheckPresetImage(p, cAsLibraryPreset(m_sPresetInfo[p]), *m_cImages.pcGetPreset(p), true, strText,
+                              bPassed);
+    if (!bPassed && bShowMessage)
+        bShowMessageBox(CXPString(strText), 0);
+    if (pstrText)
+        *pstrText = strText;
+    return bPassed;
+}
+
 bool CRZ8Device::bValidatePresets(bool bShowMessage, bool bFileWarning, std::string* pstrText)
 {
     std::string strText =

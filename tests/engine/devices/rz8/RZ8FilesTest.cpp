@@ -335,6 +335,30 @@ TEST_F(RZ8Files, LibraryPresetChecksFollowTheStoreFlagsAndTheFirmware)
     EXPECT_TRUE(dev().bLoadLibraryFile(strPath("l.RZ8lib")));
 }
 
+TEST_F(RZ8Files, TheWarningBeforeALibrarySaveNamesEveryPresetItsLoadRefuses)
+{
+    // A preset storing its inputs only, with a module delay past its bound in the part it does not
+    // store: the system file takes it, the library carries it whole and its load refuses it.
+    CRZ8SettingsImage& p = cUsePreset(0, RZ8_PRESET_INPUTS);
+    p.m_acModules[0].m_cDelay.m_ulDelay = 2000000;
+    EXPECT_TRUE(dev().bValidatePresets(false, true));
+    std::string strText;
+    EXPECT_FALSE(dev().bValidateLibraryPresets(true, &strText));
+    EXPECT_EQ(strText, "Invalid Settings: the file will not be able to be loaded back in.\n"
+                       "Error Validating GF73 Preset Module Settings. Preset: 1 Module: 1\n");
+    EXPECT_EQ(vecAlertTexts().back(), strText);
+    ASSERT_TRUE(dev().bSaveLibraryFile(strPath("w.RZ8lib")));
+    EXPECT_FALSE(dev().bLoadLibraryFile(strPath("w.RZ8lib")));
+
+    // Put right, the warning stays silent and the library opens again.
+    p.m_acModules[0].m_cDelay.m_ulDelay = 0;
+    const size_t nAlerts = vecAlertTexts().size();
+    EXPECT_TRUE(dev().bValidateLibraryPresets(true));
+    EXPECT_EQ(vecAlertTexts().size(), nAlerts);
+    ASSERT_TRUE(dev().bSaveLibraryFile(strPath("w.RZ8lib")));
+    EXPECT_TRUE(dev().bLoadLibraryFile(strPath("w.RZ8lib")));
+}
+
 TEST_F(RZ8Files, GroupsAndLinksOfOtherDevicesAreRemovedOrMadeThisDevicesOwn)
 {
     CRZ8SettingsImage& p = cUsePreset(0, 0x1FF);
