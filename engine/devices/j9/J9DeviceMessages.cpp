@@ -271,7 +271,14 @@ void CJ9Device::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const u
         return;
     }
     case J9_PRESET_DATA_BLOCK:
-        m_pcSettingsSync->vCountSendReply();
+        m_pcSettingsSync->vCountSendReply(
+            [&](uint32_t ulPercent)
+            {
+                // A data reply echoes the block's preset and section; an acknowledgement names none.
+                const bool bHead = !bAck && ulLength >= 8;
+                std::printf("Set preset data block %d, %d - %d\n", bHead ? lGet32(p) : -1,
+                            bHead ? lGet32(p + 4) : -1, static_cast<int32_t>(ulPercent));
+            });
         return;
     case J9_CALIBRATION_WORDS:
         if (bAck || ulLength < J9_REPLY_128_SIZE)

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "devices/common/SectionTransfer.h"
+#include "engine/devices/common/ScriptedFileWindows.h"
 #include "foundation/PlatformServices.h"
 #include "support/QuietSidePanelFactory.h"
+#include "support/ScopedDeviceUIServices.h"
 #include "support/SectionChainKeepTable.h"
 
 #include <map>
@@ -403,6 +405,33 @@ TEST_F(J9CoreFixture, MetersInTheirWordOrder)
     meters.resize(4 * 23);
     vReply(*d, 111, meters);
     EXPECT_EQ(m_cPlatform.vecMessages(UIMSG_METER_UPDATE_PARAMETER).size(), 1u);
+}
+
+// While the transfer's progress window is open, every answered block of a send moves it and is told
+// with the preset and section the unit echoes (an acknowledgement echoes none).
+TEST_F(J9CoreFixture, SentBlocksMoveTheProgressWindowAndAreTold)
+{
+    struct CProgressWindow : CScriptedFileWindows<>
+    {
+        bool bIsFirmwareLoadDialogOpen(CDevice&) override { return true; }
+        bool bSetFirmwareLoadProgress(CDevice&, int32_t nPercent) override
+        {
+            vecPercents.push_back(nPercent);
+            return true;
+        }
+        std::vector<int32_t> vecPercents;
+    };
+    CScopedDeviceUIServices<CProgressWindow> cWindow(DEVICE_FAMILY_J9);
+    auto d = pcMake(219);
+    d->vSyncSettings(1); // no preset used: the current settings' two sections
+    ASSERT_EQ(d->m_ulNetSectionsExpected, 2u);
+    testing::internal::CaptureStdout();
+    vReply(*d, 126, vecWords({0, 1}));
+    vReply(*d, 126, vecWords({2222}));
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_NE(strOut.find("Set preset data block 0, 1 - 50\n"), std::string::npos) << strOut;
+    EXPECT_NE(strOut.find("Set preset data block -1, -1 - 100\n"), std::string::npos) << strOut;
+    EXPECT_EQ(cWindow.services().vecPercents, (std::vector<int32_t>{50, 100}));
 }
 
 TEST(J9Replies, UnreadableFirmwareImageStartsNothing)
