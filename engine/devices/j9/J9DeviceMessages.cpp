@@ -17,6 +17,7 @@
 #include "devices/common/MeterStatusBatch.h"
 #include "devices/common/SectionTransfer.h"
 #include "devices/common/SettingsSync.h"
+#include "devices/j9/J9Panel.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
 
@@ -255,6 +256,13 @@ void CJ9Device::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const u
             const J9DeviceMemoryInfo& s = m_sPresetMemoryInfo[static_cast<size_t>(lImage - 1)];
             std::printf("Preset %d, recall flags = %x, MemVersion=%d\n", lImage, s.ulGetRecallFlags(),
                         s.ucGetMemoryVersion());
+            // The Mixer view lists the presets: it shows the name and recall options as they come.
+            if (IJ9Panel* pcPanel = m_pControlPanel.get(); pcPanel && pcPanel->nGetView() == 0)
+            {
+                pcPanel->vSetView(0);
+                PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2,
+                              reinterpret_cast<uintptr_t>(pcPanel->pcGetBasePanel()), 0);
+            }
         }
         return;
     }

@@ -239,6 +239,44 @@ TEST_F(J9PanelTest, ARateReportedByTheUnitRedrawsThePanel)
     EXPECT_EQ(nRedraws(), 2u);
 }
 
+// A preset's record read from the unit (119 during a read of its presets) while the Mixer view lists
+// the presets: the panel is drawn again whole with the name and recall options it brought; on
+// another view nothing is drawn for it.
+TEST_F(J9PanelTest, APresetRecordReadFromTheUnitRedrawsTheMixerView)
+{
+    CJ9ControlPanel& p = panel();
+    const auto fnRecord = [&](uint32_t ulPreset, const char* pszName)
+    {
+        // {preset number, 168}, then the record: its name first.
+        Bytes reply;
+        vU32(reply, ulPreset);
+        vU32(reply, 168);
+        vText(reply, pszName, 44);
+        vZeros(reply, 168 - 44);
+        m_pcDevice->vHandleDeviceMessage(119, uint32_t(reply.size()), reply.data());
+        QCoreApplication::processEvents();
+    };
+    const auto nRedraws = [&]
+    {
+        size_t n = 0;
+        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2))
+            n += m.ullData1 == reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(&p)) ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(p.nGetView(), 0);
+    fnRecord(4, "Matinee");
+    EXPECT_EQ(m_pcDevice->m_sPresetMemoryInfo[3].strGetName().sGetString(), "Matinee");
+    EXPECT_EQ(nRedraws(), 1u);
+    EXPECT_EQ(p.nGetView(), 0);
+
+    fnRecord(0, "Current");
+    EXPECT_EQ(nRedraws(), 1u) << "the current settings' record is no preset of the list";
+    vCommand(1); // the EQ view
+    fnRecord(5, "Evening");
+    EXPECT_EQ(nRedraws(), 1u) << "no preset list shown";
+    EXPECT_EQ(p.nGetView(), 1);
+}
+
 TEST_F(J9PanelTest, TheMixerViewShowsTheFirmwareButtonOnlyWhenAnUpdateCanBeLoaded)
 {
     CJ9ControlPanel& p = panel();
