@@ -204,7 +204,7 @@ void CRecallFlagPresetList::vStartRenameEditor()
     if (ulSelected >= m_ulRowCount)
         return;
     m_ulRenameRow = ulSelected;
-    vOpenRenameEditor(m_pEditDelegateHolder, cGetRowRect(m_ulRenameRow), strGetRowText(m_ulRenameRow));
+    vOpenRenameEditor(m_pEditDelegateHolder, cGetRenameFieldRow(m_ulRenameRow), strGetRowText(m_ulRenameRow));
 }
 
 void CRecallFlagPresetList::vCommitPresetName(const CXPString& strText)

@@ -64,6 +64,9 @@ public:
 
     // Opens the rename field over the selected slot's name; the slot is kept for the commit.
     void vStartRenameEditor();
+    // The part of a row the rename field covers (grown by 1 pixel): the name part, unless the family
+    // puts it over the whole row.
+    virtual CXPRect cGetRenameFieldRow(uint32_t ulRow) { return cGetRowRect(ulRow); }
     // The field's commit: the name goes to the slot the editing started on; the list is redrawn.
     void vCommitPresetName(const CXPString& strText) override;
     uint32_t ulGetRenameRow() const { return m_ulRenameRow; }

@@ -20,4 +20,6 @@ public:
 
     // "%d. " of the row's number from 1, then its name.
     std::string strGetRowCaption(uint32_t ulRow) override;
+    // The rename field lies over the whole row, its recall-option boxes included.
+    CXPRect cGetRenameFieldRow(uint32_t ulRow) override { return cCalcRowRect(ulRow); }
 };

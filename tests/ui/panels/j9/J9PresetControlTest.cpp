@@ -5,7 +5,13 @@
 #include "J9PanelTestSupport.h"
 
 #include "graphics/RecordingContext.h"
+#include "platform/InPlaceTextField.h"
+#include "platform/PanelHostView.h"
 #include "ui/panels/j9/J9PresetControl.h"
+
+#include <QTest>
+
+#include <memory>
 
 using namespace j9panel;
 
@@ -128,4 +134,32 @@ TEST_F(J9PresetControlTest, RenameOpensOnTheMixerViewAndByDoubleClickOverAUsedNa
     vCommand(11);
     EXPECT_NE(m_pcList->m_pEditDelegateHolder, nullptr);
     EXPECT_EQ(m_pcList->ulGetRenameRow(), 5u);
+}
+
+// The panel's Rename: a field over the whole row of the preset the device has selected (its option
+// boxes too), grown by 1, holding the row's name; Escape closes it and the name stays.
+TEST_F(J9PresetControlTest, TheRenameFieldCoversTheSelectedRowAndEscapeSendsNothing)
+{
+    auto pcView = std::make_unique<CPanelHostView>();
+    pcView->resize(panel().m_cViewSize.x, panel().m_cViewSize.y);
+    pcView->vSetPanel(&panel());
+    pcView->show();
+    QCoreApplication::processEvents();
+    const auto pcField = [&] { return pcView->findChild<CInPlaceTextField*>(); };
+
+    m_pcDevice->m_nSelectedPreset = 2;
+    vCommand(11);
+    CInPlaceTextField* f = pcField();
+    ASSERT_NE(f, nullptr);
+    const CXPRect r = m_pcList->cCalcRowRect(2);
+    EXPECT_EQ(f->geometry(), QRect(r.left - 1, r.top - 1, r.right - r.left + 2, r.bottom - r.top + 2));
+    EXPECT_EQ(f->text(), QStringLiteral("Evening"));
+
+    QTest::keyClicks(f, "Matinee");
+    QTest::keyClick(f, Qt::Key_Escape);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(pcField(), nullptr);
+    EXPECT_EQ(m_pcDevice->m_sPresetMemoryInfo[2].strGetName().sGetString(), "Evening");
+    pcView.reset();
 }
