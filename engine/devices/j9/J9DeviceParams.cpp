@@ -364,6 +364,17 @@ void CJ9Device::vApplyPeerParameter(const CParamValue& cValue)
         case 21:
             vRequestAllSettings();
             return;
+        // The other copy stored, recalled or deleted the preset selected in its own list, which this
+        // copy does not know (the selection is no shared parameter), and told the unit itself:
+        // doing it here would store, recall or delete this copy's selection on the unit as well.
+        // The unit is read again instead, its presets too when they changed.
+        case 8:
+        case 10:
+            vSyncSettings(0);
+            return;
+        case 9:
+            vRequestAllSettings();
+            return;
         case J9_DEV_RESYNC:
             if (cValue.ulValue != 0)
                 vSyncSettings(0);
@@ -372,9 +383,6 @@ void CJ9Device::vApplyPeerParameter(const CParamValue& cValue)
             return;
         case 4:
         case 5:
-        case 8:
-        case 9:
-        case 10:
         case 12:
         case 14:
         case 1003:

@@ -4,6 +4,8 @@
 
 #include "J9TestSupport.h"
 
+#include <algorithm>
+
 using namespace j9test;
 
 namespace
@@ -356,4 +358,41 @@ TEST_F(J9CommandsTest, PeerAskingToReadAgainFetches)
     const std::vector<int32_t> v = vecMethods(d);
     ASSERT_FALSE(v.empty());
     EXPECT_EQ(v.back(), 118);
+}
+
+// Another copy of the program stored, recalled or deleted the preset selected in its own list; this
+// copy's list may have another one selected. Nothing goes to the unit from here (the other copy told
+// it) and no preset of this copy's selection changes: the unit is read again instead, its presets
+// too after a store or a delete. Before, this copy stored, recalled or deleted its own selection on
+// the unit as well.
+TEST_F(J9CommandsTest, APeersStoreRecallOrDeleteReadsTheUnitAgainAndSendsItNothing)
+{
+    CJ9Device& d = *m_pcDevice;
+    const struct
+    {
+        int32_t lMethod;
+        int32_t lSentByMistake;
+        int32_t lLastRead; // the last request of the read queued
+    } rows[] = {{8, 114, 118}, {9, 115, 104}, {10, 116, 118}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.lMethod);
+        for (uint32_t p = 0; p < J9_PRESET_SLOTS; ++p)
+            d.m_ucPresetUsed[p] = p == 2 ? 1 : 0;
+        d.m_cPresetSettings[2].m_cChannelGain[0].m_lGain = -2000;
+        d.m_cCurrentSettings.m_cChannelGain[0].m_lGain = 0;
+        d.m_nSelectedPreset = row.lMethod == 8 ? 4 : 2; // this copy's own selection
+        d.m_sDeviceInfo.vSetActivePreset(J9_NO_ACTIVE_PRESET);
+        (void)vecTakeQueued(d);
+        d.vApplyPeerParameter(cChange(d, -1, 0, row.lMethod, PVT_ONOFF, 1));
+        const std::vector<int32_t> v = vecMethods(d);
+        EXPECT_EQ(std::count(v.begin(), v.end(), row.lSentByMistake), 0);
+        ASSERT_FALSE(v.empty());
+        EXPECT_EQ(v.front(), 104);
+        EXPECT_EQ(v.back(), row.lLastRead);
+        EXPECT_FALSE(d.bIsPresetUsed(4));
+        EXPECT_TRUE(d.bIsPresetUsed(2));
+        EXPECT_EQ(d.m_cCurrentSettings.m_cChannelGain[0].m_lGain, 0);
+        EXPECT_EQ(d.m_sDeviceInfo.ucGetActivePreset(), J9_NO_ACTIVE_PRESET);
+    }
 }
