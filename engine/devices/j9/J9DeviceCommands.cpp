@@ -291,6 +291,9 @@ void CJ9Device::vSetLinking(const uint8_t aucMasks[J9_NAME_SLOTS])
     fnCopyGroup(0, n, 0);
     fnCopyGroup(J9_FIRST_OUTPUT_SLOT, ulGetNumOutputs(), n);
     vQueueSections(0, true, true);
+    // An edit undone now would put one old value under a group that took its lowest member's
+    // settings, and through the new links onto the other members.
+    vForgetUndoSteps();
     vRebuildPanelCurves();
     if (CBaseControlPanel* pcPanel = pcGetControlPanel())
         PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcPanel), 0);

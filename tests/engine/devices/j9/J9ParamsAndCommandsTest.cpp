@@ -4,6 +4,8 @@
 
 #include "J9TestSupport.h"
 
+#include "support/UndoHistoryProbe.h"
+
 #include <algorithm>
 
 using namespace j9test;
@@ -349,6 +351,19 @@ TEST_F(J9CommandsTest, LinkingCopiesEachGroupsLowestMember)
     EXPECT_EQ(q[q.size() - 3].payload, Bytes(aucLinked, aucLinked + 8));
     EXPECT_EQ(q[q.size() - 2].lMethod, 126);
     EXPECT_EQ(q[q.size() - 1].lMethod, 126);
+}
+
+// New links make each group take its lowest member's settings: an edit made before them and undone
+// after would put one old value under the group (and through the new link onto its other members),
+// so the history ends with the linking.
+TEST_F(J9CommandsTest, LinkingEndsTheUndoHistory)
+{
+    CJ9Device& d = *m_pcDevice;
+    const CUndoHistoryProbe cProbe(*m_pcCore);
+    ASSERT_TRUE(cProbe.bHistoryLeft());
+    const uint8_t aucLinked[8] = {0x01, 0x02, 0x04, 0x08, 0x03, 0x03, 0x04, 0x08};
+    d.vSetLinking(aucLinked);
+    EXPECT_FALSE(cProbe.bHistoryLeft());
 }
 
 TEST_F(J9CommandsTest, PeerAskingToReadAgainFetches)
