@@ -54,6 +54,7 @@ class CSourceSelectListControl;
 class CTextControl;
 class CUserListControl;
 class CXPImage;
+struct CRemoteParamTarget;
 struct CRemotePresetTarget;
 
 class CHB6ControlPanel : public CFamilyDevicePanel<IHB6Panel>, public IRemoteEditorPanel
@@ -369,6 +370,9 @@ private:
     void vClampList(CScrollableListControl* pcList);
     void vFillPresetLists(const std::vector<CRemotePresetTarget>& vecHeld, CDevicePresetListControl& cHeld,
                           CDevicePresetListControl& cAvailable);
+    // A source on the output's device and channel: the device by MAC when the output has one, else
+    // by device id (two devices that have no MAC yet are not the same device).
+    static bool bOnOutputChannel(const CRemoteParamTarget& cSource, const CRemoteParamTarget& cOutput);
 
     CSharedImageCache::CUser m_cImageShare;
     CGFSeriesSourceChooser m_cGFChooser;

@@ -30,7 +30,6 @@
 #include "ui/toolkit/TreeShownRows.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -243,14 +242,11 @@ void CHB6ControlPanel::vRemoveSourceOutput()
     if (nRow >= 0)
     {
         const CRemoteParamTarget cOutput = pcPane->m_vecOutputs[static_cast<size_t>(nRow)];
-        // The states' sources of the output's device and channel go with it.
+        // The states' sources of the output's device and channel go with it (those of another
+        // device without a MAC stay).
         for (CRemoteSourceState& s : pcPane->m_vecStates)
-            s.m_vecTargets.erase(std::remove_if(s.m_vecTargets.begin(), s.m_vecTargets.end(),
-                                                [&](const CRemoteParamTarget& t) {
-                                                    return std::memcmp(t.m_ucMAC, cOutput.m_ucMAC, 6) == 0 &&
-                                                           t.m_alWords[2] == cOutput.m_alWords[2];
-                                                }),
-                                 s.m_vecTargets.end());
+            std::erase_if(s.m_vecTargets,
+                          [&](const CRemoteParamTarget& t) { return bOnOutputChannel(t, cOutput); });
         pcPane->m_vecOutputs.erase(pcPane->m_vecOutputs.begin() + nRow);
     }
     vRefreshSourceSelectEditor();

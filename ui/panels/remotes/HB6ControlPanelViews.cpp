@@ -100,6 +100,11 @@ template <class TPane, class F> bool bHB6EachPane(CHB6Device& d, F fn)
 
 // ---------------------------------------------------------------- the selected pane
 
+bool CHB6ControlPanel::bOnOutputChannel(const CRemoteParamTarget& cSource, const CRemoteParamTarget& cOutput)
+{
+    return bHB6SameDevice(cSource, cOutput) && cSource.m_alWords[2] == cOutput.m_alWords[2];
+}
+
 CHB6ItemData* CHB6ControlPanel::pcSelectedPane(int32_t nType) const
 {
     return m_pcDevice->pcGetSelectedPane(nType);
@@ -475,9 +480,9 @@ void CHB6ControlPanel::vRefreshSourceSelectEditor()
             if (std::any_of(pcState->m_vecTargets.begin(), pcState->m_vecTargets.end(),
                             [&](const CRemoteParamTarget& h) { return bHB6SameTarget(h, t); }))
                 continue;
-            // Offered once for each output on the same device (MAC) and channel.
+            // Offered once for each output on the same device and channel.
             for (const CRemoteParamTarget& o : pcPane->m_vecOutputs)
-                if (std::memcmp(o.m_ucMAC, t.m_ucMAC, 6) == 0 && o.m_alWords[2] == t.m_alWords[2])
+                if (bOnOutputChannel(t, o))
                     m_pcAvailableSourceList->vAddTarget(t);
         }
     for (CScrollableListControl* pc : std::initializer_list<CScrollableListControl*>{

@@ -506,6 +506,53 @@ TEST_F(HB6PanelTest, RemovingAnOutputTakesItsSourcesFromEveryState)
     EXPECT_EQ(panel().m_pcOutputTargetList->m_vecTargets.size(), 1u);
 }
 
+namespace
+{
+// A processor without a MAC yet (never seen online), offering an output and a source on channel 1.
+class CHB6SourceOfferingDevice : public CTestFamilyDevice
+{
+public:
+    CHB6SourceOfferingDevice(CCore* pCore, int32_t lId)
+        : CTestFamilyDevice(pCore, 215, lId, CXPString("Offline"), DEVICE_FAMILY_K37)
+    {
+    }
+    void vGetGainTargets(std::vector<CRemoteParamTarget>& vec, int32_t nKind) override
+    {
+        if (nKind != 1 && nKind != 2)
+            return;
+        CRemoteParamTarget t;
+        t.m_alWords[1] = nKind; // outputs and sources in objects of their own
+        t.m_alWords[2] = 1;
+        t.m_alWords[5] = static_cast<int32_t>(m_ulDeviceId);
+        vec.push_back(t);
+    }
+};
+
+} // namespace
+
+TEST_F(HB6PanelTest, OfflineDevicesSourcesStayWithTheirOwnOutputs)
+{
+    // Two processors that have no MAC yet, each with a source on channel 1: only the output's own
+    // device's source is offered, and removing the output takes only that device's sources.
+    m_pcCore->vAddDevice(new CHB6SourceOfferingDevice(m_pcCore.get(), 30), 0, false);
+    m_pcCore->vAddDevice(new CHB6SourceOfferingDevice(m_pcCore.get(), 31), 0, false);
+    auto* pc = pcAddPane<CHB6SourceSelectItemData>(HB6_PANE_SOURCE_SELECT);
+    CRemoteParamTarget cOutput = cTarget(30, 1);
+    cOutput.m_alWords[1] = 1;
+    pc->m_vecOutputs = {cOutput};
+    pc->m_vecStates.resize(1);
+    panel().vUpdateControls();
+    ASSERT_EQ(panel().m_pcAvailableSourceList->m_vecTargets.size(), 1u);
+    EXPECT_EQ(panel().m_pcAvailableSourceList->m_vecTargets[0].lGetDeviceId(), 30);
+
+    pc->m_vecStates[0].m_vecTargets = {cTarget(30, 1), cTarget(31, 1)};
+    panel().vUpdateControls();
+    panel().m_pcOutputTargetList->m_nSelectedRow = 0;
+    panel().vRemoveSourceOutput();
+    EXPECT_TRUE(pc->m_vecOutputs.empty());
+    EXPECT_EQ(pc->m_vecStates[0].m_vecTargets, (std::vector<CRemoteParamTarget>{cTarget(31, 1)}));
+}
+
 TEST_F(HB6PanelTest, AFullSourcePaneRefusesAStateWithItsMessage)
 {
     auto* pc = pcAddPane<CHB6SourceSelectItemData>(HB6_PANE_SOURCE_SELECT);
