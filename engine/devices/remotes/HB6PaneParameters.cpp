@@ -385,9 +385,13 @@ void vAddSourceStateRows(CParameterTable& t)
         R::vAddRow(t, "amplifier state list", lId, PVT_ONOFF, nullptr,
                    [pfn](CHB6Device& d, const CParamValue&)
                    {
-                       if (IHB6Panel* pcPanel = d.pcGetPanel())
+                       IHB6Panel* pcPanel = d.pcGetPanel();
+                       if (pcPanel)
                            (pcPanel->*pfn)();
                        d.m_nSelectedKVXStateRow = 0;
+                       // The state list's highlight and the targets shown follow the first state.
+                       if (pcPanel)
+                           pcPanel->vRefreshKVXSourceSelectEditor();
                        d.vRedrawPanel();
                        d.vResendSelectedPane();
                        return true;

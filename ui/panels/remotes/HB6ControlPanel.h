@@ -373,6 +373,10 @@ private:
     // A source on the output's device and channel: the device by MAC when the output has one, else
     // by device id (two devices that have no MAC yet are not the same device).
     static bool bOnOutputChannel(const CRemoteParamTarget& cSource, const CRemoteParamTarget& cOutput);
+    // The state row the device keeps for an editor, when it names one of nStates states; else the
+    // device's row goes back to 0. The state list shows that row selected, so that the list's
+    // highlight, the lists filled from the state and the editors' changes all name one state.
+    int32_t nFollowStateRow(int32_t& nDeviceRow, size_t nStates, CScrollableListControl& cStateList);
 
     CSharedImageCache::CUser m_cImageShare;
     CGFSeriesSourceChooser m_cGFChooser;

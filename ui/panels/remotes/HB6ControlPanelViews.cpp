@@ -105,6 +105,15 @@ bool CHB6ControlPanel::bOnOutputChannel(const CRemoteParamTarget& cSource, const
     return bHB6SameDevice(cSource, cOutput) && cSource.m_alWords[2] == cOutput.m_alWords[2];
 }
 
+int32_t CHB6ControlPanel::nFollowStateRow(int32_t& nDeviceRow, size_t nStates,
+                                          CScrollableListControl& cStateList)
+{
+    if (nDeviceRow < 0 || static_cast<size_t>(nDeviceRow) >= nStates)
+        nDeviceRow = 0;
+    cStateList.m_nSelectedRow = nDeviceRow;
+    return nDeviceRow;
+}
+
 CHB6ItemData* CHB6ControlPanel::pcSelectedPane(int32_t nType) const
 {
     return m_pcDevice->pcGetSelectedPane(nType);
@@ -452,11 +461,8 @@ void CHB6ControlPanel::vRefreshSourceSelectEditor()
     for (const CRemoteSourceState& s : pcPane->m_vecStates)
         m_pcSourceStateList->vAddState(s);
     const size_t nStates = pcPane->m_vecStates.size();
-    if (m_pcSourceStateList->m_nSelectedRow < 0 ||
-        static_cast<size_t>(m_pcSourceStateList->m_nSelectedRow) >= nStates)
-        m_pcSourceStateList->m_nSelectedRow = 0;
-    const CRemoteSourceState* pcState =
-        nStates ? &pcPane->m_vecStates[static_cast<size_t>(m_pcSourceStateList->m_nSelectedRow)] : nullptr;
+    const int32_t nState = nFollowStateRow(m_pcDevice->m_nSelectedStateRow, nStates, *m_pcSourceStateList);
+    const CRemoteSourceState* pcState = nStates ? &pcPane->m_vecStates[static_cast<size_t>(nState)] : nullptr;
     if (pcState)
         for (const CRemoteParamTarget& t : pcState->m_vecTargets)
             m_pcStateSourceList->vAddTarget(t);
@@ -503,13 +509,10 @@ void CHB6ControlPanel::vRefreshGFSeriesSourceSelectEditor()
     for (const CRemoteSourceState& s : pcPane->m_vecStates)
         m_pcGFStateList->vAddState(s);
     const size_t nStates = pcPane->m_vecStates.size();
-    if (m_pcGFStateList->m_nSelectedRow < 0 ||
-        static_cast<size_t>(m_pcGFStateList->m_nSelectedRow) >= nStates)
-        m_pcGFStateList->m_nSelectedRow = 0;
+    const int32_t nState = nFollowStateRow(m_pcDevice->m_nSelectedStateRow, nStates, *m_pcGFStateList);
     if (nStates)
     {
-        for (const CRemoteParamTarget& t :
-             pcPane->m_vecStates[static_cast<size_t>(m_pcGFStateList->m_nSelectedRow)].m_vecTargets)
+        for (const CRemoteParamTarget& t : pcPane->m_vecStates[static_cast<size_t>(nState)].m_vecTargets)
             m_pcGFStateSourceList->vAddTarget(t);
         std::vector<CRemoteParamTarget> vecSources;
         if (m_pcCore)
@@ -551,9 +554,7 @@ void CHB6ControlPanel::vRefreshKVXSourceSelectEditor()
             m_pcKVXStateList->vAddState(s);
             m_pcKVXChannelTargetList->vAddState(s);
         }
-        if (m_pcKVXStateList->m_nSelectedRow < 0 ||
-            static_cast<size_t>(m_pcKVXStateList->m_nSelectedRow) >= pcPane->m_vecStates.size())
-            m_pcKVXStateList->m_nSelectedRow = 0;
+        nFollowStateRow(m_pcDevice->m_nSelectedKVXStateRow, pcPane->m_vecStates.size(), *m_pcKVXStateList);
     }
     vClampList(m_pcKVXStateList);
     vClampList(m_pcPageList);

@@ -528,6 +528,14 @@ public:
     }
 };
 
+// The command as the panel's control sends it, straight to the device.
+void vHB6Run(CHB6Device& d, int32_t lId, uint32_t ulValue)
+{
+    CParamValue v(ParamRef{d.m_ulDeviceId, -1, 0, lId, 0, 0});
+    v.ulValueType = PVT_INTEGER;
+    v.ulValue = ulValue;
+    d.ulExecuteCommand(v, CExecuteFlags{});
+}
 } // namespace
 
 TEST_F(HB6PanelTest, OfflineDevicesSourcesStayWithTheirOwnOutputs)
@@ -551,6 +559,45 @@ TEST_F(HB6PanelTest, OfflineDevicesSourcesStayWithTheirOwnOutputs)
     panel().vRemoveSourceOutput();
     EXPECT_TRUE(pc->m_vecOutputs.empty());
     EXPECT_EQ(pc->m_vecStates[0].m_vecTargets, (std::vector<CRemoteParamTarget>{cTarget(31, 1)}));
+}
+
+TEST_F(HB6PanelTest, StateListsShowTheStateTheEditorsChange)
+{
+    // Each state list's highlight is the device's state: after the second state of one pane was
+    // chosen, another pane's editor opens at its first state, and the state sources it shows and
+    // removes are that state's.
+    auto* pcFirst = pcAddPane<CHB6SourceSelectItemData>(HB6_PANE_SOURCE_SELECT);
+    pcFirst->m_vecStates.resize(2);
+    auto* pcSecond = pcAddPane<CHB6SourceSelectItemData>(HB6_PANE_SOURCE_SELECT);
+    pcSecond->m_vecStates.resize(2);
+    pcSecond->m_vecStates[0].m_vecTargets = {cTarget(7, 1, 0xA1)};
+    pcSecond->m_vecStates[1].m_vecTargets = {cTarget(7, 2, 0xA1)};
+    vHB6Run(*m_pcDevice, HB6_PARAM_SELECTED_PANE, 0);
+    panel().m_pcSourceStateList->m_nSelectedRow = 1; // the press on the second state, then its command
+    vHB6Run(*m_pcDevice, HB6_PARAM_SELECTED_SOURCE_STATE, 1);
+    vHB6Run(*m_pcDevice, HB6_PARAM_SELECTED_PANE, 1);
+    ASSERT_EQ(m_pcDevice->m_nSelectedStateRow, 0);
+    EXPECT_EQ(panel().m_pcSourceStateList->m_nSelectedRow, 0);
+    EXPECT_EQ(panel().m_pcStateSourceList->m_vecTargets,
+              (std::vector<CRemoteParamTarget>{cTarget(7, 1, 0xA1)}));
+    panel().m_pcStateSourceList->m_nSelectedRow = 0;
+    panel().vRemoveStateSource();
+    EXPECT_TRUE(pcSecond->m_vecStates[0].m_vecTargets.empty());
+    EXPECT_EQ(pcSecond->m_vecStates[1].m_vecTargets, (std::vector<CRemoteParamTarget>{cTarget(7, 2, 0xA1)}));
+
+    // The amplifier editor: a state added while the third was chosen starts the editor (highlight
+    // and targets alike) at the first state again.
+    auto* pcAmp = pcAddPane<CHB6KVXSourceSelectItemData>(HB6_PANE_KVX_SOURCE_SELECT);
+    pcAmp->m_vecStates.resize(3);
+    pcAmp->m_vecStates[0].m_vecTargets.resize(1);
+    vHB6Run(*m_pcDevice, HB6_PARAM_SELECTED_PANE, 2);
+    panel().m_pcKVXStateList->m_nSelectedRow = 2;
+    vHB6Run(*m_pcDevice, HB6_PARAM_SELECTED_KVX_STATE, 2);
+    EXPECT_EQ(panel().m_pcKVXChannelTargetList->ulGetRowCount(), 0u);
+    vHB6Run(*m_pcDevice, HB6_PARAM_ADD_KVX_STATE, 1);
+    ASSERT_EQ(pcAmp->m_vecStates.size(), 4u);
+    EXPECT_EQ(panel().m_pcKVXStateList->m_nSelectedRow, 0);
+    EXPECT_EQ(panel().m_pcKVXChannelTargetList->ulGetRowCount(), 1u);
 }
 
 TEST_F(HB6PanelTest, AFullSourcePaneRefusesAStateWithItsMessage)
