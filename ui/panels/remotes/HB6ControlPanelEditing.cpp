@@ -448,5 +448,17 @@ void CHB6ControlPanel::vAddKVXChannelTarget()
 
 void CHB6ControlPanel::vRemoveKVXChannelTarget()
 {
-    // The amplifier channel target list is the toolkit's: without it there is no chosen row.
+    auto* pcPane = dynamic_cast<CHB6KVXSourceSelectItemData*>(pcSelectedPane(HB6_PANE_KVX_SOURCE_SELECT));
+    // The list shows the targets of the device's selected state: without rows nothing changes.
+    if (!pcPane || m_pcKVXChannelTargetList->ulGetRowCount() == 0)
+        return;
+    const int32_t nState = m_pcDevice->m_nSelectedKVXStateRow;
+    if (nState < 0 || static_cast<size_t>(nState) >= pcPane->m_vecStates.size())
+        return;
+    std::vector<CKVXChannelTarget>& vec = pcPane->m_vecStates[static_cast<size_t>(nState)].m_vecTargets;
+    const int32_t nRow = nHB6SelectedRow(m_pcKVXChannelTargetList, vec.size());
+    if (nRow >= 0)
+        vec.erase(vec.begin() + nRow);
+    vRefreshKVXSourceSelectEditor();
+    vClampList(m_pcKVXChannelTargetList);
 }

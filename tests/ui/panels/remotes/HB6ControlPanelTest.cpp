@@ -600,6 +600,36 @@ TEST_F(HB6PanelTest, StateListsShowTheStateTheEditorsChange)
     EXPECT_EQ(panel().m_pcKVXChannelTargetList->ulGetRowCount(), 1u);
 }
 
+TEST_F(HB6PanelTest, AmplifierChannelTargetRemovedFromTheShownState)
+{
+    auto* pc = pcAddPane<CHB6KVXSourceSelectItemData>(HB6_PANE_KVX_SOURCE_SELECT);
+    pc->m_vecStates.resize(2);
+    for (int32_t ch : {1, 2, 3})
+    {
+        CKVXChannelTarget t;
+        t.m_lChannel = ch;
+        pc->m_vecStates[1].m_vecTargets.push_back(t);
+    }
+    pc->m_vecStates[0].m_vecTargets = pc->m_vecStates[1].m_vecTargets;
+    m_pcDevice->m_nSelectedKVXStateRow = 1;
+    panel().vUpdateControls();
+    ASSERT_EQ(panel().m_pcKVXChannelTargetList->ulGetRowCount(), 3u);
+    panel().m_pcKVXChannelTargetList->m_nSelectedRow = 1;
+    vHB6Run(*m_pcDevice, HB6_PARAM_REMOVE_KVX_CHANNEL_TARGET, 1);
+    ASSERT_EQ(pc->m_vecStates[1].m_vecTargets.size(), 2u);
+    EXPECT_EQ(pc->m_vecStates[1].m_vecTargets[0].m_lChannel, 1);
+    EXPECT_EQ(pc->m_vecStates[1].m_vecTargets[1].m_lChannel, 3);
+    EXPECT_EQ(pc->m_vecStates[0].m_vecTargets.size(), 3u) << "the other state keeps its targets";
+    EXPECT_EQ(panel().m_pcKVXChannelTargetList->ulGetRowCount(), 2u);
+
+    // A state without targets: "-" changes nothing.
+    m_pcDevice->m_nSelectedKVXStateRow = 1;
+    pc->m_vecStates[1].m_vecTargets.clear();
+    panel().vUpdateControls();
+    panel().vRemoveKVXChannelTarget();
+    EXPECT_EQ(pc->m_vecStates[0].m_vecTargets.size(), 3u);
+}
+
 TEST_F(HB6PanelTest, AFullSourcePaneRefusesAStateWithItsMessage)
 {
     auto* pc = pcAddPane<CHB6SourceSelectItemData>(HB6_PANE_SOURCE_SELECT);
