@@ -620,10 +620,13 @@ void CPXRControlPanel::vAddGFSeriesStateSource()
     if (nState < 0 || !bPXRHasRows(m_pcGFDSPChannelList))
         return;
     const CPXRChannelRows cShown(*m_pcGFDSPChannelList, m_pcGFDSPChannelList->pcGetSelectedItem());
-    // The pending source type and channel the choosers show go with the source.
+    // The pending source type and channel the choosers show go with the source: list positions,
+    // answered in the value's unsigned word.
     CRemoteParamTarget cTarget = m_pcGFDSPChannelList->cGetSelectedTarget();
-    cTarget.m_alWords[3] = m_pcDevice->cGetParameter(m_pcGFSourceTypeCombo->cGetParamRef()).lValue;
-    cTarget.m_alWords[4] = m_pcDevice->cGetParameter(m_pcGFSourceChannelCombo->cGetParamRef()).lValue;
+    cTarget.m_alWords[3] =
+        static_cast<int32_t>(m_pcDevice->cGetParameter(m_pcGFSourceTypeCombo->cGetParamRef()).ulValue);
+    cTarget.m_alWords[4] =
+        static_cast<int32_t>(m_pcDevice->cGetParameter(m_pcGFSourceChannelCombo->cGetParamRef()).ulValue);
     pcItem->m_vecStates[static_cast<size_t>(nState)].m_vecTargets.push_back(cTarget);
     vRefreshGFSeriesSourceSelectEditor();
     cShown.vRestore(*m_pcGFDSPChannelList);

@@ -10,6 +10,7 @@
 #include "ui/panels/remotes/GFSeriesSourceChooser.h"
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
+#include "ui/toolkit/SourceSelectListControl.h"
 #include "ui/toolkit/TreeListItem.h"
 
 #include <array>
@@ -190,6 +191,24 @@ TEST_F(GFSeriesSourceChooserTest, ChannelsOfEachTypeFollowTheProcessorsCounts)
     // A type above 5 leaves the chooser as it is.
     panel().vFillSourceChannelCombo(6);
     EXPECT_EQ(vecChannels().size(), 8u);
+}
+
+TEST_F(GFSeriesSourceChooserTest, AnAddedSourceKeepsTheTypeAndChannelTheChoosersShow)
+{
+    // "Dante in." 12 of an input channel's source row, added to the page's only state.
+    vSelectRow(m_pc600, CTreeListItem::TYPE_SOURCE, 2);
+    panel().m_pcGFDSPChannelList->m_vecItems[0]->m_cTarget.m_alWords[2] = 2;
+    vCommand(PXR_PARAM_GF_SOURCE_TYPES);
+    vCommand(PXR_PARAM_GF_SOURCE_TYPE, 3);
+    vCommand(PXR_PARAM_GF_SOURCE_CHANNEL, 12);
+    panel().m_pcGFSourceStateList->m_nSelectedRow = 0;
+    vCommand(PXR_PARAM_ADD_GF_STATE_SOURCE);
+    const auto& cPage = static_cast<CPXRGFSeriesSourceSelectItemData&>(*m_pcDevice->m_apcPages[0]);
+    ASSERT_EQ(cPage.m_vecStates[0].m_vecTargets.size(), 1u);
+    const CRemoteParamTarget& t = cPage.m_vecStates[0].m_vecTargets[0];
+    EXPECT_EQ(t.m_alWords[2], 2);
+    EXPECT_EQ(t.m_alWords[3], 3);
+    EXPECT_EQ(t.m_alWords[4], 12);
 }
 
 TEST(GFSeriesRowEquality, NamesAndShownFlagsAsideTheRowsFieldsDecide)
