@@ -58,6 +58,13 @@ bool bPXRSameParam(const CRemoteParamTarget& cHeld, const CRemoteParamTarget& cC
            cHeld.m_alWords[2] == cCandidate.m_alWords[2] && cHeld.m_alWords[3] == cCandidate.m_alWords[3];
 }
 
+// A crosspoint (or a state's source) on the unit and channel of an output: it feeds that output.
+// The unit by the rule above, so that units not yet matched (no MAC) are told apart by their ids.
+bool bPXRFeedsOutput(const CRemoteParamTarget& cOutput, const CRemoteParamTarget& cPoint)
+{
+    return bPXRSameDevice(cOutput, cPoint) && cOutput.m_alWords[2] == cPoint.m_alWords[2];
+}
+
 bool bPXRHolds(const std::vector<CRemoteParamTarget>& vec, const CRemoteParamTarget& cCandidate)
 {
     return std::any_of(vec.begin(), vec.end(),
@@ -331,11 +338,9 @@ void CPXRControlPanel::vRefreshSourceSelectEditor()
             pcDevice->vGetGainTargets(vecPoints, PXR_GAINS_CROSSPOINTS);
             for (const CRemoteParamTarget& t : vecPoints)
             {
-                const bool bFeeds = std::any_of(pcItem->m_vecOutputs.begin(), pcItem->m_vecOutputs.end(),
-                                                [&t](const CRemoteParamTarget& o) {
-                                                    return bIsSameMAC(o.m_ucMAC, t.m_ucMAC) &&
-                                                           o.m_alWords[2] == t.m_alWords[2];
-                                                });
+                const bool bFeeds =
+                    std::any_of(pcItem->m_vecOutputs.begin(), pcItem->m_vecOutputs.end(),
+                                [&t](const CRemoteParamTarget& o) { return bPXRFeedsOutput(o, t); });
                 if (bFeeds && !bPXRHolds(m_pcStateSourceList->m_vecTargets, t))
                     m_pcDeviceSourceList->vAddTarget(t);
             }
@@ -521,9 +526,8 @@ void CPXRControlPanel::vRemoveSourceOutput()
         // The sources that fed the output go with it, from every state.
         const CRemoteParamTarget cOutput = pcItem->m_vecOutputs[static_cast<size_t>(n)];
         for (CRemoteSourceState& st : pcItem->m_vecStates)
-            std::erase_if(
-                st.m_vecTargets, [&cOutput](const CRemoteParamTarget& t)
-                { return bIsSameMAC(t.m_ucMAC, cOutput.m_ucMAC) && t.m_alWords[2] == cOutput.m_alWords[2]; });
+            std::erase_if(st.m_vecTargets,
+                          [&cOutput](const CRemoteParamTarget& t) { return bPXRFeedsOutput(cOutput, t); });
         pcItem->m_vecOutputs.erase(pcItem->m_vecOutputs.begin() + n);
     }
     vRefreshSourceSelectEditor();

@@ -58,6 +58,30 @@ public:
     int32_t m_nPresets;
 };
 
+// A processor not yet matched with a unit (no MAC): its output gains (object 1) and the crosspoints
+// feeding them (object 2) on channels 0 and 1, named by its device id.
+class CPXRCrosspointDevice : public CTestFamilyDevice
+{
+public:
+    CPXRCrosspointDevice(CCore* pCore, int32_t lId)
+        : CTestFamilyDevice(pCore, 215, lId, CXPString("Matrix"), DEVICE_FAMILY_K37)
+    {
+    }
+    void vGetGainTargets(std::vector<CRemoteParamTarget>& vec, int32_t lKind) override
+    {
+        if (lKind != 1 && lKind != 2)
+            return;
+        for (int32_t c = 0; c < 2; ++c)
+        {
+            CRemoteParamTarget t;
+            t.m_alWords[1] = lKind;
+            t.m_alWords[2] = c;
+            t.m_alWords[5] = static_cast<int32_t>(m_ulDeviceId);
+            vec.push_back(t);
+        }
+    }
+};
+
 class PXRPanelEditingTest : public PXRPanelTest
 {
 protected:
@@ -197,6 +221,29 @@ TEST_F(PXRPanelEditingTest, RemovingAnOutputRemovesTheSourcesThatFedIt)
     // Another unit's crosspoint on the same channel stays.
     ASSERT_EQ(cItem.m_vecStates[1].m_vecTargets.size(), 1u);
     EXPECT_EQ(cItem.m_vecStates[1].m_vecTargets[0].m_ucMAC[5], 0x22);
+}
+
+TEST_F(PXRPanelEditingTest, UnitsWithoutAMACAreToldApartByTheirIdsAtTheOutputs)
+{
+    // Two processors of the system file not matched with units yet, both with a channel 0.
+    for (const int32_t lId : {9, 10})
+        m_pcCore->vAddDevice(new CPXRCrosspointDevice(m_pcCore.get(), lId), 0, false);
+    auto& cItem = cAddPage<CPXRSourceSelectItemData>(PXR_ITEM_SOURCE_SELECT);
+    cItem.m_vecOutputs = {cTarget(9, 1, 0)};
+    cItem.m_vecStates = {CRemoteSourceState{"A", {}}};
+    panel().vUpdateControls();
+    // Only the crosspoint of unit 9 that feeds its output is offered.
+    ASSERT_EQ(panel().m_pcDeviceSourceList->m_vecTargets.size(), 1u);
+    EXPECT_EQ(panel().m_pcDeviceSourceList->m_vecTargets[0].lGetDeviceId(), 9);
+    EXPECT_EQ(panel().m_pcDeviceSourceList->m_vecTargets[0].m_alWords[2], 0);
+    // Removing the output takes its sources and leaves unit 10's on the same channel.
+    cItem.m_vecStates[0].m_vecTargets = {cTarget(9, 2, 0), cTarget(10, 2, 0)};
+    panel().vUpdateControls();
+    panel().m_pcSourceOutputList->m_nSelectedRow = 0;
+    vCommand(PXR_PARAM_REMOVE_SOURCE_OUTPUT);
+    EXPECT_TRUE(cItem.m_vecOutputs.empty());
+    ASSERT_EQ(cItem.m_vecStates[0].m_vecTargets.size(), 1u);
+    EXPECT_EQ(cItem.m_vecStates[0].m_vecTargets[0].lGetDeviceId(), 10);
 }
 
 TEST_F(PXRPanelEditingTest, AStateBeyondTheItemsStatesGoesBackToTheFirst)
