@@ -14,6 +14,7 @@
 #include "devices/remotes/WallRemoteDeviceParts.h"
 #include "devices/remotes/WallRemoteGainCheck.h"
 #include "devices/remotes/WallRemotePanel.h"
+#include "foundation/SharedHelpers.h"
 #include "foundation/XPArchive.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -213,7 +214,9 @@ void CPXRDevice::vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC, int3
 
 bool CPXRDevice::bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC)
 {
-    if (!ucOldMAC || !ucNewMAC)
+    // An all-zero MAC names no unit: every target of every device not yet matched carries it, and
+    // all of them would take the new MAC (a device that never went online being replaced).
+    if (!ucOldMAC || !ucNewMAC || bIsZeroMAC(ucOldMAC))
         return false;
     bool bChanged = false;
     for (const auto& pcPage : m_apcPages)

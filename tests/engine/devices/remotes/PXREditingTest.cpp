@@ -342,6 +342,18 @@ TEST_F(PXREditing, TargetsFollowTheMACsOfTheirDevices)
     vecTake();
     m_pcDevice->vResendSettings();
     EXPECT_EQ(vecMethodsOf(vecTake()), (std::vector<int32_t>{138, 113, 114, 118}));
+    // A device without a MAC replaced: the targets of the devices not yet matched keep theirs (no
+    // MAC, named by their ids), whichever device they name.
+    auto pcUnmatched = std::make_unique<CPXRPresetRecallItemData>("U");
+    pcUnmatched->m_vecTargets.push_back(cPresetTarget(0, 1, 9));
+    m_pcDevice->m_apcPages[1] = std::move(pcUnmatched);
+    static_cast<CPXRRoutingChangeItemData&>(*m_pcDevice->m_apcPages[0]).m_vecTargets[1].m_ucMAC[5] = 0;
+    const uint8_t ucNone[6] = {};
+    EXPECT_FALSE(m_pcDevice->bReplaceDeviceMAC(ucNone, ucNew));
+    EXPECT_EQ(cPage.m_vecTargets[1].m_ucMAC[5], 0);
+    EXPECT_EQ(
+        static_cast<const CPXRPresetRecallItemData&>(*m_pcDevice->m_apcPages[1]).m_vecTargets[0].m_ucMAC[5],
+        0);
 }
 
 TEST_F(PXREditing, TheTileShowsNameAndModelButNeverTheLocksPIN)
