@@ -58,8 +58,16 @@ CPXRDevice::CPXRDevice(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     cSync.fnQueueFetch = [this] { vQueueFetch(); };
     cSync.fnHoldsLockedSettings = [] { return false; };
     cSync.fnFirmwareTakesLocks = [] { return true; };
-    // Display settings, name and each page are answered and counted.
-    cSync.fnCountSendReplies = [this] { return 2 + ulGetPageCount(); };
+    // Display settings, name and each page are answered and counted: only the pages that are sent
+    // (one above the message buffer is not), or the send would wait for answers that never come.
+    cSync.fnCountSendReplies = [this]
+    {
+        uint32_t n = 2;
+        for (const auto& pcPage : m_apcPages)
+            n += pcPage && pcPage->llGetEncodedSize() <= static_cast<int64_t>(PXR_MESSAGE_BUFFER_BYTES) ? 1
+                                                                                                        : 0;
+        return n;
+    };
     cSync.fnQueueSend = [this] { vQueueSend(); };
     m_pcSettingsSync = std::make_unique<CSettingsSync>(*this, "HB5", std::move(cSync));
     m_pcLogoImage = std::make_unique<CXPImage>(MAKER_LOGO_NAME);

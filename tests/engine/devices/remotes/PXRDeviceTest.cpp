@@ -282,6 +282,18 @@ TEST_F(PXRDevice, SyncInBothDirectionsAndTheAcknowledgementsThatCount)
     for (int32_t lMethod : {138, 113, 114, 114, 114})
         m_pcDevice->vHandleDeviceMessage(lMethod, 4, ack.data());
     EXPECT_EQ(m_pcDevice->m_ulNetSectionsReceived, 4u); // the fifth changed nothing
+
+    // A page too large for the message (a file may hold one: 100 + 26 x 60 bytes) is not sent, and
+    // the send waits for no answer to it: the three that come complete it.
+    auto pcLarge = std::make_unique<CPXRRoutingChangeItemData>("Big");
+    pcLarge->m_vecTargets.resize(60);
+    m_pcDevice->m_apcPages[1] = std::move(pcLarge);
+    m_pcDevice->vSyncSettings(1);
+    EXPECT_EQ(vecMethodsOf(vecTakeQueued(*m_pcDevice)), (std::vector<int32_t>{138, 113, 114, 118}));
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsExpected, 3u);
+    for (int32_t lMethod : {138, 113, 114})
+        m_pcDevice->vHandleDeviceMessage(lMethod, 4, ack.data());
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsReceived, m_pcDevice->m_ulNetSectionsExpected);
 }
 
 TEST_F(PXRDevice, DeviceInformationReply)
