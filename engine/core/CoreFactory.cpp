@@ -606,7 +606,10 @@ size_t CCore::nGetMatchListSize()
 
 void CCore::vReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC)
 {
-    if (!ucOldMAC || !ucNewMAC)
+    // An all-zero MAC names no unit: a device that never went online carries it, and so does every
+    // group slot, link slot and wall-remote target of such a device. Replacing it would hand all of
+    // them, whatever device they belong to, to the new unit.
+    if (!ucOldMAC || !ucNewMAC || bIsZeroMAC(ucOldMAC))
         return;
     // Copies: the caller may pass a device's own MAC, which the loop below can change.
     uint8_t aucOld[MAC_ADDRESS_LENGTH];

@@ -405,7 +405,8 @@ void CHB6Device::vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC, int3
 
 bool CHB6Device::bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC)
 {
-    if (!ucOldMAC || !ucNewMAC)
+    // The all-zero MAC is that of every target whose device never went online, whichever it is.
+    if (!ucOldMAC || !ucNewMAC || bIsZeroMAC(ucOldMAC))
         return false;
     bool bChanged = false;
     for (CHB6ItemData* pcPane : vecPanesInRowOrder())

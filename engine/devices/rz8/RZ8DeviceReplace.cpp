@@ -11,6 +11,7 @@
 #include "devices/rz8/RZ8Panel.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
+#include "foundation/SharedHelpers.h"
 
 #include <cstring>
 #include <memory>
@@ -237,7 +238,8 @@ void CRZ8Device::vPasteDeviceSettings(uint32_t ulTarget)
 
 bool CRZ8Device::bReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC)
 {
-    if (!ucOldMAC || !ucNewMAC)
+    // The all-zero MAC is that of every member whose unit never went online, whichever unit it is.
+    if (!ucOldMAC || !ucNewMAC || bIsZeroMAC(ucOldMAC))
         return false;
     CCore* pcCore = pcGetCore();
     // A MAC no device carries leaves its members to be resolved by MAC later (id 0).

@@ -871,16 +871,34 @@ TEST_F(DeviceFactory, AMatchedDeviceIdReachesTheWallRemotesAndTheEditedFile)
     EXPECT_EQ(pTouch->m_vecResolvedTargets.size(), 1u);
 }
 
-TEST_F(DeviceFactory, ReplacingAMACNoDeviceHasDoesNothing)
+TEST_F(DeviceFactory, ReplacingAMACNoDeviceHasOrTheZeroMACDoesNothing)
 {
+    // A device that never went online has the all-zero MAC, as do the targets and group slots of
+    // every such device: replacing it must not hand them all to the new unit.
+    CTestFamilyDevice* pNeverOnline = pcAdd(600);
+    pNeverOnline->m_bCapability35 = true;
+    CTestFamilyDevice* pPeerRZ8 = pcAdd(601, kMacC);
+    pPeerRZ8->m_bCapability35 = true;
     CTestFamilyDevice* pRemote = pcAdd(401);
     pRemote->m_bNamesOtherMACs = true;
+    CTestFamilyDevice* pWithFile = pcAdd(501);
+    pWithFile->m_pcRemoteFile = m_cObjects.pcMakeDeviceRemoteFile();
     auto* pGroup = new CFakeSystemGroup{1, CGUID(), nullptr, 0};
+    auto* pLinkGroup = new CFakeLinkGroup{CGUID(), 0};
     core().m_vecSystemGroups.push_back(pcAs<CSystemGroup>(pGroup));
-    core().vReplaceDeviceMAC(kFactoryMacA, kFactoryMacB);
-    EXPECT_TRUE(pRemote->m_vecReplacedMACs.empty());
-    EXPECT_EQ(pGroup->nMACReplacements, 0);
-    EXPECT_EQ(pcFake<CFakeRemotePages>(core().m_pRemoteFile)->nMACReplacements, 0);
+    core().m_vecLinkGroups.push_back(pcAs<CLinkGroup>(pLinkGroup));
+    const uint8_t aucZero[6] = {};
+    for (const uint8_t* pucOld : {kFactoryMacA, aucZero})
+    {
+        SCOPED_TRACE(pucOld == aucZero ? "all-zero MAC" : "MAC no device has");
+        core().vReplaceDeviceMAC(pucOld, kFactoryMacB);
+        EXPECT_TRUE(pRemote->m_vecReplacedMACs.empty());
+        EXPECT_TRUE(pPeerRZ8->m_vecReplacedMACs.empty());
+        EXPECT_EQ(pGroup->nMACReplacements, 0);
+        EXPECT_EQ(pLinkGroup->nMACReplacements, 0);
+        EXPECT_EQ(pcFake<CFakeRemotePages>(pWithFile->m_pcRemoteFile)->nMACReplacements, 0);
+        EXPECT_EQ(pcFake<CFakeRemotePages>(core().m_pRemoteFile)->nMACReplacements, 0);
+    }
 }
 
 TEST_F(DeviceFactory, WithoutCapability35OnTheReplacedDeviceOthersAreNotAsked)

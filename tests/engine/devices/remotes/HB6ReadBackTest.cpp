@@ -292,6 +292,9 @@ TEST_F(HB6ReadBack, TargetsByMAC)
     std::copy(aucOld, aucOld + 6, m_pcDevice->m_acTimedPresets[6].m_vecTargets[0].m_ucMAC);
 
     EXPECT_FALSE(m_pcDevice->bAllRemoteTargetsResolved());
+    // The all-zero MAC names no device: the target of device 17, not yet resolved, keeps it.
+    const uint8_t aucZero[6] = {};
+    EXPECT_FALSE(m_pcDevice->bReplaceDeviceMAC(aucZero, aucNew));
     m_pcDevice->vResolveTargetsOfDevice(17, aucOld);
     EXPECT_TRUE(m_pcDevice->bAllRemoteTargetsResolved());
     auto& cPane = static_cast<CHB6PresetRecallItemData&>(*m_pcDevice->m_apcPanes[4]);

@@ -204,6 +204,20 @@ TEST_F(RZ8CopyPaste, PresetModifiedMarkOnlyForAnActivePresetAndNotWhileReading)
     m_pcA->m_bApplyingDeviceValues = false;
 }
 
+TEST_F(RZ8CopyPaste, TheAllZeroMACIsNeverReplacedInTheGroupMembers)
+{
+    // A member of a unit that never went online carries no MAC; replacing a device that has none
+    // must leave it with its own unit.
+    CRZ8ReplyDevice& D = *m_pcA;
+    D.m_sCurrentPresetInfo.ucSystemGroupInUse[0] = 1;
+    D.m_cCurrentSystemGroups[0].sMember[0] = CRZ8GroupMember{999, {}, 4};
+    const uint8_t aucZero[6] = {};
+    EXPECT_FALSE(D.bReplaceDeviceMAC(aucZero, s_aucRZ8CopyMacB));
+    const CRZ8GroupMember& c = D.m_cCurrentSystemGroups[0].sMember[0];
+    EXPECT_EQ(c.ulDeviceId, 999);
+    EXPECT_TRUE(std::all_of(c.ucMAC.begin(), c.ucMAC.end(), [](uint8_t u) { return u == 0; }));
+}
+
 TEST_F(RZ8CopyPaste, AReplacementTakesThePresetsInUseTheNameAndTheGroupMembers)
 {
     CRZ8ReplyDevice& D = *m_pcA;
