@@ -26,7 +26,8 @@ const char* TextControlDelegate::pchAllowedCharacters(int32_t nKind)
     case PVT_PLAIN:
         return " .0123456789";
     case PVT_DELAY:
-        return " 'UMSFTumsft.0123456789";
+        // With the c of centimetres: without it "10cm" would be left as "10m", a hundred times more.
+        return " 'CUMSFTcumsft.0123456789";
     case PVT_TIME:
         return " 'MUSmus.0123456789";
     default:

@@ -5,7 +5,7 @@
 // return) into a text-valued box whose style has bit 30 set and is swallowed elsewhere. Typed
 // characters are filtered by the value kind of the box's parameter (read through the core):
 //
-//   1 level     " +-DBdb.0123456789"        7 delay  " 'UMSFTumsft.0123456789"
+//   1 level     " +-DBdb.0123456789"        7 delay  " 'CUMSFTcumsft.0123456789"
 //   2 frequency " KHZkhz.0123456789"        8 time   " 'MUSmus.0123456789"
 //   3 Q         " .0123456789"              9 number " .0123456789"
 //

@@ -279,6 +279,7 @@ TEST_F(InPlaceEditTest, TheTextBoxFiltersTypedCharactersByValueKind)
         {PVT_FREQUENCY, "1.2 KHZ!", "1.2 KHZ"},
         {PVT_Q, "1,4q", "14"},
         {PVT_DELAY, "3'6ft 2ms", "3'6ft 2ms"},
+        {PVT_DELAY, "10cm 5CM 2mm", "10cm 5CM 2mm"},
         {PVT_DELAY, "10 m\xC3\xA9", "10 m"},
         {PVT_TIME, "5us 1s 3h", "5us 1s 3"},
         {PVT_PLAIN, "-4", "4"},

@@ -527,6 +527,28 @@ TEST_F(TextFormatTest, ADoubleClickEditsTheValueInPlaceAndReturnCommitsIt)
     EXPECT_EQ(label->m_bEditing, 0);
 }
 
+TEST_F(TextFormatTest, CentimetresTypedIntoADelayBoxReachItAsCentimetres)
+{
+    // The editor's character filter keeps the c, or "10cm" would arrive as ten metres.
+    CTextControl* b = pcBox(0, 1000000, 0, m_cRef);
+    vSetValue(m_cRef, PVT_DELAY, 0);
+    vHost();
+    for (const char* typed : {"10cm", "10CM"})
+    {
+        m_pcDevice->m_vecExecuted.clear();
+        vSetValue(m_cRef, PVT_DELAY, 0);
+        b->vBeginEdit();
+        CInPlaceTextField* field = m_pcView->findChild<CInPlaceTextField*>();
+        ASSERT_TRUE(field);
+        QTest::keyClicks(field, typed);
+        EXPECT_EQ(field->strGetText(), typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(bPumpUntil([&] { return !vecSent().empty(); })) << typed;
+        EXPECT_EQ(vecSent().back().ulValue, 291u) << typed; // 0.1 m at 343.37189 m/s
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(TextFormatTest, APinBoxEditsWithAFourOrSixDigitFormatter)
 {
     CTextControl* b = pcBox(0, 999999, 0, m_cRef);
