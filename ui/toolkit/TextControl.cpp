@@ -504,8 +504,8 @@ void CTextControl::vBeginEdit()
     m_bEditing = 1;
     m_pEditDelegateHolder->reset();
     const int32_t nFormat = (m_nEditFormat == 4 || m_nEditFormat == 6) ? m_nEditFormat : 0;
-    if (!CEditDelegate::pcOpenEditor(m_pcPanel, m_cRect,
-                                     CXPString(sMakeValidUTF8(strFormatValue().sGetString())),
+    m_strEditStartText = sMakeValidUTF8(strFormatValue().sGetString());
+    if (!CEditDelegate::pcOpenEditor(m_pcPanel, m_cRect, CXPString(m_strEditStartText),
                                      m_cTextStyle.m_iSize / 100, nFormat, m_pEditDelegateHolder))
         m_bEditing = 0; // no view to edit in
 }
@@ -685,7 +685,10 @@ void CTextControl::vSetValueFromText(const CXPString& strText)
     m_bEditing = 0;
     std::vector<CXPRect> vecDirty;
     CParamValue cSend;
-    const EParse eParse = eParseText(cReadValue(m_cParamRef), strText.sGetString(), cSend);
+    // An editor closed on the text it opened with changes nothing.
+    const EParse eParse = bFromEditor && strText.sGetString() == m_strEditStartText
+                              ? EParse::Nothing
+                              : eParseText(cReadValue(m_cParamRef), strText.sGetString(), cSend);
     if (eParse == EParse::BadAddress)
         return;
     if (eParse == EParse::Send)

@@ -113,6 +113,10 @@ public:
     uint8_t m_bEditing = 0;
 
 private:
+    // The text the open editor started with: committed unchanged, it sends nothing, since the
+    // shown text is rounded and would otherwise move the value (a Tab through a row of boxes
+    // would cut every delay and frequency to its shown digits).
+    std::string m_strEditStartText;
     // The filter type of the band a Q box belongs to (method 4 of the same reference).
     uint32_t ulGetFilterType() const;
     // What typed text gives: a value to send, nothing, or an address that does not parse.

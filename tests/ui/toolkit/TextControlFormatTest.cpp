@@ -527,6 +527,71 @@ TEST_F(TextFormatTest, ADoubleClickEditsTheValueInPlaceAndReturnCommitsIt)
     EXPECT_EQ(label->m_bEditing, 0);
 }
 
+TEST_F(TextFormatTest, AnEditorClosedOnItsFirstTextLeavesTheValueAsItWas)
+{
+    // Each box shows its value rounded; Return (or a Tab on to the next box) on the text the editor
+    // opened with must not send the rounded value.
+    const struct
+    {
+        int32_t kind;
+        int64_t word;
+        uint32_t style;
+        uint32_t units;
+        const char* shown;
+    } cases[] = {
+        {PVT_LEVEL, -250, CTextControl::STYLE_DB_WHOLE, 0, "-2"},
+        {PVT_LEVEL, -257, S_DB1 | S_UNIT, 0, "-2.6 dB"},
+        {PVT_FREQUENCY, 125490, S_UNIT, 0, "1.25kHz"},
+        {PVT_Q, 1414, 0, 0, "14.1"},
+        {PVT_DELAY, 150345, 0, 0, "150.3ms"},
+        {PVT_DELAY, 10000, 0, 2, "11.27ft"},
+        {PVT_TIME, 1234567, 0, 0, "1.235s"},
+    };
+    vHost();
+    for (const auto& c : cases)
+    {
+        m_pcPanel->vDeleteControls();
+        m_pcCore->m_cAppPrefs.m_ulDelayUnits = c.units;
+        CTextControl* b =
+            pcBox(c.kind == PVT_LEVEL ? -3000 : 0, c.kind == PVT_LEVEL ? 1500 : 2000000, c.style, m_cRef);
+        CParamValue v(m_cRef);
+        v.ulValueType = c.kind;
+        if (c.kind == PVT_LEVEL)
+            v.lValue = static_cast<int32_t>(c.word);
+        else
+            v.ulValue = static_cast<uint32_t>(c.word);
+        m_pcDevice->m_mapValues[m_cRef] = v;
+        m_pcDevice->m_vecExecuted.clear();
+        m_vecUndo.clear();
+
+        b->vBeginEdit();
+        QPointer<CInPlaceTextField> field = m_pcView->findChild<CInPlaceTextField*>();
+        ASSERT_TRUE(field) << c.shown;
+        EXPECT_EQ(field->strGetText(), c.shown);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(bPumpUntil([&] { return field.isNull(); })) << c.shown;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(vecSent().empty()) << c.shown;
+        EXPECT_TRUE(m_vecUndo.empty()) << c.shown;
+        EXPECT_EQ(b->m_bEditing, 0) << c.shown;
+        const CParamValue now = cValue(m_cRef);
+        EXPECT_EQ(c.kind == PVT_LEVEL ? int64_t{now.lValue} : int64_t{now.ulValue}, c.word) << c.shown;
+    }
+
+    // Text the user changed is sent as before.
+    m_pcPanel->vDeleteControls();
+    m_pcCore->m_cAppPrefs.m_ulDelayUnits = 0;
+    CTextControl* b = pcBox(0, 2000000, 0, m_cRef);
+    vSetValue(m_cRef, PVT_DELAY, 150345);
+    b->vBeginEdit();
+    CInPlaceTextField* field = m_pcView->findChild<CInPlaceTextField*>();
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, "150.4");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(bPumpUntil([&] { return !vecSent().empty(); }));
+    EXPECT_EQ(vecSent().back().ulValue, 150400u);
+}
+
 TEST_F(TextFormatTest, CentimetresTypedIntoADelayBoxReachItAsCentimetres)
 {
     // The editor's character filter keeps the c, or "10cm" would arrive as ten metres.
