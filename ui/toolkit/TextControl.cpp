@@ -566,6 +566,9 @@ CTextControl::EParse CTextControl::eParseText(const CParamValue& cCurrent, const
     case PVT_FREQUENCY:
     {
         // "1k5" and "1.5k" are both 1.5 kHz; the k (or a blank after it) is a decimal mark.
+        // Blanks before the k are passed over: "1.2 kHz" is 1.2 kHz, not 1.2 Hz.
+        while (nPos < strText.size() && (strText[nPos] == ' ' || strText[nPos] == '\t'))
+            ++nPos;
         if (nPos < strText.size() && (strText[nPos] == 'k' || strText[nPos] == 'K'))
         {
             size_t i = nPos + 1;

@@ -293,11 +293,12 @@ TEST_F(TextFormatTest, TypedFrequenciesTakeKilohertzAsADecimalMarkAndStayInRange
         const char* text;
         std::optional<int64_t> sent;
     } cases[] = {
-        {"800", 80000},       {"2k", 200000},   {"1k5", 150000},   {"1.5k", 150000},
-        {"1K5", 150000},      {"1k 5", 150000}, {"1k25", 125000},  {"20.5", 2050},
+        {"800", 80000},       {"2k", 200000},      {"1k5", 150000},   {"1.5k", 150000},
+        {"1K5", 150000},      {"1k 5", 150000},    {"1k25", 125000},  {"20.5", 2050},
         {"1000.005", 100000}, {"-5", 2000}, // negative: below the minimum, not a huge unsigned number
-        {"10", 2000},         {"50k", 2000000}, {"1e12", 2000000}, {"k5", {}},
-        {"Hz", {}},
+        {"10", 2000},         {"50k", 2000000},    {"1e12", 2000000}, {"k5", {}},
+        {"Hz", {}},           {"1.2 kHz", 120000}, // a blank before the k leaves it kilohertz
+        {"12 K", 1200000},    {"1 k 5", 150000},   {"250 Hz", 25000},
     };
     for (const auto& c : cases)
         EXPECT_EQ(llCommit(PVT_FREQUENCY, c.text, 2000, 2000000), c.sent) << '"' << c.text << '"';
