@@ -328,14 +328,16 @@ void CDeviceLink::vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossP
         CCommsMessage* pQueued = m_vecQueue[i];
         bool bDrop = false;
         if (bCrossPointRule && pQueued->m_lChannel == pMessage->m_lChannel &&
-            pQueued->m_ulMethod == pMessage->m_ulMethod && pQueued->m_ulLength == pMessage->m_ulLength &&
-            (pQueued->m_lObject == 1 || pQueued->m_lObject == 12) &&
-            (pMessage->m_lObject == 1 || pMessage->m_lObject == 12) && pQueued->m_ulLength >= 8 &&
+            pQueued->m_lObject == pMessage->m_lObject && pQueued->m_ulMethod == pMessage->m_ulMethod &&
+            pQueued->m_ulLength == pMessage->m_ulLength &&
+            (pQueued->m_lObject == 1 || pQueued->m_lObject == 12) && pQueued->m_ulLength >= 8 &&
             pQueued->m_ulSize >= COMMS_HEADER_SIZE + 8 && pMessage->m_ulSize >= COMMS_HEADER_SIZE + 8)
         {
-            // Cross-points of one output share a header: the input word alone says whether the newer
-            // one replaces the queued one, whatever the no-repeat flag. The plain repeat rule would
-            // drop the queued change of another input, which then never reaches the unit.
+            // Cross-points of one output and one matrix share a header: the input word alone says
+            // whether the newer one replaces the queued one, whatever the no-repeat flag. The plain
+            // repeat rule would drop the queued change of another input, which then never reaches
+            // the unit. The two matrices (1 local, 12 network) are apart: a unit with both has a
+            // cross-point of the same output and input in each.
             bDrop = std::memcmp(pQueued->pchGetPayload() + 4, pMessage->pchGetPayload() + 4, 4) == 0;
         }
         else

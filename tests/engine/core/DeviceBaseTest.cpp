@@ -372,10 +372,19 @@ TEST(DeviceBaseTest, TheCrossPointRuleDropsTheSameCrossPointWhateverItsNoRepeatF
         d.m_pcLink->m_vecQueue[0]->m_bNoRepeatCheck = true;
         d.m_pcLink->m_vecQueue[1]->m_bNoRepeatCheck = true;
     }
-    d.vQueue(0, 12, 0, {6, 0, 0, 0, 2, 0, 0, 0}); // input 2 again, other object of the pair
+    d.vQueue(0, 1, 0, {6, 0, 0, 0, 2, 0, 0, 0}); // input 2 again, same matrix
     EXPECT_EQ(d.nGetQueueLength(), 2u);
     EXPECT_EQ(vecQueuedFrame(d, 0)[20], 3);
     EXPECT_EQ(vecQueuedFrame(d, 1)[20], 2);
+    EXPECT_EQ(vecQueuedFrame(d, 1)[16], 6);
+
+    // The other matrix's cross-point of the same output and input is another parameter: the
+    // queued change stays and reaches the unit.
+    d.vQueue(0, 12, 0, {7, 0, 0, 0, 2, 0, 0, 0});
+    ASSERT_EQ(d.nGetQueueLength(), 3u);
+    EXPECT_EQ(vecQueuedFrame(d, 1)[4], 1);
+    EXPECT_EQ(vecQueuedFrame(d, 1)[16], 6);
+    EXPECT_EQ(vecQueuedFrame(d, 2)[4], 12);
 }
 
 TEST(DeviceBaseTest, TheCrossPointRuleKeepsTheChangesOfOtherInputsOfOneOutput)

@@ -202,6 +202,18 @@ TEST_F(RZ7Transfer, CrossPointsReplaceOnlyTheSameInputOfTheSameOutput)
         EXPECT_EQ(ulAt(q[1].payload.data(), 4), 2u);
         EXPECT_EQ(ulAt(q[1].payload.data(), 8), static_cast<uint32_t>(-300));
     }
+
+    // Input 2 to output 1 of the local matrix and network input 2 to output 1 are two cross-points:
+    // neither change replaces the other.
+    d().vAddCommsMessage(pcCrossPoint(9, 1, 2, -100));
+    d().vAddCommsMessage(pcCrossPoint(9, 12, 2, -200));
+    d().vAddCommsMessage(pcCrossPoint(9, 1, 2, -300));
+    const std::vector<CQueued> q = vecTakeQueued(d());
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].lObject, 12);
+    EXPECT_EQ(ulAt(q[0].payload.data(), 8), static_cast<uint32_t>(-200));
+    EXPECT_EQ(q[1].lObject, 1);
+    EXPECT_EQ(ulAt(q[1].payload.data(), 8), static_cast<uint32_t>(-300));
 }
 
 TEST_F(RZ7Transfer, DuringABulkLoadAChangeGoesBehindTheHeadAndABlockReadToTheEnd)
