@@ -390,6 +390,18 @@ void CRZ7Device::vRequestAllSettings()
     m_pcSync->vRequestAllSettings();
 }
 
+void CRZ7Device::vIncrementLoadProgress()
+{
+    CParameterTableDevice::vIncrementLoadProgress();
+    // The base redraws the panel at the end of the load; the preset boxes of its GPIO rows are
+    // lists of their own, filled when the panel was built, and would keep the names before it.
+    const uint64_t ullPercent =
+        m_ulLoadExpected ? static_cast<uint64_t>(m_ulLoadReceived) * 100 / m_ulLoadExpected : 0;
+    if (ullPercent >= 100)
+        if (IRZ7Panel* pcPanel = pcFamilyPanel())
+            pcPanel->vUpdatePresetComboBoxes();
+}
+
 void CRZ7Device::vSerialize(CXPArchive& ar)
 {
     CDevice::vSerialize(ar);

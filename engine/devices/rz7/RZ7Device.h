@@ -137,6 +137,9 @@ public:
     void vAddCommsMessage(CCommsMessage* pMessage) override;
     void vSyncSettings(uint32_t ulMode) override;
     void vRequestAllSettings() override;
+    // The base's step; once the load is whole, the panel's GPIO preset boxes take the names of the
+    // presets it brought.
+    void vIncrementLoadProgress() override;
     void vSerialize(CXPArchive& ar) override;
     CDeviceSettingsBlob* pcGetSettingsBlob() override;
     void vApplySettingsBlob(CDeviceSettingsBlob* pBlob) override;

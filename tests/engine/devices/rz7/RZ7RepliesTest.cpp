@@ -11,6 +11,7 @@
 #include "devices/rz7/RZ7DeviceSync.h"
 #include "devices/rz7/RZ7SettingsBlocks.h"
 #include "support/DeviceTestBytes.h"
+#include "RZ7StubPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,52 @@ TEST_F(RZ7Replies, PresetChainAsksForUsedPresetsAndCountsTheirSections)
     vReply(120, section);
     vReply(120, vecAck());
     EXPECT_EQ(d().m_ulLoadReceived, 1u);
+}
+
+TEST_F(RZ7Replies, TheGPIOPresetBoxesTakeThePresetsOnceTheirLoadIsWhole)
+{
+    CRZ7StubPanel cPanel;
+    d().m_fnPanel = [&cPanel] { return &cPanel; };
+    // The device forgets the panel before the panel goes, whatever ends the test.
+    const struct SForget
+    {
+        CRZ7Device& d;
+        ~SForget() { d.m_fnPanel = nullptr; }
+    } cForget{d()};
+    Bytes used;
+    vI32(used, 100);
+    for (int p = 0; p < 100; ++p)
+        vU8(used, p == 4 ? 1 : 0);
+    vReply(118, used);
+    ASSERT_EQ(d().m_ulLoadExpected, 7u);
+
+    Bytes record;
+    vI32(record, 5);
+    vI32(record, 512);
+    RZ7DeviceMemoryInfo s;
+    s.vSetName(CXPString("Lunch"));
+    uint8_t bytes[512];
+    s.vToBytes(bytes);
+    record.insert(record.end(), bytes, bytes + 512);
+    vReply(119, record);
+    vecTakeQueued(d());
+
+    const CRZ7ProcObjSet cSource = d().m_acPresetProcObjs[4];
+    for (int32_t lBlock = 0; lBlock < RZ7_NUM_BLOCKS; ++lBlock)
+    {
+        EXPECT_EQ(cPanel.m_nPresetBoxRefills, 0) << "before block " << lBlock;
+        const uint32_t ulSize = CRZ7SettingsBlocks::ulGetBlockSize(lBlock);
+        Bytes section;
+        vI32(section, 4);
+        vI32(section, lBlock);
+        vU32(section, ulSize);
+        section.resize(12 + ulSize);
+        ASSERT_EQ(CRZ7SettingsBlocks::ulPack(cSource, lBlock, section.data() + 12, ulSize), ulSize);
+        vReply(120, section);
+    }
+    EXPECT_EQ(d().m_ulLoadReceived, 7u);
+    EXPECT_FALSE(d().m_bBulkLoad);
+    EXPECT_EQ(cPanel.m_nPresetBoxRefills, 1);
 }
 
 TEST_F(RZ7Replies, PresetChainRefusesWhatTheUnitCannotHold)
