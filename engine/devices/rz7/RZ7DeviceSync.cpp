@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace
@@ -115,9 +116,16 @@ CDeviceSettingsBlob* CRZ7DeviceSync::pcGetSettingsBlob()
 bool CRZ7DeviceSync::bApplySettingsBlob(const CDeviceSettingsBlob* pBlob)
 {
     // A snapshot of another version, or a damaged one, holds nothing this program can read: nothing
-    // changes and nothing is sent.
+    // changes and nothing is sent. It is read over a copy of the current settings: a threshold is
+    // kept with its object's headroom and read against it, and the bare objects of a new set have
+    // none, so every limiter, compressor and dynamic-EQ band would come back up to 22 dB lower.
     RZ7DeviceMemoryInfo sRecord;
-    auto pcSet = std::make_unique<CRZ7ProcObjSet>();
+    std::unique_ptr<CRZ7ProcObjSet> pcSet;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+        sRecord = m_cDevice.m_cCurrentMemInfo;
+        pcSet = std::make_unique<CRZ7ProcObjSet>(m_cDevice.m_cCurrentProcObjs);
+    }
     if (!presetimages::bReadSnapshot(pBlob, sRecord, *pcSet))
     {
         std::printf("RZ7 snapshot image of device %d refused\n", m_cDevice.m_ulDeviceId);

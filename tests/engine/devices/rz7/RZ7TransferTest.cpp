@@ -332,6 +332,37 @@ TEST_F(RZ7Transfer, SnapshotRoundTripsAndItsSizeIsItsBytes)
               (std::vector<int32_t>{125, 126, 126, 126, 126, 126, 126, 126}));
 }
 
+TEST_F(RZ7Transfer, SnapshotKeepsThresholdsBelowTheirHeadroom)
+{
+    // Thresholds are kept whole (headroom included): a recalled snapshot gives back each one as it
+    // was, under its object's own headroom, and the unit is sent the same.
+    CRZ7ProcObjSet& c = d().m_cCurrentProcObjs;
+    c.m_cLimiter[0].m_lThreshold = 2200 - 600;
+    c.m_cCompressor[1].m_lThreshold = 2200 - 1000;
+    c.m_cInputDEQ[2 * RZ7_DEQ_BANDS + 1].m_lThreshold = 2200 - 1500;
+    std::unique_ptr<CDeviceSettingsBlob> pBlob(d().pcGetSettingsBlob());
+    ASSERT_TRUE(pBlob);
+    c.m_cLimiter[0].m_lThreshold = 2200;
+    c.m_cCompressor[1].m_lThreshold = 2200;
+    c.m_cInputDEQ[2 * RZ7_DEQ_BANDS + 1].m_lThreshold = 2200;
+    vecTakeQueued(d());
+    d().vApplySettingsBlob(pBlob.get());
+
+    EXPECT_EQ(c.m_cLimiter[0].m_lThreshold, 2200 - 600);
+    EXPECT_EQ(c.m_cLimiter[0].lGetThresholdOffset(), 2200);
+    EXPECT_EQ(c.m_cCompressor[1].m_lThreshold, 2200 - 1000);
+    EXPECT_EQ(c.m_cCompressor[1].m_lThresholdOffset, 2200);
+    EXPECT_EQ(c.m_cInputDEQ[2 * RZ7_DEQ_BANDS + 1].m_lThreshold, 2200 - 1500);
+    EXPECT_EQ(c.m_cInputDEQ[2 * RZ7_DEQ_BANDS + 1].lGetThresholdOffset(), 2200);
+    // On the wire: the limiter of output 1 (block 5, first output, after 16 bands, both passes, the
+    // two gains) and the compressor of the second input (block 0, after its gain, bands and
+    // high-pass) carry their thresholds below the headroom.
+    const std::vector<CQueued> q = vecTakeQueued(d());
+    ASSERT_EQ(q.size(), 8u);
+    EXPECT_EQ(static_cast<int32_t>(ulAt(q[6].payload.data(), 12 + 16 * 16 + 8 + 8 + 16 + 16)), -600);
+    EXPECT_EQ(static_cast<int32_t>(ulAt(q[1].payload.data(), 12 + 264 + 16 + 8 * 16 + 8)), -1000);
+}
+
 TEST_F(RZ7Transfer, SnapshotOfAnotherVersionChangesAndSendsNothing)
 {
     std::unique_ptr<CDeviceSettingsBlob> pBlob(d().pcGetSettingsBlob());
