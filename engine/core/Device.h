@@ -420,8 +420,8 @@ public:
 protected:
     // Queueing shared by the family forms of vAddCommsMessage. Takes the link's queue mutex; removes every
     // queued repeat of the new message (bIsRepeatMessage); with bCrossPointRule also a queued
-    // message with the same channel, method and length, object 1 or 12 on both, and the same payload
-    // word at bytes 4-7 (whatever its no-repeat flag). Then places the message.
+    // message with the same channel, object (1 or 12), method and length, and the same payload word
+    // at bytes 4-7 (whatever its no-repeat flag). Then places the message.
     enum EQueuePosition
     {
         eQueueBehindHead,      // position 1, or appended to an empty queue

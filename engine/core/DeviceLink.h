@@ -101,7 +101,7 @@ public:
     // starts that were given up too, the unit's return starts none until one transfer ends.
     ELinkStart eStart(boost::asio::io_context& cIOContext, uint32_t ulMode);
     // Takes the message and queues it: every queued repeat of it goes first (with bCrossPointRule
-    // also a message with the same channel, method and length, object 1 or 12 on both, and the same
+    // also a message with the same channel, object (1 or 12), method and length, and the same
     // payload word at bytes 4-7); it goes at position 1 with bBehindHead, else at the end. An idle
     // link sends it at once. Any thread.
     void vQueue(CCommsMessage* pMessage, bool bBehindHead, bool bCrossPointRule);
