@@ -85,8 +85,16 @@ CDeviceSettingsBlob* CTQN29DeviceSync::pcGetSettingsBlob()
 
 void CTQN29DeviceSync::vApplySettingsBlob(const CDeviceSettingsBlob* pBlob)
 {
+    // Read over a copy of the current settings: a limiter's threshold is kept with its headroom and
+    // read against it, and the bare limiters of a new set have none, so every threshold would come
+    // back 22 dB lower.
     TQN29DeviceMemoryInfo sRecord;
-    auto pcSet = std::make_unique<CTQN29ProcObjSet>();
+    std::unique_ptr<CTQN29ProcObjSet> pcSet;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+        sRecord = m_cDevice.m_sCurrentMemoryInfo;
+        pcSet = std::make_unique<CTQN29ProcObjSet>(m_cDevice.m_cCurrentProcObjs);
+    }
     const bool bRead = presetimages::bReadSnapshot(pBlob, sRecord, *pcSet);
     if (!bRead)
         std::printf("TQN29 snapshot image of device %d refused\n", m_cDevice.m_ulDeviceId);

@@ -323,6 +323,20 @@ TEST_F(TQN29Transfer, SnapshotRoundTripsAndItsSizeIsItsBytes)
               (std::vector<int32_t>{125, 126, 126, 126, 126, 126, 126, 126, 126, 126, 126}));
 }
 
+TEST_F(TQN29Transfer, SnapshotKeepsLimiterThresholdsBelowTheirHeadroom)
+{
+    // A limiter's threshold is kept whole (headroom included): the recalled snapshot gives it back
+    // under its own headroom.
+    CLimiterObj& c = d().m_cCurrentProcObjs.m_cLimiter[3];
+    c.m_lThreshold = 2200 - 600;
+    std::unique_ptr<CDeviceSettingsBlob> pBlob(d().pcGetSettingsBlob());
+    ASSERT_TRUE(pBlob);
+    c.m_lThreshold = 2200;
+    d().vApplySettingsBlob(pBlob.get());
+    EXPECT_EQ(c.m_lThreshold, 2200 - 600);
+    EXPECT_EQ(c.lGetThresholdOffset(), 2200);
+}
+
 TEST_F(TQN29Transfer, SnapshotOfAnotherVersionKeepsTheSettingsButSendsThemAndClearsThePreset)
 {
     std::unique_ptr<CDeviceSettingsBlob> pBlob(d().pcGetSettingsBlob());
