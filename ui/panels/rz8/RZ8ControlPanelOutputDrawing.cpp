@@ -178,6 +178,8 @@ void CRZ8ControlPanel::vDrawOutputChannelView(IGraphicsContext& cContext, const 
     if (bMeets(D))
     {
         vRZ8SettingFrame(cContext, D, false);
+        // The gain frame's size, also when the gain frame is outside this repaint.
+        vSetTextSize(10 * s);
         vDrawTitleStrip(cContext, rDirty, D, s,
                         "Delay (" + strRZ8Unsigned("%.1fms)", double(ulValue(2, 0, 0, 0)) / 1000.0));
         if (dl[0])

@@ -139,6 +139,26 @@ TEST_F(RZ8OutputDrawingTest, APEQFrameOutsideTheDirtyRectangleDrawsNoneOfItsLabe
     EXPECT_EQ(pcFind(v, "Frequency"), nullptr);
 }
 
+TEST_F(RZ8OutputDrawingTest, TheDelayFrameRepaintedAloneKeepsItsSize)
+{
+    // At s = 2 the delay frame is [25, 610, 400, 810], clear of the gain frame [25, 240, 400, 580]:
+    // its title and labels keep the size of a full repaint (10 s, drawn one point larger), not the
+    // unscaled 10 the channel selection leaves when the gain frame is not repainted.
+    vResize(1680, 1362);
+    vSet(ParamRef{id(), 8, 2, 0, 0, 0}, 12500);
+    for (const CXPRect& rDirty : {CXPRect{0, 0, 1680, 1362}, CXPRect{25, 610, 400, 810}})
+    {
+        SCOPED_TRACE(testing::Message() << rDirty.top);
+        const auto v = vecDraw(rDirty);
+        for (const char* pch : {"Delay (12.5ms)", "Delay Value"})
+        {
+            const CDrawCall* pc = pcFind(v, pch);
+            ASSERT_NE(pc, nullptr) << pch;
+            EXPECT_EQ(pc->cFont.dSize, 21.0) << pch;
+        }
+    }
+}
+
 TEST_F(RZ8OutputDrawingTest, ALoadedFIRShowsItsNameAndTapsInPlaceOfNotInUse)
 {
     // Output 0's FIR with coefficients; output 1's without: only the edited output's flag counts.
