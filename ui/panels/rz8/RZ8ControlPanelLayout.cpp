@@ -184,8 +184,8 @@ void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)
     vRZ8SetRect(m_pcSmaartButton, rcID.left, nColumnBottom + g, rcID.right, nColumnBottom + g + r);
     // The measurement list from under "SMAART" down, at the panel's right edge.
     const CXPRect rcSmaart = rcRZ8(m_pcSmaartButton);
-    vRZ8SetRect(m_pcSmaartControl, int32_t(std::lround(float(R.right) - 250 * s)), rcSmaart.bottom + 5,
-                R.right - 2, int32_t(std::lround(float(rcSmaart.bottom) + 350 * s)));
+    vRZ8SetRect(m_pcSmaartControl, nRZ8Trunc(float(R.right) - 250 * s), rcSmaart.bottom + 5, R.right - 2,
+                nRZ8Trunc(float(rcSmaart.bottom) + 350 * s));
     if (m_pcSmaartControl)
         m_pcSmaartControl->vClampScroll();
 

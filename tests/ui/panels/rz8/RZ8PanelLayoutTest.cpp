@@ -7,6 +7,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ImageControl.h"
 #include "ui/toolkit/LoadProgressControl.h"
+#include "ui/toolkit/SmaartInterfaceControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <array>
@@ -108,6 +109,16 @@ TEST_F(RZ8PanelTest, DesignSizeRowsAndColumn)
     EXPECT_TRUE(bRectIs(p.m_pcModuleSelectButton[0]->m_cRect, 113, 74, 178, 89));
     EXPECT_TRUE(bRectIs(p.m_pcOutputSelectButton[0]->m_cRect, 113, 90, 178, 105));
     EXPECT_TRUE(bRectIs(p.m_pcModuleSelectButton[7]->m_cRect, 603, 74, 668, 89));
+}
+
+TEST_F(RZ8PanelTest, MeasurementListEdgesAreTruncatedLikeEveryOtherPosition)
+{
+    // 840 x 679: s = 0.99706. Column: ID 6-29, g 4, r 14, so "SMAART" 87-101. The list's left is
+    // 840 - 249.27 = 590.73 and its bottom 101 + 348.97 = 449.97, both truncated.
+    CRZ8ControlPanel& p = panel();
+    vResize(840, 679);
+    EXPECT_TRUE(bRectIs(p.m_pcSmaartButton->m_cRect, 759, 87, 834, 101));
+    EXPECT_TRUE(bRectIs(p.m_pcSmaartControl->m_cRect, 590, 106, 838, 449));
 }
 
 TEST_F(RZ8PanelTest, ModuleButtonsSpanTheirWays)
