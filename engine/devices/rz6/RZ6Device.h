@@ -144,6 +144,10 @@ public:
     // cannot hold are refused whole, with a message. pchData is freed here. True when loaded.
     bool bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t alAssignment[6], bool, bool,
                      bool) override;
+    // A module of the panel's library (command 40: an archive holding the module data in Base64),
+    // read whole, then the module channel assignment window over it (outside the core's lock); the
+    // library list closes. Text that holds no readable module is refused and told.
+    void vLoadModuleData(const CXPString& strText);
 
     // ---- Copies from a linked device (RZ6DeviceCopy.cpp) ----------------------------------------------
     // The parts of the source's current settings that the link's flags allow (LinkCopyParts), the

@@ -49,6 +49,7 @@ enum ERZ6Command : int32_t
     RZ6_CMD_GEQ_FLATTEN = 35,
     RZ6_CMD_PEQ_RESET = 36,
     RZ6_CMD_FIR_CONFIG = 37,
+    RZ6_CMD_LIBRARY_MODULE = 40,
     RZ6_CMD_NETWORK_EDITOR = 42,
     RZ6_CMD_DHCP = 43,
     RZ6_CMD_IP_ADDRESS = 44,
@@ -302,6 +303,9 @@ void CRZ6DeviceCommandSet::vExecuteAsking(const CParamValue& cValue, CExecuteFla
         m_cDevice.m_bDialogOpen = true;
         m_cDevice.ulRunRoutingWizard();
         m_cDevice.m_bDialogOpen = false;
+        return;
+    case RZ6_CMD_LIBRARY_MODULE:
+        m_cDevice.vLoadModuleData(cValue.strValue);
         return;
     default:
         vExecuteWindowCommand(r.ulMthd);

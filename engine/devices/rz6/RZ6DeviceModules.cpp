@@ -10,6 +10,7 @@
 #include "devices/rz6/RZ6Device.h"
 
 #include "core/Core.h"
+#include "devices/common/LibraryModuleOpening.h"
 #include "devices/common/ModuleOutputAssignment.h"
 #include "devices/common/ModuleWayApply.h"
 #include "devices/common/ModuleWayRecords.h"
@@ -77,6 +78,11 @@ bool CRZ6Device::bConfirmModuleLoad(const int32_t alAssignment[6])
 {
     return bConfirmModuleOutputs(alAssignment, m_cCurrentMemoryInfo.ucLinks + RZ6_NUM_INPUTS,
                                  RZ6_NUM_OUTPUTS);
+}
+
+void CRZ6Device::vLoadModuleData(const CXPString& strText)
+{
+    bOpenLibraryModule(*this, strText, "RZ6", RZ6_MODULE_LIMITER_OFFSET);
 }
 
 bool CRZ6Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t alAssignment[6], bool, bool,

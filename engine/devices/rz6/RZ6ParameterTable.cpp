@@ -260,6 +260,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
                              { return PV::cValue(r, PVT_PLAIN, d.m_cNetworkSettingsEdit.ucPrefixLength); }));
         t.vAdd(cRZ6DeviceRow("measurement list shown", CT::ONE(DEV_MEASUREMENT_SHOWN), 0, cPanelValue));
         t.vAdd(cRZ6DeviceRow("apply the network settings", CT::ONE(46), ASKS));
+        t.vAdd(cRZ6DeviceRow("module from the library", CT::ONE(40), ASKS));
         t.vAdd(cRZ6DeviceRow("other panel commands", {0, 49}, 0));
         t.vAddCoreRequestRows(DEV_RESYNC);
 

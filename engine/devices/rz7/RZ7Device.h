@@ -296,6 +296,10 @@ public:
     // a way without a valid output of its own, or values out of range change nothing and are told.
     bool bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t alAssignment[6], bool, bool,
                      bool) override;
+    // A module of the panel's library (command 44: an archive holding the module data in Base64),
+    // read whole, then the module channel assignment window over it (outside the core's lock); the
+    // library list closes. Text that holds no readable module is refused and told.
+    void vLoadModuleData(const CXPString& strText);
 
     // ---- Copies and the information text (RZ7DeviceCopy.cpp) ----------------------------------------------
     // Channel ulFrom's processing (not its cross-points or name) onto channel ulTo of the same side,

@@ -344,6 +344,9 @@ void CRZ7DeviceCommands::vExecuteAsking(const CParamValue& cValue)
     case CMD_LOAD_LIBRARY_FILE:
         m_cDevice.bLoadLibraryFileDlg();
         return;
+    case CMD_LIBRARY_MODULE:
+        m_cDevice.vLoadModuleData(cValue.strValue);
+        return;
     case CMD_RESET_CURRENT:
         if (bRZ7Confirm("This will reset the current settings and mute the device. Continue?"))
             m_cDevice.vResetCurrentSettings();

@@ -51,6 +51,7 @@ public:
         CMD_NETWORK_OUT_SOURCE = 41,
         CMD_GPIO_PRESET = 42,
         CMD_LIBRARY = 43,
+        CMD_LIBRARY_MODULE = 44,
         CMD_STATIC_ADDRESS = 45,
         CMD_DHCP = 46,
         CMD_IP_ADDRESS = 47,

@@ -9,6 +9,7 @@
 #include "devices/rz7/RZ7Device.h"
 
 #include "core/Core.h"
+#include "devices/common/LibraryModuleOpening.h"
 #include "devices/common/ModuleWayApply.h"
 #include "devices/common/RoutingWizardSteps.h"
 #include "devices/common/SectionTransfer.h"
@@ -31,6 +32,11 @@ namespace
 constexpr uint32_t RZ7_MODULE_LOW_HEADROOM_OUTPUTS = 4;
 
 } // namespace
+
+void CRZ7Device::vLoadModuleData(const CXPString& strText)
+{
+    bOpenLibraryModule(*this, strText, "RZ7", nGetMaxGain(RZ7_NUM_CHANNELS - 1));
+}
 
 bool CRZ7Device::bLoadModule(uint8_t* pchData, uint32_t ulSize, const int32_t alAssignment[6], bool, bool,
                              bool)

@@ -263,6 +263,7 @@ const CParameterTable& CRZ7ParameterTable::cGet()
                              { return PV::cText(r, CXPString(d.bIsConnected() ? "Online" : "Offline")); }));
         t.vAdd(cRZ7DeviceRow("measurement list shown", CT::ONE(DEV_MEASUREMENT_SHOWN), 0, cPanelValue));
         t.vAdd(cRZ7DeviceRow("network settings sent", CT::ONE(DEV_NETWORK_SEND), ASKS));
+        t.vAdd(cRZ7DeviceRow("module from the library", CT::ONE(44), ASKS));
         t.vAdd(cRZ7DeviceRow("other panel commands", {0, 54}, 0));
         t.vAddCoreRequestRows(DEV_RESYNC);
 

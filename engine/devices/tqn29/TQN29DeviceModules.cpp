@@ -12,6 +12,7 @@
 
 #include "core/Core.h"
 #include "devices/common/DeviceUIServices.h"
+#include "devices/common/LibraryModuleOpening.h"
 #include "devices/common/ModuleOutputAssignment.h"
 #include "devices/common/ModuleWayApply.h"
 #include "devices/common/RoutingWizardSteps.h"
@@ -64,41 +65,7 @@ bool CTQN29Device::bConfirmModuleLoad(const int32_t alAssignment[6])
 
 void CTQN29Device::vLoadModuleData(const CXPString& strText)
 {
-    // The library's text: an archive holding the module data in Base64 (the library's header word,
-    // then the module's blob), read whole before the window opens over it.
-    std::string strData;
-    auto pcModule = std::make_unique<CModuleWayRecords>();
-    std::string strError;
-    bool bRead = false;
-    {
-        const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
-        CXPArchive ar(strText.m_strString.data(), static_cast<int>(strText.m_strString.size()));
-        CXPString strBase64;
-        strBase64.vSerialize(ar);
-        if (ar.bIsGood())
-            strData = strBase64.strBase64Decode().m_strString;
-        bRead =
-            ar.bIsGood() && bParseModuleData(reinterpret_cast<const uint8_t*>(strData.data()), strData.size(),
-                                             *pcModule, strError, TQN29_MODULE_LIMITER_OFFSET);
-    }
-    if (!bRead)
-    {
-        CModuleWayApply::vRefuse("TQN29", strError.empty() ? "no module in the text" : strError,
-                                 strError.empty() ? MODULE_LOAD_UNREADABLE : strError.c_str());
-        return;
-    }
-    // The window asks the device (bConfirmModuleLoad, bLoadModule); a module without a password may
-    // be exported from it.
-    const CModuleInfo& cModule = pcModule->cModule;
-    CDeviceDialogs::ulRunModuleChannelAssignDialog(*this, reinterpret_cast<const uint8_t*>(strData.data()),
-                                                   static_cast<uint32_t>(strData.size()), {}, cModule,
-                                                   cModule.m_strPassword.empty());
-    if (ITQN29Panel* pcPanel = pcFamilyPanel())
-    {
-        pcPanel->vSetLibraryShown(false);
-        pcPanel->vSetView(pcPanel->nGetView());
-    }
-    vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
+    bOpenLibraryModule(*this, strText, "TQN29", TQN29_MODULE_LIMITER_OFFSET);
 }
 
 void CTQN29Device::vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo)

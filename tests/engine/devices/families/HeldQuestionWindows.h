@@ -119,6 +119,15 @@ protected:
         std::vector<CXPRect> vecRects;
         m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
     }
+    // Device command lMethod with a text value, as the panel's module library sends a module.
+    void vExecuteText(int32_t lMethod, const CXPString& str)
+    {
+        CParamValue v(ParamRef{m_pcDevice->m_ulDeviceId, -1, 0, lMethod, 0, 0});
+        v.ulValueType = PVT_TEXT;
+        v.strValue = str;
+        std::vector<CXPRect> vecRects;
+        m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
+    }
 
     CHeldAlertPlatform m_cPlatform;
     CHeldPINServices m_cUI;

@@ -1,9 +1,11 @@
 // The RZ6 device commands that ask a question or a PIN (store over a used preset, delete, reset,
-// lock, unlock, the force-flat confirmations, a refused network Apply): the family's
+// lock, unlock, the force-flat confirmations, a library module's assignment window, a refused
+// network Apply): the family's
 // questions-outside-the-lock contract (engine/devices/families/QuestionsOutsideLockContract.h), where
 // another thread (the comms thread in the program) takes the core's lock while the window is open,
 // and the answer still acts.
 
+#include "../common/ModuleTestBytes.h"
 #include "engine/devices/families/HeldQuestionWindows.h"
 #include "engine/devices/families/QuestionsOutsideLockContract.h"
 
@@ -30,6 +32,9 @@ protected:
     std::vector<SQuestionRow> vecQuestionRows()
     {
         CRZ6Device& d = *m_pcDevice;
+        const CXPString strModule = modulebytes::strLibraryText(
+            modulebytes::vecModData(modulebytes::vecModRecord(1, {"W"}), {modulebytes::vecModLimits()},
+                                    {modulebytes::vecModOutput(-450, {})}));
         return family_contract::vecCommandQuestions(
             {
                 {"store over a used preset", 13, 0,
@@ -50,6 +55,9 @@ protected:
                  [&d] { return (d.m_cInfo.ulLockCode & 0xFFFF) == 4321; }},
                 {"unlock", 32, 0, [this] { m_cUI.m_dqPins = {4321}; },
                  [&d] { return (d.m_cInfo.ulLockCode & 0xFFFF) == 0; }},
+                {"a library module's assignment window", 40, 0, [] {},
+                 [this] { return m_cUI.m_nModuleWindows == 1; },
+                 [this, strModule] { vExecuteText(40, strModule); }},
                 {"network settings refused", 46, 0, [&d] { d.m_cInfo.ulFirmwareVersion = 100000; },
                  [this] { return !m_cPlatform.vecAlertTexts().empty(); }},
             },

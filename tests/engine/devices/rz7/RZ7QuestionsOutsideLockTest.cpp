@@ -1,9 +1,10 @@
 // The RZ7 device commands that ask a question, a PIN or open a window (store over a used preset,
-// delete, reset, lock, unlock, the PEQ reset, the firmware window, the routing wizard, a refused
-// network Apply): the family's questions-outside-the-lock
+// delete, reset, lock, unlock, the PEQ reset, the firmware window, the routing wizard, a library
+// module's assignment window, a refused network Apply): the family's questions-outside-the-lock
 // contract (engine/devices/families/QuestionsOutsideLockContract.h), where another thread (the comms
 // thread in the program) takes the core's lock while the window is open, and the answer still acts.
 
+#include "../common/ModuleTestBytes.h"
 #include "engine/devices/families/HeldQuestionWindows.h"
 #include "engine/devices/families/QuestionsOutsideLockContract.h"
 
@@ -32,6 +33,9 @@ protected:
     {
         CRZ7Device& d = *m_pcDevice;
         CRZ7ProcObjSet& s = d.m_cCurrentProcObjs;
+        const CXPString strModule = modulebytes::strLibraryText(
+            modulebytes::vecModData(modulebytes::vecModRecord(1, {"W"}), {modulebytes::vecModLimits()},
+                                    {modulebytes::vecModOutput(-450, {})}));
         return family_contract::vecCommandQuestions(
             {
                 {"store over a used preset", 13, 0,
@@ -64,6 +68,9 @@ protected:
                  },
                  [this] { return m_cUI.m_nFirmwareWindows == 1; }},
                 {"routing wizard", 22, 0, [] {}, [this] { return m_cUI.m_nWizardWindows == 1; }},
+                {"a library module's assignment window", 44, 0, [] {},
+                 [this] { return m_cUI.m_nModuleWindows == 1; },
+                 [this, strModule] { vExecuteText(44, strModule); }},
                 {"network settings refused", 49, 0,
                  [&d]
                  {

@@ -29,15 +29,6 @@ class CTQN29QuestionsContract : public CHeldQuestionsFixture<CTQN29Device>
 protected:
     CTQN29QuestionsContract() : CHeldQuestionsFixture(g_cTQN29Window, DEVICE_FAMILY_TQN29) {}
     void SetUp() override { vMakeDevice(502, 43, CXPString("TQN29 under test")); }
-    // Device command lMethod with a text value, as the panel's library sends a module.
-    void vExecuteText(int32_t lMethod, const CXPString& str)
-    {
-        CParamValue v(ParamRef{m_pcDevice->m_ulDeviceId, -1, 0, lMethod, 0, 0});
-        v.ulValueType = PVT_TEXT;
-        v.strValue = str;
-        std::vector<CXPRect> vecRects;
-        m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
-    }
     std::vector<SQuestionRow> vecQuestionRows()
     {
         CTQN29Device& d = *m_pcDevice;
