@@ -189,6 +189,10 @@ public:
     // device's own references are never locked.
     bool bIsParameterEnabled(const ParamRef& cRef) override;
     bool bIsParameterLocked(const ParamRef& cRef) override;
+    // A peer copy of the program changed this device: its output changes and the device's own values
+    // are applied here (through the core, not sent, not passed on); what the unit changed with a store,
+    // delete, recall, file load or lock is read from the unit again. Meters are ignored.
+    void vApplyPeerParameter(const CParamValue& cValue) override;
     uint32_t ulGetParamType(const ParamRef& cRef) override;
     CTQN29DeviceCommandSet& cGetCommands() { return *m_pcCommands; }
     CPINGate& cGetPINGate() { return *m_pcPINGate; }

@@ -152,7 +152,7 @@ uint32_t CTQN29DeviceCommandSet::ulExecute(const CParamValue& cValue, CExecuteFl
     {
         const int32_t lPreset = r.ulMthd == CMD_RECALL_PRESET ? r.ulExData1 : d.m_nSelectedPreset;
         if (bTQN29Preset(lPreset))
-            d.cGetPresets().vRecallFromPanel(static_cast<uint32_t>(lPreset));
+            d.cGetPresets().vRecallFromPanel(static_cast<uint32_t>(lPreset), cFlags.bSend);
         return 0;
     }
     case CMD_RENAME:

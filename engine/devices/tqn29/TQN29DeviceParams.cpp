@@ -13,8 +13,10 @@
 #include "devices/common/WallRemoteGains.h"
 #include "devices/tqn29/TQN29DeviceCommandSet.h"
 #include "devices/tqn29/TQN29DeviceSync.h"
-#include "foundation/ByteOrder.h"
+#include "devices/tqn29/TQN29Panel.h"
 #include "devices/tqn29/TQN29ParameterTable.h"
+#include "foundation/ByteOrder.h"
+#include "foundation/PlatformServices.h"
 
 #include <cstdio>
 #include <cstring>
@@ -65,6 +67,81 @@ bool CTQN29Device::bIsParameterEnabled(const ParamRef& cRef)
 bool CTQN29Device::bIsParameterLocked(const ParamRef& cRef)
 {
     return cRef.ulChIdx != -1 && CParameterTableDevice::bIsParameterLocked(cRef);
+}
+
+void CTQN29Device::vApplyPeerParameter(const CParamValue& cValue)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    // The model and the panels follow; nothing goes to the unit, to link groups or back to peers.
+    const auto vApplyLocally = [this, &cValue]
+    { familycore::vExecuteThroughCore(*this, cValue, CExecuteFlags{}); };
+    if (r.ulChIdx != -1)
+    {
+        if (r.ulObj >= 5 && r.ulObj <= 11)
+            return;
+        if (r.ulObj < TT::OBJ_CHANNEL || r.ulObj > TT::OBJ_INPUT_GAIN)
+            CParameterTable::vPrintUnhandled(r);
+        vApplyLocally();
+        return;
+    }
+    switch (r.ulMthd)
+    {
+    case TT::DEV_NAME:
+    case 15:
+    case 17:
+    case TT::DEV_OUTPUT_NAME:
+    case 32:
+    case 37:
+    case TT::DEV_GPIO_FUNCTION:
+    case TT::DEV_GPIO_PRESET:
+    case 1003:
+    case 1004:
+    case 1005:
+    case 1006:
+        vApplyLocally();
+        return;
+    case 11:
+    case 13:
+    case 27:
+        // A preset stored or deleted, or a library loaded: the unit's presets are read again.
+        vSyncSettings(0);
+        return;
+    case 12:
+    case 22:
+        vRequestAllSettings();
+        return;
+    case 24:
+        return;
+    case 30:
+    case 36:
+    {
+        // The peer locked or unlocked the unit (36 is the same command as 30: run here it would open
+        // the PIN window for the peer's press): a panel in its own window closes, and the lock is
+        // read again.
+        const IDevicePanel* pcPanel = pcFamilyPanel();
+        if (pcPanel && pcPanel->bIsShown())
+            vMessagePanel(UIMSG_CLOSE_PROCOBJ_PANEL);
+        m_pcSync->vQueueRequest(TQN29_METHOD_DEVICE_INFO, 0);
+        return;
+    }
+    case TT::DEV_RESYNC:
+        if (cValue.ulValue == 0)
+            vRequestAllSettings();
+        else if (cValue.ulValue == 2)
+        {
+            if (m_sDeviceInfo.ulFirmwareVersion >= TQN29_REMOTE_FILE_FIRMWARE)
+            {
+                m_cPendingRemoteFile.vClear();
+                m_pcSync->vQueueRequest(TQN29_METHOD_GET_REMOTE_FILE_INFO, 0);
+            }
+        }
+        else
+            vSyncSettings(0);
+        return;
+    default:
+        CParameterTable::vPrintUnhandled(r);
+        return;
+    }
 }
 
 uint32_t CTQN29Device::ulGetParamType(const ParamRef& cRef)

@@ -35,14 +35,15 @@ void CTQN29DevicePresets::vRecallLocally(uint32_t ulPreset)
         m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 
-void CTQN29DevicePresets::vRecallFromPanel(uint32_t ulPreset)
+void CTQN29DevicePresets::vRecallFromPanel(uint32_t ulPreset, bool bSend)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
         if (ulPreset >= TQN29_NUM_PRESETS || m_cDevice.m_abPresetUsed[ulPreset] != 1)
             return;
-        m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(
-            TQN29_METHOD_RECALL_PRESET, {static_cast<int32_t>(ulPreset)}, false, TQN29_RECALL_WAIT_MS));
+        if (bSend)
+            m_cDevice.vAddCommsMessage(CSectionTransfer::pcBuildRequest(
+                TQN29_METHOD_RECALL_PRESET, {static_cast<int32_t>(ulPreset)}, false, TQN29_RECALL_WAIT_MS));
     }
     if (!bCopyPreset(ulPreset, false))
         return;

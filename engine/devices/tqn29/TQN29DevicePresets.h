@@ -40,7 +40,8 @@ public:
     // The panel's recall: asked of the unit, then the same copy here, except that the EQ bypass
     // switches are cleared and the outputs are muted through the core (links and peers follow)
     // without marking the new preset modified; the panel's channel controls are built again.
-    void vRecallFromPanel(uint32_t ulPreset);
+    // Without bSend (a peer's copy of a recall its program has asked of the unit) nothing is sent.
+    void vRecallFromPanel(uint32_t ulPreset, bool bSend);
 
     // The unit's replies (the handler has told acknowledgements apart).
     // 114 {slot, recall flags, name length n, n name bytes}: the current settings become the slot's.

@@ -273,3 +273,72 @@ TEST_F(TQN29Params, ReReadingAsksForEverythingButThePresets)
     EXPECT_EQ(vecMethodsOf(q), expected);
     EXPECT_EQ(q[12].payload, Bytes(4, 0));
 }
+
+TEST_F(TQN29Params, APeersChangeLandsHereUnsentAndWhatTheUnitChangedIsReadAgain)
+{
+    // What a peer copy of the program did is applied here, linked outputs included, and sent nowhere.
+    m_pcCore->m_bOnline = true;
+    d().m_sCurrentMemoryInfo.aulLinkMask[3] = (1u << 3) | (1u << 4);
+    d().vApplyPeerParameter(cLevel(ParamRef{45, 3, TT::OBJ_GAIN, CGainObj::GAIN, 0, 0}, -600));
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cOutputGain[3].m_lGain, -600);
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cOutputGain[4].m_lGain, -600);
+    CParamValue cName(ParamRef{45, -1, 0, TT::DEV_OUTPUT_NAME, 0, 0});
+    cName.m_cParamRef.ulObj = 6;
+    cName.ulValueType = PVT_TEXT;
+    cName.strValue = CXPString("Sub");
+    d().vApplyPeerParameter(cName);
+    EXPECT_EQ(d().strGetChannelName(6).sGetString(), "Sub");
+    // Meters are this program's own.
+    const int32_t lLevel = d().m_cCurrentProcObjs.m_cOutputMeter[2].m_lLevel;
+    d().vApplyPeerParameter(cLevel(ParamRef{45, 2, TT::OBJ_LEVEL_METER, 0, 0, 0}, -100));
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cOutputMeter[2].m_lLevel, lLevel);
+    EXPECT_TRUE(vecQueued(d()).empty());
+
+    std::vector<int32_t> vecReread = {104, 119};
+    vecReread.insert(vecReread.end(), 10, 140);
+    vecReread.push_back(141);
+    std::vector<int32_t> vecFetch = vecReread;
+    vecFetch.push_back(118);
+    struct Row
+    {
+        int32_t lMethod;
+        uint32_t ulValue;
+        uint32_t ulFirmware;
+        std::vector<int32_t> expected;
+    };
+    const Row rows[] = {
+        {11, 1, 0, vecFetch},     // preset stored
+        {13, 1, 0, vecFetch},     // preset deleted
+        {27, 1, 0, vecFetch},     // library loaded
+        {12, 1, 0, vecReread},    // preset recalled
+        {22, 1, 0, vecReread},    // preset file loaded
+        {30, 1, 0, {104}},        // locked or unlocked: the lock is read again
+        {36, 1, 0, {104}},        // the same, without a PIN window here
+        {24, 1, 0, {}},           // reset: its values follow one by one
+        {20, 1, 0, {}},           // the peer's own linking window
+        {1009, 0, 0, vecReread},  // settings changed
+        {1009, 2, 200080, {161}}, // wall-remote file changed
+        {1009, 2, 200079, {}},    // a unit without one
+        {1009, 1, 0, vecFetch},   // anything else
+    };
+    for (const Row& r : rows)
+    {
+        d().m_sDeviceInfo.ulFirmwareVersion = r.ulFirmware;
+        CParamValue v(ParamRef{45, -1, 0, r.lMethod, 0, 0});
+        v.ulValueType = PVT_INTEGER;
+        v.ulValue = r.ulValue;
+        d().vApplyPeerParameter(v);
+        EXPECT_EQ(vecMethodsOf(vecTakeQueued(d())), r.expected) << r.lMethod << " value " << r.ulValue;
+    }
+
+    // A recall the peer asked of the unit is mirrored here without asking the unit a second time.
+    d().m_abPresetUsed[4] = 1;
+    d().m_acPresetProcObjs[4].m_cOutputGain[9].m_lGain = -900;
+    CParamValue cRecall(ParamRef{45, -1, 0, 37, 4, 0});
+    cRecall.ulValueType = PVT_ONOFF;
+    cRecall.ulValue = 1;
+    d().vApplyPeerParameter(cRecall);
+    EXPECT_EQ(d().m_sDeviceInfo.ucActivePreset, 5);
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cOutputGain[9].m_lGain, -900);
+    EXPECT_TRUE(vecTakeQueued(d()).empty());
+}
