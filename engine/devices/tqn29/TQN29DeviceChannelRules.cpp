@@ -15,6 +15,7 @@
 #include "devices/tqn29/TQN29Panel.h"
 #include "devices/tqn29/TQN29ParameterTable.h"
 
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -57,6 +58,16 @@ void CTQN29Device::vApplyVolume(const CParamValue& cValue, CExecuteFlags cFlags)
     const CRestrictionWord cLock = cRestrictions();
     if (cFlags.bSend && cLock.bIsPairRefused(TT::R_OUTPUT_GAINS))
         return;
+    // A gain the outputs cannot hold (a link group's from a unit that goes higher, a peer's) moves
+    // none of them, as the rows refuse it for every other model: a system holding it could be saved
+    // but not opened again.
+    CParamValue cTrial = cValue;
+    cTrial.m_cParamRef.ulChIdx = 0;
+    if (!bAllTakenByCopies({cTrial}))
+    {
+        std::printf("TQN29 volume of %d refused: out of range\n", cValue.lValue);
+        return;
+    }
     const int32_t lAddressed = cValue.m_cParamRef.ulChIdx;
     std::unique_ptr<CCommsMessage> pcMessage;
     for (uint32_t o = 0; o < TQN29_NUM_OUTPUTS; ++o)

@@ -116,6 +116,16 @@ TEST_F(TQN29VolumeModel, EveryGainMovesTogetherAndTheUnitHearsTheFirstOutputsWhi
             EXPECT_EQ(q[0].lMethod, CGainObj::GAIN);
         }
     }
+    // A gain no output can hold (above +15 dB), from the panel, a link group or a peer, moves none of
+    // them and tells the unit nothing, as for every other model.
+    for (CExecuteFlags f : {EXECUTE_USER_CHANGE, EXECUTE_DEVICE_REPORT})
+    {
+        vExecute(ParamRef{45, 2, TT::OBJ_GAIN, CGainObj::GAIN, 0, 0}, PVT_LEVEL, 1600, f);
+        for (uint32_t o = 0; o < 16; ++o)
+            EXPECT_EQ(s().m_cOutputGain[o].m_lGain, -300) << "output " << o;
+        EXPECT_TRUE(vecTakeQueued(d()).empty());
+    }
+    EXPECT_TRUE(s().bIsValid());
     // A mute stays on its own output.
     vExecute(ParamRef{45, 4, TT::OBJ_GAIN, CGainObj::FLAG_BIT0, 0, 0}, PVT_ONOFF, 1);
     EXPECT_EQ(s().m_cOutputGain[4].m_ucFlags & 1, 1);
