@@ -267,8 +267,8 @@ public:
     // The EQ bypass switch of an output and its linked outputs (bands bypassed by hand stay so).
     void vToggleEQBypass(uint32_t ulOutput, CExecuteFlags cFlags);
     // Force flat: the unlocked PEQ bands of the output and its linked outputs to their defaults, and
-    // their sections to the unit while online.
-    void vResetOutputEQ(uint32_t ulOutput);
+    // with bSend their sections to the unit while online (a peer's force flat is its program's to send).
+    void vResetOutputEQ(uint32_t ulOutput, bool bSend);
     // A change not made here redraws the EQ view whole while it shows the global EQ.
     void vRedrawGlobalEQ(CExecuteFlags cFlags) const;
     // Queues 113 {uint32 50; the device name, at most 49 characters and a zero}, a reply expected

@@ -136,7 +136,7 @@ void CTQN29Device::vToggleEQBypass(uint32_t ulOutput, CExecuteFlags cFlags)
     vRedrawGlobalEQ(cFlags);
 }
 
-void CTQN29Device::vResetOutputEQ(uint32_t ulOutput)
+void CTQN29Device::vResetOutputEQ(uint32_t ulOutput, bool bSend)
 {
     if (ulOutput >= TQN29_NUM_OUTPUTS)
         return;
@@ -152,7 +152,7 @@ void CTQN29Device::vResetOutputEQ(uint32_t ulOutput)
             if (r == ulOutput || bIsOutputLinked(ulOutput, r))
                 abSection[r / TQN29_OUTPUTS_PER_SECTION] = true;
         for (uint32_t s = 0; s < TQN29_NUM_OUTPUTS / TQN29_OUTPUTS_PER_SECTION; ++s)
-            if (abSection[s] && pcCore && pcCore->m_bOnline)
+            if (abSection[s] && bSend && pcCore && pcCore->m_bOnline)
                 if (CCommsMessage* pcSection = m_pcSync->cTransfer().pcBuildSectionMessage(
                         0, TQN29_FIRST_OUTPUT_SECTION + static_cast<int32_t>(s)))
                     vAddCommsMessage(pcSection);

@@ -342,9 +342,9 @@ const CParameterTable& CTQN29ParameterTable::cGet()
             f.pszName = "force flat";
             f.cMethod = CT::ONE(CH_FORCE_FLAT);
             f.fnGet = [](CDevice&, const ParamRef& ref) { return PV::cValue(ref, PVT_ONOFF, 0); };
-            f.fnApply = [](CDevice& d, const CParamValue& v, CExecuteFlags)
+            f.fnApply = [](CDevice& d, const CParamValue& v, CExecuteFlags fl)
             {
-                tqOf(d).vResetOutputEQ(ulTQN29Channel(v.m_cParamRef));
+                tqOf(d).vResetOutputEQ(ulTQN29Channel(v.m_cParamRef), fl.bSend);
                 if (CCore* pcCore = d.m_pCore ? d.m_pCore : g_pCore)
                     pcCore->vClearUndoRedo();
                 return true;

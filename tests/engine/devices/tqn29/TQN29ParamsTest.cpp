@@ -288,6 +288,13 @@ TEST_F(TQN29Params, APeersChangeLandsHereUnsentAndWhatTheUnitChangedIsReadAgain)
     cName.strValue = CXPString("Sub");
     d().vApplyPeerParameter(cName);
     EXPECT_EQ(d().strGetChannelName(6).sGetString(), "Sub");
+    // A peer's force flat flattens the bands here; the peer's program sends them.
+    d().m_cCurrentProcObjs.m_cPEQ[5 * 16 + 2].m_lGain = 600;
+    CParamValue cFlat(ParamRef{45, 5, TT::OBJ_CHANNEL, TT::CH_FORCE_FLAT, 0, 0});
+    cFlat.ulValueType = PVT_ONOFF;
+    cFlat.ulValue = 1;
+    d().vApplyPeerParameter(cFlat);
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cPEQ[5 * 16 + 2].m_lGain, 0);
     // Meters are this program's own.
     const int32_t lLevel = d().m_cCurrentProcObjs.m_cOutputMeter[2].m_lLevel;
     d().vApplyPeerParameter(cLevel(ParamRef{45, 2, TT::OBJ_LEVEL_METER, 0, 0, 0}, -100));
