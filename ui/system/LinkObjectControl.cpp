@@ -26,7 +26,7 @@ CImageControl* pcMakeIcon(CBaseControlPanel* pPanel, CXPImage* pImage)
 CLinkObjectControl::CLinkObjectControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
                                        CXPImage* pIcon, uint32_t ulColour, uint32_t ulStyle)
     : CMoveableObjectControl(pPanel, cRect, cRef, pIcon, ulColour, ulStyle),
-      m_pcLinkIcon(pcMakeIcon(pPanel, pcAcquireImage("LinkObjectIconSVG"))),
+      m_pcLinkIcon(pcMakeIcon(pPanel, pcAcquireImage("LinkingPanelIconSVG"))),
       m_pcWarningIcon(pcMakeIcon(pPanel, pcAcquireImage("WarningIconSVG")))
 {
     m_ulType = SYSVIEW_OBJECT_LINK;
@@ -37,7 +37,7 @@ CLinkObjectControl::~CLinkObjectControl()
 {
     delete m_pcLinkIcon;
     delete m_pcWarningIcon;
-    vReleaseImage("LinkObjectIconSVG");
+    vReleaseImage("LinkingPanelIconSVG");
     vReleaseImage("WarningIconSVG");
 }
 

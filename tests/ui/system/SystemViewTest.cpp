@@ -10,6 +10,7 @@
 #include "core/CoreMethods.h"
 #include "graphics/RecordingContext.h"
 #include "graphics/TextEngine.h"
+#include "graphics/XPImage.h"
 #include "model/FilterObj.h"
 #include "model/LinkGroup.h"
 #include "model/ModelObjectFactory.h"
@@ -23,6 +24,7 @@
 #include "ui/system/SystemSidePanels.h"
 #include "ui/system/SystemView.h"
 #include "ui/system/SystemViewRules.h"
+#include "ui/toolkit/ImageControl.h"
 
 #include <QAction>
 #include <QDialog>
@@ -58,6 +60,7 @@ public:
     bool bHasRoomInLink(int32_t, int32_t) override { return bRoom; }
     bool bIsObjectInLinkGroup(int32_t, int32_t, const ParamRef&) override { return bInOtherLink; }
     bool bIsKeptInFile(bool, int32_t) override { return bKept; }
+    bool bLinkMembersOnline(int32_t) override { return bOnline; }
 
     bool bMember = false;
     bool bCanTake = true;
@@ -67,6 +70,7 @@ public:
     bool bRoom = true;
     bool bInOtherLink = false;
     bool bKept = true;
+    bool bOnline = true;
 };
 
 // The application's factories: the core builds its system view through them and undoes its steps.
@@ -801,6 +805,34 @@ TEST_F(SystemViewTest, AGroupOrLinkThatNoDeviceKeepsIsMarkedNotSaved)
         }
         EXPECT_EQ(nMarks, bKept ? 0 : 2); // the group's and the link's
         EXPECT_EQ(nNoEQ, bKept ? 1 : 0);  // the group's thumbnail says one or the other
+    }
+}
+
+// A link object shows the link image in its top right corner while every member is online, the
+// warning image while one is not.
+TEST_F(SystemViewTest, ALinkShowsTheLinkImageWhileItsMembersAreOnlineElseTheWarning)
+{
+    auto pcRules = std::make_unique<CScriptedRules>();
+    CScriptedRules& cRules = *pcRules;
+    m_pcView->vSetRules(std::move(pcRules));
+    m_pcView->vAddLinkObject(2, CXPPoint{360, 160});
+    auto* pcLink = static_cast<CLinkObjectControl*>(m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_LINK, 2, 0));
+    ASSERT_NE(pcLink, nullptr);
+    ASSERT_NE(pcLink->m_pcLinkIcon->m_pImage, nullptr);
+    EXPECT_EQ(pcLink->m_pcLinkIcon->m_pImage->m_strName, "LinkingPanelIconSVG");
+    EXPECT_EQ(pcLink->m_pcWarningIcon->m_pImage->m_strName, "WarningIconSVG");
+    for (const bool bOnline : {true, false})
+    {
+        SCOPED_TRACE(bOnline ? "online" : "a member offline");
+        cRules.bOnline = bOnline;
+        CRecordingContext cContext;
+        m_pcView->vPaint(cContext, CXPRect{0, 0, 800, 600});
+        const CImageControl* pcShown = bOnline ? pcLink->m_pcLinkIcon : pcLink->m_pcWarningIcon;
+        ASSERT_NE(pcShown->m_pImage->pcGetImage(), nullptr);
+        std::vector<const IGraphicsImage*> vecDrawn;
+        for (const CDrawCall& c : cContext.vecGetCalls(EDrawOp::Image))
+            vecDrawn.push_back(c.pcImage);
+        EXPECT_EQ(vecDrawn, std::vector<const IGraphicsImage*>{pcShown->m_pImage->pcGetImage()});
     }
 }
 
