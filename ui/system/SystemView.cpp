@@ -354,7 +354,10 @@ void CSystemView::vMoveObjectToPoint(int32_t lId, int32_t lMarker, uint64_t ullP
                                                            : 0;
     if (Obj* p = lType ? pcFindObject(lType, lId, 0) : nullptr)
     {
-        p->vSetWorldPosition(ullPosition);
+        // A device's record is read as reports are: a coordinate beyond the limit (a negative one
+        // read unsigned) would put the object where no scrolling reaches it, and zoom to fit down
+        // to its floor with it.
+        p->vSetWorldPosition(ullClampReport(ullPosition));
         vPlaceObject(p);
     }
     PostUIMessage(m_pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);

@@ -287,6 +287,44 @@ TEST_F(SystemViewTest, ANewObjectIsPlacedBelowThoseStandingWhereItWouldGo)
     EXPECT_EQ(q->m_ulWorldX, 0u);
 }
 
+// A group's or link's place in a device record is taken as a report's is: a coordinate beyond
+// 1,000,000 (a negative one read unsigned) is read as 0, so the object stays where the view can
+// show it and zoom to fit still fits.
+TEST_F(SystemViewTest, AGroupOrLinkMovedByARecordBeyondTheWorldIsPlacedAtItsEdge)
+{
+    struct Row
+    {
+        int32_t lMarker;
+        uint32_t x, y;
+        uint32_t ulWantX, ulWantY;
+    };
+    const Row rows[] = {
+        {PARAMREF_LINK_GROUP, 0xFFFFFED8u, 300, 0, 300},
+        {PARAMREF_SYSTEM_GROUP, 200, 0xFFFFFFFFu, 200, 0},
+        {PARAMREF_SYSTEM_GROUP, 420, 310, 420, 310},
+        {PARAMREF_LINK_GROUP, 1000000, 1000001, 1000000, 0},
+    };
+    m_pcView->vAddGroupObject(1, CXPPoint{200, 160});
+    m_pcView->vAddLinkObject(2, CXPPoint{360, 160});
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y));
+        const bool bGroup = r.lMarker == PARAMREF_SYSTEM_GROUP;
+        Obj* p = m_pcView->pcFindObject(bGroup ? Obj::SYSVIEW_OBJECT_GROUP : Obj::SYSVIEW_OBJECT_LINK,
+                                        bGroup ? 1 : 2, 0);
+        ASSERT_NE(p, nullptr);
+        m_pcView->vMoveObjectToPoint(bGroup ? 1 : 2, r.lMarker, ullPos(r.x, r.y));
+        EXPECT_EQ(p->m_ulWorldX, r.ulWantX);
+        EXPECT_EQ(p->m_ulWorldY, r.ulWantY);
+        EXPECT_EQ(p->cGetControlRect().left, m_pcView->nWorldToViewX(r.ulWantX));
+        if (r.ulWantX < 1000 && r.ulWantY < 1000)
+        {
+            m_pcView->vResetZoom();
+            EXPECT_EQ(m_pcView->nGetZoom(), 1000);
+        }
+    }
+}
+
 TEST_F(SystemViewTest, ReReportingAModuleAtItsStoredPlaceSendsNothing)
 {
     auto* p = pcModule(0, 300, 300);
