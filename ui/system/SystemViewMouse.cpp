@@ -204,10 +204,11 @@ void CSystemView::vPress(const CXPPoint& cPoint, std::vector<CXPRect>& vecDirty)
     bool bDone = false;
     if (m_bAddToGroupMode)
     {
-        // Copied: a refusal's message box may run events.
+        // Copied: a refusal's message box runs events, and a device's report handled meanwhile may
+        // take objects away; one that has gone is not asked about.
         const std::vector<Obj*> vecObjects = m_vecObjects;
         for (Obj* p : vecObjects)
-            if (p->nGetType() == Obj::SYSVIEW_OBJECT_MODULE &&
+            if (bContains(m_vecObjects, p) && p->nGetType() == Obj::SYSVIEW_OBJECT_MODULE &&
                 CBaseControl::bRectContains(p->cGetControlRect(), cPoint))
                 vToggleGroupMembership(p, vecDirty);
     }
@@ -675,6 +676,9 @@ void CSystemView::vOnContextCommand(int32_t nCommand, Obj* pObject, const CXPPoi
             for (Obj* q : vecSelected)
                 if (q->nGetType() == Obj::SYSVIEW_OBJECT_MODULE && bContains(m_vecObjects, q))
                     vToggleGroupMembership(q, vecDirty);
+            // A refusal's message box runs events: the group may have been deleted meanwhile.
+            if (!bContains(m_vecObjects, pNew))
+                break;
             m_bAddToGroupMode = true;
             vMarkGroupMembers(lId);
             pNew->vSetSelected(true);

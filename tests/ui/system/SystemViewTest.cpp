@@ -632,6 +632,57 @@ TEST_F(SystemViewTest, MembershipClicksFollowTheirRulesAndRefuseWithTheirTexts)
     }
 }
 
+// A refusal's message box runs events: a device report handled meanwhile may take away the other
+// modules under the same press, and they are not asked about after they have gone.
+TEST_F(SystemViewTest, ModulesTakenAwayWhileARefusalIsShownAreNotClickedIntoTheGroup)
+{
+    auto pcRules = std::make_unique<CScriptedRules>();
+    pcRules->bCanTake = false;
+    m_pcView->vSetRules(std::move(pcRules));
+    Obj* pcFirst = pcModule(0, 100, 100);
+    Obj* pcSecond = pcModule(1, 300, 300);
+    ASSERT_TRUE(pcFirst && pcSecond);
+    // Both under one point.
+    pcSecond->vSetWorldPosition(ullPos(120, 110));
+    m_pcView->vPlaceObject(pcSecond);
+    m_pcView->vEnterAddToGroupMode(6);
+    const size_t nAlerts = m_cPlatform.vecAlerts().size();
+    m_cPlatform.vSetAlertHook([this](const CRecordedAlert&) { m_pcView->vRemoveDeviceObjects(7); });
+    vMouse(MOUSE_LEFT_DOWN, 150, 130);
+    vMouse(MOUSE_LEFT_UP, 150, 130);
+    m_cPlatform.vSetAlertHook(nullptr);
+    EXPECT_EQ(vecAlertTexts(nAlerts), std::vector<std::string>{CSystemView::TEXT_NO_BANDS});
+    EXPECT_TRUE(m_pcView->vecGetObjects().empty());
+}
+
+// The same for "Create Group": a selected module refused by the new group shows its message, and a
+// group deleted meanwhile (a peer's step, say) is neither marked nor renamed afterwards.
+TEST_F(SystemViewTest, AGroupDeletedWhileItsFirstMemberIsRefusedIsLeftAlone)
+{
+    auto pcRules = std::make_unique<CScriptedRules>();
+    pcRules->bCanTake = false;
+    m_pcView->vSetRules(std::move(pcRules));
+    pcModule(0, 100, 100);
+    vMouse(MOUSE_LEFT_DOWN, 50, 50);
+    vMouse(MOUSE_MOVE, 250, 200);
+    vMouse(MOUSE_LEFT_UP, 250, 200);
+    ASSERT_EQ(m_pcView->vecGetSelection().size(), 1u);
+    const size_t nAlerts = m_cPlatform.vecAlerts().size();
+    m_cPlatform.vSetAlertHook(
+        [this](const CRecordedAlert&)
+        {
+            while (!m_pcCore->m_vecSystemGroups.empty())
+                m_pcCore->vDeleteSystemGroup(m_pcCore->m_vecSystemGroups.back()->ulGetGroupId(), true);
+        });
+    m_nMenuChoice = CSystemView::MENU_CREATE_GROUP;
+    vMouse(MOUSE_RIGHT_DOWN, 500, 400);
+    m_cPlatform.vSetAlertHook(nullptr);
+    EXPECT_EQ(vecAlertTexts(nAlerts), std::vector<std::string>{CSystemView::TEXT_NO_BANDS});
+    EXPECT_TRUE(m_pcCore->m_vecSystemGroups.empty());
+    EXPECT_EQ(m_pcView->vecGetObjects().size(), 1u);
+    EXPECT_FALSE(m_pcView->m_bAddToGroupMode);
+}
+
 // The five context menus: what lies under a right press decides the items and their tags.
 TEST_F(SystemViewTest, EachObjectKindHasItsContextMenu)
 {
