@@ -381,11 +381,17 @@ void CSystemView::vRemoveInputChannelObject(int32_t lDeviceId, const uint8_t*, i
 
 void CSystemView::vRemoveGroupObject(int32_t lGroupId)
 {
+    // Clicks no longer edit the membership of a group that has gone (an undo of its creation, a
+    // peer's deletion): they would be refused with a text about bands, or sent for nothing.
+    if (m_bAddToGroupMode && m_ulActiveGroupId == lGroupId)
+        m_bAddToGroupMode = false;
     vDeleteObject(pcFindObject(Obj::SYSVIEW_OBJECT_GROUP, lGroupId, 0));
 }
 
 void CSystemView::vRemoveLinkObject(int32_t lLinkId)
 {
+    if (m_bAddToLinkMode && m_ulActiveLinkId == lLinkId)
+        m_bAddToLinkMode = false;
     vDeleteObject(pcFindObject(Obj::SYSVIEW_OBJECT_LINK, lLinkId, 0));
     PostUIMessage(m_pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
 }

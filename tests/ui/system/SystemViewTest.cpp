@@ -683,6 +683,42 @@ TEST_F(SystemViewTest, AGroupDeletedWhileItsFirstMemberIsRefusedIsLeftAlone)
     EXPECT_FALSE(m_pcView->m_bAddToGroupMode);
 }
 
+// The membership of a group or link that has gone (an undo of its creation, a peer's deletion) is
+// no longer edited: a click on a module is an ordinary press and sends nothing.
+TEST_F(SystemViewTest, ClicksNoLongerEditTheMembershipOfAGroupOrLinkThatHasGone)
+{
+    for (const bool bLink : {false, true})
+    {
+        SCOPED_TRACE(bLink ? "link" : "group");
+        CRecordingView view(m_pcCore.get());
+        view.vResize(CXPRect{0, 0, 800, 600});
+        view.vSetRules(std::make_unique<CScriptedRules>());
+        view.vAddModuleObject(7, nullptr, 2, ullPos(100, 100));
+        if (bLink)
+        {
+            view.vAddLinkObject(5, CXPPoint{300, 300});
+            view.vEnterAddToLinkMode(5);
+            view.vRemoveLinkObject(5);
+        }
+        else
+        {
+            view.vAddGroupObject(6, CXPPoint{300, 300});
+            view.vEnterAddToGroupMode(6);
+            view.vRemoveGroupObject(6);
+        }
+        EXPECT_FALSE(view.m_bAddToGroupMode || view.m_bAddToLinkMode);
+        view.vecSent.clear();
+        const size_t nUndo = m_pcCore->m_vecUndo.size();
+        std::vector<CXPRect> vecDirty;
+        view.vOnMouse(MOUSE_LEFT_DOWN, CXPPoint{110, 110}, 0, vecDirty, 0);
+        view.vOnMouse(MOUSE_LEFT_UP, CXPPoint{110, 110}, 0, vecDirty, 0);
+        for (const CParamValue& v : view.vecSent)
+            EXPECT_TRUE(v.m_cParamRef.ulDeviceId != PARAMREF_SYSTEM_GROUP &&
+                        v.m_cParamRef.ulDeviceId != PARAMREF_LINK_GROUP);
+        EXPECT_EQ(m_pcCore->m_vecUndo.size(), nUndo);
+    }
+}
+
 // The five context menus: what lies under a right press decides the items and their tags.
 TEST_F(SystemViewTest, EachObjectKindHasItsContextMenu)
 {
