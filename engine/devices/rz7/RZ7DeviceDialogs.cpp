@@ -60,8 +60,25 @@ bool CRZ7Device::bSaveLockedPresetFileDlg()
     uint8_t aucOutputLinks[RZ7_NUM_OUTPUTS];
     for (uint32_t o = 0; o < RZ7_NUM_OUTPUTS; ++o)
         aucOutputLinks[o] = sRecord.aucLinkMask[RZ7_NUM_INPUTS + o];
-    CInOutLockedPresetTarget<CRZ7ProcObjSet> cTarget(*pcSet, aucOutputLinks, ulGetNumOutputs(),
-                                                     RZ7_NUM_INPUTS);
+    // Besides the objects every family locks, an RZ7 output locks its second gain (the band gain).
+    class CRZ7LockedPresetTarget : public CInOutLockedPresetTarget<CRZ7ProcObjSet>
+    {
+    public:
+        CRZ7LockedPresetTarget(CRZ7ProcObjSet& cSet, const uint8_t* pucLinks, uint32_t nOutputs)
+            : CInOutLockedPresetTarget<CRZ7ProcObjSet>(cSet, pucLinks, nOutputs, RZ7_NUM_INPUTS), m_cSet(cSet)
+        {
+        }
+        uint8_t* pucGetLockByte(ELockedObject eObject, uint32_t ulOutput, uint32_t ulBand) override
+        {
+            if (eObject != ELockedObject::BAND_GAIN)
+                return CInOutLockedPresetTarget<CRZ7ProcObjSet>::pucGetLockByte(eObject, ulOutput, ulBand);
+            return ulOutput < ulGetNumOutputs() ? &m_cSet.m_cOutputEQGain[ulOutput].m_ucLockByte : nullptr;
+        }
+
+    private:
+        CRZ7ProcObjSet& m_cSet;
+    };
+    CRZ7LockedPresetTarget cTarget(*pcSet, aucOutputLinks, ulGetNumOutputs());
     std::string strPassword;
     if (!CDeviceDialogs::bRunLockedPresetWindow(*this, cTarget, strPassword))
         return false;

@@ -186,6 +186,38 @@ TEST_F(RZ7FileWindows, LockedPresetsAreSavedAndOpenedWithShift)
     EXPECT_EQ(d().m_cCurrentProcObjs.m_cChannelGain[8].m_ucLockByte, 0);
 }
 
+TEST_F(RZ7FileWindows, TheLockedPresetOptionsLockAnOutputsBandGain)
+{
+    // Outputs 3 and 4 linked: entry 8 + k of the first link array is output k's mask.
+    d().m_cCurrentMemInfo.aucLinkMask[RZ7_NUM_INPUTS + 2] = 0x0C;
+    d().m_cCurrentMemInfo.aucLinkMask[RZ7_NUM_INPUTS + 3] = 0x0C;
+    m_cWindows.m_fnLockedWindow = [](ILockedPresetTarget& t)
+    {
+        EXPECT_EQ(t.ucGetLinkMask(2), 0x0C);
+        EXPECT_EQ(t.ulGetNumPEQBands(), RZ7_OUTPUT_PEQ_BANDS);
+        EXPECT_EQ(t.pulGetFIRFlags(), nullptr);
+        uint8_t* pucBandGain = t.pucGetLockByte(ELockedObject::BAND_GAIN, 5, 0);
+        ASSERT_NE(pucBandGain, nullptr); // the window shows the band-gain lock only with one
+        EXPECT_NE(pucBandGain, t.pucGetLockByte(ELockedObject::GAIN, 5, 0));
+        *pucBandGain = 0x01;
+    };
+    const std::filesystem::path cFile = cPath("bandgain.tqw57lpre");
+    m_cWindows.m_bShift = true;
+    m_cPlatform.vQueueFileToSave(cFile.wstring());
+    vCommand(25);
+    ASSERT_TRUE(std::filesystem::exists(cFile));
+    EXPECT_EQ(d().m_cCurrentProcObjs.m_cOutputEQGain[5].m_ucLockByte, 0); // the copy took the lock
+
+    m_cWindows.m_bShift = false;
+    m_cPlatform.vQueueFileToOpen(cFile.wstring());
+    vCommand(24);
+    for (uint32_t o = 0; o < RZ7_NUM_OUTPUTS; ++o)
+    {
+        EXPECT_EQ(d().m_cCurrentProcObjs.m_cOutputEQGain[o].m_ucLockByte, o == 5 ? 0x01 : 0x00) << o;
+        EXPECT_EQ(d().m_cCurrentProcObjs.m_cChannelGain[RZ7_NUM_INPUTS + o].m_ucLockByte, 0) << o;
+    }
+}
+
 TEST_F(RZ7FileWindows, TheProgressSheetShowsOnlyForALibrarySentToAConnectedUnit)
 {
     d().m_abPresetUsed[0] = 1;
