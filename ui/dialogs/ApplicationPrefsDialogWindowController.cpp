@@ -439,15 +439,22 @@ void ApplicationPrefsDialogWindowController::vRepopulateCombos()
     // 1.
     m_pcPrimaryInterfaceCombo->clear();
     m_pcSecondaryInterfaceCombo->clear();
-    // 2, 3. One real adapter is never offered for both roles; Auto and None always are.
+    // 2, 3. One real adapter is never offered for both roles; Auto and None always are. An adapter
+    // with several addresses is listed once per address, and each of its entries is the same
+    // adapter: all of them leave the other role's pop-up.
+    const auto bChosen = [this](size_t i, int32_t nSelected)
+    {
+        return nSelected >= 0 && static_cast<size_t>(nSelected) < m_cAdapters.size() &&
+               m_cAdapters[i] == m_cAdapters[static_cast<size_t>(nSelected)];
+    };
     for (size_t i = 0; i < m_cAdapters.size(); ++i)
     {
         const QString strTitle = strAdapterTitle(m_cAdapters[i]);
         const bool bReal = m_cAdapters[i].m_ulAdapterType >= NETWORK_ADAPTER_WIFI;
         const int nTag = static_cast<int>(i);
-        if (!(bReal && nTag == m_nSelectedSecondary))
+        if (!(bReal && bChosen(i, m_nSelectedSecondary)))
             m_pcPrimaryInterfaceCombo->addItem(strTitle, nTag);
-        if (!(bReal && nTag == m_nSelectedPrimary))
+        if (!(bReal && bChosen(i, m_nSelectedPrimary)))
             m_pcSecondaryInterfaceCombo->addItem(strTitle, nTag);
     }
     // 4.

@@ -396,6 +396,30 @@ TEST_F(ApplicationPrefsWindowTest, OneRealAdapterIsNeverOfferedForBothRoles)
     }
 }
 
+TEST_F(ApplicationPrefsWindowTest, AnAdapterWithTwoAddressesIsNotOfferedForTheOtherRoleUnderEither)
+{
+    // eth0 holds two IPv4 addresses and is listed once for each. Tags: 0 Auto, 1 None, 2 eth0
+    // (10.0.0.2), 3 eth0 (10.0.0.3), 4 wlan0.
+    CNetworkAdapterInfo cEth0Alias = kEth0;
+    cEth0Alias.m_strIp = "10.0.0.3";
+    vSetAdapters({kEth0, cEth0Alias, kWlan0});
+
+    // Saved as primary: matched to its last entry, and neither entry is offered as secondary.
+    CAppPreferences p;
+    p.m_cPrimaryInterface = kEth0;
+    ApplicationPrefsDialogWindowController w(p);
+    EXPECT_EQ(vecTags(w.secondaryInterfaceCombo()), (std::vector<int>{0, 1, 4}));
+    EXPECT_EQ(vecTags(w.primaryInterfaceCombo()), (std::vector<int>{0, 1, 2, 3, 4}));
+
+    // Picked as secondary under its first entry: it leaves the primary pop-up whole.
+    ApplicationPrefsDialogWindowController v{CAppPreferences()};
+    vPick(v.secondaryInterfaceCombo(), 2);
+    EXPECT_EQ(vecTags(v.primaryInterfaceCombo()), (std::vector<int>{0, 1, 4}));
+    v.saveButton()->click();
+    EXPECT_TRUE(v.cGetAppPrefs().m_cSecondaryInterface == kEth0);
+    EXPECT_EQ(v.cGetAppPrefs().m_cPrimaryInterface.m_ulAdapterType, NETWORK_ADAPTER_AUTO);
+}
+
 TEST_F(ApplicationPrefsWindowTest, AMatchedAdapterTakesItsCurrentAddressAndMACShows)
 {
     CAppPreferences p;
