@@ -475,7 +475,13 @@ void AppDelegate::showPreferencesDialog()
     const CAppPreferences cNew = cDialog.cGetAppPrefs();
     std::wstring strPath;
     bGetAppPrefsFilename(strPath);
-    m_pcCore->bSetAppPreferences(cNew, strPath); // a file that cannot be written still leaves them applied
+    // A file that cannot be written still leaves them applied, for this run only: the user is told,
+    // since the next start would otherwise bring back the old ones without a word.
+    if (!m_pcCore->bSetAppPreferences(cNew, strPath) && !strPath.empty())
+        nRunModalAlertSheet("Error Saving Preferences",
+                            "The preferences file could not be written (check the disk space and the "
+                            "folder's permissions). The new preferences apply until the program quits.",
+                            {"OK"});
 
     cUpdater.setAutomaticallyChecksForUpdates((cNew.m_ulCheckForUpdates & 0xFF) != 0);
     if (cOld.m_ulCheckForUpdates == 0 && cNew.m_ulCheckForUpdates != 0)

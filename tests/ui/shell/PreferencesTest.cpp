@@ -246,6 +246,36 @@ TEST_F(PreferencesTest, AnAdapterChosenInTheWindowIsTheOneTheNextGoOnlineOpens)
     EXPECT_TRUE(cRead.m_cPrimaryInterface == kEth1);
 }
 
+TEST_F(PreferencesTest, SaveThatCannotWriteTheFileSaysSoAndStillAppliesTheRecord)
+{
+    // A folder where the file belongs: the write fails whoever runs the test.
+    std::filesystem::remove(strPrefsFile());
+    ASSERT_TRUE(std::filesystem::create_directory(strPrefsFile()));
+    auto seen = pcAnswerNextBox("OK");
+    vRun(
+        [](ApplicationPrefsDialogWindowController& w)
+        {
+            w.autoSave()->click();
+            w.autoSaveTime()->setCurrentIndex(2);
+            vSave(w);
+        });
+    ASSERT_TRUE(seen->bSeen) << "a failed write said nothing";
+    EXPECT_EQ(seen->strText, "Error Saving Preferences");
+    EXPECT_TRUE(seen->strInformativeText.contains("could not be written"));
+    EXPECT_EQ(seen->vecButtons, QStringList{"OK"});
+    EXPECT_EQ(m_pcCore->m_cAppPrefs.m_ulAutosaveTime, 5u);
+    ASSERT_NE(m_pcDelegate->pcAutosaveTimer(), nullptr);
+    EXPECT_EQ(m_pcDelegate->pcAutosaveTimer()->interval(), 5 * 60 * 1000);
+    std::filesystem::remove(strPrefsFile());
+
+    // A write that works says nothing.
+    seen = pcAnswerNextBox("OK");
+    vRun([](ApplicationPrefsDialogWindowController& w) { vSave(w); });
+    vPump();
+    EXPECT_FALSE(seen->bSeen);
+    EXPECT_TRUE(std::filesystem::exists(strPrefsFile()));
+}
+
 TEST_F(PreferencesTest, TheColourWordTruncatesAndClampsEachComponent)
 {
     struct
