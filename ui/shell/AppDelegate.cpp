@@ -400,7 +400,10 @@ bool AppDelegate::initCustom()
     std::wstring prefsPath;
     if (bGetAppPrefsFilename(prefsPath))
     {
-        m_pcCore->bLoadAppPreferences(prefsPath);
+        // The core has read its own file while it was built; reading it again would tell the user
+        // a second time that it does not read (and log its corrected fields twice).
+        if (m_pcCore->eGetPrefsFileState() == CCore::PREFS_FILE_MISSING)
+            m_pcCore->bLoadAppPreferences(prefsPath);
         m_pcCore->vUpdateToolbar();
     }
 
@@ -412,7 +415,10 @@ bool AppDelegate::initCustom()
         const QStringList recent = vecRecentDocuments();
         if (!recent.isEmpty())
         {
-            bCoreOpen(*m_pcCore, wstrFromQString(recent.first()));
+            // A file that has gone since (deleted, moved) is forgotten, as Open Recent forgets it:
+            // otherwise every start would try it again and say again that it does not open.
+            if (!bCoreOpen(*m_pcCore, wstrFromQString(recent.first())) && !QFileInfo::exists(recent.first()))
+                vForgetRecentDocument(recent.first());
             setTitle();
         }
     }

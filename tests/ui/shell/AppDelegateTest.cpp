@@ -17,12 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <boost/exception/exception.hpp>
 #include <boost/throw_exception.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <thread>
@@ -139,6 +143,89 @@ TEST_F(AppDelegateTest, AutosaveTimerFollowsThePreferences)
     ASSERT_NE(delegate.pcAutosaveTimer(), nullptr);
     EXPECT_EQ(delegate.pcAutosaveTimer()->interval(), 300 * 1000);
     delegate.vRequestQuit();
+}
+
+TEST_F(AppDelegateTest, LoadLastFileForgetsAFileThatHasGoneAndStartsUntitled)
+{
+    const QString strGone = QDir(m_cHome.path()).filePath("gone.qvl");
+    {
+        auto pWriter = pcDelegate();
+        ASSERT_TRUE(pWriter->bStart());
+        CAppPreferences prefs = pWriter->pcGetCore()->cGetAppPreferences();
+        prefs.m_ulLoadLastFileOnStartup = 1;
+        ASSERT_TRUE(
+            pWriter->pcGetCore()->bSetAppPreferences(prefs, pWriter->pcGetCore()->strGetAppPrefsFilename()));
+        // The recent documents outlive a test (the settings' folder is read once per process).
+        for (const QString& strPath : pWriter->vecRecentDocuments())
+            pWriter->vForgetRecentDocument(strPath);
+        pWriter->noteNewRecentDocument(strGone);
+        pWriter->vRequestQuit();
+    }
+    ASSERT_FALSE(QFileInfo::exists(strGone));
+    for (int nStart = 0; nStart < 2; ++nStart)
+    {
+        SCOPED_TRACE(nStart);
+        auto seen = pcAnswerNextBox("OK");
+        auto pDelegate = pcDelegate();
+        ASSERT_TRUE(pDelegate->bStart());
+        EXPECT_EQ(seen->bSeen, nStart == 0) << "only the first start tries the file that has gone";
+        EXPECT_EQ(pDelegate->viewController()->windowTitle(), "Untitled");
+        EXPECT_FALSE(pDelegate->vecRecentDocuments().contains(QFileInfo(strGone).absoluteFilePath()));
+        pDelegate->vRequestQuit();
+    }
+}
+
+TEST_F(AppDelegateTest, APreferencesFileThatDoesNotReadIsReportedOnceAtStart)
+{
+    std::wstring strPrefs;
+    {
+        auto pWriter = pcDelegate();
+        ASSERT_TRUE(pWriter->bStart());
+        strPrefs = pWriter->pcGetCore()->strGetAppPrefsFilename();
+        pWriter->vRequestQuit();
+    }
+    const struct
+    {
+        const char* name;
+        std::string bytes; // the file as it lies on disk: the archive's word 2, then the record's version
+        QString expected;
+    } cases[] = {
+        {"newer version", std::string("\x02\x00\x00\x00\x0D\x00\x00\x00\x01\x02\x03\x04", 12),
+         "Cannot open file (probably created in a more recent version)"},
+        {"damaged version word", std::string("\x02\x00\x00\x00\xFF\xFF\xFF\x7F", 8),
+         "Cannot open file (the file is damaged or incomplete)"},
+    };
+    for (const auto& c : cases)
+    {
+        {
+            std::ofstream out(std::filesystem::path(strPrefs), std::ios::binary | std::ios::trunc);
+            out.write(c.bytes.data(), std::streamsize(c.bytes.size()));
+        }
+        // Answers every box that shows during the start, and notes its text.
+        QStringList vecTexts;
+        QTimer cAnswer;
+        cAnswer.setInterval(5);
+        QObject::connect(&cAnswer, &QTimer::timeout,
+                         [&vecTexts]
+                         {
+                             for (QWidget* w : QApplication::topLevelWidgets())
+                                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                                 {
+                                     vecTexts << box->informativeText();
+                                     box->buttons().front()->click();
+                                     return;
+                                 }
+                         });
+        cAnswer.start();
+        auto pDelegate = pcDelegate();
+        ASSERT_TRUE(pDelegate->bStart()) << c.name;
+        cAnswer.stop();
+        EXPECT_EQ(vecTexts, QStringList{c.expected}) << c.name;
+        EXPECT_EQ(pDelegate->pcGetCore()->eGetPrefsFileState(), CCore::PREFS_FILE_UNREADABLE) << c.name;
+        pDelegate->vRequestQuit();
+        // The settings the program could not read are still there for the program that wrote them.
+        EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(strPrefs)), c.bytes.size()) << c.name;
+    }
 }
 
 TEST_F(AppDelegateTest, CoreConstructionFailureShowsErrorInitialisingApp)
