@@ -29,3 +29,11 @@ int32_t CParameterTableDevice::nRunFirmwareLoadDialog(const std::wstring& strPat
 {
     return CDeviceDialogs::nRunFirmwareLoadDialog(*this, strPath, bBatch);
 }
+
+void CParameterTableDevice::vApplyPeerSettingsNotice(uint32_t ulValue)
+{
+    if (ulValue == 0)
+        vRequestAllSettings();
+    else if (ulValue != 2 || !bAskRemoteFileAgain())
+        vSyncSettings(0);
+}

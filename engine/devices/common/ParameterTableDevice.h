@@ -44,6 +44,13 @@ public:
     int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
 
 protected:
+    // A peer copy's notice that the unit's settings changed under it (its settings-notice reference,
+    // method 1009): with 0 everything is read from the unit again; with 2, in a family that keeps a
+    // wall-remote file in its units, that file; with anything else the presets.
+    void vApplyPeerSettingsNotice(uint32_t ulValue);
+    // The wall-remote file the unit holds, asked for again (where its firmware keeps one): true in a
+    // family whose units keep such a file, false (nothing asked) in the others.
+    virtual bool bAskRemoteFileAgain() { return false; }
     // cTable: the family's table, shared by every device of the family (it outlives them).
     CParameterTableDevice(const CParameterTable& cTable, CCore* pCore, int32_t lModelId, int32_t lDeviceId,
                           const CXPString& strName, const uint8_t* ucMAC);

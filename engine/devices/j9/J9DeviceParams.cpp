@@ -376,10 +376,7 @@ void CJ9Device::vApplyPeerParameter(const CParamValue& cValue)
             vRequestAllSettings();
             return;
         case J9_DEV_RESYNC:
-            if (cValue.ulValue != 0)
-                vSyncSettings(0);
-            else
-                vRequestAllSettings();
+            vApplyPeerSettingsNotice(cValue.ulValue);
             return;
         case 4:
         case 5:

@@ -754,10 +754,7 @@ void CK37Device::vApplyPeerParameter(const CParamValue& cValue)
         m_pcSettingsTransfer->vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
         return;
     case DEV_RESYNC:
-        if (cValue.ulValue != 0)
-            vSyncSettings(0);
-        else
-            vRequestAllSettings();
+        vApplyPeerSettingsNotice(cValue.ulValue);
         return;
     default:
         vPrintUnhandled(r);

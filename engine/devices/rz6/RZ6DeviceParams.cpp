@@ -158,10 +158,7 @@ void CRZ6Device::vApplyPeerParameter(const CParamValue& cValue)
         vQueueRZ6Request(*this, -1, 0, DEVICE_INFO_METHOD);
         return;
     case RT::DEV_RESYNC:
-        if (cValue.ulValue == 0)
-            vRequestAllSettings();
-        else
-            vSyncSettings(0);
+        vApplyPeerSettingsNotice(cValue.ulValue);
         return;
     default:
         RT::vPrintUnhandled(r);

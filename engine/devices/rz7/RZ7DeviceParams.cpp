@@ -205,27 +205,22 @@ void CRZ7Device::vApplyPeerParameter(const CParamValue& cValue)
         return;
     }
     case RT::DEV_RESYNC:
-        if (cValue.ulValue == 0)
-        {
-            vRequestAllSettings();
-        }
-        else if (cValue.ulValue == 2)
-        {
-            if (ulGetFirmwareVersion() >= RZ7_REMOTE_FILE_FIRMWARE)
-            {
-                m_cReceivedRemoteFile.vClear();
-                m_pcSync->vQueueRequest(RZ7_METHOD_GET_REMOTE_FILE_INFO, 0);
-            }
-        }
-        else
-        {
-            vSyncSettings(0);
-        }
+        vApplyPeerSettingsNotice(cValue.ulValue);
         return;
     default:
         familyparams::vPrintUnhandled(r);
         return;
     }
+}
+
+bool CRZ7Device::bAskRemoteFileAgain()
+{
+    if (ulGetFirmwareVersion() >= RZ7_REMOTE_FILE_FIRMWARE)
+    {
+        m_cReceivedRemoteFile.vClear();
+        m_pcSync->vQueueRequest(RZ7_METHOD_GET_REMOTE_FILE_INFO, 0);
+    }
+    return true;
 }
 
 // ---- Channel writes -------------------------------------------------------------------------------------

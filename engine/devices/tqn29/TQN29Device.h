@@ -193,6 +193,8 @@ public:
     // are applied here (through the core, not sent, not passed on); what the unit changed with a store,
     // delete, recall, file load or lock is read from the unit again. Meters are ignored.
     void vApplyPeerParameter(const CParamValue& cValue) override;
+    // The unit's wall-remote file information, asked again on its firmware that keeps one.
+    bool bAskRemoteFileAgain() override;
     uint32_t ulGetParamType(const ParamRef& cRef) override;
     CTQN29DeviceCommandSet& cGetCommands() { return *m_pcCommands; }
     CPINGate& cGetPINGate() { return *m_pcPINGate; }

@@ -125,23 +125,22 @@ void CTQN29Device::vApplyPeerParameter(const CParamValue& cValue)
         return;
     }
     case TT::DEV_RESYNC:
-        if (cValue.ulValue == 0)
-            vRequestAllSettings();
-        else if (cValue.ulValue == 2)
-        {
-            if (m_sDeviceInfo.ulFirmwareVersion >= TQN29_REMOTE_FILE_FIRMWARE)
-            {
-                m_cPendingRemoteFile.vClear();
-                m_pcSync->vQueueRequest(TQN29_METHOD_GET_REMOTE_FILE_INFO, 0);
-            }
-        }
-        else
-            vSyncSettings(0);
+        vApplyPeerSettingsNotice(cValue.ulValue);
         return;
     default:
         CParameterTable::vPrintUnhandled(r);
         return;
     }
+}
+
+bool CTQN29Device::bAskRemoteFileAgain()
+{
+    if (m_sDeviceInfo.ulFirmwareVersion >= TQN29_REMOTE_FILE_FIRMWARE)
+    {
+        m_cPendingRemoteFile.vClear();
+        m_pcSync->vQueueRequest(TQN29_METHOD_GET_REMOTE_FILE_INFO, 0);
+    }
+    return true;
 }
 
 uint32_t CTQN29Device::ulGetParamType(const ParamRef& cRef)
