@@ -1,7 +1,11 @@
 #include "devices/common/ParameterTableDevice.h"
 
+#include "core/Core.h"
+#include "core/DevicePanel.h"
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/ObjectTrialCopies.h"
+#include "devices/common/PanelMessages.h"
+#include "foundation/PlatformServices.h"
 #include "model/ProcObj.h"
 
 CParameterTableDevice::CParameterTableDevice(const CParameterTable& cTable, CCore* pCore, int32_t lModelId,
@@ -36,4 +40,12 @@ void CParameterTableDevice::vApplyPeerSettingsNotice(uint32_t ulValue)
         vRequestAllSettings();
     else if (ulValue != 2 || !bAskRemoteFileAgain())
         vSyncSettings(0);
+}
+
+void CParameterTableDevice::vApplyPeerLockChange()
+{
+    if (IDevicePanel* pcPanel = pcGetDevicePanel(); pcPanel && pcPanel->bIsShown())
+        vPostOrSendPanelMessage(m_pCore ? m_pCore : g_pCore, UIMSG_CLOSE_PROCOBJ_PANEL,
+                                reinterpret_cast<uint64_t>(pcPanel->pcGetBasePanel()));
+    vAskLockAgain();
 }

@@ -51,6 +51,11 @@ protected:
     // The wall-remote file the unit holds, asked for again (where its firmware keeps one): true in a
     // family whose units keep such a file, false (nothing asked) in the others.
     virtual bool bAskRemoteFileAgain() { return false; }
+    // A peer copy locked or unlocked the unit: a control panel shown in its own window closes, and
+    // the lock is read from the unit again (vAskLockAgain).
+    void vApplyPeerLockChange();
+    // Asks the unit for the record that carries its lock.
+    virtual void vAskLockAgain() {}
     // cTable: the family's table, shared by every device of the family (it outlives them).
     CParameterTableDevice(const CParameterTable& cTable, CCore* pCore, int32_t lModelId, int32_t lDeviceId,
                           const CXPString& strName, const uint8_t* ucMAC);

@@ -212,6 +212,8 @@ public:
     void vApplyPeerParameter(const CParamValue& cValue) override;
     // The unit's wall-remote file information, asked again on its firmware that keeps one.
     bool bAskRemoteFileAgain() override;
+    // The device information record, which carries the lock.
+    void vAskLockAgain() override;
     // Option 0-3 on when its bit of the preset's recall flags is clear, 4 when bit 4 is set; false
     // for a preset above 99 or unused, or another option.
     bool bGetPresetRecallOption(uint32_t ulPreset, uint32_t ulOption) const;

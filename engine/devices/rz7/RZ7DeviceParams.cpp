@@ -35,7 +35,6 @@ constexpr int32_t RZ7_DEVICE_INFO = 104;
 constexpr int32_t RZ7_NAMES_WAIT = 50;
 constexpr uint32_t RZ7_NAMES_WORD = 193;
 // Interface messages for the panel.
-constexpr uint32_t RZ7_UIMSG_CLOSE_PANEL = 1008;
 constexpr uint32_t RZ7_UIMSG_REDRAW_ALL = 1012;
 constexpr uint32_t RZ7_UIMSG_REDRAW_VIEW = 1025;
 
@@ -195,15 +194,8 @@ void CRZ7Device::vApplyPeerParameter(const CParamValue& cValue)
         vRequestAllSettings();
         return;
     case 32:
-    {
-        // The peer locked or unlocked the unit: a panel of its own window closes, and the lock is
-        // read again.
-        const IDevicePanel* pcPanel = pcFamilyPanel();
-        if (pcPanel && pcPanel->bIsShown())
-            vMessagePanel(RZ7_UIMSG_CLOSE_PANEL);
-        m_pcSync->vQueueRequest(RZ7_DEVICE_INFO, 0);
+        vApplyPeerLockChange();
         return;
-    }
     case RT::DEV_RESYNC:
         vApplyPeerSettingsNotice(cValue.ulValue);
         return;
@@ -211,6 +203,11 @@ void CRZ7Device::vApplyPeerParameter(const CParamValue& cValue)
         familyparams::vPrintUnhandled(r);
         return;
     }
+}
+
+void CRZ7Device::vAskLockAgain()
+{
+    m_pcSync->vQueueRequest(RZ7_DEVICE_INFO, 0);
 }
 
 bool CRZ7Device::bAskRemoteFileAgain()

@@ -195,6 +195,8 @@ public:
     void vApplyPeerParameter(const CParamValue& cValue) override;
     // The unit's wall-remote file information, asked again on its firmware that keeps one.
     bool bAskRemoteFileAgain() override;
+    // The device information record, which carries the lock.
+    void vAskLockAgain() override;
     uint32_t ulGetParamType(const ParamRef& cRef) override;
     CTQN29DeviceCommandSet& cGetCommands() { return *m_pcCommands; }
     CPINGate& cGetPINGate() { return *m_pcPINGate; }

@@ -114,16 +114,9 @@ void CTQN29Device::vApplyPeerParameter(const CParamValue& cValue)
         return;
     case 30:
     case 36:
-    {
-        // The peer locked or unlocked the unit (36 is the same command as 30: run here it would open
-        // the PIN window for the peer's press): a panel in its own window closes, and the lock is
-        // read again.
-        const IDevicePanel* pcPanel = pcFamilyPanel();
-        if (pcPanel && pcPanel->bIsShown())
-            vMessagePanel(UIMSG_CLOSE_PROCOBJ_PANEL);
-        m_pcSync->vQueueRequest(TQN29_METHOD_DEVICE_INFO, 0);
+        // 36 is the same command as 30: run here it would open the PIN window for the peer's press.
+        vApplyPeerLockChange();
         return;
-    }
     case TT::DEV_RESYNC:
         vApplyPeerSettingsNotice(cValue.ulValue);
         return;
@@ -131,6 +124,11 @@ void CTQN29Device::vApplyPeerParameter(const CParamValue& cValue)
         CParameterTable::vPrintUnhandled(r);
         return;
     }
+}
+
+void CTQN29Device::vAskLockAgain()
+{
+    m_pcSync->vQueueRequest(TQN29_METHOD_DEVICE_INFO, 0);
 }
 
 bool CTQN29Device::bAskRemoteFileAgain()
