@@ -420,7 +420,10 @@ bool CCore::vSerialize(CXPArchive& ar)
         m_vecSnapshots.swap(cLoaded.m_vecSnapshots);
         if (cLoaded.m_pRemoteFile)
             std::swap(m_pRemoteFile, cLoaded.m_pRemoteFile); // the old one goes with cLoaded
-        if (lVersion >= 5 && pcFactory && m_pConnectionsRack)
+        // Peers belong to the connections rack. Files of version 3 and 4 may list them in their own
+        // racks, whose mending takes them out there: left in no rack, they would be in the system but
+        // nowhere in the side bar, neither to be selected nor deleted.
+        if (lVersion >= 3 && pcFactory && m_pConnectionsRack)
             for (CDevice* pPeer : m_vecPeers)
                 pcFactory->vAddDeviceToRack(m_pConnectionsRack, pPeer);
         // Dropped snapshots and mended racks make the open system differ from the file.

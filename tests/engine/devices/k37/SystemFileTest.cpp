@@ -377,23 +377,44 @@ TEST_F(SystemFileBytes, OlderVersionsLoadAsTheyWereWritten)
     }
 }
 
-TEST_F(SystemFileBytes, PeerOfAVersionFiveFileJoinsTheConnectionsRack)
+// A peer of a file with racks ends in the connections rack, whether or not the file's racks list it
+// (files of versions 3 and 4 may): listed in no rack it could be neither seen nor deleted.
+TEST_F(SystemFileBytes, PeerOfAFileWithRacksJoinsTheConnectionsRack)
 {
-    CBytes b = cHeader();
-    b.i32(5);
-    cFileProperties(b, 3);
-    b.i32(2);
-    cBaseDevice(b, K37_MODEL, 1, "Device 1");
-    cBaseDevice(b, DEVICE_MODEL_PEER, 2, "Tarn 1");
-    b.i32(0).i32(1).i32(1).i32(1).str("Main Rack").u8(0).u8(0).i32(1).i32(1).i32(0);
-    cEmptyRemoteFile(b, kRemoteGUID);
-    vWriteFile(m_cDir / "peer.qvl", b.v());
-    ASSERT_TRUE(core().bOpenSystemFile(strPath("peer.qvl")));
-    ASSERT_EQ(core().m_vecPeers.size(), 1u);
-    EXPECT_EQ(core().m_vecPeers[0], core().m_vecDevices[1]);
-    auto* pConnections = reinterpret_cast<CRack*>(core().m_pConnectionsRack);
-    EXPECT_EQ(pConnections->m_strName, "Connections");
-    EXPECT_EQ(pConnections->m_vecDevices, std::vector<CDevice*>{core().m_vecDevices[1]});
+    struct
+    {
+        int32_t lVersion;
+        bool bListedInRack;
+    } const aCases[] = {{5, false}, {5, true}, {4, false}, {4, true}, {3, true}};
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << "version " << c.lVersion << (c.bListedInRack ? ", listed" : ""));
+        CBytes b = cHeader();
+        b.i32(c.lVersion);
+        cFileProperties(b, 3);
+        b.i32(2);
+        cBaseDevice(b, K37_MODEL, 1, "Device 1");
+        cBaseDevice(b, DEVICE_MODEL_PEER, 2, "Tarn 1");
+        b.i32(0).i32(1).i32(1).i32(1).str("Main Rack").u8(0).u8(0);
+        if (c.bListedInRack)
+            b.i32(2).i32(1).i32(2);
+        else
+            b.i32(1).i32(1);
+        if (c.lVersion >= 4)
+            b.i32(0);
+        if (c.lVersion >= 5)
+            cEmptyRemoteFile(b, kRemoteGUID);
+        vWriteFile(m_cDir / "peer.qvl", b.v());
+        ASSERT_TRUE(core().bOpenSystemFile(strPath("peer.qvl")));
+        ASSERT_EQ(core().m_vecDevices.size(), 2u);
+        ASSERT_EQ(core().m_vecPeers.size(), 1u);
+        EXPECT_EQ(core().m_vecPeers[0], core().m_vecDevices[1]);
+        auto* pConnections = reinterpret_cast<CRack*>(core().m_pConnectionsRack);
+        EXPECT_EQ(pConnections->m_strName, "Connections");
+        EXPECT_EQ(pConnections->m_vecDevices, std::vector<CDevice*>{core().m_vecDevices[1]});
+        ASSERT_EQ(core().m_vecRacks.size(), 1u);
+        EXPECT_EQ(rack(0).m_vecDevices, std::vector<CDevice*>{core().m_vecDevices[0]});
+    }
 }
 
 // Racks that name a device twice or leave one out: each device keeps its first place, the missing
