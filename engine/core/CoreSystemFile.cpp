@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <set>
 #include <string>
@@ -454,8 +455,19 @@ bool CCore::bOpenSystemFile(const std::wstring& strPath)
     bool bResult = false;
     {
         t_strOpening = CFileSystemPath(strPath).pchGetPath();
-        CXPArchive ar(strPath, CXPArchive::eLoad, EFileKind::SystemFile);
-        bResult = vSerialize(ar);
+        // A reader that gives up by throwing (memory it could not have, say) fails the open like a
+        // damaged file: what was read is freed with the loaded objects and the open system stays.
+        try
+        {
+            CXPArchive ar(strPath, CXPArchive::eLoad, EFileKind::SystemFile);
+            bResult = vSerialize(ar);
+        }
+        catch (const std::exception& e)
+        {
+            std::printf("Error opening system file %s: %s\n", t_strOpening.c_str(), e.what());
+            bShowMessageBox(CXPString(std::string(OPEN_ERROR) + t_strOpening + ": " + DAMAGED_TEXT), 0);
+            bResult = false;
+        }
         t_strOpening.clear();
     }
     if (bResult)

@@ -38,6 +38,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -535,6 +536,43 @@ TEST_F(SystemFile, NewerVersionUnknownModelAndEmptyPathAreRefusedAndChangeNothin
     vExpectRefusedAndUnchanged(CBytes(cHeader()).i32(0).raw("garbage after a plausible version").v(),
                                "damaged header");
     EXPECT_EQ(m_cPlatform.vecAlerts().back().strText.rfind("Error Opening System File\n", 0), 0u);
+}
+
+// A device reader that throws (an allocation it could not make) fails the open like a damaged file:
+// one alert, nothing leaks, and the open system stays as it was.
+TEST_F(SystemFile, AReaderThatThrowsIsRefusedAndChangesNothing)
+{
+    struct CThrowingDevice : CTestFamilyDevice
+    {
+        using CTestFamilyDevice::CTestFamilyDevice;
+        void vSerialize(CXPArchive& ar) override
+        {
+            if (ar.bIsLoading())
+                throw std::bad_alloc();
+            CTestFamilyDevice::vSerialize(ar);
+        }
+    };
+    CScopedDeviceFamily cJ9(
+        DEVICE_FAMILY_J9,
+        [](CCore* pCore, int32_t lModel, int32_t lId, const CXPString& strName) -> CDevice*
+        { return new CThrowingDevice(pCore, lModel, lId, strName, DEVICE_FAMILY_J9); });
+    vBuildInstallation();
+    ASSERT_TRUE(core().bSaveSystemFile(strPath("show.qvl")));
+    const int nLive = CTestFamilyDevice::s_nLive;
+
+    CBytes b = cHeader();
+    b.i32(5);
+    cFileProperties(b, 3);
+    b.i32(2);
+    cBaseDevice(b, DEVICE_MODEL_PEER, 1, "Tarn 1");
+    cBaseDevice(b, 203, 2, "Throws");
+    b.raw(std::string(64, '\0'));
+    vExpectRefusedAndUnchanged(b.v(), "a reader that throws");
+    EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
+              "Error Opening System File\n" + (m_cDir / "bad.qvl").string() +
+                  ": The file is damaged or incomplete. The open system has not been changed.");
+    EXPECT_EQ(CTestFamilyDevice::s_nLive, nLive);
+    EXPECT_EQ(core().m_strFileName, strPath("show.qvl"));
 }
 
 TEST_F(SystemFile, ARecordOfAnotherModelOrVersionIsRefusedAndChangesNothing)
