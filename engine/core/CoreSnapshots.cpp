@@ -26,12 +26,17 @@ std::vector<FnSnapshotImageCheck>& vecImageChecks()
     return s_vecChecks;
 }
 
-// Images of every device that gives one, in device order.
-void vTakeImages(const std::vector<CDevice*>& vecDevices, CSystemSnapshot& cSnapshot)
+// Images of every device that gives one, in device order. The comms thread applies a unit's reports
+// under the core's lock and the device's: each image is taken whole, as a save takes the records.
+void vTakeImages(CCore& core, CSystemSnapshot& cSnapshot)
 {
-    for (CDevice* pDevice : vecDevices)
+    std::lock_guard<std::recursive_mutex> lock(core.m_cMutex);
+    for (CDevice* pDevice : core.m_vecDevices)
+    {
+        std::lock_guard<std::recursive_mutex> lockDevice(pDevice->m_cCommsMutex);
         if (CDeviceSettingsBlob* pBlob = pDevice->pcGetSettingsBlob())
             cSnapshot.m_vecEntries.push_back(pBlob);
+    }
 }
 
 } // namespace
@@ -62,7 +67,7 @@ void CCore::vStoreNewSnapshot()
     char chName[40];
     std::snprintf(chName, sizeof chName, "Snapshot %d", static_cast<int>(m_vecSnapshots.size() + 1));
     auto pSnapshot = std::make_unique<CSystemSnapshot>(CXPString(chName));
-    vTakeImages(m_vecDevices, *pSnapshot);
+    vTakeImages(*this, *pSnapshot);
     m_vecSnapshots.push_back(pSnapshot.release());
     // Snapshots are the system file's: Save is offered and closing asks.
     vSetModified();
@@ -77,7 +82,7 @@ void CCore::vOverwriteSnapshot()
         return;
     CSystemSnapshot* pSelected = m_vecSnapshots[m_ulSelectedSnapshot];
     CSystemSnapshot cTemporary(pSelected->m_strName);
-    vTakeImages(m_vecDevices, cTemporary);
+    vTakeImages(*this, cTemporary);
     // The selected snapshot keeps its name and identifier and takes copies of the new images.
     vAssignSnapshotEntries(*pSelected, cTemporary);
     vSetModified();

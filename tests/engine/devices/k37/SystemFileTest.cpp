@@ -763,6 +763,48 @@ TEST_F(SystemFile, FailedSavesLeaveThePreviousFileWhole)
         GTEST_SKIP() << "no way to make a folder unwritable here; the half-way failure was checked";
 }
 
+// The comms thread applies a unit's reports holding the core's lock and the device's: a snapshot
+// takes each image under both, so it never holds one half updated (stored and overwritten alike).
+TEST_F(SystemFile, SnapshotImagesAreTakenUnderTheLocksOfTheReports)
+{
+    struct CImageDevice : CTestFamilyDevice
+    {
+        using CTestFamilyDevice::CTestFamilyDevice;
+        CDeviceSettingsBlob* pcGetSettingsBlob() override
+        {
+            CCore* pcCore = m_pCore;
+            std::thread(
+                [this, pcCore]
+                {
+                    const bool bDeviceFree = m_cCommsMutex.try_lock();
+                    if (bDeviceFree)
+                        m_cCommsMutex.unlock();
+                    const bool bCoreFree = pcCore->m_cMutex.try_lock();
+                    if (bCoreFree)
+                        pcCore->m_cMutex.unlock();
+                    m_vecHeld.push_back(!bDeviceFree && !bCoreFree);
+                })
+                .join();
+            auto* pBlob = new CDeviceSettingsBlob();
+            pBlob->m_ulDeviceId = m_ulDeviceId;
+            pBlob->m_ucFlag = 1;
+            return pBlob;
+        }
+        std::vector<bool> m_vecHeld;
+    };
+    CScopedDeviceFamily cRZ6(
+        DEVICE_FAMILY_RZ6,
+        [](CCore* pCore, int32_t lModel, int32_t lId, const CXPString& strName) -> CDevice*
+        { return new CImageDevice(pCore, lModel, lId, strName, DEVICE_FAMILY_RZ6); });
+    auto* pDevice = static_cast<CImageDevice*>(pcAddDevice(235, "Fill"));
+    core().vStoreNewSnapshot();
+    core().m_ulSelectedSnapshot = 0;
+    core().vOverwriteSnapshot();
+    EXPECT_EQ(pDevice->m_vecHeld, (std::vector<bool>{true, true}));
+    ASSERT_EQ(core().m_vecSnapshots.size(), 1u);
+    EXPECT_EQ(core().m_vecSnapshots[0]->m_vecEntries.size(), 1u);
+}
+
 TEST_F(SystemFile, SnapshotsStoreOverwriteDeleteAndRecall)
 {
     CDevice* a = pcAddDevice(K37_MODEL, "A");
