@@ -19,6 +19,7 @@
 #include "foundation/PlatformServices.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -172,6 +173,29 @@ struct CLinkGroupKind
     }
 };
 
+// The id of a new group: the file's counter, which a damaged file may hold at or below 0 or at the
+// end of the range. Ids are positive and unique in their list; past the end the lowest free one is
+// taken rather than a count that would wrap round.
+template <class Kind> int32_t lTakeGroupId(CCore& core, ICoreObjectFactory& cObjects)
+{
+    const std::vector<typename Kind::Group*>& vecGroups = Kind::vecList(core);
+    const auto bInUse = [&](int32_t lId)
+    {
+        return std::any_of(vecGroups.begin(), vecGroups.end(),
+                           [&](typename Kind::Group* p) { return Kind::lId(cObjects, p) == lId; });
+    };
+    int32_t lId = std::max<int32_t>(Kind::rlNextId(core), 1);
+    while (bInUse(lId) && lId < INT32_MAX)
+        ++lId;
+    if (bInUse(lId))
+    {
+        lId = 1;
+        while (bInUse(lId))
+            ++lId;
+    }
+    return lId;
+}
+
 template <class Kind> typename Kind::Group* pcFindOrCreate(CCore& core, const CParamValue& cValue, bool bUndo)
 {
     std::lock_guard<std::recursive_mutex> cLock(core.m_cGroupLinkMutex);
@@ -188,10 +212,11 @@ template <class Kind> typename Kind::Group* pcFindOrCreate(CCore& core, const CP
             std::printf("%s", Kind::FOUND);
             return pFound;
         }
-    typename Kind::Group* pGroup = Kind::pcCreate(*pcGroups, core, Kind::rlNextId(core));
+    const int32_t lId = lTakeGroupId<Kind>(core, *pcObjects);
+    typename Kind::Group* pGroup = Kind::pcCreate(*pcGroups, core, lId);
     if (!pGroup)
         return nullptr;
-    ++Kind::rlNextId(core);
+    Kind::rlNextId(core) = lId < INT32_MAX ? lId + 1 : lId;
     if (bHaveGUID)
         Kind::vSetGUID(*pcGroups, pGroup, cGUID);
     Kind::vecList(core).push_back(pGroup);

@@ -8,6 +8,7 @@
 #include "core/CoreGroupLinks.h"
 #include "core/CoreMethods.h"
 #include "model/LinkGroup.h"
+#include "model/SystemGroup.h"
 #include "model/ModelObjectFactory.h"
 #include "support/HeadlessPlatformServices.h"
 
@@ -17,6 +18,7 @@
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <future>
 #include <iterator>
 #include <thread>
@@ -338,6 +340,44 @@ TEST_F(LinkGroupTest, SyncRemovesAModuleThatCannotTakeTheReferenceBands)
     EXPECT_EQ(alerts[0].strText,
               "Too many PEQs or too much delay when trying to sync link: Link Object removing "
               "module. Device: Dev7Module Name:Sub");
+}
+
+// The id counters come from the system file: one at or below 0 or at the end of the range (a damaged
+// file) still gives groups and links positive ids that no other of their list has, and never wraps.
+TEST_F(LinkGroupTest, NewGroupsAndLinksTakeFreePositiveIdsWhateverTheFileCounter)
+{
+    struct
+    {
+        int32_t lCounter;
+        int32_t lFirst, lSecond, lCounterAfter;
+    } const aCases[] = {
+        {5, 5, 6, 7},
+        {0, 1, 2, 3},
+        {-7, 1, 2, 3},
+        {INT32_MAX, INT32_MAX, 1, 2},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.lCounter);
+        m_pCore->vResetSystem(false);
+        m_pCore->m_cFileProperties.m_ulNextSystemGroupId = c.lCounter;
+        m_pCore->m_cFileProperties.m_ulNextLinkGroupId = c.lCounter;
+        CSystemGroup* g1 =
+            pcFindOrCreateSystemGroup(*m_pCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+        CSystemGroup* g2 =
+            pcFindOrCreateSystemGroup(*m_pCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+        CLinkGroup* l1 = pcNewLink();
+        CLinkGroup* l2 = pcNewLink();
+        ASSERT_TRUE(g1 && g2 && l1 && l2);
+        EXPECT_EQ(g1->ulGetGroupId(), c.lFirst);
+        EXPECT_EQ(g2->ulGetGroupId(), c.lSecond);
+        EXPECT_EQ(l1->ulGetLinkId(), c.lFirst);
+        EXPECT_EQ(l2->ulGetLinkId(), c.lSecond);
+        EXPECT_EQ(m_pCore->m_cFileProperties.m_ulNextSystemGroupId, c.lCounterAfter);
+        EXPECT_EQ(m_pCore->m_cFileProperties.m_ulNextLinkGroupId, c.lCounterAfter);
+        EXPECT_EQ(m_pCore->pcGetSystemGroup(c.lSecond), g2);
+        EXPECT_EQ(m_pCore->pcGetLinkGroup(c.lSecond), l2);
+    }
 }
 
 TEST_F(LinkGroupTest, FindOrCreateByGuidMakesOneLinkForTwoReportsAtOnce)
