@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -750,6 +752,25 @@ void CCore::vAddUndoRedoObject(CUndoRedoObject* pRecord)
 {
     if (!pRecord)
         return;
+    if (bIsCommsThread())
+    {
+        // A device's report or a peer's request made a group on the comms thread. The stacks are the
+        // main thread's (an undo may be running there): the record joins them there, and is freed
+        // with what it owns should the call never run.
+        struct CHeldRecord
+        {
+            CUndoRedoObject* pRecord = nullptr;
+            ~CHeldRecord()
+            {
+                if (ICoreObjectFactory* pcObjects = pcGetCoreObjectFactory(); pRecord && pcObjects)
+                    pcObjects->vDeleteUndoRedoObject(pRecord);
+            }
+        };
+        auto pcHeld = std::make_shared<CHeldRecord>();
+        pcHeld->pRecord = pRecord;
+        vPostToMainThread([this, pcHeld] { vAddUndoRedoObject(std::exchange(pcHeld->pRecord, nullptr)); });
+        return;
+    }
     if (m_bUndoRunning || m_bRedoRunning)
     {
         // Applying a record makes no records of its own; this one is not kept, so free it.

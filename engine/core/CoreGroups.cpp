@@ -44,6 +44,13 @@ void CCore::vAddSystemGroup(CSystemGroup* pGroup, bool bUndo)
 
 void CCore::vDeleteSystemGroup(int32_t lId, bool bUndo)
 {
+    // A peer's request arrives on the comms thread; the group's panel window, the system view and
+    // the undo steps are the main thread's.
+    if (bIsCommsThread())
+    {
+        vPostToMainThread([this, lId, bUndo] { vDeleteSystemGroup(lId, bUndo); });
+        return;
+    }
     CSystemGroup* pGroup = pcGetSystemGroup(lId);
     if (!pGroup)
         return;
@@ -93,6 +100,11 @@ void CCore::vAddLinkGroup(CLinkGroup* pGroup, bool bUndo)
 
 void CCore::vDeleteLinkGroup(int32_t lId, bool bUndo)
 {
+    if (bIsCommsThread())
+    {
+        vPostToMainThread([this, lId, bUndo] { vDeleteLinkGroup(lId, bUndo); });
+        return;
+    }
     CLinkGroup* pGroup = pcGetLinkGroup(lId);
     if (!pGroup)
         return;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <thread>
@@ -377,6 +378,69 @@ TEST_F(LinkGroupTest, NewGroupsAndLinksTakeFreePositiveIdsWhateverTheFileCounter
         EXPECT_EQ(m_pCore->m_cFileProperties.m_ulNextLinkGroupId, c.lCounterAfter);
         EXPECT_EQ(m_pCore->pcGetSystemGroup(c.lSecond), g2);
         EXPECT_EQ(m_pCore->pcGetLinkGroup(c.lSecond), l2);
+    }
+}
+
+// A group made by a unit's report or a peer's request, and a group a peer deletes, reach the comms
+// thread; the undo steps, the system view and the group's panel window are the main thread's. The
+// comms thread leaves the stacks and the deletion to it, and nothing is lost on the way.
+TEST_F(LinkGroupTest, GroupStepsMetOnTheCommsThreadAreTakenOnTheMainThread)
+{
+    struct
+    {
+        const char* pchName;
+        int32_t lUpdate, lDelete;
+        std::function<bool(const CGUID&)> bExists;
+    } const aCases[] = {
+        {"system group", CORE_METHOD_UPDATE_SYSTEM_GROUP, CORE_METHOD_DELETE_SYSTEM_GROUP,
+         [this](const CGUID& g) { return m_pCore->pcGetSystemGroupFromGUID(g) != nullptr; }},
+        {"link group", CORE_METHOD_UPDATE_LINK_GROUP, CORE_METHOD_DELETE_LINK_GROUP,
+         [this](const CGUID& g) { return m_pCore->pcGetLinkGroupFromGUID(g) != nullptr; }},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pchName);
+        m_pCore->vClearUndoRedo();
+        m_cPlatform.vClearMessages();
+        const CGUID cGUID;
+        const auto vOnComms = [this](int32_t lMethod, const CGUID& g)
+        {
+            CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, lMethod, 10, 20});
+            v.ulValueType = PVT_TEXT;
+            v.strValue = CXPString(strGuidToString(g));
+            std::promise<void> done;
+            boost::asio::post(m_pCore->cGetIOContext(),
+                              [&]
+                              {
+                                  m_pCore->ulExecuteCommand(v, nullptr, nullptr, CExecuteFlags{});
+                                  done.set_value();
+                              });
+            done.get_future().wait();
+        };
+        const auto vRunMainThreadCalls = [this]
+        {
+            const auto calls = m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL);
+            for (const auto& m : calls)
+                (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(m.ullData2)))();
+            m_cPlatform.vClearMessages();
+        };
+
+        vOnComms(c.lUpdate, cGUID);
+        EXPECT_TRUE(c.bExists(cGUID));
+        EXPECT_TRUE(m_pCore->m_vecUndo.empty()); // not touched on the comms thread
+        vRunMainThreadCalls();
+        ASSERT_EQ(m_pCore->m_vecUndo.size(), 1u);
+        EXPECT_TRUE(m_pCore->bCanUndo());
+
+        vOnComms(c.lDelete, cGUID);
+        EXPECT_TRUE(c.bExists(cGUID)); // still there until the main thread deletes it
+        vRunMainThreadCalls();
+        EXPECT_FALSE(c.bExists(cGUID));
+        ASSERT_EQ(m_pCore->m_vecUndo.size(), 2u);
+
+        // Undoing the deletion brings the same group back.
+        m_pCore->vUndo(1);
+        EXPECT_TRUE(c.bExists(cGUID));
     }
 }
 
