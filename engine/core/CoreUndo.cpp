@@ -287,6 +287,15 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
         if (f.pSystemGroup && std::find(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), f.pSystemGroup) ==
                                   m_vecSystemGroups.end())
         {
+            // The group came back meanwhile (a member that missed its deletion reported it, a peer
+            // made it again): a second object of it would split one group in two. The step's own
+            // object goes with the step, and nothing is pushed.
+            if (const CGUID* pGUID = objects.pcGetSystemGroupGUID(f.pSystemGroup);
+                pGUID && pcGetSystemGroupFromGUID(*pGUID))
+            {
+                objects.vClearUndoRedoObject(pRecord);
+                break;
+            }
             vShowSystemView();
             const std::vector<CParamValue> vecState = objects.vecSystemGroupPeerState(f.pSystemGroup);
             vCountGroupStepForPeers(*this, f.pSystemGroup, nullptr, vecState.size());
@@ -313,6 +322,12 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
         if (f.pLinkGroup &&
             std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), f.pLinkGroup) == m_vecLinkGroups.end())
         {
+            if (const CGUID* pGUID = objects.pcGetLinkGroupGUID(f.pLinkGroup);
+                pGUID && pcGetLinkGroupFromGUID(*pGUID))
+            {
+                objects.vClearUndoRedoObject(pRecord);
+                break;
+            }
             vShowSystemView();
             const std::vector<CParamValue> vecState = objects.vecLinkGroupPeerState(f.pLinkGroup);
             vCountGroupStepForPeers(*this, nullptr, f.pLinkGroup, vecState.size());

@@ -444,6 +444,59 @@ TEST_F(LinkGroupTest, GroupStepsMetOnTheCommsThreadAreTakenOnTheMainThread)
     }
 }
 
+// A deleted group that came back meanwhile (a unit reported it on the comms thread, whose undo step
+// has not reached the main thread yet) is not brought back a second time by undoing its deletion:
+// one object per group, and the step's own object is freed with it.
+TEST_F(LinkGroupTest, UndoingTheDeletionOfAGroupThatCameBackLeavesOneObject)
+{
+    for (const bool bSystem : {true, false})
+    {
+        SCOPED_TRACE(bSystem ? "system group" : "link group");
+        m_pCore->vResetSystem(false);
+        m_cPlatform.vClearMessages();
+        const CGUID cGUID;
+        const auto cRequest = [&](int32_t lId, bool bCreate)
+        {
+            const int32_t lMethod =
+                bCreate ? (bSystem ? CORE_METHOD_UPDATE_SYSTEM_GROUP : CORE_METHOD_UPDATE_LINK_GROUP)
+                        : (bSystem ? CORE_METHOD_DELETE_SYSTEM_GROUP : CORE_METHOD_DELETE_LINK_GROUP);
+            CParamValue v(ParamRef{PARAMREF_CORE, lId, 0, lMethod, 0, 0});
+            v.ulValueType = bCreate ? PVT_TEXT : PVT_INTEGER;
+            if (bCreate)
+                v.strValue = CXPString(strGuidToString(cGUID));
+            return v;
+        };
+        const auto nObjects = [&]
+        { return bSystem ? m_pCore->m_vecSystemGroups.size() : m_pCore->m_vecLinkGroups.size(); };
+
+        vExecute(cRequest(0, true));
+        ASSERT_EQ(nObjects(), 1u);
+        const int32_t lId = bSystem ? m_pCore->m_vecSystemGroups[0]->ulGetGroupId()
+                                    : m_pCore->m_vecLinkGroups[0]->ulGetLinkId();
+        vExecute(cRequest(lId, false));
+        ASSERT_EQ(nObjects(), 0u);
+
+        std::promise<void> done;
+        boost::asio::post(m_pCore->cGetIOContext(),
+                          [&]
+                          {
+                              m_pCore->ulExecuteCommand(cRequest(0, true), nullptr, nullptr, CExecuteFlags{});
+                              done.set_value();
+                          });
+        done.get_future().wait();
+        ASSERT_EQ(nObjects(), 1u);
+
+        m_pCore->vUndo(1);
+        EXPECT_EQ(nObjects(), 1u);
+        EXPECT_TRUE(m_pCore->m_vecRedo.empty());
+        for (const auto& m : m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL))
+            (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(m.ullData2)))();
+        m_cPlatform.vClearMessages();
+        EXPECT_EQ(nObjects(), 1u);
+        EXPECT_EQ(m_pCore->m_vecUndo.size(), 2u); // made, and made again
+    }
+}
+
 TEST_F(LinkGroupTest, FindOrCreateByGuidMakesOneLinkForTwoReportsAtOnce)
 {
     const std::string strGuid = strGuidToString(CGUID());
