@@ -554,8 +554,21 @@ bool CCore::bSaveSystemFile(const std::wstring& strPath, bool bAsk)
         if (!bShowMessageBox2(CXPString(strText), 1))
             return false;
     }
-    if (!bStoreFileSafely(strPath, [this](CXPArchive& ar) { return vSerialize(ar); }))
+    bool bTooBig = false;
+    if (!bStoreFileSafely(
+            strPath, [this](CXPArchive& ar) { return vSerialize(ar); }, EFileKind::SystemFile, &bTooBig))
     {
+        // A file past the size a system file may have would never open again.
+        if (bTooBig)
+        {
+            bShowMessageBox(
+                CXPString("Error Saving System File\nThe system is too big for one file (at most " +
+                          strFormatFileSize(ullGetFileSizeLimit(EFileKind::SystemFile)) +
+                          "): delete snapshots it no longer needs and save again. The previous "
+                          "file has not been changed."),
+                0);
+            return false;
+        }
         bShowMessageBox(CXPString("Error Saving System File\nThe file could not be written (check the disk "
                                   "space and the folder's permissions). The previous file has not been "
                                   "changed."),

@@ -149,12 +149,14 @@ void CPINLockoutTracker::vSave()
 {
     if (m_strPath.empty())
         return;
-    bStoreFileSafely(m_strPath,
-                     [this](CXPArchive& ar)
-                     {
-                         vSerialize(ar);
-                         return ar.bIsGood();
-                     });
+    bStoreFileSafely(
+        m_strPath,
+        [this](CXPArchive& ar)
+        {
+            vSerialize(ar);
+            return ar.bIsGood();
+        },
+        EFileKind::PINLockout);
 }
 
 void CPINLockoutTracker::vSerialize(CXPArchive& ar)

@@ -183,5 +183,6 @@ bool CAppPreferences::bLoadFromFile(const std::wstring& path, std::vector<std::s
 bool CAppPreferences::bSaveToFile(const std::wstring& path) const
 {
     CAppPreferences cCopy(*this);
-    return bStoreFileSafely(path, [&cCopy](CXPArchive& ar) { return cCopy.vSerialize(ar); });
+    return bStoreFileSafely(
+        path, [&cCopy](CXPArchive& ar) { return cCopy.vSerialize(ar); }, EFileKind::Preferences);
 }

@@ -148,6 +148,7 @@ CXPArchive::CXPArchive(const std::wstring& path, int mode, EFileKind eKind)
     else
     {
         m_iMode = eStore;
+        m_ullStoreLimit = ullGetFileSizeLimit(eKind);
         auto pcFile = std::make_unique<std::ofstream>(m_strFilePath, std::ios::binary | std::ios::trunc);
         if (!pcFile->is_open())
             m_bFailed = true;
@@ -306,6 +307,12 @@ void CXPArchive::vWriteBytes(const void* p, size_t n)
 {
     if (m_iMode != eStore || m_bFailed || !m_pcOutStream || n == 0)
         return;
+    if (m_ullStoreLimit != 0 && (m_ullPos > m_ullStoreLimit || n > m_ullStoreLimit - m_ullPos))
+    {
+        m_bOverSizeLimit = true;
+        m_bFailed = true;
+        return;
+    }
     if (m_pchPending)
     {
         if (n <= STORE_BUFFER_SIZE - m_nPending)
@@ -678,14 +685,17 @@ bool bReplaceThroughTemporary(const std::wstring& path,
 }
 } // namespace
 
-bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArchive&)>& writer)
+bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArchive&)>& writer,
+                      EFileKind eKind, bool* pbOverSizeLimit)
 {
+    if (pbOverSizeLimit)
+        *pbOverSizeLimit = false;
     return bReplaceThroughTemporary(
         path,
-        [&writer](const std::wstring& strTemp)
+        [&writer, eKind, pbOverSizeLimit](const std::wstring& strTemp)
         {
             bool bOk = false;
-            CXPArchive ar(strTemp, CXPArchive::eStore);
+            CXPArchive ar(strTemp, CXPArchive::eStore, eKind);
             try
             {
                 bOk = ar.bIsGood() && writer(ar) && ar.bIsGood();
@@ -694,7 +704,10 @@ bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArch
             {
                 bOk = false;
             }
-            return ar.bClose() && bOk;
+            bOk = ar.bClose() && bOk;
+            if (pbOverSizeLimit)
+                *pbOverSizeLimit = ar.bIsOverSizeLimit();
+            return bOk;
         },
         true);
 }

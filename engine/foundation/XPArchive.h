@@ -53,6 +53,9 @@ public:
     const std::string& strGetOpenFailure() const { return m_strOpenFailure; }
     // File store: flushes and closes the file. True when every byte reached it.
     bool bClose();
+    // File store: the bytes written would have passed the size limit of the file's kind, beyond which
+    // no load opens it; the archive failed then and wrote no more.
+    bool bIsOverSizeLimit() const { return m_bOverSizeLimit; }
 
     // Raw writes (store mode; dropped otherwise or after a failure).
     void vWriteBytes(const void* p, size_t n);
@@ -103,6 +106,8 @@ private:
 
     bool m_bFailed = false;
     bool m_bMemoryStore = false;
+    bool m_bOverSizeLimit = false;
+    uint64_t m_ullStoreLimit = 0;         // file store: the most bytes a load of its kind accepts
     uint64_t m_ullSize = 0;               // load mode: total size of the data
     uint64_t m_ullPos = 0;                // bytes read or written so far, header included
     const uint8_t* m_pchMemory = nullptr; // memory load: the caller's block
@@ -120,8 +125,10 @@ void vArchiveReadWString(CXPArchive& ar, std::wstring& s);
 
 // Stores a file so that a failure never leaves the old file half overwritten: the writer fills a
 // store archive on a temporary file next to path, which replaces path only when the writer returned
-// true and every byte was written. False leaves path as it was.
-bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArchive&)>& writer);
+// true and every byte was written. False leaves path as it was. A file larger than a load of its
+// kind accepts is never written, as it would not open again: pbOverSizeLimit tells that reason apart.
+bool bStoreFileSafely(const std::wstring& path, const std::function<bool(CXPArchive&)>& writer,
+                      EFileKind eKind = EFileKind::SystemFile, bool* pbOverSizeLimit = nullptr);
 // The same for a file of exactly these bytes (no archive header): a process killed at any moment
 // leaves the old file or the new one, never an empty or half-written one. bSyncToDisk false leaves
 // the flush to the system (a log rewritten at every entry; a power cut may lose its newest entries).

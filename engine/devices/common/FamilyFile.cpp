@@ -91,12 +91,14 @@ bool CFileReader::bNextVersionIn(int32_t lLow, int32_t lHigh) const
 bool bSaveFile(const std::wstring& strPath, const std::function<void(CXPArchive&)>& fnWrite,
                const char* pszFamily)
 {
-    const bool bOk = bStoreFileSafely(strPath,
-                                      [&fnWrite](CXPArchive& ar)
-                                      {
-                                          fnWrite(ar);
-                                          return ar.bIsGood();
-                                      });
+    const bool bOk = bStoreFileSafely(
+        strPath,
+        [&fnWrite](CXPArchive& ar)
+        {
+            fnWrite(ar);
+            return ar.bIsGood();
+        },
+        EFileKind::FamilyFile);
     if (!bOk)
     {
         std::printf("%s file not saved\n", pszFamily);

@@ -87,13 +87,15 @@ bool bReadRZ8ModuleFile(const std::wstring& strPath, CRZ8ModuleFileData& cData, 
 bool bWriteRZ8ModuleFile(const std::wstring& strPath, const std::string& strBlob)
 {
     const CXPString strText = CXPString(strBlob).strBase64Encode();
-    return bStoreFileSafely(strPath,
-                            [&](CXPArchive& ar)
-                            {
-                                CXPString strCopy = strText;
-                                strCopy.vSerialize(ar);
-                                return ar.bIsGood();
-                            });
+    return bStoreFileSafely(
+        strPath,
+        [&](CXPArchive& ar)
+        {
+            CXPString strCopy = strText;
+            strCopy.vSerialize(ar);
+            return ar.bIsGood();
+        },
+        EFileKind::ModuleFile);
 }
 
 std::string strRZ8ModuleFileName(const std::string& strName)

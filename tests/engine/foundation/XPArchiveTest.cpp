@@ -582,6 +582,47 @@ TEST(StoreFileSafely, FailedWriterLeavesTheOldFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// A file is saved only as large as a load of its kind accepts: one byte more and it would never open
+// again, so the save fails, says why and leaves the old file. Exactly at the limit it saves and opens.
+TEST(StoreFileSafely, AFilePastTheLimitOfItsKindIsNotWrittenAndTheOldOneStays)
+{
+    CTempDir dir;
+    const auto path = dir / "AppPrefs.dat";
+    vWriteFile(path, Bytes{1, 2, 3});
+    const uint64_t ullLimit = ullGetFileSizeLimit(EFileKind::Preferences);
+    const std::vector<uint8_t> vecBody(size_t(ullLimit) - 4, 0x5A); // the header's 4 bytes and these
+    auto fnWrite = [&](size_t nExtra)
+    {
+        return [&vecBody, nExtra](CXPArchive& ar)
+        {
+            ar.vWriteBytes(vecBody.data(), vecBody.size());
+            for (size_t i = 0; i < nExtra; ++i)
+                ar.vWriteUInt8(7);
+            return true;
+        };
+    };
+    bool bTooBig = true;
+    EXPECT_TRUE(bStoreFileSafely(wPath(path), fnWrite(0), EFileKind::Preferences, &bTooBig));
+    EXPECT_FALSE(bTooBig);
+    EXPECT_EQ(std::filesystem::file_size(path), ullLimit);
+    CXPArchive arLoad(wPath(path), CXPArchive::eLoad, EFileKind::Preferences);
+    EXPECT_TRUE(arLoad.bIsGood());
+    EXPECT_EQ(arLoad.ullGetRemaining(), ullLimit - 4);
+
+    for (size_t nExtra : {size_t(1), size_t(100000)})
+    {
+        vWriteFile(path, Bytes{1, 2, 3});
+        EXPECT_FALSE(bStoreFileSafely(wPath(path), fnWrite(nExtra), EFileKind::Preferences, &bTooBig));
+        EXPECT_TRUE(bTooBig);
+        EXPECT_EQ(vecReadFile(path), (Bytes{1, 2, 3}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+    // A failure of another kind is not taken for the size.
+    EXPECT_FALSE(bStoreFileSafely(
+        wPath(path), [](CXPArchive&) { return false; }, EFileKind::Preferences, &bTooBig));
+    EXPECT_FALSE(bTooBig);
+}
+
 TEST(StoreFileSafely, MissingFolderFails)
 {
     CTempDir dir;
