@@ -79,6 +79,17 @@ void CK37Device::vApplyPresetRecall(uint32_t ulPreset)
                     cPreset.m_cOutputDynEQ[o * K37_DEQ_BANDS + b];
         }
     }
+    // The EQ bypass of a channel whose bands were just replaced knows nothing of the new bands:
+    // ending it later would switch on bands the preset keeps bypassed, and a store would save them
+    // on. Whoever recalled the preset (the unit's front panel, a wall remote, the global preset),
+    // the recalled side's channels leave the bypass off.
+    for (uint32_t c = 0; c < K37_NUM_CHANNELS; ++c)
+    {
+        if (ulFlags & (bIsK37Input(c) ? RECALL_SKIP_INPUTS : RECALL_SKIP_OUTPUTS))
+            continue;
+        m_bEQBypassed[c] = 0;
+        m_ulBypassedBands[c] = 0;
+    }
     vCopyMemoryInfo(m_sCurrentMemoryInfo, m_sPresetMemoryInfo[ulPreset], ulFlags);
     if (!(ulFlags & RECALL_KEEP_OUTPUTS_UNMUTED))
         for (uint32_t o = 0; o < K37_NUM_OUTPUTS; ++o)

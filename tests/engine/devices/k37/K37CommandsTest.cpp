@@ -9,6 +9,8 @@
 #include "model/ModelObjectFactory.h"
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 
 using namespace k37test;
@@ -804,6 +806,65 @@ TEST_F(K37Commands, RecallMirrorsThePresetAndMutesOutputsThroughTheCore)
     vRun(cWord(-1, 0, 13, PVT_ONOFF, 1));
     EXPECT_TRUE(vecQueue().empty());
     EXPECT_EQ(dev().m_sDeviceInfo.m_ucPresetFlags, 4);
+}
+
+// A recall made on the unit, by a wall remote or by the global preset replaces the bands under an
+// EQ bypass: the replaced channels come out of the bypass with the preset's own bands, so that ending
+// a bypass or storing a preset later never switches on a band the recalled preset keeps bypassed.
+TEST_F(K37Commands, ARecallMadeElsewhereEndsTheEQBypassOfTheChannelsItReplaces)
+{
+    const struct
+    {
+        const char* pszRoad;
+        std::function<void(CProbeK37Device&)> fnRecall;
+    } aRoads[] = {
+        {"the unit's report", [](CProbeK37Device& d) { d.vHandleDeviceMessage(115, 4, vecWord(1).data()); }},
+        {"a wall remote's preset page",
+         [](CProbeK37Device& d)
+         {
+             Bytes page;
+             vI32(page, 0);
+             vI32(page, 1);
+             vText(page, "Presets", 60);
+             vI32(page, 1);
+             page.insert(page.end(), d.m_ucMAC, d.m_ucMAC + 6);
+             vI32(page, 1);
+             d.vHandleDeviceMessage(135, static_cast<uint32_t>(page.size()), page.data());
+         }},
+        {"the global preset", [](CProbeK37Device& d) { d.vRecallPreset(1); }},
+    };
+    for (const auto& road : aRoads)
+    {
+        SCOPED_TRACE(road.pszRoad);
+        dev().m_sDeviceInfo.m_ucPresetFlags = 0;
+        for (uint32_t b = 0; b < 6; ++b)
+            cur().m_cInputPEQ[b].m_ucBypass = 0;
+        for (uint32_t b = 0; b < 8; ++b)
+            cur().m_cOutputPEQ[b].m_ucBypass = 0;
+        std::memset(dev().m_bEQBypassed, 0, sizeof dev().m_bEQBypassed);
+        std::memset(dev().m_ulBypassedBands, 0, sizeof dev().m_ulBypassedBands);
+        vRun(cWord(0, -1, 33, PVT_ONOFF, 1)); // input A: every band bypassed by the aid
+        vRun(cWord(4, -1, 33, PVT_ONOFF, 1)); // output 1 likewise
+        // Preset 2 recalls the inputs (and the matrix) only, its input A band 2 bypassed.
+        vUsePreset(1, "Band 2 off", 0x09);
+        dev().m_cPresetSettings[1].m_cInputPEQ[2].m_ucBypass = 1;
+
+        road.fnRecall(dev());
+        ASSERT_EQ(dev().nGetActivePreset(), 1);
+        EXPECT_EQ(cGet(0, -1, 33).ulValue, 0u);
+        EXPECT_EQ(dev().m_ulBypassedBands[0], 0u);
+        EXPECT_EQ(cGet(4, -1, 33).ulValue, 1u); // outputs were not recalled: still under the bypass
+        EXPECT_EQ(dev().m_ulBypassedBands[4], 0xFFu);
+
+        // The bypass turned on and off again gives back the preset's bands, band 2 still off.
+        vRun(cWord(0, -1, 33, PVT_ONOFF, 1));
+        vRun(cWord(0, -1, 33, PVT_ONOFF, 0));
+        for (uint32_t b = 0; b < 6; ++b)
+            EXPECT_EQ(cur().m_cInputPEQ[b].m_ucBypass, b == 2 ? 1 : 0) << b;
+        vRun(cWord(4, -1, 33, PVT_ONOFF, 0));
+        for (uint32_t b = 0; b < 8; ++b)
+            EXPECT_EQ(cur().m_cOutputPEQ[b].m_ucBypass, 0) << b;
+    }
 }
 
 TEST_F(K37Commands, RecallOptionsAreStoredAndSent)
