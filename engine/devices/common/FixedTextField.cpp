@@ -1,7 +1,9 @@
 #include "devices/common/FixedTextField.h"
 
-#include <algorithm>
+#include "foundation/PlatformServices.h"
+
 #include <cstring>
+#include <string>
 
 CXPString CFixedTextField::strRead(const char* pchField, size_t nSize)
 {
@@ -19,8 +21,10 @@ void CFixedTextField::vWrite(char* pchField, size_t nSize, const CXPString& strT
     if (nSize == 0)
         return;
     std::memset(pchField, 0, nSize);
-    const size_t n = std::min(strText.m_strString.size(), nSize - 1);
-    std::memcpy(pchField, strText.m_strString.data(), n);
+    // A name cut inside a character would keep half of it: the field, the unit's display and the
+    // panel would show a broken character at the end. The cut falls before that character instead.
+    const std::string strKept = sCutUTF8(strText.m_strString, nSize - 1);
+    std::memcpy(pchField, strKept.data(), strKept.size());
 }
 
 void CFixedTextField::vWrite(uint8_t* pchField, size_t nSize, const CXPString& strText)

@@ -14,7 +14,8 @@ public:
     // The text of the field's nSize bytes.
     static CXPString strRead(const uint8_t* pchField, size_t nSize);
     static CXPString strRead(const char* pchField, size_t nSize);
-    // The field cleared, then at most nSize - 1 bytes of the text written, so a zero always follows.
+    // The field cleared, then at most nSize - 1 bytes of the text written, so a zero always follows;
+    // a UTF-8 text is cut between characters.
     static void vWrite(uint8_t* pchField, size_t nSize, const CXPString& strText);
     static void vWrite(char* pchField, size_t nSize, const CXPString& strText);
 

@@ -77,6 +77,43 @@ TEST(K37MemoryRecord, NamesAreCutAndFieldsWithoutTerminatorStayInside)
     EXPECT_EQ(s.ucChannelNames[3][11], 0);
 }
 
+// A name too long for its field is cut between characters, never inside one: the field keeps whole
+// characters and a zero, and the text read back is the name's beginning.
+TEST(K37MemoryRecord, LongNamesAreCutBetweenCharacters)
+{
+    const struct
+    {
+        const char* pszCase;
+        std::string strName;
+        bool bChannel;
+        std::string strKept;
+    } aCases[] = {
+        {"three-byte characters", "\xE3\x82\xB5\xE3\x83\x96\xE3\x82\xA6\xE3\x83\xBC\xE3\x83\x95\xE3\x82\xA1",
+         true, "\xE3\x82\xB5\xE3\x83\x96\xE3\x82\xA6"},
+        {"a two-byte character across the limit", "Hauptsaal \xC3\x96", true, "Hauptsaal "},
+        {"a two-byte character that fits", "Saal \xC3\x96st", true, "Saal \xC3\x96st"},
+        {"a preset name", std::string(62, 'p') + "\xC3\xA9", false, std::string(62, 'p')},
+        {"bytes that are not UTF-8", std::string(14, '\xFF'), true, std::string(11, '\xFF')},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        K37DeviceMemoryInfo s;
+        if (c.bChannel)
+        {
+            s.vSetChannelName(4, CXPString(c.strName));
+            EXPECT_EQ(s.strGetChannelName(4).sGetString(), c.strKept);
+            EXPECT_EQ(s.ucChannelNames[4][c.strKept.size()], 0);
+        }
+        else
+        {
+            s.vSetName(CXPString(c.strName));
+            EXPECT_EQ(s.strGetName().sGetString(), c.strKept);
+            EXPECT_EQ(s.ucName[c.strKept.size()], 0);
+        }
+    }
+}
+
 // The archive form: int32 3, then the record's bytes in table order. Another version or an archive
 // cut short changes nothing and fails the load it belongs to.
 struct CK37MemoryRecord
