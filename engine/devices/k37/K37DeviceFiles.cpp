@@ -509,6 +509,10 @@ void CK37Device::vLoadOutputChannelFile(uint32_t ulChannel, const std::wstring& 
             if (!(ulMask & (1u << o)))
                 continue;
             pcRead->vGiveTo(m_cCurrentSettings, o);
+            // The output's bands are the file's now: an EQ bypass left running would switch on, when
+            // ended, bands the file keeps bypassed.
+            m_bEQBypassed[K37_NUM_INPUTS + o] = 0;
+            m_ulBypassedBands[K37_NUM_INPUTS + o] = 0;
             if (!bFirst)
                 vecCopies.push_back(o);
             bFirst = false;

@@ -571,6 +571,35 @@ TEST_F(K37Files, OutputChannelLoadFillsTheLinkedOutputs)
     }
 }
 
+// The loaded outputs take the file's bands: an EQ bypass running on them ends, so that ending it later
+// never switches on a band the file keeps bypassed. An output the load leaves alone keeps its bypass.
+TEST_F(K37Files, OutputChannelLoadEndsTheEQBypassOfTheOutputsItFills)
+{
+    k37().m_cCurrentSettings.m_cOutputPEQ[1 * 8 + 3].m_ucBypass = 1; // output 2, band 3
+    k37().vSaveOutputChannelFile(5, strPath("bypassed.k37opc"));
+
+    CProbeK37Device& d = dev();
+    d.m_sCurrentMemoryInfo.ucLinks[5] = 0x06; // outputs 2 and 3
+    for (const int32_t lChannel : {5, 8})     // outputs 2 and 3 (linked), and 5, under the EQ bypass
+        vRun(cWord(lChannel, -1, 33, PVT_ONOFF, 1));
+    ASSERT_EQ(d.m_bEQBypassed[6], 1);
+    ASSERT_EQ(d.m_bEQBypassed[8], 1);
+    d.vLoadOutputChannelFile(5, strPath("bypassed.k37opc"));
+    for (const int32_t lChannel : {5, 6})
+    {
+        EXPECT_EQ(d.cGetParameter(ParamRef{id(), lChannel, -1, 33, 0, 0}).ulValue, 0u) << lChannel;
+        EXPECT_EQ(d.m_ulBypassedBands[lChannel], 0u) << lChannel;
+    }
+    EXPECT_EQ(d.m_bEQBypassed[8], 1); // output 5 was not loaded
+
+    // Turned on and off again, the bypass gives back the file's bands.
+    vRun(cWord(5, -1, 33, PVT_ONOFF, 1));
+    vRun(cWord(5, -1, 33, PVT_ONOFF, 0));
+    for (uint32_t o : {1u, 2u})
+        for (uint32_t b = 0; b < 8; ++b)
+            EXPECT_EQ(d.m_cCurrentSettings.m_cOutputPEQ[o * 8 + b].m_ucBypass, b == 3 ? 1 : 0) << o << b;
+}
+
 // ---- Saving ---------------------------------------------------------------------------------------------
 
 TEST_F(K37Files, AFailedSaveTellsTheUserAndLeavesWhatWasThere)
