@@ -407,7 +407,14 @@ void CK37Device::vRecallSelectedPreset(bool bSend)
     if (n >= K37_NUM_PRESETS || !m_ucPresetUsed[n])
         return;
     if (bSend)
-        vQueueDeviceWord(*this, K37_RECALL_PRESET, n, RECALL_TIMEOUT_MS);
+    {
+        // A recall still queued is replaced only by a recall of the same preset: the recalls of two
+        // presets that take different parts (or only one mutes the outputs) must both reach the unit,
+        // as the model took both.
+        uint8_t chPayload[4];
+        vPut32(chPayload, n);
+        vQueueDeviceMessage(*this, K37_RECALL_PRESET, chPayload, sizeof chPayload, RECALL_TIMEOUT_MS, true);
+    }
 
     // Mirror the recall, but leave the output mutes to the core so that links, peers and panels
     // see them: the copy runs as if the outputs were to stay unmuted.

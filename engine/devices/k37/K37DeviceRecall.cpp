@@ -120,6 +120,8 @@ void CK37Device::vRecallPreset(uint32_t ulPreset)
     auto* pMessage = new CCommsMessage();
     pMessage->vSetMessage(-1, 0, K37_RECALL_PRESET, sizeof chPayload, chPayload, true);
     pMessage->m_ulTimeout = RECALL_TIMEOUT_MS;
+    // Replaces a queued recall of the same preset only (see the recall command).
+    pMessage->vSetRepeatKey(0, 4);
     vAddCommsMessage(pMessage);
     vApplyPresetRecall(ulPreset);
 }

@@ -808,6 +808,39 @@ TEST_F(K37Commands, RecallMirrorsThePresetAndMutesOutputsThroughTheCore)
     EXPECT_EQ(dev().m_sDeviceInfo.m_ucPresetFlags, 4);
 }
 
+// Recalls queued while the link is busy: the model took each of them, so each preset's recall reaches
+// the unit (one recalls the inputs, the other the outputs alone: without the first the unit's inputs
+// would stay as they were); only a recall of the same preset replaces a queued one.
+TEST_F(K37Commands, QueuedRecallsOfDifferentPresetsAllReachTheUnit)
+{
+    vUsePreset(2, "Inputs, outputs muted", 0x08);
+    vUsePreset(5, "Outputs", 0x03);
+    const struct
+    {
+        const char* pszRoad;
+        std::function<void(uint32_t)> fnRecall;
+    } aRoads[] = {
+        {"the recall command",
+         [this](uint32_t n)
+         {
+             dev().m_ulSelectedPreset = n;
+             vRun(cWord(-1, 0, 13, PVT_ONOFF, 1));
+         }},
+        {"the global preset", [this](uint32_t n) { dev().vRecallPreset(n); }},
+    };
+    for (const auto& road : aRoads)
+    {
+        SCOPED_TRACE(road.pszRoad);
+        vClearQueue();
+        for (uint32_t n : {2u, 5u, 5u})
+            road.fnRecall(n);
+        const std::vector<CQueued> q = vecQueue();
+        ASSERT_EQ(q.size(), 2u);
+        vExpectFrame(q[0], -1, 0, 115, vecWord(2), 200);
+        vExpectFrame(q[1], -1, 0, 115, vecWord(5), 200);
+    }
+}
+
 // A recall made on the unit, by a wall remote or by the global preset replaces the bands under an
 // EQ bypass: the replaced channels come out of the bypass with the preset's own bands, so that ending
 // a bypass or storing a preset later never switches on a band the recalled preset keeps bypassed.
