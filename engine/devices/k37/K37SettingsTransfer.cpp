@@ -85,6 +85,9 @@ void CK37SettingsTransfer::vQueueRequest(int32_t lChannel, int32_t lObject, int3
     vPut32(chPayload, static_cast<uint32_t>(lValue));
     auto* pMessage = new CCommsMessage();
     pMessage->vSetMessage(lChannel, lObject, ulMethod, sizeof chPayload, chPayload, true);
+    // The word names what is asked for (a memory record by its settings index): a queued request
+    // is replaced only by one for the same thing.
+    pMessage->vSetRepeatKey(0, sizeof chPayload);
     pMessage->m_bNoRepeatCheck = bNoRepeatCheck;
     pMessage->m_ulTimeout = lTimeout;
     m_cDevice.vAddCommsMessage(pMessage);

@@ -334,6 +334,26 @@ TEST_F(K37MessagesTest, UsedFlagsQueueRecordRequestsAndStartABulkLoad)
     EXPECT_EQ(m_pDevice->m_ulLoadReceived, 0u);
 }
 
+// A request for the current settings' record still queued (the unit changed its crossovers, or a
+// peer asked for a re-read) is not replaced by the preset records' requests that a used-flags reply
+// queues: each names another record, and the current one would never be read again.
+TEST_F(K37MessagesTest, RecordRequestsOfOtherRecordsDoNotReplaceEachOther)
+{
+    vHandle(132, vecWord(0)); // the current record and every channel queued
+    Bytes reply;
+    vI32(reply, 30);
+    Bytes flags(30, 0);
+    flags[2] = 1;
+    reply.insert(reply.end(), flags.begin(), flags.end());
+    vHandle(118, reply);
+
+    std::vector<Bytes> vecRecords;
+    for (const CQueued& q : vecQueued(*m_pDevice))
+        if (q.lMethod == 119)
+            vecRecords.push_back(q.payload);
+    EXPECT_EQ(vecRecords, (std::vector<Bytes>{vecWord(0), vecWord(3)}));
+}
+
 TEST_F(K37MessagesTest, UsedFlagCountIsBoundedAndOnlyPresetsCount)
 {
     // A count of 2222 with 40 bytes present; slots 30 and above do not exist; any non-zero byte is used.
