@@ -424,8 +424,8 @@ void CK37Device::vRecallSelectedPreset(bool bSend)
     vApplyPresetRecall(n);
     sPreset.ulRecallFlags = ulFlags;
     m_sCurrentMemoryInfo.ulRecallFlags = ulFlags;
-    std::memset(m_bEQBypassed, 0, sizeof m_bEQBypassed);
-    std::memset(m_ulBypassedBands, 0, sizeof m_ulBypassedBands);
+    // The recall ended the EQ bypass of the channels it replaced; a side the preset leaves keeps its
+    // bypass, whose bands would otherwise stay off for good with the bypass shown as ended.
 
     CCore* pcCore = pcGetCore();
     if (!(ulFlags & RECALL_KEEP_OUTPUTS_UNMUTED) && pcCore)

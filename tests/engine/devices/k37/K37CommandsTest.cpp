@@ -808,6 +808,24 @@ TEST_F(K37Commands, RecallMirrorsThePresetAndMutesOutputsThroughTheCore)
     EXPECT_EQ(dev().m_sDeviceInfo.m_ucPresetFlags, 4);
 }
 
+// A recall that leaves the inputs leaves their EQ bypass running: ending it later gives the inputs
+// back their bands (the bypass ended by the recall would leave them off with the bypass shown off).
+TEST_F(K37Commands, ARecallKeepsTheEQBypassOfTheSideItLeaves)
+{
+    vRun(cWord(0, -1, 33, PVT_ONOFF, 1)); // input A: every band bypassed by the aid
+    vRun(cWord(4, -1, 33, PVT_ONOFF, 1)); // output 1 likewise
+    vUsePreset(6, "Outputs only", 0x03);  // outputs (and the matrix) recalled, outputs not muted
+    dev().m_ulSelectedPreset = 6;
+    vRun(cWord(-1, 0, 13, PVT_ONOFF, 1));
+    EXPECT_EQ(cGet(0, -1, 33).ulValue, 1u);
+    EXPECT_EQ(cGet(4, -1, 33).ulValue, 0u);
+    vRun(cWord(0, -1, 33, PVT_ONOFF, 0));
+    for (uint32_t b = 0; b < 6; ++b)
+        EXPECT_EQ(cur().m_cInputPEQ[b].m_ucBypass, 0) << b;
+    for (uint32_t b = 0; b < 8; ++b)
+        EXPECT_EQ(cur().m_cOutputPEQ[b].m_ucBypass, 0) << b; // the preset's bands
+}
+
 // Recalls queued while the link is busy: the model took each of them, so each preset's recall reaches
 // the unit (one recalls the inputs, the other the outputs alone: without the first the unit's inputs
 // would stay as they were); only a recall of the same preset replaces a queued one.
