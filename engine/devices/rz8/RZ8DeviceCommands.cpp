@@ -260,9 +260,14 @@ bool CRZ8Device::bExecuteRoutingCommand(const CParamValue& cValue, bool bSend)
         // the source come in, or the settings would fail their checks when the file is opened.
         if (cSource.m_ucSourceType == 0)
             cSource.m_lSource = 0;
-        if (IRZ8Panel* pcPanel = m_pControlPanel.get(); pcPanel && r.ulMthd == 66)
-            pcPanel->vSetSourceIndicatorColour(IRZ8Panel::INDICATOR_FAILOVER, uint32_t(r.ulObj),
-                                               uint32_t(r.ulExData1), cSource.m_ucSourceType);
+        if (IRZ8Panel* pcPanel = m_pControlPanel.get())
+        {
+            if (r.ulMthd == 66)
+                pcPanel->vSetSourceIndicatorColour(IRZ8Panel::INDICATOR_FAILOVER, uint32_t(r.ulObj),
+                                                   uint32_t(r.ulExData1), cSource.m_ucSourceType);
+            // The failover page's meters follow the sources they show.
+            pcPanel->vUpdateInputSourceMeters();
+        }
         vRedrawPanel();
         if (bSend)
             vQueueIfOnline(std::unique_ptr<CCommsMessage>(pcBuildInputChannelMessage(uint32_t(r.ulObj), 0)),

@@ -41,7 +41,9 @@ class CRZ8HandlerPanel : public CFakeRZ8ParamPanel
 {
 public:
     int32_t nGetFailoverPage() const override { return m_nFailoverPage; }
+    void vUpdateInputSourceMeters() override { ++m_nSourceMeterUpdates; }
     int32_t m_nFailoverPage = 0;
+    int32_t m_nSourceMeterUpdates = 0;
 };
 
 class RZ8CommandHandler : public ::testing::Test
@@ -398,6 +400,32 @@ TEST_F(RZ8CommandHandler, TheFailoverRippleCopiesSourcesToTheFollowingInputs)
     dev().m_cCurrentChannels.m_acFailovers[7].vClear();
     vRun({id(), -1, 0, 128, 0, 0}, PVT_INTEGER, 1);
     EXPECT_EQ(m_cPlatform.vecAlerts().size(), 2u);
+}
+
+// The failover page's meters show the sources an input's failover record names: a source type or
+// number changed by hand aims them again, and a request naming no source changes nothing.
+TEST_F(RZ8CommandHandler, FailoverSourceChangesAimThePagesMetersAgain)
+{
+    const struct
+    {
+        ParamRef r;
+        int32_t nUpdates;
+    } aRows[] = {
+        {{id(), -1, 3, 66, 1, 0}, 1},
+        {{id(), -1, 3, 67, 1, 0}, 1},
+        {{id(), -1, 8, 66, 1, 0}, 0},
+        {{id(), -1, 3, 67, 3, 0}, 0},
+    };
+    for (const auto& row : aRows)
+    {
+        SCOPED_TRACE(::testing::Message() << "method " << row.r.ulMthd << " input " << row.r.ulObj
+                                          << " source " << row.r.ulExData1);
+        m_pcPanel->m_nSourceMeterUpdates = 0;
+        vRun(row.r, PVT_INTEGER, 2);
+        EXPECT_EQ(m_pcPanel->m_nSourceMeterUpdates, row.nUpdates);
+    }
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acFailovers[3].m_acSources[1].m_ucSourceType, 2);
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acFailovers[3].m_acSources[1].m_lSource, 2);
 }
 
 TEST_F(RZ8CommandHandler, BandsAreAddedAndRemovedAmongTheChannelsOwnBands)
