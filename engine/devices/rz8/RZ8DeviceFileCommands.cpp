@@ -364,7 +364,12 @@ bool CRZ8Device::bLoadEVEFlashFile()
     const std::wstring strPath = strChooseFileToOpen({"bin"});
     if (strPath.empty())
         return false;
-    // A file still held from an earlier choice is closed first.
+    // A file still held from an earlier choice is closed first, and its transfer ends with it: a
+    // late answer to one of its blocks must not send a block of the new file, which is not checked
+    // yet (the checks' boxes let the replies in while they are open).
+    m_pEVEFlashFile.reset();
+    m_ulEVEFlashBlocks = 0;
+    m_ulEVEFlashBlock = 0;
     m_pEVEFlashFile.reset(pfOpenEVEFlashFile(strPath));
     long lSize = -1;
     if (m_pEVEFlashFile && std::fseek(m_pEVEFlashFile.get(), 0, SEEK_END) == 0)

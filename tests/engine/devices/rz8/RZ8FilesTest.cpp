@@ -843,6 +843,36 @@ TEST_F(RZ8Files, FlashFileOfferedByTheUserIsCheckedBeforeItsFirstBlock)
     EXPECT_FALSE(dev().bLoadEVEFlashFile()); // cancelled
 }
 
+// A second file chosen while the first one's transfer still runs ends that transfer: an answer to
+// one of its blocks that comes in while the second file's refusal is shown sends nothing of the
+// second file.
+TEST_F(RZ8Files, AFileChosenDuringATransferEndsItBeforeItIsChecked)
+{
+    const std::wstring strFirst = strPath("first.bin");
+    vWrite(strFirst, vecEVEFile(3000, 2048, 5));
+    m_cPlatform.vQueueFileToOpen(strFirst);
+    ASSERT_TRUE(dev().bLoadEVEFlashFile());
+    ASSERT_EQ(vecRZ8Queued(dev()).size(), 1u); // block 0 of 3
+
+    const std::wstring strSecond = strPath("second.bin");
+    Bytes bad = vecEVEFile(5000, 2048, 5);
+    bad[4000] ^= 0xFF;
+    vWrite(strSecond, bad);
+    m_cPlatform.vQueueFileToOpen(strSecond);
+    const Bytes accepted(4, 0);
+    m_cPlatform.vSetAlertHook([&](const CRecordedAlert&)
+                              { dev().bHandleClockReply(169, uint32_t(accepted.size()), accepted.data()); });
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(dev().bLoadEVEFlashFile());
+    testing::internal::GetCapturedStdout();
+    m_cPlatform.vSetAlertHook(nullptr);
+    EXPECT_EQ(vecAlertTexts(), (std::vector<std::string>{"EVE flash data file checksum mismatch. Aborting.",
+                                                         "EVE Flash file invalid"}));
+    EXPECT_EQ(vecRZ8Queued(dev()).size(), 1u); // still only the first file's block 0
+    EXPECT_EQ(dev().m_ulEVEFlashBlocks, 0u);
+    EXPECT_FALSE(dev().m_pEVEFlashFile);
+}
+
 // ---- Resets and file commands ------------------------------------------------------------------------
 
 TEST_F(RZ8Files, FullResetMutesEmptiesTheFIRsAndTellsTheUnit)
