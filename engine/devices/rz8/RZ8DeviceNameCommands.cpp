@@ -29,10 +29,13 @@ constexpr size_t RZ8_CHANNEL_NAME_CHARACTERS = 15;
 constexpr uint32_t RZ8_UIMSG_LABEL_CHANGED = 1024;
 constexpr uint32_t RZ8_UIMSG_DEVICE_RENAMED = 1035;
 
+// A name cut to what its field holds ends on a whole character: a character cut in two would show
+// as a stray sign on the panel and on the unit's display.
 void vRZ8PutName(char* pchField, size_t nField, const std::string& str)
 {
     std::memset(pchField, 0, nField);
-    std::memcpy(pchField, str.data(), std::min(str.size(), nField - 1));
+    const std::string strKept = sCutUTF8(str, nField - 1);
+    std::memcpy(pchField, strKept.data(), strKept.size());
 }
 } // namespace
 
@@ -144,8 +147,7 @@ void CRZ8Device::vRenameChannelOrIO(const CParamValue& cValue, CExecuteFlags cFl
     if (r.ulObj < int32_t(RZ8_NUM_INPUTS))
     {
         const uint32_t c = uint32_t(r.ulObj);
-        if (str.size() > RZ8_CHANNEL_NAME_CHARACTERS)
-            str.resize(RZ8_CHANNEL_NAME_CHARACTERS);
+        str = sCutUTF8(str, RZ8_CHANNEL_NAME_CHARACTERS);
         m_cCurrentChannels.m_acInputs[c].m_cInputInfo.vSetName(str);
         pcMessage.reset(pcBuildInputInfoMessage(c, 0));
         if (pcPanel)
@@ -163,8 +165,7 @@ void CRZ8Device::vRenameChannelOrIO(const CParamValue& cValue, CExecuteFlags cFl
         return;
     }
     const int32_t o = r.ulObj - int32_t(RZ8_NUM_INPUTS);
-    if (str.size() > RZ8_WAY_NAME_CHARACTERS)
-        str.resize(RZ8_WAY_NAME_CHARACTERS);
+    str = sCutUTF8(str, RZ8_WAY_NAME_CHARACTERS);
     const int32_t m0 = nGetModuleOfChannel(o);
     int32_t lWay = -1;
     for (int32_t j = 0; j < 6 && m0 >= 0 && lWay < 0; ++j)

@@ -174,6 +174,16 @@ TEST_F(RZ8NamesAndSecurity, NamesAreCutToWhatTheirFieldsHold)
     EXPECT_EQ(vecRZ8Methods(vecTake()), (std::vector<int32_t>{209, 178}));
     EXPECT_EQ(dev().cGetParameter(ParamRef{dev().m_ulDeviceId, -2, 100, 103, 2, 0}).strValue.sGetString(),
               "Main Left A");
+
+    // A cut that falls inside a character ("\xC3\xBC" and "\xC3\x84", two bytes each) keeps the
+    // characters before it whole and drops the one it would split.
+    vRun(22, 0, 3, 1, 0, "Analogue In Fo\xC3\xBCr");
+    EXPECT_STREQ(dev().m_szIONames[3].data(), "Analogue In Fo");
+    vRun(22, 0, 1, 0, 0, "Pulpit Microph\xC3\xBCne");
+    EXPECT_EQ(dev().m_cCurrentChannels.m_acInputs[1].m_cInputInfo.strGetName(), "Pulpit Microph");
+    vRun(22, 0, 8 + 2, 0, 0, "Main Left \xC3\x84rray");
+    EXPECT_EQ(dev().cGetParameter(ParamRef{dev().m_ulDeviceId, -2, 100, 103, 2, 0}).strValue.sGetString(),
+              "Main Left ");
 }
 
 TEST_F(RZ8NamesAndSecurity, InputShownInTheSystemViewSendsItsRecord)
