@@ -376,7 +376,8 @@ void CRZ8Device::vRenamePreset(int32_t lPreset, const std::string& strName, bool
 {
     if (lPreset < 0 || lPreset >= int32_t(RZ8_PRESET_SLOTS))
         return;
-    m_sPresetInfo[size_t(lPreset)].vSetName(strName);
+    // Cut on a whole character: one cut in two would reach the unit's list as a stray sign.
+    m_sPresetInfo[size_t(lPreset)].vSetName(sCutUTF8(strName, RZ8PresetInfo::NAME_SIZE - 1));
     const uint32_t a = m_ulActivePreset;
     if (bSend && a < RZ8_PRESET_SLOTS)
     {
@@ -409,7 +410,7 @@ void CRZ8Device::vSetPresetNotes(const std::string& strText, bool bSend)
     const uint32_t a = m_ulActivePreset;
     if (a >= RZ8_PRESET_SLOTS)
         return;
-    vSetPresetText(m_sPresetInfo[a].szStoreText, strText.substr(0, RZ8_STORE_TEXT_MAX));
+    vSetPresetText(m_sPresetInfo[a].szStoreText, sCutUTF8(strText, RZ8_STORE_TEXT_MAX));
     if (bSend)
         vQueuePresetRecord(a);
 }

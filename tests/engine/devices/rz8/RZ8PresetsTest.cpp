@@ -367,10 +367,20 @@ TEST_F(RZ8Presets, RenameKeepsSixtyThreeCharactersAndTellsTheUnitTheSelectedPres
     EXPECT_EQ(q[0].lTimeout, 30);
     EXPECT_EQ(pcPanel->m_nPresetFills, 1);
 
+    // A cut inside a two-byte character drops that character whole.
+    vClearQueue();
+    vCommand(18, 6, 0, 0, std::string(62, 'y') + "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(d.m_sPresetInfo[6].strGetName(), std::string(62, 'y'));
+    ASSERT_EQ(vecRZ8Queued(d).size(), 1u);
+    Bytes b62 = vecRZ8Words({6, 64});
+    vText(b62, std::string(62, 'y'), 64);
+    EXPECT_EQ(vecRZ8Queued(d)[0].payload, b62);
+    vClearQueue();
+
     vCommand(18, 64, 0, 0, "Nowhere"); // outside the presets: nothing
     vCommand(18, -1, 0, 0, "Nowhere");
-    EXPECT_EQ(vecRZ8Queued(d).size(), 1u);
-    EXPECT_EQ(pcPanel->m_nPresetFills, 1);
+    EXPECT_TRUE(vecRZ8Queued(d).empty());
+    EXPECT_EQ(pcPanel->m_nPresetFills, 2);
 
     // 17 begins a rename on the panel for a preset in use only.
     vCommand(17);
@@ -393,6 +403,8 @@ TEST_F(RZ8Presets, SelectTakesOnlyAPresetOfTheListAndDescriptionKeeps255Characte
     const RZ8PresetInfo& R = d.m_sPresetInfo[12];
     EXPECT_EQ(R.strGetStoreText(), std::string(255, 'n'));
     EXPECT_EQ(R.szStoreText[255], 0);
+    vCommand(87, 0, 0, 0, std::string(254, 'n') + "\xE2\x82\xAC");
+    EXPECT_EQ(R.strGetStoreText(), std::string(254, 'n'));
     EXPECT_TRUE(vecRZ8Queued(d).empty()); // a free preset's record is not sent
     d.m_ucPresetInUse[12] = 1;
     vCommand(87, 0, 0, 0, "Band call");
