@@ -407,7 +407,7 @@ public:
 
     // Panel and command state that the parameters read.
     bool m_bShowAdvanced = false;
-    bool m_bCommandToggle = false;
+    bool m_bShowBandCurves = false; // the PEQ graphs draw each band's curve too (command 33)
 
     // The panel selections the parameters read; without a panel nothing is selected.
     struct RZ8PanelState

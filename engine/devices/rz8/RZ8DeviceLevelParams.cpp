@@ -323,7 +323,7 @@ CParamValue CRZ8Device::cGetDeviceParameter(const ParamRef& cRef)
     case 31:
         return cDevText(cRef, strGetActivePresetName());
     case 33:
-        return cDevOnOff(cRef, m_bCommandToggle);
+        return cDevOnOff(cRef, m_bShowBandCurves);
     case 38:
         return cDevValue(cRef, PVT_INTEGER, ulPercent(m_ulLoadReceived, m_ulLoadExpected));
     case 45:

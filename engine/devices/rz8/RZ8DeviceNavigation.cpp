@@ -107,8 +107,8 @@ bool CRZ8Device::bExecuteNavigationCommand(const ParamRef& r)
         break;
     }
     case 33:
-        m_bCommandToggle = !m_bCommandToggle;
-        p.vShowEQBandCurves(m_bCommandToggle);
+        m_bShowBandCurves = !m_bShowBandCurves;
+        p.vShowEQBandCurves(m_bShowBandCurves);
         break;
     case 55:
         p.vSetPopupOpen(!p.bIsPopupOpen());
