@@ -32,30 +32,11 @@ constexpr char s_szSecurityRemoveAll[] =
 constexpr char s_szSecurityNoName[] = "Cannot leave name empty!";
 constexpr char s_szSecurityNoPIN[] = "Cannot leave PIN empty!";
 
-// The longest leading part of the bytes that is valid UTF-8.
+// The longest leading part of the bytes that is valid UTF-8 (an overlong form, a surrogate or a
+// cut sequence ends it, so nothing reaches the fields as a replacement character).
 QString strSecurityValidPrefix(const char* p, size_t n)
 {
-    size_t nValid = 0;
-    size_t i = 0;
-    while (i < n)
-    {
-        const auto c = static_cast<unsigned char>(p[i]);
-        const size_t nLen = c < 0x80           ? 1
-                            : (c >> 5) == 0x6  ? 2
-                            : (c >> 4) == 0xE  ? 3
-                            : (c >> 3) == 0x1E ? 4
-                                               : 0;
-        if (nLen == 0 || i + nLen > n)
-            break;
-        bool bOK = true;
-        for (size_t k = 1; k < nLen; ++k)
-            bOK = bOK && (static_cast<unsigned char>(p[i + k]) >> 6) == 0x2;
-        if (!bOK)
-            break;
-        i += nLen;
-        nValid = i;
-    }
-    return QString::fromUtf8(p, qsizetype(nValid));
+    return QString::fromStdString(sMakeValidUTF8(std::string(p, n)));
 }
 
 // The bytes a typed name is stored as: cut to the field's 15 bytes before its end mark, never

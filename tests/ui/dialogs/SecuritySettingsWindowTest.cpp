@@ -207,6 +207,40 @@ TEST_F(SecuritySettingsWindowTest, ANameCutToTheFieldIsComparedAsStored)
     }
 }
 
+// Names from the device are bytes: one that is not valid UTF-8 shows its longest valid leading part,
+// never replacement characters, and keeping it while changing the PIN stores only that part.
+TEST_F(SecuritySettingsWindowTest, ANameThatIsNotUTF8ShowsItsValidLeadingPart)
+{
+    const struct
+    {
+        const char* pchName;
+        const char* pchShown;
+    } acCases[] = {
+        {"ab\xC0\x80", "ab"},           // overlong NUL
+        {"cd\xED\xA0\x80x", "cd"},      // a surrogate
+        {"ef\xE0\x80\x80", "ef"},       // overlong three-byte form
+        {"gh\xF5\x80\x80\x80", "gh"},   // beyond U+10FFFF
+        {"\xC3\xA9t\xC3", "\xC3\xA9t"}, // cut short
+        {"\xFF", ""},
+    };
+    for (const auto& c : acCases)
+    {
+        SCOPED_TRACE(c.pchName);
+        SecuritySettingsWindowController w(cProfiles({{0, "admin"}, {1, c.pchName}}));
+        ASSERT_EQ(w.userSelectCombo()->count(), 2);
+        EXPECT_EQ(w.userSelectCombo()->itemText(1), QString::fromUtf8(c.pchShown));
+        w.userSelectCombo()->setCurrentIndex(1);
+        EXPECT_EQ(w.usernameTextField()->text(), QString::fromUtf8(c.pchShown));
+        if (*c.pchShown == 0)
+            continue;
+        w.PINTextField()->setText(QStringLiteral("321"));
+        w.applyUsernameAndPIN()->click();
+        EXPECT_EQ(strLastAlert(), "Username/PIN updated succesfully.");
+        EXPECT_STREQ(w.cGetSecuritySettings().m_sUserProfile[1].chUsername.data(), c.pchShown);
+        EXPECT_EQ(w.cGetSecuritySettings().m_sUserProfile[1].ulPIN, 321u);
+    }
+}
+
 TEST_F(SecuritySettingsWindowTest, PermissionBoxesSetExactlyTheirBits)
 {
     CSecuritySettings c = cProfiles({{0, "admin"}});
