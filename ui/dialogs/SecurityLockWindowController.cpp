@@ -19,11 +19,11 @@ SecurityLockWindowController::SecurityLockWindowController(QWidget* pParent) : Q
     m_pcPIN = new QLineEdit(this);
     m_pcPIN->setObjectName(QStringLiteral("PINTextField"));
     m_pcPIN->setEchoMode(QLineEdit::Password);
-    m_pcPIN->setMaxLength(6);
+    // No length limit on either field: a longer PIN, typed or pasted, is refused with its message
+    // when OK is pressed, never cut to six digits without a word and locked with.
     m_pcConfirm = new QLineEdit(this);
     m_pcConfirm->setObjectName(QStringLiteral("PINConfirmTextField"));
     m_pcConfirm->setEchoMode(QLineEdit::Password);
-    m_pcConfirm->setMaxLength(6);
     pcForm->addRow(QStringLiteral("PIN"), m_pcPIN);
     pcForm->addRow(QStringLiteral("Confirm PIN"), m_pcConfirm);
     pcLayout->addLayout(pcForm);

@@ -36,6 +36,7 @@ TEST_F(SecurityLockWindowTest, RefusesWhatIsNoSixDigitPINAndStaysOpen)
         {"-12345", "-12345", "Lock failed. PIN is not a number."},
         {"", "", "Lock failed. PIN is not 6 characters."},
         {"12345", "12345", "Lock failed. PIN is not 6 characters."},
+        {"1234567", "1234567", "Lock failed. PIN is not 6 characters."},
         {"123456", "123465", "Lock failed. PINs do not match."},
         {"123456", "", "Lock failed. PINs do not match."},
     };
@@ -52,6 +53,13 @@ TEST_F(SecurityLockWindowTest, RefusesWhatIsNoSixDigitPINAndStaysOpen)
         EXPECT_FALSE(d.bValidPIN()) << r.pchPIN;
         EXPECT_EQ(d.ulGetPIN(), 0u);
     }
+    // Typed (or pasted) digits beyond the sixth reach the check: never cut to six and locked with.
+    SecurityLockWindowController t;
+    QTest::keyClicks(t.PINTextField(), QStringLiteral("1234567"));
+    QTest::keyClicks(t.PINConfirmTextField(), QStringLiteral("1234567"));
+    t.okPressed();
+    EXPECT_EQ(m_cPlatform.vecAlerts().back().strText, "Lock failed. PIN is not 6 characters.");
+    EXPECT_FALSE(t.bValidPIN());
 }
 
 TEST_F(SecurityLockWindowTest, ASixDigitPINTypedTwiceIsAcceptedAndCancelAcceptsNothing)
