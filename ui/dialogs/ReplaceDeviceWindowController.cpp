@@ -4,6 +4,7 @@
 #include "core/Device.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -47,6 +48,16 @@ ReplaceDeviceWindowController::ReplaceDeviceWindowController(const std::vector<C
     connect(m_pcReplace, &QPushButton::clicked, this, [this] { replacePressed(); });
     connect(m_pcFlashID, &QPushButton::clicked, this, [this] { flashIDPressed(); });
     connect(m_pcCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
+    // A Control-click on the selected row would leave no row selected while Replace still acts on
+    // the row last chosen: the selection goes back to that row.
+    connect(m_pcList, &QListWidget::itemSelectionChanged, this,
+            [this]
+            {
+                if (!m_pcList->selectedItems().isEmpty() || m_pcList->count() == 0)
+                    return;
+                const int n = m_pcList->currentRow();
+                m_pcList->setCurrentRow(n < 0 ? 0 : n, QItemSelectionModel::ClearAndSelect);
+            });
     // A double click on a row acts as Replace.
     connect(m_pcList, &QListWidget::itemDoubleClicked, this, [this] { replacePressed(); });
 }

@@ -11,6 +11,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -119,4 +120,27 @@ TEST_F(ReplaceDeviceWindowTest, ACandidateThatLeftTheCoreIsNeitherFlashedNorChos
     EXPECT_EQ(v.deviceList()->count(), 0);
     EXPECT_FALSE(v.replaceButton()->isEnabled());
     EXPECT_FALSE(v.flashIDButton()->isEnabled());
+}
+
+// The list never shows no row selected while Replace would still act on one: a Control-click on the
+// selected row leaves it selected, and Replace answers the row the user sees chosen.
+TEST_F(ReplaceDeviceWindowTest, AControlClickCannotEmptyTheSelection)
+{
+    CReplaceCandidateDevice* pcA = pcAdd(71, "Stage left");
+    CReplaceCandidateDevice* pcB = pcAdd(72, "Stage right");
+    ReplaceDeviceWindowController w({pcA, pcB});
+    CDialogRunner::fnSetDialogDriver(
+        [&](QDialog&)
+        {
+            QListWidget* pcList = w.deviceList();
+            const QPoint pRow1 = pcList->visualItemRect(pcList->item(1)).center();
+            QTest::mouseClick(pcList->viewport(), Qt::LeftButton, Qt::NoModifier, pRow1);
+            ASSERT_EQ(pcList->currentRow(), 1);
+            QTest::mouseClick(pcList->viewport(), Qt::LeftButton, Qt::ControlModifier, pRow1);
+            ASSERT_EQ(pcList->selectedItems().size(), 1);
+            EXPECT_EQ(pcList->selectedItems().front(), pcList->item(1));
+            w.replaceButton()->click();
+        });
+    CDialogRunner::vRunSheet(w);
+    EXPECT_EQ(w.NewDeviceID(), 72);
 }
