@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "foundation/PlatformServices.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -30,7 +31,8 @@ ReplaceDeviceWindowController::ReplaceDeviceWindowController(const std::vector<C
             continue;
         if (!m_pcCore)
             m_pcCore = p->m_pCore;
-        m_pcList->addItem(QString::fromStdString(p->m_strName.sGetString()));
+        // A name from the unit that is not valid UTF-8 shows its valid leading part.
+        m_pcList->addItem(QString::fromStdString(sMakeValidUTF8(p->m_strName.sGetString())));
         _DevicesAvailable.push_back(p->m_ulDeviceId);
     }
     if (!_DevicesAvailable.empty())

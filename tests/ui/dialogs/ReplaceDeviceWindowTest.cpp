@@ -60,6 +60,11 @@ TEST_F(ReplaceDeviceWindowTest, RowsShowTheNamesAndReplaceAnswersTheSelectedCand
     EXPECT_EQ(w.deviceList()->item(1)->text(), QStringLiteral("Front"));
     EXPECT_EQ(w.deviceList()->currentRow(), 0);
     EXPECT_EQ(w.NewDeviceID(), 0);
+    // A unit's name that is not valid UTF-8 shows its valid leading part, no replacement characters.
+    CReplaceCandidateDevice* pcC = pcAdd(43, "Amp\xC0\x80 3");
+    ReplaceDeviceWindowController v({pcC});
+    ASSERT_EQ(v.deviceList()->count(), 1);
+    EXPECT_EQ(v.deviceList()->item(0)->text(), QStringLiteral("Amp"));
 
     w.deviceList()->setCurrentRow(1);
     w.flashIDButton()->click();
