@@ -31,8 +31,13 @@ int32_t bRunGoOnlineDialog(CCore& core)
     {
         core.m_cAppPrefs.m_ulGoOnlineDefault = static_cast<uint32_t>(core.m_ulGoOnlineMode);
         const std::wstring strPrefs = core.strGetAppPrefsFilename();
-        if (!strPrefs.empty())
-            core.bSaveAppPreferences(strPrefs);
+        // The choice holds for this run either way; a file that keeps the old default is said, or
+        // the next start would ask again without a word.
+        if (!strPrefs.empty() && !core.bSaveAppPreferences(strPrefs))
+            bShowMessageBox(CXPString("Error Saving Preferences\nThe preferences file could not be written "
+                                      "(check the disk space and the folder's permissions). The new default "
+                                      "applies until the program quits."),
+                            0);
     }
     return cChoice.iResult;
 }

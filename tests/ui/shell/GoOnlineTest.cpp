@@ -10,6 +10,7 @@
 #include "ui/dialogs/GoOnlineWindowController.h"
 
 #include <QCheckBox>
+#include <filesystem>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -114,6 +115,33 @@ TEST_F(GoOnlineTest, ARememberedChoiceIsStoredAndNotAskedAgain)
     EXPECT_EQ(m_nWindows, 1) << "send without asking";
     EXPECT_TRUE(m_pcCore->m_bOnline);
     EXPECT_EQ(m_pcCore->m_ulGoOnlineMode, 1);
+}
+
+TEST_F(GoOnlineTest, ARememberedChoiceThatCannotBeWrittenSaysSoAndStillHoldsForThisRun)
+{
+    // A folder where the file belongs: the write fails whoever runs the test.
+    const std::filesystem::path cPrefs(m_pcCore->strGetAppPrefsFilename());
+    std::filesystem::remove(cPrefs);
+    ASSERT_TRUE(std::filesystem::create_directories(cPrefs));
+    auto seen = pcAnswerNextBox("OK");
+    vAnswer(true, true, true);
+    vMenuGoOnline();
+    vPump();
+    std::filesystem::remove(cPrefs);
+    ASSERT_TRUE(seen->bSeen) << "a failed write said nothing";
+    EXPECT_TRUE((seen->strText + "\n" + seen->strInformativeText).contains("Error Saving Preferences"));
+    EXPECT_TRUE(m_pcCore->m_bOnline);
+    EXPECT_EQ(m_pcCore->m_cAppPrefs.m_ulGoOnlineDefault, 1u);
+
+    // A write that works says nothing.
+    vMenuGoOnline(); // offline
+    m_pcCore->m_cAppPrefs.m_ulGoOnlineDefault = 2;
+    seen = pcAnswerNextBox("OK");
+    vAnswer(false, true, true);
+    vMenuGoOnline();
+    vPump();
+    EXPECT_FALSE(seen->bSeen);
+    EXPECT_EQ(m_pcCore->m_cAppPrefs.m_ulGoOnlineDefault, 0u);
 }
 
 TEST_F(GoOnlineTest, AnEmptySystemIsNeverAsked)
