@@ -19,6 +19,7 @@
 #include "model/SystemGroup.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -264,8 +265,19 @@ void CRZ8Device::vApplyGroupPEQToModule(CSystemGroup& cGroup, int32_t lModule)
         ParamRef{m_ulDeviceId, RZ8_GROUP_LEVEL, RZ8_GROUP_LEVEL, 104, cGroup.ulGetGroupId(), 0});
     cPlace.ulValueType = PVT_INTEGER;
     cPlace.ulValue = uint32_t(lModule);
+    const auto bHasRoom = [this, s](uint32_t o, uint32_t e)
+    {
+        const auto& acBands = m_cCurrentChannels.m_acOutputs[o].m_acBands;
+        return nGetOutputFilterIndexByKind(o, s, int32_t(e)) >= 0 ||
+               std::any_of(acBands.begin(), acBands.end(),
+                           [](const CFilterDynObj& b) { return b.bIsFree(); });
+    };
     for (uint32_t e = 0; e < B; ++e)
     {
+        // A band goes onto every way or onto none: placed on some ways only, it would sit on outputs
+        // the unit is never told of (its 207 names all the ways). No room: the rest stay where they are.
+        if (!std::all_of(vecOutputs.begin(), vecOutputs.end(), [&](uint32_t o) { return bHasRoom(o, e); }))
+            return;
         const CFilterDynObj* pcGroupBand = cGroup.pcGetBand(int32_t(e));
         for (uint32_t o : vecOutputs)
         {
@@ -278,7 +290,7 @@ void CRZ8Device::vApplyGroupPEQToModule(CSystemGroup& cGroup, int32_t lModule)
                 const auto it = std::find_if(acBands.begin(), acBands.end(),
                                              [](const CFilterDynObj& b) { return b.bIsFree(); });
                 if (it == acBands.end())
-                    return; // no room: the rest of the group's bands stay where they are
+                    return;
                 p = int32_t(it - acBands.begin());
             }
             CFilterDynObj& cBand = acBands[size_t(p)];
@@ -728,6 +740,36 @@ void CRZ8Device::vAddGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const
     const bool bBypassAll = pcCore && pcCore->cGetParameter(ParamRef{RZ8_GROUP_LEVEL, cGroup.ulGetGroupId(),
                                                                      RZ8_GROUP_LEVEL, 1, 0, 0})
                                               .ulValue != 0;
+    // Every way of every module of this device must take the band before any changes: a band added
+    // on some outputs only would leave the others, the group's numbering and the unit (no 207)
+    // disagreeing.
+    {
+        std::array<uint32_t, RZ8_NUM_OUTPUTS> aulNeeded{};
+        for (const CRZ8GroupMember& m : m_cCurrentSystemGroups[size_t(s)].sMember)
+            if (!m.bIsEmpty() && m.ulDeviceId == m_ulDeviceId)
+                for (uint32_t o : vecGetModuleWayOutputs(m.ulMember))
+                    ++aulNeeded[o];
+        CParamValue cType(ParamRef{0, 0, 3, CFilterObj::TYPE, 0, 0});
+        cType.ulValueType = PVT_INTEGER;
+        cType.ulValue = cValue.ulValue;
+        for (uint32_t o = 0; o < RZ8_NUM_OUTPUTS; ++o)
+        {
+            uint32_t ulFound = 0;
+            for (const CFilterDynObj& b : m_cCurrentChannels.m_acOutputs[o].m_acBands)
+            {
+                if (ulFound == aulNeeded[o])
+                    break;
+                if (!b.bIsFree())
+                    continue;
+                // A type no band can hold adds nothing (the system file's check would refuse the band).
+                if (!bChangeKeepsInRange(b, cType))
+                    return;
+                ++ulFound;
+            }
+            if (ulFound < aulNeeded[o])
+                return; // no room: the command changes nothing
+        }
+    }
     for (const CRZ8GroupMember& m : m_cCurrentSystemGroups[size_t(s)].sMember)
     {
         if (m.bIsEmpty() || m.ulDeviceId != m_ulDeviceId)
@@ -738,7 +780,7 @@ void CRZ8Device::vAddGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const
             const auto it = std::find_if(acBands.begin(), acBands.end(),
                                          [](const CFilterDynObj& b) { return b.bIsFree(); });
             if (it == acBands.end())
-                return; // no room: the command stops here
+                return; // checked above
             const ParamRef cBandRef{
                 m_ulDeviceId, int32_t(o + RZ8_NUM_INPUTS), 3, 0, int32_t(it - acBands.begin()), 0};
             const auto cSetting = [&cBandRef](int32_t lMethod, uint32_t ulValue)
@@ -749,9 +791,6 @@ void CRZ8Device::vAddGroupBand(CSystemGroup& cGroup, int32_t s, int32_t n, const
                 v.ulValue = ulValue;
                 return v;
             };
-            // A type no band can hold adds nothing (the system file's check would refuse the band).
-            if (!bChangeKeepsInRange(*it, cSetting(CFilterObj::TYPE, cValue.ulValue)))
-                return;
             if (pcPanel)
                 pcPanel->vClearEQCurves(o + RZ8_NUM_INPUTS);
             for (CFilterDynObj& b : acBands)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -263,6 +264,50 @@ TEST_F(RZ8GroupSlots, AGroupBandThatFindsNoFreePlaceStopsThePlacement)
     EXPECT_EQ(output0()[RZ8_PEQ_BANDS - 1].lGetGroupId(), 0);
     EXPECT_EQ(output0()[RZ8_PEQ_BANDS - 1].ucGetBandIndex(), 0);
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{198, 207}));
+}
+
+TEST_F(RZ8GroupSlots, AGroupBandGoesOntoEveryWayOfTheModuleOrOntoNone)
+{
+    // Module 0 with two ways: output 0 has room, output 1 is full of its own bands.
+    CRZ8Device& d = dev();
+    d.m_cCurrentModules[0].m_ulNumWays = 2;
+    d.m_cCurrentModules[0].m_ucWayOutputs[0] = 0;
+    d.m_cCurrentModules[0].m_ucWayOutputs[1] = 1;
+    auto& output1 = d.m_cCurrentChannels.m_acOutputs[1].m_acBands;
+    for (uint32_t b = 0; b < RZ8_PEQ_BANDS; ++b)
+    {
+        output1[b].vSetGroupId(FILTER_GROUP_CHANNEL);
+        output1[b].vSetBandIndex(uint8_t(b));
+    }
+    const auto bOutput0Untouched = [this]
+    {
+        return std::all_of(output0().begin(), output0().end(),
+                           [](const CFilterDynObj& b) { return b.bIsFree(); });
+    };
+
+    // Placing: the group's band finds no place on way 1, so it is placed on neither way.
+    m_pcGroup->vAddMember(999, nullptr, 0);
+    vGroupCommand(-3, 3, FILTER_TYPE_PARAMETRIC, 0, -1);
+    ASSERT_EQ(m_pcGroup->ulGetBandCount(), 1u);
+    vClear();
+    m_pcGroup->vAddMember(d.m_ulDeviceId, d.m_ucMAC, 0);
+    ASSERT_TRUE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(0));
+    EXPECT_TRUE(bOutput0Untouched());
+    EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{198}));
+
+    // Adding a band through the group: refused whole, no output changed, nothing sent.
+    vClear();
+    vGroupCommand(-3, 3, FILTER_TYPE_PARAMETRIC, 0, -1);
+    EXPECT_TRUE(bOutput0Untouched());
+    EXPECT_TRUE(vecRZ8Queued(d).empty());
+
+    // With room on both ways the band goes onto both, each output's record and one 207 are sent.
+    output1[RZ8_PEQ_BANDS - 1].vSetDefaults();
+    vClear();
+    vGroupCommand(-3, 3, FILTER_TYPE_PARAMETRIC, 0, -1);
+    EXPECT_EQ(output0()[0].lGetGroupId(), 0);
+    EXPECT_EQ(output1[RZ8_PEQ_BANDS - 1].lGetGroupId(), 0);
+    EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{180, 180, 207}));
 }
 
 TEST_F(RZ8GroupSlots, TheOutOfSyncCheckPlacesTheGroupPEQAgainOrLeavesTheGroup)
