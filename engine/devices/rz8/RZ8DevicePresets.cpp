@@ -427,10 +427,7 @@ bool CRZ8Device::bPresetModulesMatch(uint32_t a)
     if (!pcPreset)
         return false;
     const uint32_t ulModules = std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS);
-    int32_t lSum = 0;
-    for (uint32_t m = 0; m < ulModules; ++m)
-        lSum += int8_t(R.ucModuleSourceMask[m]) + int8_t(R.ucModuleMask[m]);
-    if (lSum == 0 && (F & RZ8_PRESET_MODULES) == RZ8_PRESET_MODULES)
+    if (R.bTakesModulesWhole(ulModules))
         return true; // every module is taken whole
     for (uint32_t m = 0; m < ulModules; ++m)
     {

@@ -577,10 +577,7 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
     bool bModulesCompatible = true;
     if (F & RZ8_PRESET_MODULES)
     {
-        int32_t lSum = 0;
-        for (uint32_t w = 0; w < ulModules; ++w)
-            lSum += int8_t(R.ucModuleSourceMask[w]) + int8_t(R.ucModuleMask[w]);
-        if (lSum == 0 && (F & RZ8_PRESET_MODULES) == RZ8_PRESET_MODULES)
+        if (R.bTakesModulesWhole(ulModules))
             bFullModuleRecall = true;
         else
             for (uint32_t w = 0; w < ulModules && bModulesCompatible; ++w)

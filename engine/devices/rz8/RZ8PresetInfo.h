@@ -54,6 +54,19 @@ struct RZ8PresetInfo
         return ulSlot < LINK_GROUP_SLOTS && (ucLinkGroupInUse[ulSlot] & 1u) != 0;
     }
 
+    // A recall takes every module whole when it recalls both module parts and excludes nothing of
+    // the first ulModules slots. Each byte is looked at on its own: masks that only add up to zero
+    // (0x10 and 0xF0) still exclude something.
+    bool bTakesModulesWhole(uint32_t ulModules) const
+    {
+        if ((ulRecallFlags & RZ8_PRESET_MODULES) != RZ8_PRESET_MODULES)
+            return false;
+        for (uint32_t m = 0; m < ulModules && m < ucModuleMask.size(); ++m)
+            if (ucModuleSourceMask[m] != 0 || ucModuleMask[m] != 0)
+                return false;
+        return true;
+    }
+
     bool operator==(const RZ8PresetInfo&) const = default;
 
     std::array<char, NAME_SIZE> szName{};                         // 0

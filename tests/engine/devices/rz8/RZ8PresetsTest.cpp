@@ -552,6 +552,72 @@ TEST_F(RZ8Presets, RecallCommandChecksModulesThenSendsThePresetWithTheOptionsWor
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_TOOLBAR), nToolbar + 2);
 }
 
+TEST_F(RZ8Presets, OnlyMasksThatAreAllZeroTakeTheModulesWholeWithoutTheirCheck)
+{
+    // Module 1's ways differ between the preset and the current settings. Masks whose bytes only
+    // add up to zero (0x10 + 0xF0 as signed bytes) still exclude something, so the check runs.
+    struct Row
+    {
+        const char* pszName;
+        uint8_t ucModuleMask0;
+        uint8_t ucSourceMask1;
+        bool bRefused;
+    };
+    const Row aRows[] = {
+        {"every mask zero: whole", 0x00, 0x00, false},
+        {"0x10 and 0xF0 add up to zero: checked", 0x10, 0xF0, true},
+        {"module 1's sources excluded, processing recalled: checked", 0x00, 0x0F, true},
+    };
+    CRZ8Device& d = dev();
+    d.m_ulActivePreset = 0;
+    d.m_ucPresetInUse[0] = 1;
+    CRZ8SettingsImage& p = *d.pcGetImage(1);
+    p.m_acModules[1].m_ulNumWays = 2;
+    p.m_acModules[1].m_ucWayOutputs[0] = 2;
+    p.m_acModules[1].m_ucWayOutputs[1] = 3;
+    for (const Row& row : aRows)
+    {
+        SCOPED_TRACE(row.pszName);
+        vClearQueue();
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        RZ8PresetInfo& R = d.m_sPresetInfo[0];
+        R.ulRecallFlags = RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_MODULE_SOURCES;
+        R.ucModuleMask.fill(0);
+        R.ucModuleSourceMask.fill(0);
+        R.ucModuleMask[0] = row.ucModuleMask0;
+        R.ucModuleSourceMask[1] = row.ucSourceMask1;
+        R.ucModuleOrder = {7, 6, 5, 4, 3, 2, 1, 0};
+        d.m_sCurrentPresetInfo.ucModuleOrder = {0, 1, 2, 3, 4, 5, 6, 7};
+        d.m_cCurrentModules[1].m_ulNumWays = 1; // a whole recall before took the preset's two ways
+        d.m_cCurrentModules[1].m_ucWayOutputs[0] = 1;
+        vCommand(15);
+        if (row.bRefused)
+        {
+            ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
+            EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
+                      "Module Configuration is different to current settings. Preset will not be recalled.");
+            EXPECT_TRUE(vecRZ8Queued(d).empty());
+        }
+        else
+        {
+            EXPECT_EQ(m_cPlatform.vecAlerts().size(), nAlerts);
+            ASSERT_FALSE(vecRZ8Queued(d).empty());
+            // Taken whole: the preset's module order comes with it.
+            EXPECT_EQ(d.m_sCurrentPresetInfo.ucModuleOrder, R.ucModuleOrder);
+        }
+    }
+
+    // A recall the unit reports runs the same test: with 0x10 and 0xF0 the modules are not taken whole,
+    // so the current module order stays.
+    RZ8PresetInfo& R = d.m_sPresetInfo[0];
+    R.ucModuleMask[0] = 0x10;
+    R.ucModuleSourceMask[1] = 0xF0;
+    d.m_sCurrentPresetInfo.ucModuleOrder = {0, 1, 2, 3, 4, 5, 6, 7};
+    d.m_cCurrentModules[1].m_ulNumWays = 1;
+    d.vApplyRecalledPreset(0);
+    EXPECT_EQ(d.m_sCurrentPresetInfo.ucModuleOrder, (std::array<uint8_t, 8>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST_F(RZ8Presets, AMultiDeviceLinkIsPlacedOnlyWhenTheUserChoseToImplementIt)
 {
     // Preset 1: input processing and links, with a link of input 0 here and input 3 of another unit.
