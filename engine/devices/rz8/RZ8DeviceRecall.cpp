@@ -27,6 +27,7 @@ namespace
 {
 
 constexpr uint8_t RZ8_RECALL_INPUT_EXCLUDED = 0x20;
+constexpr uint8_t RZ8_RECALL_INPUT_DELAY_EXCLUDED = 0x10;
 constexpr uint8_t RZ8_RECALL_MODULE_EXCLUDED = 0x10;
 constexpr int32_t RZ8_RECALL_WAIT_MS = 200;
 constexpr const char* RZ8_NIL_GUID_TEXT = "00000000-0000-0000-0000-000000000000";
@@ -631,7 +632,9 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
             for (uint32_t d = 0; d < RZ8_DEQ_BANDS; ++d)
                 vRecallCopyDynEQ(t.m_acDynEQ[d], f.m_acDynEQ[d]);
             vRecallCopyGain(t.m_cGain, f.m_cGain);
-            vRecallCopyDelay(t.m_cDelay, f.m_cDelay);
+            // The recall options can keep an input's delay while the rest of it is recalled.
+            if ((R.ucInputMask[i] & RZ8_RECALL_INPUT_DELAY_EXCLUDED) == 0)
+                vRecallCopyDelay(t.m_cDelay, f.m_cDelay);
             t.m_cInputInfo = f.m_cInputInfo;
             if (pcPanel)
             {

@@ -136,6 +136,23 @@ TEST_F(RZ8Recall, InputProcessingWithAnExcludedInputAsksTheUnitAndTakesOnlyThatP
     EXPECT_EQ(d.m_sPresetInfo[5].strGetName(), "Show 6"); // the preset itself is untouched
 }
 
+TEST_F(RZ8Recall, AnInputWhoseDelayIsExcludedKeepsItsDelayAndTakesTheRest)
+{
+    CRZ8Device& d = *m_pcDevice;
+    CRZ8SettingsImage& p = cUsePreset(2, RZ8_PRESET_INPUT_PROCESSING);
+    d.m_sPresetInfo[2].ucInputMask[1] = 0x10; // input 1: delay not recalled
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        p.m_cChannels.m_acInputs[i].m_cDelay.m_ulDelay = 4800;
+        p.m_cChannels.m_acInputs[i].m_cGain.m_lGain = -250;
+        d.m_cCurrentChannels.m_acInputs[i].m_cDelay.m_ulDelay = 1200;
+    }
+    d.vRecallPreset(2);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acInputs[0].m_cDelay.m_ulDelay, 4800u);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acInputs[1].m_cDelay.m_ulDelay, 1200u);
+    EXPECT_EQ(d.m_cCurrentChannels.m_acInputs[1].m_cGain.m_lGain, -250);
+}
+
 TEST_F(RZ8Recall, APresetNotInUseIsNeitherSentNorApplied)
 {
     CRZ8Device& d = *m_pcDevice;
