@@ -919,7 +919,12 @@ public:
     // the links, groups, panel and system view following. Queues nothing but the link and group
     // records it adopts (202, 198). Nothing changes when the preset is not in use or is refused.
     // lOptions: the check's answer (0x1 the multi-device groups, 0x2 the multi-device links placed).
-    void vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions = 0);
+    // pbApplied, when given, tells whether the preset was applied.
+    void vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions = 0, bool* pbApplied = nullptr);
+    // A preset the unit (or a wall remote through it) reports it recalled: applied to the mirror, or,
+    // when the mirror cannot follow (the preset not in use here, or refused by the check), the unit's
+    // settings are read again so that the mirror does not keep settings the unit no longer runs.
+    void vApplyPresetRecalledByUnit(uint32_t ulPreset);
     // -1: do not recall; else 0 (recall, leaving out links and groups of several devices) or the
     // options dialog's bits (0x1 also the multi-device groups, 0x2 the multi-device links).
     // Interactive: refusals are shown, and the dialog runs when multi-device links or groups exist.

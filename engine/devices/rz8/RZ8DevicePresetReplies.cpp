@@ -542,8 +542,9 @@ void CRZ8Device::vHandlePresetRecalled(uint32_t ulLength, const uint8_t* p)
         return;
     }
     // The unit already runs the preset: the mirror applies its own copy of it; nothing but the link
-    // and group records it adopts goes back to the unit.
-    vApplyRecalledPreset(static_cast<uint32_t>(lPreset));
+    // and group records it adopts goes back to the unit (or, when the mirror cannot follow, the
+    // requests that read the unit's settings again).
+    vApplyPresetRecalledByUnit(static_cast<uint32_t>(lPreset));
     CBaseControlPanel* pcPanel = m_pControlPanel ? m_pControlPanel->pcGetBasePanel() : nullptr;
     PostUIMessage(pcGetCore(), UIMSG_RESET_ACTIVE_PAGE, reinterpret_cast<uintptr_t>(pcPanel), 0);
     PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcPanel), 0);

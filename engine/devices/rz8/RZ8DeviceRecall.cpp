@@ -556,8 +556,20 @@ void CRZ8Device::vRecallPreset(uint32_t ulPreset)
     vApplyRecalledPreset(ulPreset);
 }
 
-void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
+void CRZ8Device::vApplyPresetRecalledByUnit(uint32_t ulPreset)
 {
+    bool bApplied = false;
+    vApplyRecalledPreset(ulPreset, 0, &bApplied);
+    if (bApplied)
+        return;
+    std::printf("RECALL_PRESET %d not followed here: reading the unit's settings again\n", int(ulPreset + 1));
+    vRequestAllSettings();
+}
+
+void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions, bool* pbApplied)
+{
+    if (pbApplied)
+        *pbApplied = false;
     if (ulPreset >= RZ8_PRESET_SLOTS || m_ucPresetInUse[ulPreset] != 1)
         return;
     CRZ8SettingsImage* pcPresetImage = pcGetImage(ulPreset + 1);
@@ -600,6 +612,8 @@ void CRZ8Device::vApplyRecalledPreset(uint32_t ulPreset, int32_t lOptions)
     // 3: links and groups of several devices are left out; a refusal changes nothing.
     if (ulCheckPresetRecall(ulPreset, false) == -1)
         return;
+    if (pbApplied)
+        *pbApplied = true;
     std::printf("RECALL_PRESET %d\n", int(ulPreset + 1));
 
     CRZ8ChannelSet& cCur = m_cCurrentChannels;

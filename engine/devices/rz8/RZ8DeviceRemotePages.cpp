@@ -87,7 +87,7 @@ void CRZ8Device::vHandlePageChange(uint32_t ulLength, const uint8_t* p)
             const uint8_t* q = p + RZ8_PAGE_ITEMS_OFFSET + i * RZ8_PRESET_ITEM_SIZE;
             const int32_t lPreset = lGet32(q + 6);
             if (bIsOwnItem(q) && lPreset >= 0 && lPreset < static_cast<int32_t>(RZ8_PRESET_SLOTS))
-                vApplyRecalledPreset(static_cast<uint32_t>(lPreset));
+                vApplyPresetRecalledByUnit(static_cast<uint32_t>(lPreset));
         }
         return;
     }

@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
 
 using namespace rz8reply;
 
@@ -539,4 +542,79 @@ TEST_F(RZ8Recall, ARecallTheUnitReportsIsAppliedAndNothingIsSentBack)
     const Bytes bad{0x40, 0x00, 0x00, 0x00};
     d.vHandleDeviceMessage(115, uint32_t(bad.size()), bad.data());
     EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 5);
+}
+
+TEST_F(RZ8Recall, ARecallTheUnitReportsThatTheMirrorCannotFollowReadsTheUnitAgain)
+{
+    // The unit runs the preset already (its own report, or a wall remote's preset page naming this
+    // device). When the mirror cannot take the preset, it must not keep settings the unit has left.
+    CRZ8Device& d = *m_pcDevice;
+    const auto unitReport = [](int32_t lPreset)
+    {
+        Bytes v;
+        vI32(v, lPreset);
+        return std::make_pair(115, v);
+    };
+    const auto wallRemotePage = [](int32_t lPreset)
+    {
+        Bytes v = vecRZ8Words({0, 1});
+        vText(v, "Page", 60);
+        vI32(v, 1); // one item: MAC, preset
+        v.insert(v.end(), kRecallOwnMac, kRecallOwnMac + 6);
+        vI32(v, lPreset);
+        return std::make_pair(135, v);
+    };
+    struct Row
+    {
+        const char* pszName;
+        bool bInUse;
+        bool bRefused;
+    };
+    const Row aRows[] = {
+        {"taken", true, false},
+        {"not in use here", false, false},
+        {"refused by the check (21 groups needed)", true, true},
+    };
+    for (const auto& frame : {unitReport(0), wallRemotePage(0)})
+        for (const Row& row : aRows)
+        {
+            SCOPED_TRACE(std::string(row.pszName) + ", method " + std::to_string(frame.first));
+            d.m_ucPresetInUse[0] = 0;
+            d.m_sCurrentPresetInfo.ucSystemGroupInUse.fill(0);
+            d.m_sPresetInfo[0].ucSystemGroupInUse.fill(0);
+            d.m_cCurrentChannels.m_acInputs[6].m_cGain.m_lGain = 0;
+            CRZ8SettingsImage& p =
+                cUsePreset(0, RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_MODULE_PROCESSING | RZ8_PRESET_GROUPS);
+            d.m_ucPresetInUse[0] = row.bInUse ? 1 : 0;
+            p.m_cChannels.m_acInputs[6].m_cGain.m_lGain = -555;
+            if (row.bRefused)
+            {
+                // 20 current groups of another device, and a new group of this device in the preset.
+                for (uint32_t g = 0; g < 20; ++g)
+                {
+                    d.m_sCurrentPresetInfo.ucSystemGroupInUse[g] = 1;
+                    d.m_cCurrentSystemGroups[g].cGuid = cRecallGuid(uint8_t(0x80 + g));
+                    d.m_cCurrentSystemGroups[g].sMember[0] = cOther(0);
+                }
+                d.m_sPresetInfo[0].ucSystemGroupInUse[0] = 1;
+                p.m_acSystemGroups[0].cGuid = cRecallGuid(0x11);
+                p.m_acSystemGroups[0].sMember[0] = cSelf(1);
+            }
+            {
+                std::lock_guard<std::mutex> lock(d.m_pcLink->m_cQueueMutex);
+                for (CCommsMessage* pc : d.m_pcLink->m_vecQueue)
+                    delete pc;
+                d.m_pcLink->m_vecQueue.clear();
+            }
+            d.vHandleDeviceMessage(frame.first, uint32_t(frame.second.size()), frame.second.data());
+            const bool bTaken = row.bInUse && !row.bRefused;
+            EXPECT_EQ(d.m_cCurrentChannels.m_acInputs[6].m_cGain.m_lGain, bTaken ? -555 : 0);
+            const std::vector<int32_t> vecSent = vecRZ8Methods(vecRZ8Queued(d));
+            // Read again: the current settings' record (119) and the channels (179) among the requests.
+            EXPECT_EQ(std::count(vecSent.begin(), vecSent.end(), 119) > 0, !bTaken);
+            EXPECT_EQ(std::count(vecSent.begin(), vecSent.end(), 179) > 0, !bTaken);
+            if (bTaken)
+                EXPECT_TRUE(vecSent.empty());
+            d.m_bBulkLoad = false;
+        }
 }
