@@ -41,7 +41,7 @@ void vRecallNetModule(CModuleInfo& m, int32_t lVariant)
 
 // Preset k (0-8) holds values that differ from the current settings and from every other preset in
 // every part, and recalls part 1 << k; input 2, network input 3, failover 4 and routing entry 5
-// are left out of the recall.
+// are left out of the recall, and input 3 keeps its delay.
 void vFillRecallNetPreset(CRZ8Device& d, uint32_t k)
 {
     const int32_t v = int32_t(k) + 1;
@@ -79,6 +79,7 @@ void vFillRecallNetPreset(CRZ8Device& d, uint32_t k)
     r.ulStoreFlags = 0x7F;
     r.ulRecallFlags = 1u << k;
     r.ucInputMask[2] = 0x20;
+    r.ucInputMask[3] = 0x10;
     r.ucInputSourceMask[2] = 0x0F;
     r.ulDanteNameMask = 1u << 3;
     r.ulFailoverMask = 1u << 4;
@@ -190,5 +191,7 @@ TEST(RZ8RecallNet, EachRecallFlagLeavesTheUnitAndTheProgramWithTheSameCurrentSet
             EXPECT_EQ(d->m_cCurrentOutputRouting.m_acEntries[0].m_ulSource, 7u);
             EXPECT_EQ(d->m_cCurrentChannels.m_acInputs[1].m_cGain.m_lGain, -201);
             EXPECT_NE(d->m_cCurrentChannels.m_acInputs[2].m_cGain.m_lGain, -202);
+            EXPECT_EQ(d->m_cCurrentChannels.m_acInputs[3].m_cGain.m_lGain, -203);
+            EXPECT_NE(d->m_cCurrentChannels.m_acInputs[3].m_cDelay.m_ulDelay, 2003u);
         });
 }

@@ -99,10 +99,11 @@ bool CRZ8FamilyHandler::bRecallPreset(CEmulatedDevice& d, CRZ8DeviceState& s, in
     bool bCompatible = true;
     if (F & 0x0C)
     {
-        int32_t lSum = 0;
+        bool bNothingExcluded = true;
         for (size_t w = 0; w < ulModules; ++w)
-            lSum += int8_t(R[REC_MODULE_SOURCE_EXCLUSIONS + w]) + int8_t(R[REC_MODULE_EXCLUSIONS + w]);
-        if (lSum == 0 && (F & 0x0C) == 0x0C)
+            bNothingExcluded = bNothingExcluded && R[REC_MODULE_SOURCE_EXCLUSIONS + w] == 0 &&
+                               R[REC_MODULE_EXCLUSIONS + w] == 0;
+        if (bNothingExcluded && (F & 0x0C) == 0x0C)
             bWhole = true;
         else
             for (size_t w = 0; w < ulModules; ++w)
@@ -126,7 +127,15 @@ bool CRZ8FamilyHandler::bRecallPreset(CEmulatedDevice& d, CRZ8DeviceState& s, in
         for (size_t i = 0; i < 8; ++i)
             if (!inputExcluded(i))
             {
-                vCopyRange(C.m_avecChannels[i], P.m_avecChannels[i], 0, RZ8Img::IN_SOURCES);
+                // 0x10: the input's delay (12 bytes) stays.
+                if (R[REC_INPUT_EXCLUSIONS + i] & 0x10)
+                {
+                    vCopyRange(C.m_avecChannels[i], P.m_avecChannels[i], 0, RZ8Img::REC_DELAY);
+                    vCopyRange(C.m_avecChannels[i], P.m_avecChannels[i], RZ8Img::REC_DELAY + 12,
+                               RZ8Img::IN_SOURCES);
+                }
+                else
+                    vCopyRange(C.m_avecChannels[i], P.m_avecChannels[i], 0, RZ8Img::IN_SOURCES);
                 vCopyRange(C.m_avecChannels[i], P.m_avecChannels[i], RZ8Img::IN_INFO,
                            RZ8Img::INPUT_RECORD_SIZE);
             }
