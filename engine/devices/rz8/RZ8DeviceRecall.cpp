@@ -950,7 +950,9 @@ void CRZ8Device::vRecallTakeLinks(const RZ8PresetInfo& R, const CRZ8SettingsImag
     // 13.2: the preset's links of this device alone take their place.
     for (uint32_t pl = 0; pl < RZ8_LINK_GROUP_SLOTS; ++pl)
     {
-        if (R.ucLinkGroupInUse[pl] == 0)
+        // A record without an identity names no link: placed, it would make the engine a link
+        // that every empty slot matches.
+        if (R.ucLinkGroupInUse[pl] == 0 || cPreset.m_acLinkGroups[pl].cGuid.bIsNil())
             continue;
         CRZ8LinkGroupSlot T = cPreset.m_acLinkGroups[pl];
         // A link of several devices is placed only when the user chose to implement it; it keeps the
@@ -1057,7 +1059,7 @@ void CRZ8Device::vRecallTakeGroups(const RZ8PresetInfo& R, const CRZ8SettingsIma
     // 15.2: the preset's groups of this device alone.
     for (uint32_t pg = 0; pg < RZ8_SYSTEM_GROUP_SLOTS; ++pg)
     {
-        if (R.ucSystemGroupInUse[pg] == 0)
+        if (R.ucSystemGroupInUse[pg] == 0 || cPreset.m_acSystemGroups[pg].cGuid.bIsNil())
             continue;
         CRZ8SystemGroupSlot T = cPreset.m_acSystemGroups[pg];
         const bool bMulti = bIsGroupTableValid(T);

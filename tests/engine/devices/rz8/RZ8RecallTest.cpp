@@ -427,6 +427,30 @@ TEST_F(RZ8Recall, SingleDeviceLinksTakeFreeSlotsAndLinksOfSeveralDevicesStayOut)
     EXPECT_EQ(vecRZ8Methods(vecRZ8Queued(d)), (std::vector<int32_t>{202, 202}));
 }
 
+TEST_F(RZ8Recall, APresetRecordWithoutAnIdentityIsNotPlacedAndMakesNoLinkOrGroup)
+{
+    // The preset marks a link and a group slot (byte 2: not bit 0, as a unit may report it) whose
+    // records hold this device but no identity.
+    CRZ8Device& d = *m_pcDevice;
+    CRZ8SettingsImage& p = cUsePreset(3, RZ8_PRESET_INPUT_PROCESSING | RZ8_PRESET_MODULE_PROCESSING |
+                                             RZ8_PRESET_LINKS | RZ8_PRESET_GROUPS);
+    d.m_sPresetInfo[3].ucLinkGroupInUse[0] = 2;
+    p.m_acLinkGroups[0].ulKind = 1;
+    p.m_acLinkGroups[0].sMember[0] = cSelf(0);
+    d.m_sPresetInfo[3].ucSystemGroupInUse[0] = 2;
+    p.m_acSystemGroups[0].sMember[0] = cSelf(0);
+    d.vRecallPreset(3);
+    EXPECT_EQ(d.m_cDeviceInfo.m_ucActivePresetFlags, 4);
+    for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
+        EXPECT_FALSE(d.m_sCurrentPresetInfo.bIsLinkGroupInUse(s)) << s;
+    for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
+        EXPECT_FALSE(d.m_sCurrentPresetInfo.bIsSystemGroupInUse(s)) << s;
+    EXPECT_TRUE(m_pcCore->m_vecLinkGroups.empty());
+    EXPECT_TRUE(m_pcCore->m_vecSystemGroups.empty());
+    CXPString strError;
+    EXPECT_TRUE(d.bValidateLoadedSettings(strError)) << strError.sGetString();
+}
+
 TEST_F(RZ8Recall, AGroupPresetWithAnExcludedModuleLeavesThatModuleInItsGroups)
 {
     CRZ8Device& d = *m_pcDevice;
