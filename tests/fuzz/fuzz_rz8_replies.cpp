@@ -18,6 +18,7 @@
 #include "FuzzSystemRoundTrip.h"
 #include "core/DeviceLink.h"
 #include "core/FrameWalker.h"
+#include "devices/common/RemoteFileTransfer.h"
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8Panel.h"
 
@@ -72,8 +73,8 @@ void vCheckRZ8(CRZ8Device& d)
     for (uint8_t ucSource : d.m_ucActiveFailoverSource)
         if (ucSource >= RZ8_FAILOVER_SOURCES && ucSource != 255)
             std::abort();
-    if (d.m_ulRemoteFileBufferSize > CRZ8Device::RZ8_REMOTE_FILE_MAX_SIZE ||
-        (d.m_ulRemoteFileBufferSize > 0) != (d.m_pchRemoteFileBuffer != nullptr))
+    if (d.m_cRemoteFile.m_cInfo.m_lSize > int32_t(CRZ8Device::RZ8_REMOTE_FILE_MAX_SIZE) &&
+        d.cGetRemoteFileTransfer().bIsFetching())
         std::abort();
 }
 

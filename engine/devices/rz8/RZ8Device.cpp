@@ -6,6 +6,7 @@
 #include "foundation/PlatformServices.h"
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/PanelMessages.h"
+#include "devices/common/RemoteFileTransfer.h"
 #include "graphics/XPImage.h"
 
 #include <algorithm>
@@ -183,6 +184,9 @@ CRZ8Device::CRZ8Device(CCore* pCore, int32_t ulModelId, int32_t ulDeviceId, cons
     }
     m_cDeviceRemoteFile.vClear();
     m_pcFirmwareTransfer = pcMakeFirmwareTransfer();
+    m_pcRemoteFileTransfer = std::make_unique<CRemoteFileTransfer>(
+        *this, m_cRemoteFile, m_cDeviceRemoteFile,
+        CRemoteFileTransfer::Settings{"RZ8", "RZ8", RZ8_REMOTE_FILE_MAX_SIZE});
     // The control panel is built when first opened, on the main thread (vBuildControlPanel).
 }
 

@@ -77,6 +77,7 @@ class CByteReader;
 class CLinkGroup;
 class CGroupMember;
 class CProcObj;
+class CRemoteFileTransfer;
 class CReportedValueBatch;
 class CSystemGroup;
 class CXPArchive;
@@ -1253,20 +1254,12 @@ public:
     bool bHandleRemoteFileReply(int32_t ulMethod, uint32_t ulLength, const uint8_t* pchPayload);
     // The largest file a read-back takes (the logo alone may be 50 KB).
     static constexpr uint32_t RZ8_REMOTE_FILE_MAX_SIZE = 1u << 20;
-
-    // Receive buffer of a read-back, of the size the unit announced; null when none runs.
-    std::unique_ptr<uint8_t[]> m_pchRemoteFileBuffer;
-    uint32_t m_ulRemoteFileBufferSize = 0;
-    uint32_t m_ulRemoteFileNextBlock = 0; // the block the read-back takes next
+    // The transfers of the file, the family base's: m_cRemoteFile is the unit's file, m_cDeviceRemoteFile
+    // the one waiting to be stored. Built with the device (a reply may come at any time).
+    CRemoteFileTransfer& cGetRemoteFileTransfer() { return *m_pcRemoteFileTransfer; }
 
 private:
-    void vQueueRemoteFileStoreStart();
-    // 159 with block lBlock of the file; false when the file has no such block.
-    bool bQueueRemoteFileBlock(int32_t lBlock);
-    void vHandleRemoteFileBlockStored(uint32_t ulLength, const uint8_t* p);
-    void vHandleRemoteFileInfo(uint32_t ulLength, const uint8_t* p);
-    void vStartRemoteFileReadBack(uint32_t ulInfoReplyLength);
-    void vHandleRemoteFileBlock(uint32_t ulLength, const uint8_t* p);
+    std::unique_ptr<CRemoteFileTransfer> m_pcRemoteFileTransfer;
 
 public:
     // ---- Wall-remote page changes, item texts and targets (RZ8DeviceRemotePages.cpp) ------------------
