@@ -230,11 +230,17 @@ uint8_t* CRemoteFile::pchGetInfoData(int32_t& lLength) const
 
 void CRemoteFile::vReadInfoFromBuffer(const uint8_t* pchData, int32_t lLength, CRemoteFileInfo& cInfo)
 {
+    bReadInfoFromBuffer(pchData, lLength, cInfo);
+}
+
+bool CRemoteFile::bReadInfoFromBuffer(const uint8_t* pchData, int32_t lLength, CRemoteFileInfo& cInfo)
+{
     if (!pchData || lLength < 4)
-        return;
+        return false;
     CXPArchive ar(pchData, lLength);
-    cInfo.bSerialize(ar);
+    const bool bRead = cInfo.bSerialize(ar);
     std::printf("Got remote file data : name = %s, size = %d\n", cInfo.m_strName.c_str(), cInfo.m_lSize);
+    return bRead;
 }
 
 void CRemoteFile::vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC)

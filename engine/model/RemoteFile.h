@@ -53,6 +53,9 @@ public:
     void vPrepareForStore(const uint8_t* ucMAC);
     uint8_t* pchGetInfoData(int32_t& lLength) const;
     static void vReadInfoFromBuffer(const uint8_t* pchData, int32_t lLength, CRemoteFileInfo& cInfo);
+    // As vReadInfoFromBuffer; false (cInfo unchanged) when the bytes do not hold a record of a version
+    // this program reads.
+    static bool bReadInfoFromBuffer(const uint8_t* pchData, int32_t lLength, CRemoteFileInfo& cInfo);
 
     void vResolveDeviceMAC(int32_t lDeviceId, const uint8_t* ucMAC);
     bool bReplaceDeviceMAC(const uint8_t* ucOld, const uint8_t* ucNew);

@@ -231,9 +231,12 @@ void CRemoteFileTransfer::vHandleInfo(uint32_t ulLength, const uint8_t* p, bool 
         std::printf("Remote File for %s Device : %s is empty\n", m_cSettings.pszFileName,
                     m_cDevice.m_strName.m_strString.c_str());
     }
-    else
+    else if (!CRemoteFile::bReadInfoFromBuffer(p + 4, lInfoLength, m_cStored.m_cInfo))
     {
-        CRemoteFile::vReadInfoFromBuffer(p + 4, lInfoLength, m_cStored.m_cInfo);
+        // Nothing is decided on a record that does not read: the lock of the unit's file is not
+        // known, and a waiting file stored now could overwrite a locked one. The file waits on.
+        vRefuse(GET_INFO, "record does not read", ulLength);
+        return;
     }
 
     if (m_cPending.bIsEmpty())
@@ -321,9 +324,16 @@ void CRemoteFileTransfer::vHandleBlock(uint32_t ulLength, const uint8_t* p)
     const auto ulReceived = static_cast<uint32_t>(ullStart + static_cast<uint64_t>(lCount));
     if (ulReceived == m_ulBufferSize)
     {
+        // A file that does not load (a damaged one, or one of a newer program) is still the unit's:
+        // its information record (name, lock code, size) stays, so that the unit's lock still
+        // guards it against a store or a delete.
+        const CRemoteFileInfo cUnitInfo = m_cStored.m_cInfo;
         if (!m_cStored.bLoadFromBuffer(m_pucBuffer.get(), static_cast<int32_t>(ulReceived)))
+        {
             std::printf("%s remote file of %s does not load\n", m_cSettings.pszFamily,
                         m_cDevice.m_strName.m_strString.c_str());
+            m_cStored.m_cInfo = cUnitInfo;
+        }
         std::printf("Got Remote File for %s Device : %s, size = %u\n", m_cSettings.pszFileName,
                     m_cDevice.m_strName.m_strString.c_str(), ulReceived);
         m_cStored.vPrint();

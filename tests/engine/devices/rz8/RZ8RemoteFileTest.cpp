@@ -330,3 +330,33 @@ TEST_F(RZ8RemoteFileTest, DeleteSendsAnEmptyInformationRecord)
     CRemoteFile::vReadInfoFromBuffer(q[0].payload.data(), int32_t(q[0].payload.size()), cInfo);
     EXPECT_TRUE(cInfo.bIsEmpty());
 }
+
+TEST_F(RZ8RemoteFileTest, AUnitFileThatDoesNotReadKeepsItsLock)
+{
+    // The information record reads (a locked file of 8 bytes), the file itself does not (a version
+    // this program does not know): the unit still holds a file, and its lock still guards it.
+    const Bytes file = vecRZ8Words({7, 0});
+    CRZ8ReplyDevice* d = pcRemoteDevice();
+    testing::internal::CaptureStdout();
+    d->vReply(161, vecInfoReply("Hall", 4711, int32_t(file.size()), kRZ8RemoteMAC));
+    ASSERT_EQ(vecRZ8Queued(*d).size(), 1u);
+    d->vClearQueue();
+    d->vReply(162, vecBlockReply(0, file, 0, file.size()));
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_NE(strOut.find("does not load"), std::string::npos);
+    EXPECT_TRUE(vecRZ8Queued(*d).empty());
+    EXPECT_TRUE(d->bHasRemoteFile());
+    EXPECT_EQ(d->m_cRemoteFile.m_cInfo.m_lLockCode, 4711);
+    EXPECT_EQ(d->m_cRemoteFile.m_cInfo.m_strName, "Hall");
+
+    // An information record that does not read decides nothing: the lock of the unit's file is not
+    // known, so the waiting file is neither stored over it nor given up, and nothing is read back.
+    CRZ8ReplyDevice* e = pcRemoteDevice();
+    vFillRemoteFile(e->m_cDeviceRemoteFile, 2, 8, 0);
+    testing::internal::CaptureStdout();
+    e->vReply(161, vecRZ8Words({8, 7, 0})); // a record of version 7
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(vecRZ8Queued(*e).empty());
+    EXPECT_FALSE(e->m_cDeviceRemoteFile.bIsEmpty());
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u);
+}
