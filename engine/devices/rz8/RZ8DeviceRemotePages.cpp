@@ -379,7 +379,7 @@ CXPString CRZ8Device::strGetGainItemText(uint32_t b, uint32_t c, int32_t k)
         else if (b <= 15)
             s += strGetIONameText(ulAnalogueIn + b - 8);
         else if (b <= 31)
-            s += m_astrNetworkInLabels[b - 16];
+            s += strGetNetworkInputName(b - 16).sGetString(); // under the labels' lock: 153 renames them
         else if (b <= 39)
             s += "Failover " + std::to_string(b - 31);
         else if (b >= 65 && b <= 72)
@@ -387,7 +387,7 @@ CXPString CRZ8Device::strGetGainItemText(uint32_t b, uint32_t c, int32_t k)
         else if (b >= 73 && b <= 80)
             s += strGetIONameText(ulAnalogueIn + ulAESIn + ulAnalogueOut + b - 73);
         else if (b >= 81 && b <= 96)
-            s += m_astrNetworkOutLabels[b - 81];
+            s += strGetNetworkOutputLabel(b - 81);
         break;
     }
     case 22:

@@ -7,9 +7,11 @@
 #include "model/RemotePresetTarget.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -415,4 +417,48 @@ TEST_F(RZ8RemotePagesTest, ChannelMuteAndOwnBands)
     EXPECT_FALSE(d->bGetChannelFlag(16));
     EXPECT_EQ(d->ulGetNumFreeBands(12), 3u);
     EXPECT_EQ(d->ulGetNumFreeBands(16), 0u);
+}
+
+// The remote editors ask for the texts on the main thread while the comms thread renames the network
+// labels (153, 154): the texts read the labels as the renaming leaves them, never half renamed (the
+// address sanitizer sees a freed label read otherwise, the tsan phase the race).
+TEST_F(RZ8RemotePagesTest, NetworkSourceTextsReadTheLabelsAsTheUnitRenamesThem)
+{
+    CRZ8PageDevice* d = pcPageDevice(600);
+    // Long enough to be kept apart from the string itself: each rename lets the old text go.
+    const std::string astrNames[2] = {"Stage Left Loudspeaker Array 1", "Balcony Delay Loudspeakers 22"};
+    const auto fnLabel = [](int32_t lSelector, const std::string& strName)
+    {
+        Bytes b = vecRZ8Words({lSelector});
+        vText(b, strName, 32);
+        return b;
+    };
+    std::atomic<bool> bStop{false};
+    std::thread cComms(
+        [&]
+        {
+            for (int32_t n = 0; !bStop.load(); ++n)
+            {
+                // As the link's read handler runs it.
+                std::lock_guard<std::recursive_mutex> lock(d->m_cCommsMutex);
+                d->vReply(153, fnLabel(2, astrNames[n % 2]));
+                d->vReply(154, fnLabel(0, astrNames[(n + 1) % 2]));
+            }
+        });
+    for (int i = 0; i < 20000; ++i)
+    {
+        const std::string strIn = d->strGetGainItemText(18, 0, 7).sGetString();
+        const std::string strOut = d->strGetGainItemText(81, 0, 7).sGetString();
+        const bool bInKnown = strIn == "Hall - " + astrNames[0] || strIn == "Hall - " + astrNames[1] ||
+                              strIn == "Hall - Dante In 3";
+        const bool bOutKnown = strOut == "Hall - " + astrNames[0] || strOut == "Hall - " + astrNames[1] ||
+                               strOut == "Hall - Dante Out 1";
+        if (!bInKnown || !bOutKnown)
+        {
+            ADD_FAILURE() << "torn texts: \"" << strIn << "\", \"" << strOut << "\"";
+            break;
+        }
+    }
+    bStop = true;
+    cComms.join();
 }
