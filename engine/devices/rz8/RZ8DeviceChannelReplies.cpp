@@ -366,12 +366,18 @@ bool CRZ8Device::bHandleFIRBlock(int32_t lChannel, uint32_t ulLength, const uint
     CByteReader r(p, ulLength);
     const int32_t lImage = r.lInt32();
     const int32_t lBlock = r.lInt32();
-    // Only images 0-64 and blocks 0-3 exist; anything else is answered and stored nowhere.
-    if (lImage < 0 || lImage > int32_t(RZ8_PRESET_SLOTS) || lBlock < 0 || lBlock >= int32_t(RZ8_FIR_BLOCKS))
-        return true;
-    CRZ8ChannelSet* pcSet = pcGetChannelSet(uint32_t(lImage));
+    // Only images 0-64 and blocks 0-3 exist; anything else is answered and stored nowhere, and still
+    // counts as the block it answers: a load whose total holds the block must end.
+    CRZ8ChannelSet* pcSet =
+        lImage < 0 || lImage > int32_t(RZ8_PRESET_SLOTS) || lBlock < 0 || lBlock >= int32_t(RZ8_FIR_BLOCKS)
+            ? nullptr
+            : pcGetChannelSet(uint32_t(lImage));
     if (!pcSet)
+    {
+        std::printf("RZ8 FIR block refused: settings %d, block %d\n", lImage, lBlock);
+        vIncrementLoadProgress();
         return true;
+    }
     CRZ8OutputFIRObj& cFIR = pcSet->m_acOutputs[size_t(lChannel) - RZ8_NUM_INPUTS].m_cFIR;
     // The coefficients travel as their 4-byte words unchanged.
     std::memcpy(&cFIR.m_afCoefficients[RZ8_FIR_BLOCK_TAPS * uint32_t(lBlock)], p + 8, RZ8_FIR_BLOCK_TAPS * 4);

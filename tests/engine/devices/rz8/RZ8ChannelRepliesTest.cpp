@@ -422,13 +422,21 @@ TEST(RZ8ChannelReplies, FIRBlocksFillTheirImageAndAdvanceTheLoad)
     EXPECT_EQ(d.pcGetChannelSet(5)->m_acOutputs[3].m_cFIR.m_afCoefficients[768], -2.0f);
     EXPECT_EQ(d.m_cCurrentChannels.m_acOutputs[3].m_cFIR.m_afCoefficients[768], 0.0f);
     EXPECT_EQ(d.m_ulLoadReceived, 2u);
-    // Images above 64 and blocks outside 0-3 are answered and stored nowhere.
+    // Images above 64 and blocks outside 0-3 are answered and stored nowhere; each still counts as the
+    // block it answers, so that a load holding it in its total ends.
+    uint32_t ulReceived = 2;
     for (const auto& [lImage, lBlock] :
          {std::pair{65, 0}, std::pair{0, 4}, std::pair{0, -1}, std::pair{-1, 0}})
     {
         EXPECT_TRUE(d.bChannel(11, 18, 2, fnBlock(lImage, lBlock, 9.0f)));
-        EXPECT_EQ(d.m_ulLoadReceived, 2u);
+        EXPECT_EQ(d.m_ulLoadReceived, ++ulReceived) << lImage << " " << lBlock;
     }
+    EXPECT_EQ(d.m_cCurrentChannels.m_acOutputs[3].m_cFIR.m_afCoefficients[0], 0.0f);
+    // A load waiting for nothing but a block ends with its answer, whatever the unit put in it.
+    d.m_bBulkLoad = true;
+    d.m_ulLoadExpected = d.m_ulLoadReceived + 1;
+    EXPECT_TRUE(d.bChannel(11, 18, 2, fnBlock(70, 0, 1.0f)));
+    EXPECT_FALSE(d.m_bBulkLoad);
     // A block cut short is no answer.
     Bytes cut = fnBlock(0, 1, 1.0f);
     cut.pop_back();
