@@ -201,16 +201,20 @@ bool bDecodeOutputSection(const uint8_t* p, uint32_t ulSize, CRZ8OutputChannel& 
 }
 
 // A name from the unit into a 64-byte name field: at most 63 bytes and zeros after them, so that
-// a short name never leaves the tail of the old one behind.
-void vSetNameField(std::array<char, RZ8PresetInfo::NAME_SIZE>& achName, const uint8_t* pchName,
+// a short name never leaves the tail of the old one behind. A frame that ends before the bytes the
+// name's length announces leaves the name as it was (false): a cut name, or none, is not the unit's.
+bool bSetNameField(std::array<char, RZ8PresetInfo::NAME_SIZE>& achName, const uint8_t* pchName,
                    int32_t lLength, uint32_t ulAvailable)
 {
     if (lLength <= 0)
-        return;
+        return true;
     const uint32_t ulCopy =
-        std::min({static_cast<uint32_t>(lLength), ulAvailable, static_cast<uint32_t>(achName.size() - 1)});
+        std::min(static_cast<uint32_t>(lLength), static_cast<uint32_t>(achName.size() - 1));
+    if (ulAvailable < ulCopy)
+        return false;
     achName.fill(0);
     std::memcpy(achName.data(), pchName, ulCopy);
+    return true;
 }
 
 } // namespace
@@ -521,7 +525,8 @@ void CRZ8Device::vHandlePresetStored(uint32_t ulLength, const uint8_t* p)
     RZ8PresetInfo& cRecord = m_sPresetInfo[ulPreset];
     cRecord = m_sCurrentPresetInfo;
     cRecord.ulRecallFlags = static_cast<uint32_t>(lPresetWord(p + 4));
-    vSetNameField(cRecord.szName, p + 12, lPresetWord(p + 8), ulLength - 12);
+    if (!bSetNameField(cRecord.szName, p + 12, lPresetWord(p + 8), ulLength - 12))
+        vRefuseReply(114, "name cut short (the current name kept)", ulLength);
     m_cDeviceInfo.m_ucActivePresetFlags = static_cast<uint8_t>(ulPreset + 1);
     if (m_pControlPanel)
         m_pControlPanel->vFillPresetCombos();
@@ -587,8 +592,12 @@ void CRZ8Device::vHandlePresetRenamed(uint32_t ulLength, const uint8_t* p)
         vRefuseReply(117, "no such preset", ulLength);
         return;
     }
-    vSetNameField(m_sPresetInfo[static_cast<uint32_t>(lPreset)].szName, p + 8, lPresetWord(p + 4),
-                  ulLength - 8);
+    if (!bSetNameField(m_sPresetInfo[static_cast<uint32_t>(lPreset)].szName, p + 8, lPresetWord(p + 4),
+                       ulLength - 8))
+    {
+        vRefuseReply(117, "name cut short", ulLength);
+        return;
+    }
     if (m_pControlPanel && (m_cDeviceInfo.m_ucActivePresetFlags & 0x7Fu) == m_ulActivePreset + 1)
         vRefreshActivePresetName();
     vSendPanelAndRemoteRedraws();

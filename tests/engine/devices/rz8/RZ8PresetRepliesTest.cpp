@@ -360,6 +360,18 @@ TEST_F(RZ8ReplyFixture, PresetsStoredDeletedAndRenamedOnTheUnit)
     vText(renamed, std::string(70, 'R'), 70);
     d->vReply(117, renamed);
     EXPECT_EQ(d->m_sPresetInfo[7].strGetName(), std::string(63, 'R'));
+    // A frame that ends before its name does renames nothing: a store keeps the current name.
+    testing::internal::CaptureStdout();
+    Bytes cut = vecRZ8Words({7, 5});
+    cut.insert(cut.end(), {'S', 'h', 'o'});
+    d->vReply(117, cut);
+    EXPECT_EQ(d->m_sPresetInfo[7].strGetName(), std::string(63, 'R'));
+    d->vReply(117, vecRZ8Words({7, 4}));
+    EXPECT_EQ(d->m_sPresetInfo[7].strGetName(), std::string(63, 'R'));
+    d->vReply(114, vecRZ8Words({9, 0, 6}));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(d->m_sPresetInfo[9].strGetName(), "Current Settings");
+    EXPECT_EQ(d->m_ucPresetInUse[9], 1);
 
     // Deleting the active preset clears the number and the modified mark.
     d->m_cDeviceInfo.m_ucActivePresetFlags = 0x88;
