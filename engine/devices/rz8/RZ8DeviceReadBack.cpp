@@ -320,9 +320,26 @@ void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cIma
         if (bOutput)
             pcPanel->vClearOwnerFilterCurves(ulOutput);
     }
+    // The edit limits the unit gave the output's own bands (181, read before the images in a full read
+    // and not at all when a crossover change or a recall reads a channel again) stay with their bands:
+    // own band k's limits go to wherever the image places band k, every other place takes the defaults.
+    // They are put back once the image's values are in (the values are taken under the default limits,
+    // so that no lock keeps out what the unit reports); reset for good, they were lost, and the next
+    // send gave the unit the default limits back.
+    std::array<FilterLimits, RZ8_PEQ_BANDS> acKeptLimits{};
     if (bOutput)
     {
-        // The image's bands start from the default band limits.
+        const std::array<FilterLimits, RZ8_PEQ_BANDS>& acHeld = m_cCurrentLimits[ulOutput].m_acBandLimits;
+        for (size_t i = 0; i < RZ8_PEQ_BANDS; ++i)
+        {
+            const CRZ8ImageBand& e = vecBands[i];
+            if (lImageBandOwner(e.lGroup) != FILTER_GROUP_CHANNEL || e.ucBandIndex >= RZ8_PEQ_BANDS)
+                continue;
+            // Where 181 placed band k's limits: at the own band carrying k, else at place k.
+            const int32_t lHeldAt = nGetFilterIndexByKind(uint32_t(lChannel), e.ucBandIndex, 0);
+            acKeptLimits[i] = acHeld[lHeldAt >= 0 ? size_t(lHeldAt) : size_t(e.ucBandIndex)];
+        }
+        // The image's bands take their values under the default band limits.
         for (FilterLimits& b : m_cCurrentLimits[ulOutput].m_acBandLimits)
             b = FilterLimits{};
     }
@@ -343,6 +360,7 @@ void CRZ8Device::vApplyChannelImage(CRZ8ChannelFrameDecoder::CChannelImage& cIma
         // No group takes these values yet: the band holds them for the slot's record.
         for (size_t i : vecAwaiting)
             vHoldImageBandValues(acModelBands[i], vecBands[i]);
+        m_cCurrentLimits[ulOutput].m_acBandLimits = acKeptLimits;
     }
     m_bApplyingDeviceValues = false;
     if (pcPanel)

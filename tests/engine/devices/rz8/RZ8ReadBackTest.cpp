@@ -461,6 +461,41 @@ TEST(RZ8ReadBack, OutputLimitsGoToTheirImageAndTheImagesObjects)
     EXPECT_FALSE(d.bDevice(178, Bytes()));
 }
 
+// A full read asks for the output limits (181) before the channel images, and a crossover changed on
+// the unit reads the images again without them: the edit limits of the output's own bands stay with
+// their bands.
+TEST(RZ8ReadBack, AnOutputImageKeepsTheEditLimitsOfItsOwnBands)
+{
+    CRZ8ReplyProbe d;
+    // Channel 10 (output 2), current settings, one band entry: band 0's gain -2000..1000, its gain locked.
+    CLe cLimits;
+    cLimits.i32(10).i32(0).i32(0);
+    cLimits.u8(0x48).u8(0xF4).u8(0xDC).u8(0x05).u32(0).i32(0).i32(1000000).u32(0); // gain, delay
+    cLimits.u32(2000).u32(2000000).u32(0).u32(2000).u32(2000000).u32(0);           // high-pass, low-pass
+    cLimits.u8(0x78).u8(0xEC).u8(0x98).u8(0x08).u8(0x78).u8(0xEC).u8(0x98).u8(0x08).u32(0); // limiter
+    cLimits.i32(1);
+    cLimits.u8(0x30).u8(0xF8).u8(0xE8).u8(0x03).u32(40).u32(12800).u32(2000).u32(2000000).u32(
+        0x80002108u); // the gain edit lock
+    ASSERT_TRUE(d.bDevice(181, Bytes(cLimits)));
+    ASSERT_EQ(d.m_cCurrentLimits[2].m_acBandLimits[0].lGainMin, -2000);
+
+    // The image places own band 0 at place 3, with a gain of +3 dB.
+    std::vector<ImageBandEntry> vecBands(4);
+    vecBands[3].lType = 2;
+    vecBands[3].lGain = 300;
+    vecBands[3].lGroup = -2;
+    for (int nRead = 0; nRead < 2; ++nRead)
+    {
+        SCOPED_TRACE(nRead == 0 ? "read" : "read again");
+        ASSERT_TRUE(d.bDevice(179, vecOutputImage(10, vecBands, 0, 0)));
+        const auto& acLimits = d.m_cCurrentLimits[2].m_acBandLimits;
+        EXPECT_EQ(acLimits[3].lGainMin, -2000);
+        EXPECT_EQ(acLimits[3].lGainMax, 1000);
+        EXPECT_EQ(acLimits[3].ulLockMask, 0x80002108u);
+        EXPECT_EQ(acLimits[0], FilterLimits{});
+    }
+}
+
 TEST(RZ8ReadBack, FailoverSourcesOfOneInputAndOfAll)
 {
     // Entry: source, mode, third value, 2 bytes, fourth and fifth values.
