@@ -69,9 +69,12 @@ void vResetImageBands(std::array<CFilterDynObj, RZ8_PEQ_BANDS>& acBands,
     }
 }
 
-// An image entry's values kept in its band until a group takes them.
-void vHoldImageBandValues(CFilterDynObj& cBand, const CRZ8ImageBand& cEntry)
+// An image entry's values kept in its band until a group takes them. Values merely out of range are
+// pulled into it; an entry no band can hold (a type that does not exist, a switch neither on nor off)
+// leaves the band at its defaults: the settings must stay ones a system file can hold meanwhile.
+void vHoldImageBandValues(CFilterDynObj& cModelBand, const CRZ8ImageBand& cEntry)
 {
+    CFilterDynObj cBand = cModelBand;
     // Through the band's own setters, so that its rules and limits hold; the type first, as it moves
     // the others.
     const std::pair<int32_t, int32_t> aValues[] = {
@@ -87,6 +90,9 @@ void vHoldImageBandValues(CFilterDynObj& cBand, const CRZ8ImageBand& cEntry)
         v.ulValue = static_cast<uint32_t>(lValue);
         cBand.pcSetParameter(v, false);
     }
+    cBand.vClampToRange();
+    if (cBand.bIsValid())
+        cModelBand = cBand;
 }
 
 // An image lays band cModel out as the model holds it already: the same owner and band index and no

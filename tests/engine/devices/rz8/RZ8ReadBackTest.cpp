@@ -496,6 +496,30 @@ TEST(RZ8ReadBack, AnOutputImageKeepsTheEditLimitsOfItsOwnBands)
     }
 }
 
+// A unit's channels are read before its group records: a band it holds for a group slot whose record
+// has not come keeps the entry's values for it, as far as a band can hold them; an entry no band can
+// hold (a type that does not exist) leaves the band at its defaults, so that the settings stay ones a
+// system file holds meanwhile.
+TEST(RZ8ReadBack, ABandWaitingForItsSlotsRecordHoldsOnlyWhatABandCanHold)
+{
+    CRZ8ReplyProbe d;
+    d.m_cCurrentSystemGroups[3].cGuid = CGUID(1); // nil: the slot's record not read yet
+    std::vector<ImageBandEntry> vecBands(3);
+    vecBands[1] = ImageBandEntry{0, 20000, 600, 450, 0, 0, 3};
+    // Numbered past the group's bands, so that its values address no band the image's check tries.
+    vecBands[2] = ImageBandEntry{3000, 20000, 600, 450, 7, 134, 3};
+    ASSERT_TRUE(d.bDevice(179, vecOutputImage(9, vecBands, 0, 0)));
+    const auto& acBands = d.m_cCurrentChannels.m_acOutputs[1].m_acBands;
+    EXPECT_EQ(acBands[1].lGetGroupId(), 3);
+    EXPECT_EQ(acBands[1].m_ulFrequency, 20000u);
+    EXPECT_EQ(acBands[1].m_lGain, 600);
+    EXPECT_EQ(acBands[1].m_ulQ, 450u);
+    EXPECT_EQ(acBands[2].lGetGroupId(), 3);
+    EXPECT_TRUE(acBands[2].bIsValid());
+    CXPString strError;
+    EXPECT_TRUE(d.bValidateLoadedSettings(strError)) << strError.sGetString();
+}
+
 TEST(RZ8ReadBack, FailoverSourcesOfOneInputAndOfAll)
 {
     // Entry: source, mode, third value, 2 bytes, fourth and fifth values.
