@@ -24,6 +24,7 @@
 #include "ui/toolkit/XoverTypeButtonControl.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,36 @@ void vRZ7PresetColumnCaptions(const CPanelFrames& fr, int32_t R, int32_t nTop)
         {47, "Mute On Recall"}, {33, "Recall Inputs"}, {19, "Recall Matrix"}, {5, "Recall Outputs"}};
     for (const auto& [n, psz] : aCaptions)
         vRZ7CaptionUpwards(fr, R - f(n), nTop - f(2), 9, psz);
+}
+
+// The names the unit reports, as they stand: its reply handler renames channels and network
+// channels on the comms thread while it holds the device's comms mutex, so they are copied under it.
+// eKind: the device's channels, or its network inputs or outputs.
+enum class ERZ7Names
+{
+    CHANNELS,
+    NETWORK_INPUTS,
+    NETWORK_OUTPUTS
+};
+
+std::vector<std::string> vecRZ7Names(CRZ7Device& d, ERZ7Names eKind)
+{
+    std::vector<std::string> vecNames;
+    std::lock_guard<std::recursive_mutex> lock(d.m_cCommsMutex);
+    if (eKind == ERZ7Names::CHANNELS)
+        for (uint32_t ch = 0; ch < CRZ7ControlPanel::MAX_CHANNELS; ++ch)
+            vecNames.push_back(d.strGetChannelName(ch).sGetString());
+    else
+        for (const CXPString& str :
+             eKind == ERZ7Names::NETWORK_INPUTS ? d.m_astrNetworkInputNames : d.m_astrNetworkOutputNames)
+            vecNames.push_back(str.sGetString());
+    return vecNames;
+}
+
+const std::string& strRZ7Name(const std::vector<std::string>& vecNames, uint32_t n)
+{
+    static const std::string s_strNone;
+    return n < vecNames.size() ? vecNames[n] : s_strNone;
 }
 
 bool bRZ7ShowsBandwidth(const CRZ7ControlPanel& p)
@@ -280,6 +311,9 @@ void vRZ7DrawMatrixFrames(CRZ7ControlPanel& p, const CPanelFrames& fr, bool bNet
     const int32_t cw = (W - f(120)) / static_cast<int32_t>(ulOutputs), x0 = f(114);
     const uint32_t ulOutline =
         p.m_pcDevice->bIsOKTDevice() || p.m_pcDevice->bIsWENDevice() ? 0xFFFFFFFF : 0xFF009CBE;
+    const std::vector<std::string> vecChannelNames = vecRZ7Names(*p.m_pcDevice, ERZ7Names::CHANNELS);
+    const std::vector<std::string> vecRowNames =
+        bNetwork ? vecRZ7Names(*p.m_pcDevice, ERZ7Names::NETWORK_INPUTS) : vecChannelNames;
 
     // A column per output, down to its last row's text, with the output's name over it.
     for (uint32_t a = 0; a < ulOutputs; ++a)
@@ -294,8 +328,7 @@ void vRZ7DrawMatrixFrames(CRZ7ControlPanel& p, const CPanelFrames& fr, bool bNet
             fr.vOutline(rColumn, ulOutline);
         const CXPRect rName{l, f(86), r, f(103)};
         if (fr.bMeets(rName))
-            vRZ7Caption(fr, rName, 10,
-                        p.m_pcDevice->strGetChannelName(CRZ7ControlPanel::MAX_INPUTS + a).sGetString(),
+            vRZ7Caption(fr, rName, 10, strRZ7Name(vecChannelNames, CRZ7ControlPanel::MAX_INPUTS + a),
                         RZ7_CENTRE);
     }
     const CXPRect rOutputs{x0, f(60), x0 + 8 * cw, f(86)};
@@ -313,10 +346,7 @@ void vRZ7DrawMatrixFrames(CRZ7ControlPanel& p, const CPanelFrames& fr, bool bNet
                            ((K->m_cRect.bottom - K->m_cRect.top) + (T->m_cRect.bottom - T->m_cRect.top)) / 2;
         const CXPRect rName{f(36), cy - f(40), x0, cy + f(40)};
         if (fr.bMeets(rName))
-            vRZ7Caption(fr, rName, 12,
-                        bNetwork ? p.m_pcDevice->m_astrNetworkInputNames[i].sGetString()
-                                 : p.m_pcDevice->strGetChannelName(i).sGetString(),
-                        RZ7_RIGHT);
+            vRZ7Caption(fr, rName, 12, strRZ7Name(vecRowNames, i), RZ7_RIGHT);
     }
     const int32_t cy = (pcKnob(0, 0)->m_cRect.top + pcText(ulRows - 1, 0)->m_cRect.bottom) / 2;
     if (bNetwork)
@@ -334,13 +364,14 @@ void vRZ7DrawNetworkOutFrames(CRZ7ControlPanel& p, const CPanelFrames& fr)
     if (!p.m_apcNetOutOption1Check[0] || !p.m_apcNetOutOption2Check[0] || !p.m_apcNetOutOption4Check[0] ||
         !p.m_apcNetOutSourceCombo[0] || !p.m_apcNetOutOption1Check[CRZ7ControlPanel::NETWORK_CHANNELS - 1])
         return;
+    const std::vector<std::string> vecNames = vecRZ7Names(*p.m_pcDevice, ERZ7Names::NETWORK_OUTPUTS);
     for (uint32_t n = 0; n < CRZ7ControlPanel::NETWORK_CHANNELS; ++n)
         if (const CCheckBoxControl* S = p.m_apcNetOutOption1Check[n])
         {
             const CXPRect rName{f(50), S->m_cRect.top - f(10), S->m_cRect.left - f(15),
                                 S->m_cRect.bottom + f(12)};
             if (fr.bMeets(rName))
-                vRZ7Caption(fr, rName, 12, p.m_pcDevice->m_astrNetworkOutputNames[n].sGetString(), RZ7_RIGHT);
+                vRZ7Caption(fr, rName, 12, strRZ7Name(vecNames, n), RZ7_RIGHT);
         }
     // Column headings, a word a line, over each column's first control.
     struct SHeading

@@ -9,9 +9,12 @@
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <mutex>
-#include <tuple>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace rz7panel;
@@ -153,6 +156,47 @@ TEST_F(RZ7PanelFramesTest, TheNetworkOutViewHeadsItsColumns)
     EXPECT_EQ(nOf(v, "Output"), 2u);
     EXPECT_EQ(nOf(v, "Post"), 2u);
     EXPECT_EQ(nOf(v, "Processing"), 2u);
+}
+
+// The network names are the unit's: its reply handler renames them on the comms thread, holding the
+// device's comms mutex. A paint of the views that show them reads them under the same mutex, so it
+// draws the names the handler leaves, never a name being replaced under it.
+TEST_F(RZ7PanelFramesTest, NetworkNamesAreReadInStepWithTheUnitsRenaming)
+{
+    CRZ7ControlPanel& p = panel();
+    const struct
+    {
+        int32_t nView;
+        bool bInputs;
+    } aCases[] = {{CRZ7ControlPanel::VIEW_NETWORK_IN, true}, {CRZ7ControlPanel::VIEW_NETWORK_OUT, false}};
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.nView);
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
+            (k.bInputs ? m_pcDevice->m_astrNetworkInputNames : m_pcDevice->m_astrNetworkOutputNames)[2] =
+                CXPString("Before");
+        }
+        p.vSetView(k.nView);
+        QCoreApplication::processEvents();
+        std::promise<void> cHeld;
+        std::thread cHandler(
+            [&]
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
+                cHeld.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                (k.bInputs ? m_pcDevice->m_astrNetworkInputNames : m_pcDevice->m_astrNetworkOutputNames)[2] =
+                    CXPString("Desk");
+            });
+        cHeld.get_future().wait();
+        m_cContext.vClearCalls();
+        p.vDrawViewBackground(m_cContext, CXPRect{0, 0, p.m_cViewSize.x, p.m_cViewSize.y});
+        cHandler.join();
+        const Texts v = m_cContext.vecGetTexts();
+        EXPECT_TRUE(bHas(v, "Desk"));
+        EXPECT_FALSE(bHas(v, "Before"));
+    }
 }
 
 TEST_F(RZ7PanelFramesTest, ThePresetsViewTitlesItsSections)
