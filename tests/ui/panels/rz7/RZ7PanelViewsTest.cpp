@@ -144,6 +144,56 @@ TEST_F(RZ7ViewsTest, AClickOutsideTheLibraryListClosesIt)
     }
 }
 
+TEST_F(RZ7ViewsTest, ClicksUnderTheGraphsSelectTheBandOfTheirColumn)
+{
+    P& p = panel();
+    vResize(1400, 900);
+    // 1400 x 900: the input EQ's columns are 1388 / 9 = 154 wide, the output EQ's 1388 / 18 = 77, the
+    // DEQ's blocks 1380 / 2 = 690; 5 kept clear on each side. The graphs end at 694.
+    const struct
+    {
+        int32_t nView;
+        uint32_t ulChannel;
+        int32_t x, y;
+        int32_t nBand; // -1: nothing selected
+    } aCases[] = {
+        {P::VIEW_EQ, 0, 165, 730, 0},    {P::VIEW_EQ, 0, 309, 730, 0},   {P::VIEW_EQ, 0, 312, 730, -1},
+        {P::VIEW_EQ, 0, 100, 730, -1},   {P::VIEW_EQ, 0, 1387, 730, 7},  {P::VIEW_EQ, 0, 1390, 730, -1},
+        {P::VIEW_EQ, 0, 200, 719, -1},   {P::VIEW_EQ, 0, 200, 720, 0},   {P::VIEW_EQ, 0, 165, 889, 0},
+        {P::VIEW_EQ, 0, 165, 890, -1},   {P::VIEW_EQ, 8, 88, 730, 0},    {P::VIEW_EQ, 8, 155, 730, 0},
+        {P::VIEW_EQ, 8, 1310, 730, 15},  {P::VIEW_EQ, 8, 1320, 730, -1}, {P::VIEW_EQ, 8, 50, 730, -1},
+        {P::VIEW_DEQ, 0, 11, 730, 0},    {P::VIEW_DEQ, 0, 691, 730, 0},  {P::VIEW_DEQ, 0, 695, 730, -1},
+        {P::VIEW_DEQ, 0, 701, 730, 1},   {P::VIEW_DEQ, 0, 1381, 730, 1}, {P::VIEW_DEQ, 0, 300, 718, -1},
+        {P::VIEW_DEQ, 0, 300, 719, 0},   {P::VIEW_DEQ, 0, 300, 884, 0},  {P::VIEW_DEQ, 0, 300, 885, -1},
+        {P::VIEW_DEQ, 10, 300, 730, -1}, // an output has no dynamic EQ
+    };
+    for (const auto& k : aCases)
+    {
+        p.vSwitchView(k.nView);
+        p.vSelectChannel(k.ulChannel);
+        ASSERT_EQ(p.ulGetSelectedChannel(), k.ulChannel);
+        CPEQControl* pcEQ = k.ulChannel < P::MAX_INPUTS ? p.m_apcInPEQGraph[k.ulChannel]
+                                                        : p.m_apcOutPEQGraph[k.ulChannel - P::MAX_INPUTS];
+        pcEQ->vSetSelectedCurve(-1);
+        p.m_pcDEQGraph->vSetSelectedBand(-1);
+        const std::vector<CXPRect> vecDirty = vecMouse(MOUSE_LEFT_DOWN, k.x, k.y);
+        vecMouse(MOUSE_LEFT_UP, k.x, k.y);
+        const int32_t nSelected =
+            k.nView == P::VIEW_EQ ? pcEQ->iGetSelectedCurve() : p.m_pcDEQGraph->iGetSelectedBand();
+        EXPECT_EQ(nSelected, k.nBand)
+            << "view " << k.nView << ", channel " << k.ulChannel << " at " << k.x << ", " << k.y;
+        // The graph whose band changed is redrawn.
+        const CXPRect rGraph = k.nView == P::VIEW_EQ ? pcEQ->m_cRect : p.m_pcDEQGraph->m_cRect;
+        const bool bGraphDirty = std::any_of(vecDirty.begin(), vecDirty.end(),
+                                             [&](const CXPRect& r)
+                                             {
+                                                 return r.left == rGraph.left && r.top == rGraph.top &&
+                                                        r.right == rGraph.right && r.bottom == rGraph.bottom;
+                                             });
+        if (k.nBand >= 0)
+            EXPECT_TRUE(bGraphDirty) << "view " << k.nView << " at " << k.x << ", " << k.y;
+    }
+}
 TEST_F(RZ7ViewsTest, TitleAndBrandColoursByModel)
 {
     const struct
