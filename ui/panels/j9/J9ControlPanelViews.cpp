@@ -72,6 +72,12 @@ void CJ9ControlPanel::vRebuildCurves()
             for (uint32_t i = 0; i < m_ulInputs; ++i)
                 if (m_pcCompGraph[i])
                     m_pcCompGraph[i]->vCalculateCurve();
+            // The dynamic-EQ bands' transfer curves too: they are otherwise worked out only when the
+            // DEQ view is entered or a channel picked, so a file loaded on that view left them old.
+            for (const SDEQSet* ps : {&m_sInDEQ, &m_sOutDEQ})
+                for (CCompGraphControl* pc : ps->pcCompGraph)
+                    if (pc)
+                        pc->vCalculateCurve();
         });
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/DeviceTestBytes.h"
 #include "support/ReadSettingsCurves.h"
+#include "model/DEQObj.h"
 #include "ui/panels/j9/J9PresetControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -195,6 +196,36 @@ TEST_F(J9PanelTest, TheDEQViewFollowsTheSelectedChannel)
     EXPECT_FALSE(p.m_pcDEQTab->bIsVisible());
     vClick(p.m_pcMixerTab);
     EXPECT_FALSE(p.m_pcDEQTab->bIsVisible());
+}
+
+// Settings replaced wholesale while the DEQ view is shown (a file opened, a read from the unit into a
+// panel in no window): the bands' transfer curves follow with the other graphs. They kept the curve of
+// the settings before until the channel was picked again.
+TEST_F(J9PanelTest, SettingsReplacedWholesaleRedrawTheDEQTransferCurves)
+{
+    CJ9ControlPanel& p = panel();
+    vSetRate(48000);
+    vClick(p.m_pcDEQTab);
+    ASSERT_EQ(p.nGetCurrentView(), CJ9ControlPanel::VIEW_DEQ);
+    for (const bool bOutput : {false, true})
+    {
+        const uint32_t ch = bOutput ? 2 : 0;
+        vClick(p.m_pcChannelButton[ch]);
+        const CJ9ControlPanel::SDEQSet& s = bOutput ? p.m_sOutDEQ : p.m_sInDEQ;
+        for (uint32_t b = 0; b < CJ9ControlPanel::DEQ_BANDS; ++b)
+        {
+            SCOPED_TRACE(testing::Message() << "channel " << ch << " band " << b);
+            const std::vector<CGfxPoint> vecBefore = s.pcCompGraph[b]->vecGetCurvePoints();
+            ASSERT_FALSE(vecBefore.empty());
+            // The model changed under the panel, as a file load does, without a value for each control.
+            CDEQObj* pcBand = m_pcDevice->pcGetDynamicEQ(ch, b);
+            ASSERT_NE(pcBand, nullptr);
+            pcBand->m_lThreshold -= 2000;
+            m_pcDevice->vRebuildPanelCurves();
+            QCoreApplication::processEvents();
+            EXPECT_NE(s.pcCompGraph[b]->vecGetCurvePoints(), vecBefore);
+        }
+    }
 }
 
 // The unit reports another sample rate in its information (another copy of the program changed it): the
