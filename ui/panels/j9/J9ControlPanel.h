@@ -111,6 +111,8 @@ public:
     void vSelectChannelOnMain(int32_t nChannel);
     void vBuildTabOrder(int32_t nView) override;
     void vShowMixerControls(bool bShow);
+    // The unit is online and a newer firmware for it is at hand: the Mixer view offers the update.
+    bool bFirmwareUpdateOffered() const;
     void vShowEQControls(bool bShow);
     void vShowDEQControls(bool bShow);
     void vSetSampleRateOnMain(uint32_t ulRate);

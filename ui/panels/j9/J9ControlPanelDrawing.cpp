@@ -94,6 +94,11 @@ void CJ9ControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
     switch (nGetCurrentView())
     {
     case VIEW_MIXER:
+        // A unit gone offline shows the panel again but sets no view: the update button (and the
+        // version drawn under it) goes with the header's note, instead of offering a load to a unit
+        // that cannot take it.
+        if (m_pcUpgradeFirmwareButton && m_pcUpgradeFirmwareButton->bIsVisible() != bFirmwareUpdateOffered())
+            m_pcUpgradeFirmwareButton->vSetVisible(bFirmwareUpdateOffered());
         vDrawMixer(c, D);
         break;
     case VIEW_EQ:

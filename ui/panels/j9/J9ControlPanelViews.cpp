@@ -117,8 +117,12 @@ void CJ9ControlPanel::vShowViewGroup(int32_t nView, bool bShow)
 void CJ9ControlPanel::vShowMixerControls(bool b)
 {
     vShowViewList(VIEW_MIXER, b);
-    vJ9Show(m_pcUpgradeFirmwareButton,
-            b && m_pcDevice->bIsFirmwareUpdateAvailable() && m_pcDevice->m_bConnected);
+    vJ9Show(m_pcUpgradeFirmwareButton, b && bFirmwareUpdateOffered());
+}
+
+bool CJ9ControlPanel::bFirmwareUpdateOffered() const
+{
+    return m_pcDevice->m_bConnected && m_pcDevice->bIsFirmwareUpdateAvailable();
 }
 
 void CJ9ControlPanel::vShowEQControls(bool b)

@@ -112,6 +112,34 @@ TEST_F(J9PanelDrawingTest, GlobalMuteFramesEveryViewAndTheOnlineTextFollowsTheUn
     EXPECT_EQ(p.m_pcOnlineText->m_cTextColour, CXPColour(255, 0, 160, 0));
 }
 
+// The update is offered on the Mixer view while the unit is online; a unit that goes offline redraws the
+// panel without setting its view, and the button and its version went on offering the load.
+TEST_F(J9PanelDrawingTest, TheFirmwareUpdateIsOfferedOnlyWhileTheUnitIsOnline)
+{
+    CJ9ControlPanel& p = panel();
+    m_pcDevice->m_sDeviceInfo.vSetFirmwareVersion(10000000);
+    const int32_t lLine = CJ9Device::lGetFirmwareLine(m_pcDevice->m_ulModelId);
+    ASSERT_GE(lLine, 0);
+    m_pcCore->m_cLatestFirmware[static_cast<size_t>(lLine)].ulVersion = 10203004;
+    m_pcDevice->m_bConnected = true;
+    p.vSetView(CJ9ControlPanel::VIEW_MIXER); // as the unit's information reply sets it
+    ASSERT_TRUE(p.m_pcUpgradeFirmwareButton->bIsVisible());
+    auto vec = vecAllPanelTexts();
+    EXPECT_EQ(nOf(vec, "v1.2.3.4 available"), 1u);
+    EXPECT_EQ(nOf(vec, "Firmware Update Available"), 1u);
+
+    m_pcDevice->m_bConnected = false;
+    vec = vecAllPanelTexts();
+    EXPECT_FALSE(p.m_pcUpgradeFirmwareButton->bIsVisible());
+    EXPECT_EQ(nOf(vec, "v1.2.3.4 available"), 0u);
+    EXPECT_EQ(nOf(vec, "Firmware Update Available"), 0u);
+
+    m_pcDevice->m_bConnected = true;
+    vecAllPanelTexts();
+    EXPECT_TRUE(p.m_pcUpgradeFirmwareButton->bIsVisible());
+    m_pcDevice->m_bConnected = false;
+}
+
 TEST_F(J9PanelDrawingTest, TheInformationShowsOnlyLinesEndedByALineFeed)
 {
     const std::string strInfo = m_pcDevice->strGetDeviceInfoText().sGetString();
