@@ -66,7 +66,10 @@ void CRZ7Device::vCopyChannelSettings(uint32_t ulFrom, uint32_t ulTo)
     if (bInput)
         vCopyRZ7Input(c, ulTo, c, ulFrom, RZ7Objects::PARTS_CHANNEL | LINK_PART_DEQ);
     else
+    {
         vCopyRZ7Output(c, ulTo - RZ7_NUM_INPUTS, c, ulFrom - RZ7_NUM_INPUTS, RZ7Objects::PARTS_CHANNEL);
+        c.vFitLimiterThresholds();
+    }
 }
 
 void CRZ7Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
@@ -84,6 +87,7 @@ void CRZ7Device::vCopySettingsFromDevice(CDevice* pSource, uint32_t ulFlags)
             vCopyRZ7Input(T, i, S, i, ulIn);
         for (uint32_t o = 0; o < RZ7_NUM_OUTPUTS; ++o)
             vCopyRZ7Output(T, o, S, o, ulOut);
+        T.vFitLimiterThresholds();
         m_abEQBypassed = pcSource->m_abEQBypassed;
         m_aulEQBypassMask = pcSource->m_aulEQBypassMask;
         // The record, keeping this unit's sample rate, routing mode and reserved bytes.
@@ -113,6 +117,7 @@ void CRZ7Device::vCopyChannelFromDevice(CDevice* pSource, uint32_t ulSourceChann
         else
             vCopyRZ7Output(T, ulTargetChannel - RZ7_NUM_INPUTS, S, ulSourceChannel - RZ7_NUM_INPUTS,
                            ulLinkOutputParts(ulFlags) & ~LINK_PART_MATRIX);
+        T.vFitLimiterThresholds();
         m_abEQBypassed[ulTargetChannel] = pcSource->m_abEQBypassed[ulSourceChannel];
         m_aulEQBypassMask[ulTargetChannel] = pcSource->m_aulEQBypassMask[ulSourceChannel];
         // The one block that holds the channel: inputs 1-4, 5-8, outputs 1-4, 5-8.

@@ -286,6 +286,7 @@ void CRZ7Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
                     }
                 }
             }
+            m_cCurrentProcObjs.vFitLimiterThresholds();
             // Sent whatever the buffer held: the unit and the program agree again either way.
             vQueueBlocks(k.vecBlocks);
         }
@@ -302,6 +303,7 @@ void CRZ7Device::vHandleDeviceMenuCommand(uint32_t ulTag, uint32_t ulChannel)
             {
                 const std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
                 m_cCurrentProcObjs = pcFrom->cSettings;
+                m_cCurrentProcObjs.vFitLimiterThresholds();
                 m_cCurrentMemInfo.vCopyDeviceFields(pcFrom->sMemoryInfo);
                 m_pcSync->vQueueImage(0);
             }

@@ -114,6 +114,12 @@ void CRZ7ProcObjSet::vCopyMatrixValues(const CRZ7ProcObjSet& s)
         m_cNetworkMatrixGain[k] = s.m_cNetworkMatrixGain[k];
 }
 
+void CRZ7ProcObjSet::vFitLimiterThresholds()
+{
+    for (CLimiterObj& cLimiter : m_cLimiter)
+        RZ7SharedObjects::vCapThreshold(cLimiter);
+}
+
 // ---- Accessors ------------------------------------------------------------------------------------------
 
 CFilterObj* CRZ7ProcObjSet::pcGetPEQ(uint32_t ulChannel, uint32_t ulBand)

@@ -49,6 +49,10 @@ public:
     void vCopyInputValues(const CRZ7ProcObjSet& s, uint32_t ulInput);
     void vCopyOutputValues(const CRZ7ProcObjSet& s, uint32_t ulOutput);
     void vCopyMatrixValues(const CRZ7ProcObjSet& s);
+    // Every limiter threshold no higher than its output's ceiling (the limiter's threshold offset).
+    // Copies take thresholds as stored, and the first four outputs of a lettered model have a lower
+    // ceiling than the other outputs and than every output of the other models.
+    void vFitLimiterThresholds();
 
     // By channel index (0-7 inputs, 8-15 outputs) and band; null outside the set.
     CFilterObj* pcGetPEQ(uint32_t ulChannel, uint32_t ulBand);

@@ -128,6 +128,46 @@ TEST(RZ7Copy, ChannelLinkSendsTheBlockOfTheChannel)
     EXPECT_NE(dst->m_cCurrentProcObjs.m_cChannelGain[12].m_lGain, -350);
 }
 
+// A lettered model's first four outputs have a limiter ceiling of 14 dB, the others and every output
+// of the other models 22 dB: a threshold copied above a ceiling arrives at it, so that the unit is
+// never sent a threshold above its range and the settings stay valid.
+TEST(RZ7Copy, ALimiterThresholdCopiedAboveAnOutputsCeilingArrivesAtTheCeiling)
+{
+    const auto pcLettered = []
+    { return std::make_unique<CRZ7Device>(nullptr, 511, 4, CXPString("Lettered")); };
+    struct
+    {
+        const char* pszCase;
+        void (*fnCopy)(CRZ7Device& dst, CRZ7Device& src);
+        uint32_t ulOutput;
+    } const aCases[] = {
+        {"output 5 onto output 1 of the same unit",
+         [](CRZ7Device& d, CRZ7Device&) { d.vCopyChannelSettings(12, 8); }, 0},
+        {"device link from an unlettered unit",
+         [](CRZ7Device& d, CRZ7Device& s) { d.vCopySettingsFromDevice(&s, 0); }, 0},
+        {"channel link from an unlettered unit's output 1 onto output 2",
+         [](CRZ7Device& d, CRZ7Device& s) { d.vCopyChannelFromDevice(&s, 8, 9, 0); }, 1},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        std::unique_ptr<CRZ7Device> dst = pcLettered(), src = pcRZ7("Source");
+        dst->m_cCurrentProcObjs.m_cLimiter[4].m_lThreshold = 2000; // 20 dB on output 5
+        src->m_cCurrentProcObjs.m_cLimiter[0].m_lThreshold = 2000; // 20 dB on output 1
+        ASSERT_TRUE(dst->m_cCurrentProcObjs.bIsValid());
+        c.fnCopy(*dst, *src);
+        const CLimiterObj& cLimiter = dst->m_cCurrentProcObjs.m_cLimiter[c.ulOutput];
+        EXPECT_EQ(cLimiter.lGetThresholdOffset(), 1400);
+        EXPECT_EQ(cLimiter.m_lThreshold, 1400);
+        EXPECT_TRUE(dst->m_cCurrentProcObjs.bIsValid());
+    }
+    // A threshold within the ceiling goes as it is.
+    std::unique_ptr<CRZ7Device> dst = pcLettered();
+    dst->m_cCurrentProcObjs.m_cLimiter[4].m_lThreshold = 1100;
+    dst->vCopyChannelSettings(12, 8);
+    EXPECT_EQ(dst->m_cCurrentProcObjs.m_cLimiter[0].m_lThreshold, 1100);
+}
+
 TEST(RZ7Copy, InformationText)
 {
     std::unique_ptr<CRZ7Device> d = pcRZ7();

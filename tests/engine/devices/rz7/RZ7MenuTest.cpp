@@ -262,6 +262,31 @@ TEST_F(RZ7Menu, APastedDeviceReplacesSettingsAndRecordButKeepsTheSampleRateAndRo
     EXPECT_EQ(o.m_cCurrentProcObjs.m_cChannelGain[3].m_lGain, -100);
 }
 
+// The first four outputs of a lettered model have a limiter ceiling of 14 dB, the others 22 dB.
+TEST_F(RZ7Menu, APastedLimiterThresholdAboveTheOutputsCeilingArrivesAtTheCeiling)
+{
+    CRZ7Device& d = dev();
+    d.m_cCurrentProcObjs.m_cLimiter[0].m_lThreshold = 2000; // 20 dB on output 1 of a 501
+    d.vHandleDeviceMenuCommand(5, 8);                       // copy the device
+    const uint8_t aucMac[6] = {0x00, 0x1D, 0xC1, 0x70, 0x00, 0x2B};
+    auto* pcLettered = new CRZ7Device(m_pcCore.get(), 511, 43, CXPString("Lettered"), aucMac);
+    m_pcCore->vAddDevice(pcLettered, 0, false);
+    CRZ7ProcObjSet& S = pcLettered->m_cCurrentProcObjs;
+    ASSERT_EQ(S.m_cLimiter[0].lGetThresholdOffset(), 1400);
+
+    pcLettered->vHandleDeviceMenuCommand(8, 8);
+    EXPECT_EQ(S.m_cLimiter[0].m_lThreshold, 1400);
+    EXPECT_TRUE(S.bIsValid());
+
+    // Output 5 (22 dB) copied and pasted onto output 2.
+    S.m_cLimiter[4].m_lThreshold = 1900;
+    pcLettered->vHandleDeviceMenuCommand(4, 12);
+    pcLettered->vHandleDeviceMenuCommand(7, 9);
+    EXPECT_EQ(S.m_cLimiter[1].m_lThreshold, 1400);
+    EXPECT_EQ(S.m_cLimiter[4].m_lThreshold, 1900);
+    EXPECT_TRUE(S.bIsValid());
+}
+
 TEST_F(RZ7Menu, ReplacementHandsSettingsPresetsLockGPIOAndNameToTheOtherUnit)
 {
     const struct
