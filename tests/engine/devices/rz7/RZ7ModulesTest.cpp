@@ -121,6 +121,22 @@ TEST_F(RZ7Modules, ALimiterIsReadAgainstTheHeadroomOfTheOutputItGoesTo)
     }
 }
 
+TEST_F(RZ7Modules, AnOutputLinkedWithTheWaysOutputTakesItsLimiterUpToItsOwnCeiling)
+{
+    // Output 5 of a lettered model linked with output 1: the way's 18 dB threshold stays on output 5
+    // and reaches output 1 at its 14 dB ceiling; the module is loaded, not refused.
+    CRZ7Device& d = dev(521);
+    d.m_cCurrentMemInfo.aucLinkMask[8 + 0] = d.m_cCurrentMemInfo.aucLinkMask[8 + 4] = 0x11;
+    const Bytes data =
+        vecModData(vecModRecord(1, {"W"}), {vecModLimits()}, {vecModOutput(-300, {}, {}, -1, 1800)});
+    ASSERT_TRUE(bLoad(d, data, {4, -1, -1, -1, -1, -1}));
+    const CRZ7ProcObjSet& S = d.m_cCurrentProcObjs;
+    EXPECT_EQ(S.m_cLimiter[4].m_lThreshold, 1800);
+    EXPECT_EQ(S.m_cLimiter[0].m_lThreshold, 1400);
+    EXPECT_EQ(S.m_cChannelGain[8 + 0].m_lGain, -300);
+    EXPECT_TRUE(S.bIsValid());
+}
+
 TEST_F(RZ7Modules, DataRefusedWholeChangesNothingAndSaysWhy)
 {
     const Bytes good = vecModData(vecModRecord(1, {"W"}), {vecModLimits()}, {vecModOutput(-450, {})});
