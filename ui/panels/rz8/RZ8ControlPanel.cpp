@@ -15,6 +15,7 @@
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/ButtonControl.h"
+#include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/EQTypeIndicatorControl.h"
 #include "ui/toolkit/DEQGRMeterControl.h"
@@ -480,13 +481,61 @@ int32_t CRZ8ControlPanel::lGetContextMenuIndex(const CXPPoint& cPoint)
     }
 }
 
+void CRZ8ControlPanel::vOnSystemMeterPress(const CXPPoint& cPoint,
+                                           const std::array<CXPRect, GPIO_INPUTS>& arcGPIOCombos)
+{
+    if (m_pcDevice->bIsLocked())
+        return;
+    for (const CXPRect& r : arcGPIOCombos)
+        if (CBaseControl::bRectContains(CBaseControl::cNormalised(r), cPoint))
+            return;
+    // A meter answers over its own bar and the 18 units of its number to the left.
+    auto bHit = [&cPoint](CBaseControl* pc)
+    {
+        if (!pc || !pc->bIsVisible())
+            return false;
+        CXPRect r = CBaseControl::cNormalised(pc->m_cRect);
+        r.left -= 18;
+        return CBaseControl::bRectContains(r, cPoint);
+    };
+    const int32_t d = int32_t(m_pcDevice->m_ulDeviceId);
+    auto cNav = [d](int32_t lMethod, int32_t lEx1) { return ParamRef{d, -1, 0, lMethod, lEx1, 0}; };
+    std::vector<ParamRef> vecCommands;
+    for (uint32_t i = 0; i < std::min(m_pcDevice->ulGetNumInputs(), MAX_INPUTS) && vecCommands.empty(); ++i)
+        if (bHit(m_pcSystemInputMeter[i]))
+            vecCommands = {cNav(1, 0)}; // the input last shown, whichever meter it was
+    for (uint32_t l = 0; l < std::min(m_pcDevice->ulGetNumOutputs(), MAX_OUTPUTS) && vecCommands.empty(); ++l)
+        if (bHit(m_pcSystemOutputMeter[l]))
+            vecCommands = {cNav(2, m_pcDevice->nGetModuleOfChannel(int32_t(l + MAX_INPUTS))),
+                           cNav(10, int32_t(l))};
+    for (uint32_t k = 0;
+         k < std::min(m_pcDevice->ulGetNumFailoverSources(), MAX_INPUTS) && vecCommands.empty(); ++k)
+        if (bHit(m_pcInputProcMeter[k]))
+            vecCommands = {cNav(65, int32_t(k))};
+    if (vecCommands.empty())
+        return;
+    CBaseControl::vAddUndoRedoObject(pcCreateUndoObject(vecCommands.front()));
+    // Straight to the device, as the navigation buttons' commands reach it: through the core a
+    // command that names the page already shown would be dropped as a repeat.
+    for (const ParamRef& r : vecCommands)
+        m_pcDevice->ulExecuteCommand(CBaseControl::cMakeValue(r, PVT_ONOFF, 1),
+                                     CExecuteFlags{.bSend = true, .bLinks = true});
+}
+
 void CRZ8ControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved,
                                 std::vector<CXPRect>& vecDirty, int32_t nWheel)
 {
+    // Where the GPIO preset drop-downs stood before this press could open or move one.
+    std::array<CXPRect, GPIO_INPUTS> arcGPIOCombos{};
+    for (size_t g = 0; g < GPIO_INPUTS; ++g)
+        if (m_pcGPIOPresetCombo[g])
+            arcGPIOCombos[g] = m_pcGPIOPresetCombo[g]->m_cRect;
     CBaseControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
     vOnModulesMouse(nType, cPoint);
     // A press outside the open measurement list and its button closes the list.
     const int32_t nView = nGetCurrentView();
+    if (nType == MOUSE_LEFT_DOWN && nView == VIEW_SYSTEM)
+        vOnSystemMeterPress(cPoint, arcGPIOCombos);
     if (nType == MOUSE_LEFT_DOWN && m_bShowSmaart.load() && m_pcSmaartControl &&
         (nView == VIEW_INPUT_PROC || nView == VIEW_OUTPUT_PROC) &&
         !CBaseControl::bRectContains(m_pcSmaartControl->m_cRect, cPoint) &&

@@ -440,6 +440,11 @@ public:
 
     // ---- System page (RZ8ControlPanelSystem.cpp, RZ8ControlPanelSystemDrawing.cpp)
     static constexpr uint32_t GPIO_INPUTS = 4;
+    // A press on a meter of the System page opens that channel's page: an input meter the input
+    // last shown, an output meter its module and output, an input processing meter its failover
+    // page. A locked device, or a press on a GPIO preset drop-down (their rectangles before the
+    // press reached the controls), navigates nowhere.
+    void vOnSystemMeterPress(const CXPPoint& cPoint, const std::array<CXPRect, GPIO_INPUTS>& arcGPIOCombos);
     // Builds the page's controls (the sub-page ones also into their sub-page lists), places them,
     // and draws the page's boxes and labels on view 4.
     void vBuildSystemPage();

@@ -8,6 +8,7 @@
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
+#include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
@@ -350,4 +351,59 @@ TEST_F(RZ8PanelTest, GPIOPresetDropDownsOfferTheStoredPresets)
     p.vFillPresetCombos();
     ASSERT_TRUE(bPumpUntil([&] { return p.m_pcGPIOPresetCombo[0]->m_vecItems.empty(); }));
     vExpect(p, {}, {});
+}
+
+TEST_F(RZ8PanelTest, SystemPageMetersOpenTheirChannelsPages)
+{
+    CRZ8ControlPanel& p = panel();
+    vResize(840, 681);
+    vCommand(9, 2); // input 2 was the last input shown
+    vCommand(10, 6);
+    vCommand(4);
+    vCommand(101); // the GPIO sub-page, with its preset drop-downs
+    ASSERT_EQ(p.nGetCurrentView(), 4);
+    ASSERT_GT(m_pcDevice->ulGetNumFailoverSources(), 5u);
+    // A press on the meter, or on its number 18 units to the left of it.
+    auto vPress = [&](const CBaseControl* pc, int32_t dx)
+    {
+        const CXPRect& r = pc->m_cRect;
+        const int32_t x = (dx == 0 ? (r.left + r.right) / 2 : r.left + dx), y = (r.top + r.bottom) / 2;
+        vecMouse(MOUSE_LEFT_DOWN, x, y);
+        vecMouse(MOUSE_LEFT_UP, x, y);
+    };
+    struct SRow
+    {
+        const char* pchMeter;
+        const CBaseControl* pcMeter;
+        int32_t dx;
+        int32_t nView;
+        int32_t nChannel; // the edited channel, or the failover page's input on view 65
+    };
+    const SRow aRows[] = {
+        {"input 5: the input last shown", p.m_pcSystemInputMeter[5], 0, 1, 2},
+        {"output 3", p.m_pcSystemOutputMeter[3], 0, 2, 11},
+        {"output 1's number", p.m_pcSystemOutputMeter[1], -10, 2, 9},
+        {"input processing 5: its failover page", p.m_pcInputProcMeter[5], 0, 65, 5},
+    };
+    for (const SRow& r : aRows)
+    {
+        SCOPED_TRACE(r.pchMeter);
+        vCommand(4);
+        m_pcCore->vClearUndoRedo();
+        vPress(r.pcMeter, r.dx);
+        EXPECT_EQ(p.nGetCurrentView(), r.nView);
+        EXPECT_EQ(r.nView == 65 ? p.nGetFailoverPage() : p.nGetEditedChannel(), r.nChannel);
+        // One undo step goes back to the System page.
+        ASSERT_TRUE(m_pcCore->bCanUndo());
+        m_pcCore->vUndo(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.nGetCurrentView(), 4);
+    }
+
+    // While the unit is locked the meters stay where they are.
+    m_pcDevice->m_cDeviceInfo.m_ulFlags |= 0x80;
+    m_pcDevice->m_nActiveSecurityUser = 1;
+    ASSERT_TRUE(m_pcDevice->bIsLocked());
+    vPress(p.m_pcSystemOutputMeter[3], 0);
+    EXPECT_EQ(p.nGetCurrentView(), 4);
 }
