@@ -162,11 +162,8 @@ uint32_t CRZ6DeviceCommandSet::ulExecute(const CParamValue& cValue, CExecuteFlag
     case RZ6_CMD_RECALL:
         if (m_cDevice.m_ulSelectedPreset < RZ6_NUM_PRESETS &&
             m_cDevice.m_abPresetUsed[m_cDevice.m_ulSelectedPreset] == 1)
-        {
-            m_cDevice.vClearEQBypassAll();
             m_cDevice.cGetPresets().vRecall(m_cDevice.m_ulSelectedPreset,
                                             CRZ6DevicePresets::EMutes::eThroughCore);
-        }
         return 0;
     case RZ6_CMD_RENAME_PRESET:
         vRenamePreset(cValue, cFlags.bSend);

@@ -194,6 +194,10 @@ void CRZ6DevicePresets::vApplyRecall(uint32_t ulPreset, EMutes eMutes)
             }
         vCopyRecalledMemoryInfo(m_cDevice.m_cCurrentMemoryInfo, m_cDevice.m_acPresetMemoryInfo[ulPreset],
                                 ulFlags);
+        // Whoever recalled it (the panel, the core, the unit, a wall remote): the bands a bypass-all
+        // kept aside are those of the settings before, and switching it off would unbypass bands of
+        // the preset.
+        m_cDevice.vClearEQBypassAll();
         bMute = !(ulFlags & RZ6_RECALL_KEEP_MUTES);
         if (bMute && eMutes == EMutes::eHere)
             for (uint32_t o = 0; o < RZ6_NUM_OUTPUTS; ++o)

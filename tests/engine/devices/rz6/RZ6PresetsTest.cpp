@@ -197,6 +197,41 @@ TEST_F(RZ6Presets, RecallTakesWhatTheFlagsDoNotKeep)
     }
 }
 
+TEST_F(RZ6Presets, EveryRecallEndsTheBypassAll)
+{
+    // A bypass-all left on over a recalled preset would, when switched off, unbypass the bands it had
+    // kept aside from the settings before: bands the preset may hold bypassed.
+    struct Row
+    {
+        const char* pszPath;
+        void (*fnRecall)(CRZ6Device&);
+    };
+    const Row rows[] = {
+        {"the core's recall", [](CRZ6Device& e) { e.vRecallPreset(7); }},
+        {"a recall reported by the unit",
+         [](CRZ6Device& e)
+         {
+             const uint8_t ach[4] = {7, 0, 0, 0};
+             e.vHandleDeviceMessage(115, sizeof ach, ach);
+         }},
+    };
+    for (const Row& r : rows)
+    {
+        CRZ6Device e(nullptr, 301, 6, CXPString("x"));
+        e.m_abPresetUsed[7] = 1;
+        e.m_abEQBypassAll[5] = 1;
+        e.m_aulEQBypassSaved[5] = 0x0003;
+        e.m_abEQBypassAll[1] = 1;
+        e.m_aulEQBypassSaved[1] = 0x0080;
+        r.fnRecall(e);
+        for (uint32_t c = 0; c < RZ6_NUM_CHANNELS; ++c)
+        {
+            EXPECT_EQ(e.m_abEQBypassAll[c], 0) << r.pszPath << ", channel " << c;
+            EXPECT_EQ(e.m_aulEQBypassSaved[c], 0u) << r.pszPath << ", channel " << c;
+        }
+    }
+}
+
 TEST_F(RZ6Presets, RecallOfAnUnusedPresetSendsAndChangesNothing)
 {
     d().m_acPresetProcObjs[3].m_cChannelGain[0].m_lGain = -500;
