@@ -13,6 +13,7 @@
 #include "devices/rz6/RZ6DeviceSync.h"
 #include "devices/rz6/RZ6ParameterTable.h"
 #include "foundation/ByteOrder.h"
+#include "foundation/PlatformServices.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -220,6 +221,15 @@ void CRZ6Device::vLeaveCrossoverRouting(CExecuteFlags)
         return;
     m_cCurrentMemoryInfo.ucRoutingMode = 1;
     vSendChannelNamesAndLinks();
+    // The panel's page and its routing-mode line follow; queued, since the change may come from a
+    // control still in its gesture, or from the comms thread.
+    if (IRZ6Panel* pcPanel = pcGetPanel(); pcPanel && pcGetPlatformServices())
+    {
+        const uint64_t ullPanel = reinterpret_cast<uintptr_t>(pcPanel->pcGetBasePanel());
+        CCore* pcCore = m_pCore ? m_pCore : g_pCore;
+        PostUIMessage(pcCore, UIMSG_RESET_ACTIVE_PAGE, ullPanel, 0);
+        PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, ullPanel, 0);
+    }
 }
 
 void CRZ6Device::vFollowHighPassWithLimiter(uint32_t ulChannel, bool bSend)

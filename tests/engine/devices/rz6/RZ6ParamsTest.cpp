@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace devtest;
 using rz6test::CMarkingRZ6Device;
@@ -470,6 +471,28 @@ TEST_F(RZ6Params, AHandMadeMatrixChangeLeavesTheWizardsRoutingOnce)
     dev().m_bDialogOpen = true;
     vRun(cLevel(4, 1, 0, -800, 0, 2));
     EXPECT_EQ(dev().m_cCurrentMemoryInfo.ucRoutingMode, 3);
+}
+
+TEST_F(RZ6Params, LeavingTheWizardsRoutingShowsThePanelItsNewMode)
+{
+    // The routing-mode line is drawn from the record: without the page reset and the redraw it kept
+    // naming the crossover the hand-made change had just left.
+    rz6test::CRecordingRZ6Panel::pcInstall(dev());
+    const auto nPosted = [this]
+    {
+        return std::make_pair(m_cPlatform.vecMessages(UIMSG_RESET_ACTIVE_PAGE).size(),
+                              m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2).size());
+    };
+    dev().m_cCurrentMemoryInfo.ucRoutingMode = 4;
+    vRun(cLevel(5, 1, 0, -600, 0, 1));
+    ASSERT_EQ(dev().m_cCurrentMemoryInfo.ucRoutingMode, 1);
+    EXPECT_EQ(nPosted(), std::make_pair(size_t{1}, size_t{1}));
+    // Free routing already, or the wizard's own matrix: the page stays as it is.
+    vRun(cLevel(5, 1, 0, -700, 0, 1));
+    dev().m_cCurrentMemoryInfo.ucRoutingMode = 3;
+    dev().m_bDialogOpen = true;
+    vRun(cLevel(5, 1, 0, -800, 0, 1));
+    EXPECT_EQ(nPosted(), std::make_pair(size_t{1}, size_t{1}));
 }
 
 TEST_F(RZ6Params, BypassAllRestoresExactlyTheBandsItBypassed)
