@@ -31,6 +31,7 @@ constexpr uint32_t RZ6_FIR_NAMES_MESSAGE_SIZE = 4 + RZ6_NUM_OUTPUTS * RZ6_FIR_NA
 constexpr int32_t RZ6_FIR_CONFIG_WAIT_MS = 250;
 constexpr int32_t RZ6_FIR_BLOCK_WAIT_MS = 30;
 constexpr int32_t RZ6_FIR_NAMES_WAIT_MS = 70;
+constexpr int32_t RZ6_PANEL_EQ_VIEW = 1;
 
 // Fixed point: the decimal value times 2^24. |x| >= 128 does not fit 32 bits.
 constexpr double RZ6_FIR_ONE = 16777216.0;
@@ -161,6 +162,14 @@ void CRZ6Device::vSendFIRConfig(uint8_t ucMode, uint8_t ucMask, const int32_t* p
         else if (plOwn != plTaps + o * RZ6_FIR_TAPS)
             std::copy(plTaps + o * RZ6_FIR_TAPS, plTaps + (o + 1) * RZ6_FIR_TAPS, plOwn);
         m_cCurrentProcObjs.m_strFIRName[o] = bOn ? CXPString(pstrNames[o]) : CXPString();
+    }
+    // The EQ view of an output shows or hides its FIR image when the view is set: an output shown
+    // there has its view set again, whichever way its FIR went.
+    if (IRZ6Panel* pcPanel = pcGetPanel(); pcPanel && pcPanel->nGetView() == RZ6_PANEL_EQ_VIEW)
+    {
+        const uint32_t ulChannel = pcPanel->ulGetSelectedChannel();
+        if (ulChannel >= RZ6_NUM_INPUTS && ulChannel < RZ6_NUM_CHANNELS)
+            pcPanel->vSetView(RZ6_PANEL_EQ_VIEW);
     }
     // The panel shows the outputs' FIR state again.
     vPostOrSendPanelRedraw(m_pCore ? m_pCore : g_pCore, pcGetControlPanel());

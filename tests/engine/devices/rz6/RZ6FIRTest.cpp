@@ -204,6 +204,44 @@ TEST_F(RZ6FIR, APresetsConfigurationLeavesTheCurrentSettingsAlone)
     EXPECT_EQ(d().m_cCurrentProcObjs.plGetFIRTaps(7)[0], 0);
 }
 
+TEST_F(RZ6FIR, TheEQViewOfAnOutputIsSetAgainForItsFIRImage)
+{
+    // The view shows an output's FIR image only as it is set: a configuration from a file, a paste or
+    // the unit left the image of the settings before until another view was chosen.
+    struct Row
+    {
+        int32_t nView;
+        uint32_t ulChannel, ulPreset;
+        uint8_t ucMask;
+        bool bSetAgain;
+    };
+    const Row rows[] = {
+        {1, 6, 0, 0x04, true},  // output 3 now filtered
+        {1, 6, 0, 0x00, true},  // output 3 no longer filtered
+        {1, 11, 0, 0x04, true}, // another output: its image may have changed as well
+        {1, 2, 0, 0x04, false}, // an input has no FIR image
+        {0, 6, 0, 0x04, false}, // not the EQ view
+        {1, 6, 3, 0x04, false}, // a stored preset's configuration
+    };
+    std::vector<int32_t> vecTaps(RZ6_NUM_OUTPUTS * RZ6_FIR_TAPS, 5);
+    const uint16_t ausComp[RZ6_NUM_OUTPUTS] = {};
+    CXPString astrNames[RZ6_NUM_OUTPUTS];
+    for (const Row& r : rows)
+    {
+        CRZ6Device e(nullptr, 301, 6, CXPString("x"));
+        e.m_cInfo.ulFirmwareVersion = 100170;
+        rz6test::CRecordingRZ6Panel* pcPanel = rz6test::CRecordingRZ6Panel::pcInstall(e);
+        pcPanel->m_nView = r.nView;
+        pcPanel->m_ulSelected = r.ulChannel;
+        e.vSendFIRConfig(1, r.ucMask, vecTaps.data(), 0, ausComp, astrNames, r.ulPreset);
+        const std::vector<std::string> vecCalls = pcPanel->vecTakeCalls();
+        EXPECT_EQ(vecCalls == std::vector<std::string>{"view 1"}, r.bSetAgain)
+            << "view " << r.nView << ", channel " << r.ulChannel << ", preset " << r.ulPreset << ", mask "
+            << int(r.ucMask);
+        rz6test::vecDrainQueue(e);
+    }
+}
+
 TEST_F(RZ6FIR, NothingGoesToFirmwareBefore100170)
 {
     std::vector<int32_t> vecTaps(RZ6_NUM_OUTPUTS * RZ6_FIR_TAPS, 5);
