@@ -79,6 +79,17 @@ std::vector<uint8_t> vecRZ6FIRConfig(uint32_t ulPreset, uint8_t ucMode, uint8_t 
     }
     return v;
 }
+// The EQ view of an output shows or hides its FIR image when the view is set: an output shown there
+// has its view set again once the current settings' FIR changed, whichever way it went.
+void vShowFIRImageAgain(CRZ6Device& d)
+{
+    if (IRZ6Panel* pcPanel = d.pcGetPanel(); pcPanel && pcPanel->nGetView() == RZ6_PANEL_EQ_VIEW)
+    {
+        const uint32_t ulChannel = pcPanel->ulGetSelectedChannel();
+        if (ulChannel >= RZ6_NUM_INPUTS && ulChannel < RZ6_NUM_CHANNELS)
+            pcPanel->vSetView(RZ6_PANEL_EQ_VIEW);
+    }
+}
 } // namespace
 
 // ---- Modes ------------------------------------------------------------------------------------------
@@ -163,14 +174,7 @@ void CRZ6Device::vSendFIRConfig(uint8_t ucMode, uint8_t ucMask, const int32_t* p
             std::copy(plTaps + o * RZ6_FIR_TAPS, plTaps + (o + 1) * RZ6_FIR_TAPS, plOwn);
         m_cCurrentProcObjs.m_strFIRName[o] = bOn ? CXPString(pstrNames[o]) : CXPString();
     }
-    // The EQ view of an output shows or hides its FIR image when the view is set: an output shown
-    // there has its view set again, whichever way its FIR went.
-    if (IRZ6Panel* pcPanel = pcGetPanel(); pcPanel && pcPanel->nGetView() == RZ6_PANEL_EQ_VIEW)
-    {
-        const uint32_t ulChannel = pcPanel->ulGetSelectedChannel();
-        if (ulChannel >= RZ6_NUM_INPUTS && ulChannel < RZ6_NUM_CHANNELS)
-            pcPanel->vSetView(RZ6_PANEL_EQ_VIEW);
-    }
+    vShowFIRImageAgain(*this);
     // The panel shows the outputs' FIR state again.
     vPostOrSendPanelRedraw(m_pCore ? m_pCore : g_pCore, pcGetControlPanel());
 }
@@ -182,6 +186,8 @@ void CRZ6Device::vSendEmptyFIRConfig(uint32_t ulPreset)
         return;
     vRZ6QueueFIRMessage(*this, RZ6_METHOD_SET_FIR_CONFIG, vecRZ6FIRConfig(ulPreset, 0, 0, 0, nullptr),
                         RZ6_FIR_CONFIG_WAIT_MS);
+    if (ulPreset == 0)
+        vShowFIRImageAgain(*this);
 }
 
 void CRZ6Device::vSendFIRSettingsOf(uint32_t ulIndex)

@@ -217,7 +217,8 @@ TEST_F(RZ6FIR, TheEQViewOfAnOutputIsSetAgainForItsFIRImage)
     };
     const Row rows[] = {
         {1, 6, 0, 0x04, true},  // output 3 now filtered
-        {1, 6, 0, 0x00, true},  // output 3 no longer filtered
+        {1, 6, 0, 0x00, true},  // output 3 no longer filtered (the empty configuration)
+        {1, 6, 3, 0x00, false}, // a stored preset's empty configuration
         {1, 11, 0, 0x04, true}, // another output: its image may have changed as well
         {1, 2, 0, 0x04, false}, // an input has no FIR image
         {0, 6, 0, 0x04, false}, // not the EQ view
@@ -233,7 +234,10 @@ TEST_F(RZ6FIR, TheEQViewOfAnOutputIsSetAgainForItsFIRImage)
         rz6test::CRecordingRZ6Panel* pcPanel = rz6test::CRecordingRZ6Panel::pcInstall(e);
         pcPanel->m_nView = r.nView;
         pcPanel->m_ulSelected = r.ulChannel;
-        e.vSendFIRConfig(1, r.ucMask, vecTaps.data(), 0, ausComp, astrNames, r.ulPreset);
+        if (r.ucMask != 0)
+            e.vSendFIRConfig(1, r.ucMask, vecTaps.data(), 0, ausComp, astrNames, r.ulPreset);
+        else
+            e.vSendEmptyFIRConfig(r.ulPreset);
         const std::vector<std::string> vecCalls = pcPanel->vecTakeCalls();
         EXPECT_EQ(vecCalls == std::vector<std::string>{"view 1"}, r.bSetAgain)
             << "view " << r.nView << ", channel " << r.ulChannel << ", preset " << r.ulPreset << ", mask "
