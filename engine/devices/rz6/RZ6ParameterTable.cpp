@@ -10,6 +10,7 @@
 #include "devices/common/RestrictionWord.h"
 #include "devices/common/WallRemoteGains.h"
 #include "devices/rz6/RZ6Device.h"
+#include "foundation/PlatformServices.h"
 
 #include <cstdio>
 #include <vector>
@@ -53,6 +54,19 @@ void vRZ6ClearUndo(CDevice& d)
 {
     if (CCore* pcCore = d.m_pCore ? d.m_pCore : g_pCore)
         pcCore->vClearUndoRedo();
+}
+// A filter changed without being sent (by the unit, a link or a peer) redraws the EQ view while it
+// shows every channel's curve: the graph draws the others' curves too, and only the changed
+// channel's own controls are refreshed.
+void vRedrawGlobalEQ(CDevice& d, CExecuteFlags f)
+{
+    CRZ6Device& r = rz6Of(d);
+    IRZ6Panel* pcPanel = r.pcGetPanel();
+    if (f.bSend || !r.m_bShowGlobalEQ || !pcPanel || !pcPanel->bIsShown() || pcPanel->nGetView() != 1 ||
+        !pcGetPlatformServices())
+        return;
+    PostUIMessage(d.m_pCore ? d.m_pCore : g_pCore, UIMSG_REDRAW_PANEL_ALL_2,
+                  reinterpret_cast<uintptr_t>(pcPanel->pcGetBasePanel()), 0);
 }
 constexpr auto ulRZ6Channel = &RZ6Rows::ulChannel;
 constexpr auto ulRZ6Band = &RZ6Rows::ulBand;
@@ -281,6 +295,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
             r.fnApply = [](CDevice& d, const CParamValue& v, CExecuteFlags f)
             {
                 rz6Of(d).vToggleEQBypassAll(ulRZ6Channel(v.m_cParamRef), f);
+                vRedrawGlobalEQ(d, f);
                 return true;
             };
             t.vAdd(r);
@@ -358,8 +373,9 @@ const CParameterTable& CRZ6ParameterTable::cGet()
                              RZ6Rows::pcDelay, OBJ));
         t.vAdd(cRZ6ObjectRow("output delay", RZ6_OUT, OBJ_DELAY, CT::ANY, ulPair(R_OUTPUT_DELAY),
                              RZ6Rows::pcDelay, OBJ));
-        t.vAdd(cRZ6ObjectRow("input filters", RZ6_IN, OBJ_FILTER, CT::ANY, ulPair(R_INPUT_EQ), pcRZ6Filter,
-                             OBJ));
+        r = cRZ6ObjectRow("input filters", RZ6_IN, OBJ_FILTER, CT::ANY, ulPair(R_INPUT_EQ), pcRZ6Filter, OBJ);
+        r.fnAfterApply = [](CDevice& d, const CParamValue&, CExecuteFlags f) { vRedrawGlobalEQ(d, f); };
+        t.vAdd(r);
         // An automatic limiter takes its attack from the output's high-pass.
         r = cRZ6ObjectRow("output filters", RZ6_OUT, OBJ_FILTER, CT::ANY, ulPair(R_OUTPUT_EQ), pcRZ6Filter,
                           OBJ);
@@ -369,6 +385,7 @@ const CParameterTable& CRZ6ParameterTable::cGet()
             if (ulRZ6Band(ref) == RZ6_OUTPUT_PEQ_BANDS &&
                 (ref.ulMthd == CFilterObj::FREQUENCY || ref.ulMthd == CFilterObj::BYPASS))
                 rz6Of(d).vFollowHighPassWithLimiter(ulRZ6Channel(ref), f.bSend);
+            vRedrawGlobalEQ(d, f);
         };
         t.vAdd(r);
         r = cRZ6ObjectRow("output limiter", RZ6_OUT, OBJ_LIMITER, CT::ANY, ulPair(R_OUTPUT_LIMITERS),

@@ -495,6 +495,45 @@ TEST_F(RZ6Params, LeavingTheWizardsRoutingShowsThePanelItsNewMode)
     EXPECT_EQ(nPosted(), std::make_pair(size_t{1}, size_t{1}));
 }
 
+TEST_F(RZ6Params, AFilterChangedElsewhereRedrawsTheGlobalEQView)
+{
+    // With every channel's curve in the EQ view, a filter the unit, a link or a peer changed is drawn
+    // by the view's graph, which nothing else redraws.
+    rz6test::CRecordingRZ6Panel* pcPanel = rz6test::CRecordingRZ6Panel::pcInstall(dev());
+    struct Row
+    {
+        const char* pszWhat;
+        bool bSend, bGlobalEQ, bShown;
+        int32_t nView, lChannel, lObject, lMethod;
+        size_t nRedraws;
+    };
+    const Row rows[] = {
+        {"an output band from the unit", false, true, true, 1, 6, 3, 1, 1},
+        {"an input band from the unit", false, true, true, 1, 2, 3, 1, 1},
+        {"an output's bypass-all from a peer", false, true, true, 1, 6, -1, 34, 1},
+        {"a band the user sends", true, true, true, 1, 6, 3, 1, 0},
+        {"global EQ off", false, false, true, 1, 6, 3, 1, 0},
+        {"another view", false, true, true, 0, 6, 3, 1, 0},
+        {"a panel not shown", false, true, false, 1, 6, 3, 1, 0},
+        {"a gain", false, true, true, 1, 6, 0, 0, 0},
+    };
+    int32_t lGain = -100;
+    for (const Row& r : rows)
+    {
+        dev().m_bShowGlobalEQ = r.bGlobalEQ;
+        pcPanel->m_bShown = r.bShown;
+        pcPanel->m_nView = r.nView;
+        const size_t nBefore = m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2).size();
+        lGain -= 100;
+        if (r.lObject == -1)
+            vRun(cWord(r.lChannel, r.lObject, r.lMethod, PVT_ONOFF, 1), r.bSend);
+        else
+            vRun(cLevel(r.lChannel, r.lObject, r.lMethod, lGain, 2), r.bSend);
+        EXPECT_EQ(m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2).size() - nBefore, r.nRedraws)
+            << r.pszWhat;
+    }
+}
+
 TEST_F(RZ6Params, BypassAllRestoresExactlyTheBandsItBypassed)
 {
     dev().m_cCurrentMemoryInfo.ucLinks[1] = 0x03; // inputs A and B

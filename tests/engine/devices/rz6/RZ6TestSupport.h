@@ -43,7 +43,7 @@ public:
     }
 
     CBaseControlPanel* pcGetBasePanel() override { return nullptr; }
-    bool bIsShown() const override { return false; }
+    bool bIsShown() const override { return m_bShown; }
     void vSetView(int32_t nView) override
     {
         m_nView = nView;
@@ -66,6 +66,7 @@ public:
     // The calls recorded so far, taken out.
     std::vector<std::string> vecTakeCalls() { return std::exchange(m_vecCalls, {}); }
 
+    bool m_bShown = false;
     int32_t m_nView = 0;
     uint32_t m_ulSelected = 0;
     uint32_t m_ulRequested = 9; // view 0's outputs show the routing matrix, as a panel starts
