@@ -81,14 +81,23 @@ std::vector<uint8_t> vecRZ6FIRConfig(uint32_t ulPreset, uint8_t ucMode, uint8_t 
 }
 // The EQ view of an output shows or hides its FIR image when the view is set: an output shown there
 // has its view set again once the current settings' FIR changed, whichever way it went.
+// The panel is the main thread's: a send that goes out from the comms thread (going online in send
+// mode) leaves the view to it, dropped should the device go meanwhile.
 void vShowFIRImageAgain(CRZ6Device& d)
 {
-    if (IRZ6Panel* pcPanel = d.pcGetPanel(); pcPanel && pcPanel->nGetView() == RZ6_PANEL_EQ_VIEW)
+    auto fnShow = [pcDevice = &d]
     {
-        const uint32_t ulChannel = pcPanel->ulGetSelectedChannel();
-        if (ulChannel >= RZ6_NUM_INPUTS && ulChannel < RZ6_NUM_CHANNELS)
-            pcPanel->vSetView(RZ6_PANEL_EQ_VIEW);
-    }
+        if (IRZ6Panel* pcPanel = pcDevice->pcGetPanel(); pcPanel && pcPanel->nGetView() == RZ6_PANEL_EQ_VIEW)
+        {
+            const uint32_t ulChannel = pcPanel->ulGetSelectedChannel();
+            if (ulChannel >= RZ6_NUM_INPUTS && ulChannel < RZ6_NUM_CHANNELS)
+                pcPanel->vSetView(RZ6_PANEL_EQ_VIEW);
+        }
+    };
+    if (CCore* pcCore = d.m_pCore ? d.m_pCore : g_pCore)
+        pcCore->vCallOnMainThread(fnShow, &d);
+    else
+        fnShow();
 }
 } // namespace
 
