@@ -24,7 +24,7 @@ TQN29LinkingWindowController::TQN29LinkingWindowController(CTQN29Device* pcDevic
     {
         std::lock_guard<std::recursive_mutex> lock(_TQN29device->m_cCommsMutex);
         for (size_t k = 0; k < _ucLinking.size(); ++k)
-            _ucLinking[k] = _TQN29device->m_sCurrentMemoryInfo.aulLinkMask[k];
+            _ucLinking[k] = ulDeviceMask(k);
     }
 
     auto* pcLayout = new QVBoxLayout(this);
@@ -129,9 +129,17 @@ bool TQN29LinkingWindowController::linkingChanged() const
         return false;
     std::lock_guard<std::recursive_mutex> lock(_TQN29device->m_cCommsMutex);
     for (size_t k = 0; k < _ucLinking.size(); ++k)
-        if (_ucLinking[k] != _TQN29device->m_sCurrentMemoryInfo.aulLinkMask[k])
+        if (_ucLinking[k] != ulDeviceMask(k))
             return true;
     return false;
+}
+
+uint32_t TQN29LinkingWindowController::ulDeviceMask(size_t ulOutput) const
+{
+    // The unit's record (or a file's) may leave an output's own bit out or carry bits beyond the
+    // sixteen outputs: without its own bit an output could not be ticked into any group and its
+    // diagonal box stood empty.
+    return (_TQN29device->m_sCurrentMemoryInfo.aulLinkMask[ulOutput] | (1u << ulOutput)) & 0xFFFFu;
 }
 
 void TQN29LinkingWindowController::closeModal(uint32_t ulCode)

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
     std::vector<QCheckBox*> outputLinks;
 
 private:
+    // The device's mask of an output as the window edits it: its own bit set, the sixteen outputs
+    // only. Called under the device's comms mutex.
+    uint32_t ulDeviceMask(size_t ulOutput) const;
+
     std::array<QCheckBox*, BOXES> m_apcBoxes{};
     QPushButton* m_pcReset = nullptr;
     QPushButton* m_pcOK = nullptr;

@@ -88,6 +88,9 @@ TEST_F(TQN29LinkingWindowTest, ClicksJoinAndSeparateGroups)
          {{0, 0x3}, {1, 0x3}, {2, 0x4}}},
         {"5 with 16, then with 9", {}, {{5, 16}, {5, 9}}, {{4, 0x8110}, {8, 0x8110}, {15, 0x8110}}},
         {"the diagonal changes nothing", {{0, 0x3}, {1, 0x3}}, {{1, 1}}, {{0, 0x3}, {1, 0x3}}},
+        // A record from the unit or a file may leave an output's own bit out: such outputs could
+        // not be linked at all (their joined mask stayed 0).
+        {"outputs without their own bit are linked", {{0, 0}, {1, 0}}, {{1, 2}}, {{0, 0x3}, {1, 0x3}}},
     };
     for (const auto& c : aCases)
     {
@@ -152,4 +155,23 @@ TEST_F(TQN29LinkingWindowTest, OnlyOKWithChangedMasksReachesTheDevice)
         const std::vector<int32_t> vecMethods = devtest::vecMethodsOf(devtest::vecTakeQueued(*m_pcDevice));
         EXPECT_EQ(std::count(vecMethods.begin(), vecMethods.end(), 127), c.bApplied ? 1 : 0);
     }
+}
+
+TEST_F(TQN29LinkingWindowTest, MasksWithoutTheirOwnBitShowTickedAndOKUnchangedSendsNothing)
+{
+    auto a = aAlone();
+    a[0] = 0;
+    a[5] = 0x10020; // output 6 with a stray bit beyond the outputs
+    vSetDeviceMasks(a);
+    devtest::vecTakeQueued(*m_pcDevice);
+    LinkW w(m_pcDevice);
+    EXPECT_TRUE(w.pcBox(1, 1)->isChecked());
+    EXPECT_EQ(w._ucLinking[0], 0x1u);
+    EXPECT_EQ(w._ucLinking[5], 0x20u);
+    EXPECT_FALSE(w.linkingChanged());
+    CDialogRunner::fnSetDialogDriver([&](QDialog&) { w.okButton()->click(); });
+    CDialogRunner::vRunSheet(w);
+    EXPECT_EQ(aDeviceMasks(), a);
+    const std::vector<int32_t> vecMethods = devtest::vecMethodsOf(devtest::vecTakeQueued(*m_pcDevice));
+    EXPECT_EQ(std::count(vecMethods.begin(), vecMethods.end(), 127), 0);
 }
