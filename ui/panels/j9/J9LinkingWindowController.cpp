@@ -49,7 +49,7 @@ J9LinkingWindowController::J9LinkingWindowController(CJ9Device* pcDevice, QWidge
     {
         std::lock_guard<std::recursive_mutex> lock(_J9device->m_cCommsMutex);
         for (size_t s = 0; s < _ucLinking.size(); ++s)
-            _ucLinking[s] = _J9device->m_sCurrentMemoryInfo.ucGetLink(static_cast<uint32_t>(s));
+            _ucLinking[s] = ucDeviceMask(s);
     }
     else
         _ucLinking = {1, 2, 4, 8, 1, 2, 4, 8};
@@ -232,9 +232,18 @@ bool J9LinkingWindowController::linkingChanged() const
         return false;
     std::lock_guard<std::recursive_mutex> lock(_J9device->m_cCommsMutex);
     for (size_t s = 0; s < _ucLinking.size(); ++s)
-        if (_ucLinking[s] != _J9device->m_sCurrentMemoryInfo.ucGetLink(static_cast<uint32_t>(s)))
+        if (_ucLinking[s] != ucDeviceMask(s))
             return true;
     return false;
+}
+
+uint8_t J9LinkingWindowController::ucDeviceMask(size_t nSlot) const
+{
+    // The unit's record (or a file's) may leave a channel's own bit out or carry bits beyond its
+    // side's four channels: without its own bit a channel could not be ticked into any group, and
+    // its diagonal box stood empty.
+    const uint8_t ucStored = _J9device->m_sCurrentMemoryInfo.ucGetLink(static_cast<uint32_t>(nSlot));
+    return static_cast<uint8_t>((ucStored | (1u << (nSlot % SIDE))) & 0x0Fu);
 }
 
 void J9LinkingWindowController::closeModal(uint32_t ulCode)

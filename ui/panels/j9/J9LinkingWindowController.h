@@ -68,6 +68,9 @@ public:
     QLabel* labelD = nullptr;
 
 private:
+    // The device's mask of a slot as the window edits it: the slot's own bit set, its side's four
+    // channels only. Called under the device's comms mutex.
+    uint8_t ucDeviceMask(size_t nSlot) const;
     void vLinkChanged(QCheckBox* pcSender, int32_t nTagBase, size_t nFirstByte);
     // nChannels: the side's channels on the unit; the boxes of a channel it lacks are hidden.
     void vUpdateSide(const std::vector<QCheckBox*>& vecBoxes, size_t nFirstByte, int32_t nChannels);

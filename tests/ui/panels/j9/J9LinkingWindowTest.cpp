@@ -189,6 +189,28 @@ TEST_F(J9LinkingWindowTest, OnlyOKWithChangedMasksReachesTheDevice)
     }
 }
 
+// A unit's record or a file may leave a channel's own bit out (or carry bits past its side's four
+// channels): the window takes each mask with its own bit, so its diagonal box is ticked and it can be
+// linked; OK without a change sends nothing.
+TEST_F(J9LinkingWindowTest, MasksWithoutTheirOwnBitShowTickedCanBeLinkedAndOKUnchangedSendsNothing)
+{
+    const Masks cStored = {0x00, 0x00, 0x04, 0x08, 0x00, 0xF2, 0x04, 0x08};
+    vSetDeviceMasks(cStored);
+    {
+        J9LinkingWindowController w(m_pcDevice);
+        EXPECT_EQ(w._ucLinking, (Masks{1, 2, 4, 8, 1, 2, 4, 8}));
+        EXPECT_TRUE(w.pcOutputBox(0, 0)->isChecked());
+        EXPECT_FALSE(w.linkingChanged());
+        w.okPressed();
+        EXPECT_EQ(cDeviceMasks(), cStored) << "nothing sent";
+    }
+    J9LinkingWindowController w(m_pcDevice);
+    vClickBox(w.pcOutputBox(0, 1));
+    EXPECT_EQ(w._ucLinking, (Masks{1, 2, 4, 8, 3, 3, 4, 8}));
+    w.okPressed();
+    EXPECT_EQ(cDeviceMasks(), (Masks{1, 2, 4, 8, 3, 3, 4, 8}));
+}
+
 TEST_F(J9LinkingWindowTest, TheResetsSetEachSideAloneAndReachTheDeviceOnlyThroughOK)
 {
     const Masks cLinked = {3, 3, 4, 8, 15, 15, 15, 15};
