@@ -3,10 +3,13 @@
 #include "core/Core.h"
 #include "core/DevicePanel.h"
 #include "devices/common/DeviceUIServices.h"
+#include "devices/common/ExecuteThroughCore.h"
 #include "devices/common/ObjectTrialCopies.h"
 #include "devices/common/PanelMessages.h"
 #include "foundation/PlatformServices.h"
 #include "model/ProcObj.h"
+
+#include <algorithm>
 
 CParameterTableDevice::CParameterTableDevice(const CParameterTable& cTable, CCore* pCore, int32_t lModelId,
                                              int32_t lDeviceId, const CXPString& strName,
@@ -40,6 +43,42 @@ void CParameterTableDevice::vApplyPeerSettingsNotice(uint32_t ulValue)
         vRequestAllSettings();
     else if (ulValue != 2 || !bAskRemoteFileAgain())
         vSyncSettings(0);
+}
+
+void CParameterTableDevice::vApplyPeerParameterByRules(const CParamValue& cValue,
+                                                       const CPeerParameterRules& cRules)
+{
+    const ParamRef& r = cValue.m_cParamRef;
+    // The model and the panels follow; nothing goes to the unit, to links or back to peers.
+    const auto vApplyLocally = [this, &cValue]
+    { familycore::vExecuteThroughCore(*this, cValue, CExecuteFlags{}); };
+    const auto bIn = [&r](std::span<const int32_t> a)
+    { return std::find(a.begin(), a.end(), r.ulMthd) != a.end(); };
+    if (r.ulChIdx != -1)
+    {
+        if (cRules.fnIsUnitsOwn(r.ulObj))
+            return;
+        if (!cRules.fnIsListedObject(r.ulObj))
+            CParameterTable::vPrintUnhandled(r);
+        vApplyLocally();
+    }
+    else if (r.ulMthd == PEER_SETTINGS_NOTICE)
+        vApplyPeerSettingsNotice(cValue.ulValue);
+    else if (bIn(cRules.aTaken))
+        vApplyLocally();
+    else if (bIn(cRules.aPresetsChanged))
+        vSyncSettings(0);
+    else if (bIn(cRules.aAllChanged))
+        vRequestAllSettings();
+    else if (bIn(cRules.aLockChanged))
+    {
+        if (cRules.bLockClosesPanel)
+            vApplyPeerLockChange();
+        else
+            vAskLockAgain();
+    }
+    else if (!bIn(cRules.aIgnored))
+        CParameterTable::vPrintUnhandled(r);
 }
 
 void CParameterTableDevice::vApplyPeerLockChange()

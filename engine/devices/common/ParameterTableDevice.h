@@ -9,6 +9,7 @@
 #include "core/DSPDevice.h"
 #include "devices/common/ParameterRouter.h"
 
+#include <span>
 #include <vector>
 
 class CParameterTableDevice : public CDSPDevice
@@ -44,6 +45,24 @@ public:
     int32_t nRunFirmwareLoadDialog(const std::wstring& strPath, bool bBatch) override;
 
 protected:
+    // How a family takes a parameter that a peer copy of the program changed (the copy told the unit
+    // itself): a channel's value goes into the model and the panels only, but for the objects that
+    // are the unit's own (its meters); a device method by the list it is in. A method in no list is
+    // printed as unhandled; the settings notice (1009) is the base's own.
+    struct CPeerParameterRules
+    {
+        bool (*fnIsUnitsOwn)(int32_t lObject);     // channel objects taken from no peer
+        bool (*fnIsListedObject)(int32_t lObject); // others are printed as unhandled, then taken
+        std::span<const int32_t> aTaken;           // into the model and the panels only
+        std::span<const int32_t> aPresetsChanged;  // the unit's presets read again (vSyncSettings 0)
+        std::span<const int32_t> aAllChanged;      // everything read again (vRequestAllSettings)
+        std::span<const int32_t> aLockChanged;     // vApplyPeerLockChange, or vAskLockAgain alone
+        std::span<const int32_t> aIgnored;         // nothing to do here
+        bool bLockClosesPanel = true;              // false: the family's panel closes on the reply
+    };
+    void vApplyPeerParameterByRules(const CParamValue& cValue, const CPeerParameterRules& cRules);
+    // The device method of the settings notice peers send after changing the unit's settings.
+    static constexpr int32_t PEER_SETTINGS_NOTICE = 1009;
     // A peer copy's notice that the unit's settings changed under it (its settings-notice reference,
     // method 1009): with 0 everything is read from the unit again; with 2, in a family that keeps a
     // wall-remote file in its units, that file; with anything else the presets.

@@ -353,50 +353,21 @@ bool CJ9Device::bIsParameterHidden(const ParamRef& cRef)
 
 void CJ9Device::vApplyPeerParameter(const CParamValue& cValue)
 {
-    const ParamRef& r = cValue.m_cParamRef;
-    if (r.ulChIdx == -1)
-    {
-        switch (r.ulMthd)
-        {
-        case 17:
-            vSyncSettings(0);
-            return;
-        case 21:
-            vRequestAllSettings();
-            return;
-        // The other copy stored, recalled or deleted the preset selected in its own list, which this
-        // copy does not know (the selection is no shared parameter), and told the unit itself:
-        // doing it here would store, recall or delete this copy's selection on the unit as well.
-        // The unit is read again instead, its presets too when they changed.
-        case 8:
-        case 10:
-            vSyncSettings(0);
-            return;
-        case 9:
-            vRequestAllSettings();
-            return;
-        case J9_DEV_RESYNC:
-            vApplyPeerSettingsNotice(cValue.ulValue);
-            return;
-        case 4:
-        case 5:
-        case 12:
-        case 14:
-        case 1003:
-        case 1004:
-        case 1005:
-        case 1006:
-            break;
-        default:
-            familyparams::vPrintUnhandled(r);
-            return;
-        }
-    }
-    else if (r.ulObj >= 7 && r.ulObj <= 10)
-        return; // meters are the unit's own
-    else if (r.ulObj < -1 || (r.ulObj > 6 && r.ulObj != 11))
-        familyparams::vPrintUnhandled(r);
-    familycore::vExecuteThroughCore(*this, cValue, CExecuteFlags{});
+    static constexpr int32_t s_alTaken[] = {4, 5, 12, 14, 1003, 1004, 1005, 1006};
+    // 8 and 10 (and 9): the other copy stored, recalled or deleted the preset selected in its own
+    // list, which this copy does not know (the selection is no shared parameter), and told the unit
+    // itself: doing it here would store, recall or delete this copy's selection on the unit as well.
+    // The unit is read again instead, its presets too when they changed.
+    static constexpr int32_t s_alPresetsChanged[] = {17, 8, 10};
+    static constexpr int32_t s_alAllChanged[] = {21, 9};
+    static const CPeerParameterRules s_cRules{
+        .fnIsUnitsOwn = [](int32_t lObject) { return lObject >= 7 && lObject <= 10; },
+        .fnIsListedObject = [](int32_t lObject) { return lObject >= -1 && (lObject <= 6 || lObject == 11); },
+        .aTaken = s_alTaken,
+        .aPresetsChanged = s_alPresetsChanged,
+        .aAllChanged = s_alAllChanged,
+    };
+    vApplyPeerParameterByRules(cValue, s_cRules);
 }
 
 void CJ9Device::vRequestAllSettings()

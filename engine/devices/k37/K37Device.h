@@ -108,6 +108,7 @@ public:
     // Parameter access (K37DeviceParams.cpp).
     bool bIsParameterEnabled(const ParamRef& cRef) override;
     void vApplyPeerParameter(const CParamValue& cValue) override;
+    void vAskLockAgain() override;
     // Queues the device information, the current memory record and every channel's read-back.
     void vRequestAllSettings() override;
     // vGoOffline: device tile and meters.

@@ -706,60 +706,25 @@ bool CK37Device::bIsParameterEnabled(const ParamRef& cRef)
 
 void CK37Device::vApplyPeerParameter(const CParamValue& cValue)
 {
-    const ParamRef& r = cValue.m_cParamRef;
-    // The model and the panels follow; nothing goes to the device, to links or back to peers.
-    const auto vApplyLocally = [this, &cValue]
-    { familycore::vExecuteThroughCore(*this, cValue, CExecuteFlags{}); };
+    static constexpr int32_t s_alTaken[] = {7, 16, 18, 20, 26, 32, 33, 1003, 1004, 1005, 1006};
+    static constexpr int32_t s_alPresetsChanged[] = {12, 14, 28};
+    static constexpr int32_t s_alAllChanged[] = {13, 23, 25};
+    static constexpr int32_t s_alLockChanged[] = {31};
+    static const CPeerParameterRules s_cRules{
+        .fnIsUnitsOwn = [](int32_t lObject) { return bIsMeterObject(lObject); },
+        .fnIsListedObject = [](int32_t lObject)
+        { return (lObject >= K37_OBJ_CHANNEL && lObject <= K37_OBJ_DYN_EQ) || lObject == 11; },
+        .aTaken = s_alTaken,
+        .aPresetsChanged = s_alPresetsChanged,
+        .aAllChanged = s_alAllChanged,
+        .aLockChanged = s_alLockChanged,
+    };
+    vApplyPeerParameterByRules(cValue, s_cRules);
+}
 
-    if (r.ulChIdx != -1)
-    {
-        if (bIsMeterObject(r.ulObj))
-            return;
-        if (!((r.ulObj >= K37_OBJ_CHANNEL && r.ulObj <= K37_OBJ_DYN_EQ) || r.ulObj == 11))
-            vPrintUnhandled(r);
-        vApplyLocally();
-        return;
-    }
-
-    switch (r.ulMthd)
-    {
-    case 7:
-    case 16:
-    case 18:
-    case 20:
-    case 26:
-    case 32:
-    case 33:
-    case 1003:
-    case 1004:
-    case 1005:
-    case 1006:
-        vApplyLocally();
-        return;
-    case 12:
-    case 14:
-    case 28:
-        vSyncSettings(0);
-        return;
-    case 13:
-    case 23:
-    case 25:
-        vRequestAllSettings();
-        return;
-    case 31:
-        // The lock changed: a panel open on the old lock state closes, and the lock is read again.
-        if (m_pcControlPanel && m_pcControlPanel->bIsShown())
-            PostUIMessage(pcGetCore(), UIMSG_CLOSE_PROCOBJ_PANEL,
-                          reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
-        m_pcSettingsTransfer->vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
-        return;
-    case DEV_RESYNC:
-        vApplyPeerSettingsNotice(cValue.ulValue);
-        return;
-    default:
-        vPrintUnhandled(r);
-        return;
-    }
+void CK37Device::vAskLockAgain()
+{
+    m_pcSettingsTransfer->vQueueRequest(-1, 0, K37_DEVICE_INFO, 0);
 }
 
 void CK37Device::vRequestAllSettings()

@@ -248,6 +248,7 @@ public:
     // A row's edit bit in force disables it; then its object decides.
     bool bIsParameterEnabled(const ParamRef& cRef) override;
     void vApplyPeerParameter(const CParamValue& cValue) override;
+    void vAskLockAgain() override;
     // Device information, the current memory record and every channel's record, counted as a load.
     void vRequestAllSettings() override;
     // 1 for channel references; device commands by their method (10: links do not repeat it).

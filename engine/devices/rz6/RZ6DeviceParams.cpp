@@ -113,58 +113,27 @@ bool CRZ6Device::bIsParameterEnabled(const ParamRef& cRef)
 
 void CRZ6Device::vApplyPeerParameter(const CParamValue& cValue)
 {
-    const ParamRef& r = cValue.m_cParamRef;
-    // The model and the panels follow; nothing goes to the unit, to links or back to peers.
-    const auto vApplyLocally = [this, &cValue]
-    { familycore::vExecuteThroughCore(*this, cValue, CExecuteFlags{}); };
-    if (r.ulChIdx != -1)
-    {
-        if (RT::bIsMeter(r.ulObj))
-            return;
-        if (!((r.ulObj >= RT::OBJ_CHANNEL && r.ulObj <= RT::OBJ_DEQ) || r.ulObj == RT::OBJ_GEQ))
-            RT::vPrintUnhandled(r);
-        vApplyLocally();
-        return;
-    }
-    switch (r.ulMthd)
-    {
-    case 8:
-    case 17:
-    case 19:
-    case 21:
-    case 27:
-    case 33:
-    case 34:
-    case 35:
-    case 36:
-    case 1003:
-    case 1004:
-    case 1005:
-    case 1006:
-        vApplyLocally();
-        return;
-    case 13:
-    case 15:
-    case 29:
-        vSyncSettings(0);
-        return;
-    case 14:
-    case 24:
-    case 26:
-    case 37:
-        vRequestAllSettings();
-        return;
-    case 32:
-        // The lock changed: the lock is read again (an open panel closes with its family's panel).
-        vQueueRZ6Request(*this, -1, 0, DEVICE_INFO_METHOD);
-        return;
-    case RT::DEV_RESYNC:
-        vApplyPeerSettingsNotice(cValue.ulValue);
-        return;
-    default:
-        RT::vPrintUnhandled(r);
-        return;
-    }
+    static constexpr int32_t s_alTaken[] = {8, 17, 19, 21, 27, 33, 34, 35, 36, 1003, 1004, 1005, 1006};
+    static constexpr int32_t s_alPresetsChanged[] = {13, 15, 29};
+    static constexpr int32_t s_alAllChanged[] = {14, 24, 26, 37};
+    static constexpr int32_t s_alLockChanged[] = {32};
+    static const CPeerParameterRules s_cRules{
+        .fnIsUnitsOwn = [](int32_t lObject) { return RT::bIsMeter(lObject); },
+        .fnIsListedObject = [](int32_t lObject)
+        { return (lObject >= RT::OBJ_CHANNEL && lObject <= RT::OBJ_DEQ) || lObject == RT::OBJ_GEQ; },
+        .aTaken = s_alTaken,
+        .aPresetsChanged = s_alPresetsChanged,
+        .aAllChanged = s_alAllChanged,
+        .aLockChanged = s_alLockChanged,
+        // The lock is read again; an open panel closes with its family's panel on the reply.
+        .bLockClosesPanel = false,
+    };
+    vApplyPeerParameterByRules(cValue, s_cRules);
+}
+
+void CRZ6Device::vAskLockAgain()
+{
+    vQueueRZ6Request(*this, -1, 0, DEVICE_INFO_METHOD);
 }
 
 void CRZ6Device::vRequestAllSettings()

@@ -152,57 +152,19 @@ bool CRZ7Device::bIsParameterLocked(const ParamRef& cRef)
 
 void CRZ7Device::vApplyPeerParameter(const CParamValue& cValue)
 {
-    const ParamRef& r = cValue.m_cParamRef;
-    // The model and the panels follow; nothing goes to the unit, to links or back to peers.
-    const auto vApplyLocally = [this, &cValue]
-    { familycore::vExecuteThroughCore(*this, cValue, CExecuteFlags{}); };
-    if (r.ulChIdx != -1)
-    {
-        if (RT::bIsMeter(r.ulObj))
-            return;
-        if (!RT::bIsListedObject(r.ulObj) && r.ulObj != 11)
-            familyparams::vPrintUnhandled(r);
-        vApplyLocally();
-        return;
-    }
-    switch (r.ulMthd)
-    {
-    case 10:
-    case 17:
-    case 19:
-    case 21:
-    case 34:
-    case 36:
-    case 40:
-    case 41:
-    case 42:
-    case 1003:
-    case 1004:
-    case 1005:
-    case 1006:
-        vApplyLocally();
-        return;
-    case 13:
-    case 15:
-    case 29:
-        vSyncSettings(0);
-        return;
-    case 14:
-    case 16:
-    case 24:
-    case 26:
-        vRequestAllSettings();
-        return;
-    case 32:
-        vApplyPeerLockChange();
-        return;
-    case RT::DEV_RESYNC:
-        vApplyPeerSettingsNotice(cValue.ulValue);
-        return;
-    default:
-        familyparams::vPrintUnhandled(r);
-        return;
-    }
+    static constexpr int32_t s_alTaken[] = {10, 17, 19, 21, 34, 36, 40, 41, 42, 1003, 1004, 1005, 1006};
+    static constexpr int32_t s_alPresetsChanged[] = {13, 15, 29};
+    static constexpr int32_t s_alAllChanged[] = {14, 16, 24, 26};
+    static constexpr int32_t s_alLockChanged[] = {32};
+    static const CPeerParameterRules s_cRules{
+        .fnIsUnitsOwn = [](int32_t lObject) { return RT::bIsMeter(lObject); },
+        .fnIsListedObject = [](int32_t lObject) { return RT::bIsListedObject(lObject) || lObject == 11; },
+        .aTaken = s_alTaken,
+        .aPresetsChanged = s_alPresetsChanged,
+        .aAllChanged = s_alAllChanged,
+        .aLockChanged = s_alLockChanged,
+    };
+    vApplyPeerParameterByRules(cValue, s_cRules);
 }
 
 void CRZ7Device::vAskLockAgain()

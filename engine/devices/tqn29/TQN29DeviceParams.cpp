@@ -71,59 +71,35 @@ bool CTQN29Device::bIsParameterLocked(const ParamRef& cRef)
 
 void CTQN29Device::vApplyPeerParameter(const CParamValue& cValue)
 {
-    const ParamRef& r = cValue.m_cParamRef;
-    // The model and the panels follow; nothing goes to the unit, to link groups or back to peers.
-    const auto vApplyLocally = [this, &cValue]
-    { familycore::vExecuteThroughCore(*this, cValue, CExecuteFlags{}); };
-    if (r.ulChIdx != -1)
-    {
-        if (r.ulObj >= 5 && r.ulObj <= 11)
-            return;
-        if (r.ulObj < TT::OBJ_CHANNEL || r.ulObj > TT::OBJ_INPUT_GAIN)
-            CParameterTable::vPrintUnhandled(r);
-        vApplyLocally();
-        return;
-    }
-    switch (r.ulMthd)
-    {
-    case TT::DEV_NAME:
-    case 15:
-    case 17:
-    case TT::DEV_OUTPUT_NAME:
-    case 32:
-    case 37:
-    case TT::DEV_GPIO_FUNCTION:
-    case TT::DEV_GPIO_PRESET:
-    case 1003:
-    case 1004:
-    case 1005:
-    case 1006:
-        vApplyLocally();
-        return;
-    case 11:
-    case 13:
-    case 27:
-        // A preset stored or deleted, or a library loaded: the unit's presets are read again.
-        vSyncSettings(0);
-        return;
-    case 12:
-    case 22:
-        vRequestAllSettings();
-        return;
-    case 24:
-        return;
-    case 30:
-    case 36:
-        // 36 is the same command as 30: run here it would open the PIN window for the peer's press.
-        vApplyPeerLockChange();
-        return;
-    case TT::DEV_RESYNC:
-        vApplyPeerSettingsNotice(cValue.ulValue);
-        return;
-    default:
-        CParameterTable::vPrintUnhandled(r);
-        return;
-    }
+    static constexpr int32_t s_alTaken[] = {TT::DEV_NAME,
+                                            15,
+                                            17,
+                                            TT::DEV_OUTPUT_NAME,
+                                            32,
+                                            37,
+                                            TT::DEV_GPIO_FUNCTION,
+                                            TT::DEV_GPIO_PRESET,
+                                            1003,
+                                            1004,
+                                            1005,
+                                            1006};
+    // A preset stored or deleted, or a library loaded: the unit's presets are read again.
+    static constexpr int32_t s_alPresetsChanged[] = {11, 13, 27};
+    static constexpr int32_t s_alAllChanged[] = {12, 22};
+    // 36 is the same command as 30: run here it would open the PIN window for the peer's press.
+    static constexpr int32_t s_alLockChanged[] = {30, 36};
+    static constexpr int32_t s_alIgnored[] = {24};
+    static const CPeerParameterRules s_cRules{
+        .fnIsUnitsOwn = [](int32_t lObject) { return lObject >= 5 && lObject <= 11; },
+        .fnIsListedObject = [](int32_t lObject)
+        { return lObject >= TT::OBJ_CHANNEL && lObject <= TT::OBJ_INPUT_GAIN; },
+        .aTaken = s_alTaken,
+        .aPresetsChanged = s_alPresetsChanged,
+        .aAllChanged = s_alAllChanged,
+        .aLockChanged = s_alLockChanged,
+        .aIgnored = s_alIgnored,
+    };
+    vApplyPeerParameterByRules(cValue, s_cRules);
 }
 
 void CTQN29Device::vAskLockAgain()
