@@ -714,9 +714,11 @@ public:
     std::array<std::string, 2> m_astrInterfaceIP; // per adapter slot; empty without adapter
     bool m_bCommsRunning = false;
     std::chrono::system_clock::time_point m_tOnlineSince;
-    std::recursive_mutex m_cMutex;          // every core socket read handler
-    std::recursive_mutex m_cGroupLinkMutex; // finding or creating a group or link from a value
-    CGUID* m_pTarnGUID = nullptr;           // the preferences' peer identifier
+    // The lists and every core socket read handler. The group lists change on either thread (a
+    // unit's or a peer's report makes a group on the comms thread): they are read and changed only
+    // under this lock, which the core's group lookups take themselves.
+    mutable std::recursive_mutex m_cMutex;
+    CGUID* m_pTarnGUID = nullptr; // the preferences' peer identifier
     // Network receiving.
     uint8_t m_bNetworkReceivingShown = 0;
     std::vector<CDevice*> m_vecNetworkReceivingDevices;

@@ -654,6 +654,7 @@ void CCore::vReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC)
     {
         if (m_pRemoteFile)
             m_pcObjectFactory->bReplaceRemoteFileMAC(m_pRemoteFile, aucOld, aucNew);
+        std::lock_guard<std::recursive_mutex> cLists(m_cMutex); // a unit's report may make a group
         for (CSystemGroup* pGroup : m_vecSystemGroups)
             m_pcObjectFactory->bReplaceSystemGroupMAC(pGroup, aucOld, aucNew);
         for (CLinkGroup* pGroup : m_vecLinkGroups)

@@ -198,7 +198,7 @@ template <class Kind> int32_t lTakeGroupId(CCore& core, ICoreObjectFactory& cObj
 
 template <class Kind> typename Kind::Group* pcFindOrCreate(CCore& core, const CParamValue& cValue, bool bUndo)
 {
-    std::lock_guard<std::recursive_mutex> cLock(core.m_cGroupLinkMutex);
+    std::lock_guard<std::recursive_mutex> cLock(core.m_cMutex);
     ICoreObjectFactory* pcObjects = core.pcGetObjectFactory();
     IGroupObjectFactory* pcGroups = pcGetGroupObjects(core);
     if (!pcObjects || !pcGroups)

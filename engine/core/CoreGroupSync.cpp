@@ -33,6 +33,7 @@ void CCore::vSyncSystemGroupsForDevice(const uint8_t* ucMAC, int32_t lDeviceId)
     ICoreObjectFactory& objects = *m_pcObjectFactory;
     const uint8_t* pMAC = ucMAC ? ucMAC : kNoMAC;
     // A re-send may drop members or groups: walk a copy and skip a group that has left the list.
+    std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
     const std::vector<CSystemGroup*> vecGroups = m_vecSystemGroups;
     for (CSystemGroup* pGroup : vecGroups)
     {
@@ -56,6 +57,7 @@ void CCore::vSyncLinkGroupsForDevice(const uint8_t* ucMAC, int32_t lDeviceId)
         return;
     ICoreObjectFactory& objects = *m_pcObjectFactory;
     const uint8_t* pMAC = ucMAC ? ucMAC : kNoMAC;
+    std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
     const std::vector<CLinkGroup*> vecGroups = m_vecLinkGroups;
     for (CLinkGroup* pGroup : vecGroups)
     {

@@ -28,9 +28,12 @@ void CCore::vAddSystemGroup(CSystemGroup* pGroup, bool bUndo)
 {
     if (!pGroup || !m_pcObjectFactory)
         return;
-    if (std::find(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), pGroup) != m_vecSystemGroups.end())
-        return;
-    m_vecSystemGroups.push_back(pGroup);
+    {
+        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
+        if (std::find(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), pGroup) != m_vecSystemGroups.end())
+            return;
+        m_vecSystemGroups.push_back(pGroup);
+    }
     m_pcObjectFactory->vSendSystemGroupToMembers(pGroup, cCreateMessage(PARAMREF_SYSTEM_GROUP, 106));
     const int32_t lId = m_pcObjectFactory->lGetSystemGroupId(pGroup);
     const CParamValue cPosition = cGetParameter(ParamRef{PARAMREF_SYSTEM_GROUP, lId, 100, 109, 0, 0});
@@ -57,8 +60,11 @@ void CCore::vDeleteSystemGroup(int32_t lId, bool bUndo)
     // The members are told while the group can still be found by its id: a device finds its record
     // of the group through it.
     m_pcObjectFactory->vSendRemoveSystemGroup(pGroup);
-    m_vecSystemGroups.erase(std::remove(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), pGroup),
-                            m_vecSystemGroups.end());
+    {
+        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
+        m_vecSystemGroups.erase(std::remove(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), pGroup),
+                                m_vecSystemGroups.end());
+    }
     if (CBaseControlPanel* pPanel = m_pcObjectFactory->pcGetSystemGroupPanel(pGroup))
     {
         const bool bShown = m_pcSidePanelFactory && m_pcSidePanelFactory->bIsPanelShown(pPanel);
@@ -84,9 +90,12 @@ void CCore::vAddLinkGroup(CLinkGroup* pGroup, bool bUndo)
 {
     if (!pGroup || !m_pcObjectFactory)
         return;
-    if (std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), pGroup) != m_vecLinkGroups.end())
-        return;
-    m_vecLinkGroups.push_back(pGroup);
+    {
+        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
+        if (std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), pGroup) != m_vecLinkGroups.end())
+            return;
+        m_vecLinkGroups.push_back(pGroup);
+    }
     m_pcObjectFactory->vSendLinkGroupToMembers(pGroup, cCreateMessage(PARAMREF_LINK_GROUP, 111));
     const int32_t lId = m_pcObjectFactory->lGetLinkGroupId(pGroup);
     const CParamValue cPosition = cGetParameter(ParamRef{PARAMREF_LINK_GROUP, lId, 100, 102, 0, 0});
@@ -109,8 +118,11 @@ void CCore::vDeleteLinkGroup(int32_t lId, bool bUndo)
     if (!pGroup)
         return;
     m_pcObjectFactory->vSendRemoveLinkGroup(pGroup);
-    m_vecLinkGroups.erase(std::remove(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), pGroup),
-                          m_vecLinkGroups.end());
+    {
+        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
+        m_vecLinkGroups.erase(std::remove(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), pGroup),
+                              m_vecLinkGroups.end());
+    }
     if (m_pcSidePanelFactory && m_pSystemView)
         m_pcSidePanelFactory->vRemoveLinkObject(m_pSystemView, lId);
     if (bUndo)

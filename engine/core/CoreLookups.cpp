@@ -69,6 +69,7 @@ CSystemGroup* CCore::pcGetSystemGroupFromGUID(const CGUID& cGUID)
 {
     if (!m_pcObjectFactory)
         return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
     for (CSystemGroup* pGroup : m_vecSystemGroups)
     {
         const CGUID* p = m_pcObjectFactory->pcGetSystemGroupGUID(pGroup);
@@ -82,6 +83,7 @@ CLinkGroup* CCore::pcGetLinkGroupFromGUID(const CGUID& cGUID)
 {
     if (!m_pcObjectFactory)
         return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
     for (CLinkGroup* pGroup : m_vecLinkGroups)
     {
         const CGUID* p = m_pcObjectFactory->pcGetLinkGroupGUID(pGroup);

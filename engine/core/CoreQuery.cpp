@@ -40,6 +40,7 @@ CSystemGroup* CCore::pcGetSystemGroup(int32_t lId) const
 {
     if (!m_pcObjectFactory)
         return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
     for (CSystemGroup* pGroup : m_vecSystemGroups)
         if (m_pcObjectFactory->lGetSystemGroupId(pGroup) == lId)
             return pGroup;
@@ -50,6 +51,7 @@ CLinkGroup* CCore::pcGetLinkGroup(int32_t lId) const
 {
     if (!m_pcObjectFactory)
         return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
     for (CLinkGroup* pGroup : m_vecLinkGroups)
         if (m_pcObjectFactory->lGetLinkGroupId(pGroup) == lId)
             return pGroup;

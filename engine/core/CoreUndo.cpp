@@ -284,6 +284,9 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
     }
 
     case STEP_SYSTEM_GROUP_DELETED:
+    {
+        // Under the lists' lock: a unit's or a peer's report may make a group on the comms thread.
+        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
         if (f.pSystemGroup && std::find(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), f.pSystemGroup) ==
                                   m_vecSystemGroups.end())
         {
@@ -305,8 +308,12 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             pInverse = objects.pcCreateSystemGroupUndoRecord(*this, STEP_SYSTEM_GROUP_ADDED, f.pSystemGroup);
         }
         break;
+    }
 
     case STEP_SYSTEM_GROUP_ADDED:
+    {
+        // Under the lists' lock: a unit's or a peer's report may make a group on the comms thread.
+        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
         if (f.pSystemGroup && std::find(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), f.pSystemGroup) !=
                                   m_vecSystemGroups.end())
         {
@@ -317,8 +324,12 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
                 objects.pcCreateSystemGroupUndoRecord(*this, STEP_SYSTEM_GROUP_DELETED, f.pSystemGroup);
         }
         break;
+    }
 
     case STEP_LINK_GROUP_DELETED:
+    {
+        // Under the lists' lock: a unit's or a peer's report may make a group on the comms thread.
+        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
         if (f.pLinkGroup &&
             std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), f.pLinkGroup) == m_vecLinkGroups.end())
         {
@@ -337,8 +348,12 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             pInverse = objects.pcCreateLinkGroupUndoRecord(*this, STEP_LINK_GROUP_ADDED, f.pLinkGroup);
         }
         break;
+    }
 
     case STEP_LINK_GROUP_ADDED:
+    {
+        // Under the lists' lock: a unit's or a peer's report may make a group on the comms thread.
+        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
         if (f.pLinkGroup &&
             std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), f.pLinkGroup) != m_vecLinkGroups.end())
         {
@@ -348,6 +363,7 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
             pInverse = objects.pcCreateLinkGroupUndoRecord(*this, STEP_LINK_GROUP_DELETED, f.pLinkGroup);
         }
         break;
+    }
 
     case STEP_SYSTEM_GROUP_PANEL:
     {

@@ -268,6 +268,7 @@ bool CRZ8Device::bDescribeRecallLinkMember(const CRZ8LinkGroupSlot& P, const CRZ
     }
     strText += pcOther->m_strName.sGetString();
     const uint32_t ulKind = P.ulKind == 2 ? LINK_KIND_MODULES : LINK_KIND_INPUTS;
+    std::lock_guard<std::recursive_mutex> cLists(pcCore->m_cMutex);
     const int32_t lIndex = iFindLinkGroup(*pcCore, ulKind, pcOther->m_ulDeviceId, m.ulMember, m.ucMAC.data());
     const CLinkGroup* pcIn = lIndex >= 0 && size_t(lIndex) < pcCore->m_vecLinkGroups.size()
                                  ? pcCore->m_vecLinkGroups[size_t(lIndex)]
@@ -1195,7 +1196,6 @@ void CRZ8Device::vRecallSyncLinks(int32_t lOptions)
     CCore* pcCore = pcGetCore();
     if (!pcCore)
         return;
-    ISystemViewGroupHooks* pcHooks = pcGetSystemViewGroupHooks();
     for (uint32_t s = 0; s < RZ8_LINK_GROUP_SLOTS; ++s)
     {
         if (!m_sCurrentPresetInfo.bIsLinkGroupInUse(s))
@@ -1216,9 +1216,7 @@ void CRZ8Device::vRecallSyncLinks(int32_t lOptions)
             cPos.llValue = llPosition;
             pcLink->pcSetParameter(cPos, false, false, false);
             pcLink->m_ulKind = uint32_t(r.ulKind);
-            if (pcHooks && pcCore->m_pSystemView)
-                pcHooks->vMoveObjectToPoint(pcCore->m_pSystemView, pcLink->ulGetLinkId(), PARAMREF_LINK_GROUP,
-                                            llPosition);
+            vMoveGroupObject(*pcCore, PARAMREF_LINK_GROUP, pcLink->ulGetLinkId(), llPosition);
             for (uint32_t k = 0; k < CRZ8LinkGroupSlot::MEMBERS && k < uint32_t(LINK_GROUP_SLOTS); ++k)
             {
                 CRZ8GroupMember& m = r.sMember[k];
@@ -1266,7 +1264,6 @@ void CRZ8Device::vRecallSyncGroups(int32_t lOptions)
     CCore* pcCore = pcGetCore();
     if (!pcCore)
         return;
-    ISystemViewGroupHooks* pcHooks = pcGetSystemViewGroupHooks();
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
     {
         if (!m_sCurrentPresetInfo.bIsSystemGroupInUse(s))
@@ -1293,8 +1290,7 @@ void CRZ8Device::vRecallSyncGroups(int32_t lOptions)
         cName.ulValueType = PVT_TEXT;
         cName.strValue = CXPString(r.strGetName());
         pcGroup->pcSetParameter(cName, false, false, false);
-        if (pcHooks && pcCore->m_pSystemView)
-            pcHooks->vMoveObjectToPoint(pcCore->m_pSystemView, g, PARAMREF_SYSTEM_GROUP, llPosition);
+        vMoveGroupObject(*pcCore, PARAMREF_SYSTEM_GROUP, g, llPosition);
 
         CParamValue cGain = cRecallValue(PARAMREF_SYSTEM_GROUP, g, 0, 0, g, 0);
         cGain.ulValueType = PVT_LEVEL;

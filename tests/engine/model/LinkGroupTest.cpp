@@ -497,6 +497,41 @@ TEST_F(LinkGroupTest, UndoingTheDeletionOfAGroupThatCameBackLeavesOneObject)
     }
 }
 
+// Units' reports make groups and links on the comms thread while the main thread draws the system
+// view and the side panels, which look them up by id and GUID. A list grown on one thread while the
+// other walks it reads freed memory when the list moves; the thread sanitizer build reports it.
+TEST_F(LinkGroupTest, GroupsMadeOnTheCommsThreadCanBeLookedUpMeanwhile)
+{
+    constexpr int N = 300;
+    std::vector<CGUID> vecGuids(N);
+    std::promise<void> done;
+    boost::asio::post(
+        m_pCore->cGetIOContext(),
+        [&]
+        {
+            for (const CGUID& g : vecGuids)
+            {
+                CParamValue v(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_UPDATE_SYSTEM_GROUP, 1, 2});
+                v.ulValueType = PVT_TEXT;
+                v.strValue = CXPString(strGuidToString(g));
+                pcFindOrCreateSystemGroup(*m_pCore, v, false);
+                v.m_cParamRef.ulMthd = CORE_METHOD_UPDATE_LINK_GROUP;
+                pcFindOrCreateLinkGroup(*m_pCore, v, false);
+            }
+            done.set_value();
+        });
+    std::future<void> f = done.get_future();
+    for (int i = 0; f.wait_for(std::chrono::seconds(0)) != std::future_status::ready; ++i)
+    {
+        m_pCore->pcGetSystemGroup(i % N + 1);
+        m_pCore->pcGetLinkGroupFromGUID(vecGuids[static_cast<size_t>(i % N)]);
+    }
+    EXPECT_EQ(m_pCore->m_vecSystemGroups.size(), static_cast<size_t>(N));
+    EXPECT_EQ(m_pCore->m_vecLinkGroups.size(), static_cast<size_t>(N));
+    for (const CGUID& g : vecGuids)
+        EXPECT_NE(m_pCore->pcGetLinkGroupFromGUID(g), nullptr);
+}
+
 TEST_F(LinkGroupTest, FindOrCreateByGuidMakesOneLinkForTwoReportsAtOnce)
 {
     const std::string strGuid = strGuidToString(CGUID());
