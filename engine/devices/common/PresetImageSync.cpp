@@ -98,10 +98,12 @@ void CPresetImageSync::vHandleSection(uint32_t ulLength, const uint8_t* p)
 void CPresetImageSync::vHandleSendProgress(uint32_t ulLength, const uint8_t* p, bool bAck,
                                            const std::function<void(uint32_t ulPercent)>& fnSheetLine)
 {
-    m_pcSettingsSync->vCountSendReply(fnSheetLine);
+    // The last block of the current settings tells the peer copies of the program to read the unit
+    // again, unless the device's progress sheet was open for the transfer.
+    const bool bSheetShown = m_pcSettingsSync->bCountSendReply(fnSheetLine);
     CDSPDevice& d = m_cBaseDevice;
     CCore* pc = d.m_pCore ? d.m_pCore : g_pCore;
-    if (!bAck && p && ulLength >= 4 && lGet32(p) == 0 &&
+    if (!bSheetShown && !bAck && p && ulLength >= 4 && lGet32(p) == 0 &&
         d.m_ulNetSectionsReceived == d.m_ulNetSectionsExpected && pc)
         vExecuteDeviceResync(*pc, d.m_ulDeviceId);
 }

@@ -67,12 +67,13 @@ void CSettingsSync::vBeginSend(uint32_t ulExpected)
     m_cDevice.m_ulNetSectionsReceived = 0;
 }
 
-void CSettingsSync::vCountSendReply(const std::function<void(uint32_t ulPercent)>& fnBeforeSheet)
+bool CSettingsSync::bCountSendReply(const std::function<void(uint32_t ulPercent)>& fnBeforeSheet)
 {
+    const bool bShown = CDeviceDialogs::bIsTransferProgressShown(m_cDevice);
     if (m_cDevice.m_ulNetSectionsReceived >= m_cDevice.m_ulNetSectionsExpected)
-        return;
+        return bShown;
     ++m_cDevice.m_ulNetSectionsReceived;
-    if (CDeviceDialogs::bIsTransferProgressShown(m_cDevice))
+    if (bShown)
     {
         const uint32_t ulPercent = ulGetSendPercent();
         if (fnBeforeSheet)
@@ -80,6 +81,7 @@ void CSettingsSync::vCountSendReply(const std::function<void(uint32_t ulPercent)
         CDeviceDialogs::bSetTransferProgress(m_cDevice, static_cast<int32_t>(ulPercent));
     }
     m_cDevice.vCheckNetworkReceivingDone();
+    return bShown;
 }
 
 uint32_t CSettingsSync::ulGetLoadPercent() const

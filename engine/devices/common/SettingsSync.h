@@ -57,7 +57,12 @@ public:
     // the percentage (fnBeforeSheet runs first with it); then the core's network-receiving window is
     // closed when the send is complete, or kept open a little longer. A reply beyond the total (a
     // late second answer to a message sent again) is taken silently: the count never passes it.
-    void vCountSendReply(const std::function<void(uint32_t ulPercent)>& fnBeforeSheet = {});
+    // True when the device's progress sheet was shown at the count.
+    bool bCountSendReply(const std::function<void(uint32_t ulPercent)>& fnBeforeSheet = {});
+    void vCountSendReply(const std::function<void(uint32_t ulPercent)>& fnBeforeSheet = {})
+    {
+        bCountSendReply(fnBeforeSheet);
+    }
 
     // Percentages of the counters so far: load 0 without a total, send 100 without one.
     uint32_t ulGetLoadPercent() const;

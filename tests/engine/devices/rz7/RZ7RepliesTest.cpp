@@ -6,11 +6,14 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/DeviceLink.h"
+#include "core/DeviceTypeTable.h"
 #include "devices/rz7/RZ7Device.h"
 #include "devices/rz7/RZ7DeviceReplies.h"
 #include "devices/rz7/RZ7DeviceSync.h"
 #include "devices/rz7/RZ7SettingsBlocks.h"
 #include "support/DeviceTestBytes.h"
+#include "engine/core/CommandFakes.h"
+#include "engine/devices/common/ScriptedDeviceUIServices.h"
 #include "RZ7StubPanel.h"
 
 #include <gtest/gtest.h>
@@ -382,4 +385,39 @@ TEST_F(RZ7Replies, SendProgressCountsEveryBlockAcknowledgedOrAnswered)
     EXPECT_EQ(d().m_ulNetSectionsReceived, 1u);
     vReply(126, block);
     EXPECT_EQ(d().m_ulNetSectionsReceived, 2u);
+}
+
+// The current settings' last block tells the peer copies of the program to read the unit again, but
+// not while the device's transfer sheet is open, and not for a preset's blocks.
+TEST_F(RZ7Replies, TheLastCurrentBlockAsksPeersToReadAgainUnlessTheSheetIsOpen)
+{
+    CScriptedDeviceUIServices cUI{DEVICE_FAMILY_RZ7};
+    d().m_ucMAC[5] = 7;
+    d().m_bConnected = true;
+    auto* pPeer = new command_fakes::CPeerDevice(90);
+    pPeer->m_bConnected = true;
+    m_pcCore->m_vecDevices.push_back(pPeer);
+    m_pcCore->m_vecPeers.push_back(pPeer);
+    const struct
+    {
+        bool bSheetOpen;
+        int32_t lPreset;
+        size_t nResyncs;
+    } cases[] = {{false, 0, 1}, {true, 0, 0}, {false, 3, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "sheet " << c.bSheetOpen << " preset " << c.lPreset);
+        cUI.m_bSheetOpen = c.bSheetOpen;
+        pPeer->m_vecBuilt.clear();
+        d().cGetSync().cSettingsSync().vBeginSend(2);
+        Bytes block;
+        vI32(block, c.lPreset);
+        vI32(block, 0);
+        vReply(126, block);
+        vReply(126, block);
+        size_t nResyncs = 0;
+        for (const CParamValue& v : pPeer->m_vecBuilt)
+            nResyncs += v.m_cParamRef.ulMthd == 1009 ? 1 : 0;
+        EXPECT_EQ(nResyncs, c.nResyncs);
+    }
 }
