@@ -71,6 +71,14 @@ CXPRect CRZ8PresetControl::cGetOptionBoxRect(uint32_t ulRow, int32_t nBox)
     return CXPRect{nLeft, r.top, nLeft + w, r.bottom};
 }
 
+bool CRZ8PresetControl::bIsRowShown(uint32_t ulRow)
+{
+    // Only whole rows: a name half under the list's edge cannot be read (scrolling shows it whole;
+    // the name's line stands up to 3 pixels below its row).
+    const CXPRect r = cGetPresetRowRect(ulRow);
+    return r.top >= m_cRect.top && r.bottom + 3 <= m_cRect.bottom;
+}
+
 CXPRect CRZ8PresetControl::cGetRowRect(uint32_t ulRow)
 {
     CXPRect r = cGetPresetRowRect(ulRow);
@@ -91,11 +99,9 @@ void CRZ8PresetControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirty)
 
 void CRZ8PresetControl::vDrawRow(IGraphicsContext& cContext, uint32_t ulRow)
 {
-    const CXPRect r = cGetPresetRowRect(ulRow);
-    // Only whole rows: a name half under the list's edge cannot be read (scrolling shows it whole;
-    // the name's line stands up to 3 pixels below its row).
-    if (r.top < m_cRect.top || r.bottom + 3 > m_cRect.bottom)
+    if (!bIsRowShown(ulRow))
         return;
+    const CXPRect r = cGetPresetRowRect(ulRow);
     if (ulRow == static_cast<uint32_t>(m_nSelectedRow))
         vFillSelection(cContext, r);
     vDrawText(cContext, r, CXPString("Oxygen"), static_cast<int32_t>(11 * fScale()),
@@ -148,7 +154,8 @@ void CRZ8PresetControl::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t 
         if (v < 0 || static_cast<uint32_t>(v) >= m_ulRowCount)
             break;
         const CXPRect r = cGetRowRect(static_cast<uint32_t>(v));
-        if (bRectContains(CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, cPoint) &&
+        if (bIsRowShown(static_cast<uint32_t>(v)) &&
+            bRectContains(CXPRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, cPoint) &&
             bIsPresetSlotUsed(*this, v))
             vStartRenameEditor();
         break;
@@ -164,7 +171,9 @@ void CRZ8PresetControl::vOnPress(const CXPPoint& cPoint, std::vector<CXPRect>& v
     vecDirty.push_back(m_cRect);
     for (uint32_t r = 0; r < m_ulRowCount; ++r)
     {
-        if (!bRectContains(cGetPresetRowRect(r), cPoint))
+        // A row the list does not draw (cut by its top or bottom edge) is not there to be pressed:
+        // the press would select a preset and toggle an option the user cannot see.
+        if (!bRectContains(cGetPresetRowRect(r), cPoint) || !bIsRowShown(r))
             continue;
         vExecute(cMakeValue(cRequest(METHOD_PRESET, SELECTION_ROW, 0), PVT_INTEGER, r), vecDirty);
         for (int32_t b = 0; b < OPTION_BOXES; ++b)

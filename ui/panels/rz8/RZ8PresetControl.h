@@ -55,6 +55,9 @@ public:
     CXPRect cGetPresetRowRect(uint32_t ulRow);
     CXPRect cGetOptionBoxRect(uint32_t ulRow, int32_t nBox);
     int32_t nGetBoxWidth() const;
+    // Whether the row is drawn: only rows that stand whole inside the list are, and only those
+    // answer the mouse.
+    bool bIsRowShown(uint32_t ulRow);
     // The device's selected preset.
     int32_t nGetSelectedPreset() const;
 

@@ -145,6 +145,62 @@ TEST_F(RZ8PresetListTest, PressSelectsAndTogglesABoxInOneStep)
     }
 }
 
+TEST_F(RZ8PresetListTest, RowsCutByTheListsEdgeAreNeitherDrawnNorPressed)
+{
+    vHost();
+    CRZ8PresetControl* p = pcList(); // 10..210 high: row 13 (194..208) has no room for its name's line
+    const auto cInside = [p](const CXPRect& r)
+    {
+        const CXPRect& c = p->cGetControlRect();
+        return CXPRect{std::max(r.left, c.left), std::max(r.top, c.top), std::min(r.right, c.right),
+                       std::min(r.bottom, c.bottom)};
+    };
+    struct Row
+    {
+        const char* pchName;
+        int32_t nScroll;
+        uint32_t ulRow;
+    };
+    const std::vector<Row> rows = {
+        {"the row under the last whole one", 0, 13},
+        {"the row half above the top, scrolled", 7, 0},
+    };
+    for (const Row& r : rows)
+    {
+        p->m_nScrollOffset = r.nScroll;
+        const std::string strName = "Hidden " + std::to_string(r.ulRow);
+        vStorePreset(r.ulRow, strName.c_str(), 0x1FF, 0);
+        dev().m_ulActivePreset = r.ulRow == 0 ? 1 : 0;
+        vForget();
+        // Where the row lies inside the list, the list draws nothing of it...
+        ASSERT_TRUE(CBaseControl::bRectsMeet(p->cGetPresetRowRect(r.ulRow), p->cGetControlRect()))
+            << r.pchName;
+        auto c = pcRecord(*p);
+        for (const std::string& s : c->vecGetTexts())
+            EXPECT_NE(s, strName) << r.pchName;
+        // ...and a press there neither selects the unseen preset nor toggles one of its options.
+        const CXPRect rBox = cInside(p->cGetOptionBoxRect(r.ulRow, 3));
+        vClick(cMiddle(rBox).x, cMiddle(rBox).y);
+        EXPECT_TRUE(vecExecuted(19).empty()) << r.pchName;
+        EXPECT_TRUE(vecExecuted(86).empty()) << r.pchName;
+        EXPECT_TRUE(m_vecUndo.empty()) << r.pchName;
+        EXPECT_EQ(m_pcPanel->m_pcCaptureControl, nullptr) << r.pchName;
+        // Nor does a double click on it rename it, though it is the selected preset.
+        dev().m_ulActivePreset = r.ulRow;
+        const CXPRect rName = cInside(p->cGetRowRect(r.ulRow));
+        vecMouse(MOUSE_DOUBLE_CLICK, rName.left + 20, cMiddle(rName).y);
+        EXPECT_EQ(pcField(), nullptr) << r.pchName;
+    }
+    // The last whole row answers as every other.
+    p->m_nScrollOffset = 0;
+    dev().m_ulActivePreset = 0;
+    vForget();
+    const CXPRect rBox = p->cGetOptionBoxRect(12, 3);
+    vClick(cMiddle(rBox).x, cMiddle(rBox).y);
+    EXPECT_TRUE(bSent(19, 64, 0, 12));
+    EXPECT_TRUE(bSent(86, 12, 3, 1));
+}
+
 TEST_F(RZ8PresetListTest, DoubleClickRenamesAStoredPresetInPlace)
 {
     vHost();
