@@ -9,7 +9,16 @@
 #include <cstdio>
 
 CPageListRenameDelegate::CPageListRenameDelegate(CRenameablePageListControl* pParent)
-    : CEditDelegate(pParent->cGetLifeToken(), [pParent](const CXPString& s) { pParent->vCommitRename(s); })
+    : CEditDelegate(pParent->cGetLifeToken(),
+                    [pParent, nRow = pParent->m_nRenameIndex](const CXPString& s)
+                    {
+                        // The name typed in this field is the name of the row it was opened over,
+                        // whichever row a later field is open over.
+                        const int32_t nOpen = pParent->m_nRenameIndex;
+                        pParent->m_nRenameIndex = nRow;
+                        pParent->vCommitRename(s);
+                        pParent->m_nRenameIndex = nOpen;
+                    })
 {
 }
 
@@ -223,6 +232,8 @@ void CRenameablePageListControl::vBeginRename()
     if (ulRow >= ulGetRowCount())
         return;
     m_bEditing = 1;
+    // A field still open over another row hands its name on first.
+    vEndRenameField();
     m_nRenameIndex = static_cast<int32_t>(ulRow);
     vReleaseEditDelegate(m_pEditDelegateHolder);
     vCreateEditDelegate();

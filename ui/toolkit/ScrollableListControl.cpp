@@ -4,6 +4,7 @@
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
+#include "platform/InPlaceTextField.h"
 #include "ui/toolkit/BaseControlPanel.h"
 #include "ui/toolkit/EditDelegate.h"
 
@@ -484,7 +485,14 @@ void CScrollableListControl::vOpenRenameField(const EditDelegateHolder& pHolder,
                                               const std::string& strText)
 {
     const CXPRect rEditor{rRow.left - 1, rRow.top - 1, rRow.right + 1, rRow.bottom + 1};
-    CEditDelegate::pcOpenEditor(m_pcPanel, rEditor, CXPString(sMakeValidUTF8(strText)), 0, 0, pHolder);
+    m_pcRenameField =
+        CEditDelegate::pcOpenEditor(m_pcPanel, rEditor, CXPString(sMakeValidUTF8(strText)), 0, 0, pHolder);
+}
+
+void CScrollableListControl::vEndRenameField()
+{
+    if (m_pcRenameField && !m_pcRenameField->bHasEnded())
+        m_pcRenameField->vEndEditing();
 }
 
 void CScrollableListControl::vCommitRenameValue(const ParamRef* pRef, const CXPString& strText)

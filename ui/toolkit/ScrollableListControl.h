@@ -14,7 +14,11 @@
 #include "graphics/XPTextStyle.h"
 #include "ui/toolkit/BaseControl.h"
 
+#include <QPointer>
+
 #include <string>
+
+class CInPlaceTextField;
 
 class CScrollableListControl : public CBaseControl
 {
@@ -79,6 +83,11 @@ public:
     // Opens the rename field over rRow grown by 1 pixel, filled with the text (made valid UTF-8), with
     // the delegate the holder keeps (the list's own, just made) as the field's delegate.
     void vOpenRenameField(const EditDelegateHolder& pHolder, const CXPRect& rRow, const std::string& strText);
+    // Ends the rename field this list opened last while it is still being edited, as Return would:
+    // its delegate hands the typed name on for the row the field was opened over. A list runs it
+    // before it lets that delegate go for a new field, which would otherwise drop what was typed
+    // (in a side panel a click elsewhere leaves the field open).
+    void vEndRenameField();
 
     // The renameable lists' editor state: no delegate, not editing.
     static void vInitRenameEditor(EditDelegateHolder& pHolder, uint8_t& bEditing);
@@ -121,4 +130,7 @@ protected:
     CXPRect cListChanged(const CParamValue& cValue);
     // An offset limited to 0 .. content - height.
     int32_t nLimitOffset(int64_t llOffset);
+
+private:
+    QPointer<CInPlaceTextField> m_pcRenameField;
 };

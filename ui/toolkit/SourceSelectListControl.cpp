@@ -7,7 +7,16 @@
 #include <cstdio>
 
 SourceSelectListControlDelegate::SourceSelectListControlDelegate(CSourceSelectListControl* pParent)
-    : CEditDelegate(pParent->cGetLifeToken(), [pParent](const CXPString& s) { pParent->vCommitRename(s); })
+    : CEditDelegate(pParent->cGetLifeToken(),
+                    [pParent, nRow = pParent->m_nRenameIndex](const CXPString& s)
+                    {
+                        // The name typed in this field is the name of the row it was opened over,
+                        // whichever row a later field is open over.
+                        const int32_t nOpen = pParent->m_nRenameIndex;
+                        pParent->m_nRenameIndex = nRow;
+                        pParent->vCommitRename(s);
+                        pParent->m_nRenameIndex = nOpen;
+                    })
 {
 }
 
@@ -101,6 +110,8 @@ void CSourceSelectListControl::vBeginRename()
     if (n >= m_vecStates.size())
         return;
     m_bEditing = 1;
+    // A field still open over another row hands its name on first.
+    vEndRenameField();
     // The field holds the name alone: with the row's number in it, every rename would prefix the
     // name with one more number.
     vReleaseEditDelegate(m_pEditDelegateHolder);

@@ -468,6 +468,27 @@ TEST_F(RemoteFileListTest, RenamesLandOnTheEditedRowEvenWhenTheSelectionMovedOn)
     EXPECT_EQ(vecItemNames(1), (std::vector<std::string>{"Dinner", "Dance", "Close"}));
 }
 
+// In a side panel a click elsewhere leaves the field open: a rename begun on another row first hands
+// the name typed so far to the row it was typed for, and the new field edits its own row.
+TEST_F(RemoteFileListTest, ARenameBegunOnAnotherRowKeepsTheNameTypedForTheFirst)
+{
+    vHost();
+    m_pcCore->m_ulSelectedRemotePage = 1;
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, cInPageRow(1).y);
+    ASSERT_NE(pcOpenField(), nullptr);
+    pcOpenField()->selectAll();
+    QTest::keyClicks(pcOpenField(), "Garden");
+    vecMouse(MOUSE_LEFT_DOWN, 60, cInPageRow(2).y);
+    vecMouse(MOUSE_LEFT_UP, 60, cInPageRow(2).y);
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, cInPageRow(2).y);
+    vSettle();
+    EXPECT_EQ(vecPageNames(), (std::vector<std::string>{"Lobby", "Garden", "Bar"}));
+    ASSERT_EQ(m_pcView->findChildren<CInPlaceTextField*>().size(), 1);
+    EXPECT_EQ(pcOpenField()->strGetText(), "Bar");
+    vTypeAndReturn("Terrace");
+    EXPECT_EQ(vecPageNames(), (std::vector<std::string>{"Lobby", "Garden", "Terrace"}));
+}
+
 TEST_F(RemoteFileListTest, NoFieldOverAnEmptyItemList)
 {
     vHost();
@@ -733,6 +754,39 @@ TEST_F(HB6PageListTest, SourceStateListsRenameTheirRowWithTheirOwnDelegate)
     vForget();
     vTypeAndReturn("Band");
     EXPECT_EQ(vecCommands(), (std::vector<std::array<int64_t, 4>>{{142, 0, 0, 0}}));
+}
+
+// A state double-clicked while another state's field is still open: the name typed there goes to
+// that state first, then the new field renames its own.
+TEST_F(HB6PageListTest, ASourceStateRenameBegunElsewhereKeepsTheNameTypedForTheFirstState)
+{
+    vHost();
+    m_pcList->vSetVisible(false);
+    auto* l = pcAdd(new CSourceSelectListControl(m_pcPanel.get(), CXPRect{10, 20, 210, 120},
+                                                 ParamRef{7, -1, 0, 44, 0, 0}, 0));
+    for (const char* pch : {"Lectern", "Stage", "Choir"})
+    {
+        CRemoteSourceState c;
+        c.m_strName = pch;
+        l->vAddState(c);
+    }
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, 22 + 7);
+    ASSERT_NE(pcOpenField(), nullptr);
+    pcOpenField()->selectAll();
+    QTest::keyClicks(pcOpenField(), "Pulpit");
+    vForget();
+    vecMouse(MOUSE_LEFT_DOWN, 60, 22 + 14 + 7);
+    vecMouse(MOUSE_LEFT_UP, 60, 22 + 14 + 7);
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, 22 + 14 + 7);
+    vSettle();
+    ASSERT_EQ(vecCommands(), (std::vector<std::array<int64_t, 4>>{{44, 0, 0, 1}, {48, 0, 0, 0}}));
+    EXPECT_EQ(vecSent()[1].strValue.sGetString(), "Pulpit");
+    ASSERT_EQ(m_pcView->findChildren<CInPlaceTextField*>().size(), 1);
+    EXPECT_EQ(pcOpenField()->strGetText(), "Stage");
+    vForget();
+    vTypeAndReturn("Podium");
+    ASSERT_EQ(vecCommands(), (std::vector<std::array<int64_t, 4>>{{48, 1, 0, 0}}));
+    EXPECT_EQ(vecSent()[0].strValue.sGetString(), "Podium");
 }
 
 // ---------------------------------------------------------------- a picture
