@@ -14,10 +14,15 @@
 #include "foundation/PlatformServices.h"
 #include "foundation/XPRect.h"
 #include "foundation/XPString.h"
+#include "platform/InPlaceTextField.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/EditDelegate.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +59,33 @@ protected:
         const CXPString strText(sMakeValidUTF8(strName));
         CBaseControl::vReleaseEditDelegate(pHolder);
         pHolder = pcMakeRenameDelegate();
-        CEditDelegate::pcOpenEditor(this->m_pcPanel, rEditor, strText, 0, 0, pHolder);
+        m_pcRenameField = CEditDelegate::pcOpenEditor(this->m_pcPanel, rEditor, strText, 0, 0, pHolder);
     }
+    // A rename begun while this list's last field is still there: its name (typed, or on its way to
+    // the device once the field has ended) is handed on first, then fnOpen runs from the main queue,
+    // after that commit, so that the new field is filled with the name the commit gave. A rename
+    // action handled before the commit of a field that a click has just ended (a quick click on a
+    // Rename button) would otherwise show the old name, and committing it would undo the rename.
+    // False when no field is there: the caller opens its field at once.
+    bool bOpenAfterRenameField(std::function<void()> fnOpen)
+    {
+        if (!m_pcRenameField)
+            return false;
+        if (!m_pcRenameField->bHasEnded())
+            m_pcRenameField->vEndEditing();
+        m_pcRenameField = nullptr;
+        std::weak_ptr<void> wpLife = this->cGetLifeToken();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [wpLife, fnOpen = std::move(fnOpen)]
+            {
+                if (!wpLife.expired())
+                    fnOpen();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QPointer<CInPlaceTextField> m_pcRenameField;
 };

@@ -192,6 +192,13 @@ void CK37PresetControl::vCreateEditDelegate()
 
 void CK37PresetControl::vStartRenameEditor()
 {
+    if (bOpenAfterRenameField([this] { vOpenRenameEditorNow(); }))
+        return;
+    vOpenRenameEditorNow();
+}
+
+void CK37PresetControl::vOpenRenameEditorNow()
+{
     const int32_t nSlot = nGetSelectedSlot();
     // A selection outside the list has no row to edit over.
     if (nSlot < 0 || nSlot >= m_nRows)

@@ -56,7 +56,8 @@ public:
     // Option box k of row r.
     CXPRect cGetOptionBoxRect(const CXPRect& rRow, int32_t nOption) const;
 
-    // Opens the rename field over the selected slot's row.
+    // Opens the rename field over the selected slot's row; while the list's last field is still
+    // there, after that field's name has reached the device.
     void vStartRenameEditor();
     void vCreateEditDelegate();
     // The delegate's commit: sends the name of the slot being renamed and posts the redraws.
@@ -77,4 +78,6 @@ public:
 
 private:
     void vResetEditorState();
+    // The field over the selected slot, now.
+    void vOpenRenameEditorNow();
 };

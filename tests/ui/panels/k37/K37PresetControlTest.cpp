@@ -235,6 +235,29 @@ TEST_F(K37PresetControlTest, EscapeLeavesTheNameAndAClickElsewhereCommits)
     EXPECT_EQ(k37().m_sPresetMemoryInfo[0].strGetName().m_strString, "Lecture");
 }
 
+// A quick click on the panel's Rename button ends the open field (the view takes the focus) and
+// runs the rename action before that field's name has reached the device: the new field opens after
+// it, filled with the new name, and committing it keeps that name.
+TEST_F(K37PresetControlTest, ARenameActionBehindAnEndedFieldShowsTheNameItCommitted)
+{
+    CK37PresetControl& c = cList();
+    k37().m_ulSelectedPreset = 2;
+    c.vStartRenameEditor();
+    CInPlaceTextField* f = pcField();
+    ASSERT_NE(f, nullptr);
+    QTest::keyClicks(f, "Choir");
+    f->vEndEditing(); // the press took the focus
+    c.vBeginEdit();   // the button's release, in the same turn of the event loop
+    vSettle();
+    EXPECT_EQ(k37().m_sPresetMemoryInfo[2].strGetName().m_strString, "Choir");
+    const QList<CInPlaceTextField*> vecFields = m_pcView->findChildren<CInPlaceTextField*>();
+    ASSERT_EQ(vecFields.size(), 1);
+    EXPECT_EQ(vecFields[0]->text(), QStringLiteral("Choir"));
+    QTest::keyClick(vecFields[0], Qt::Key_Return);
+    vSettle();
+    EXPECT_EQ(k37().m_sPresetMemoryInfo[2].strGetName().m_strString, "Choir");
+}
+
 TEST_F(K37PresetControlTest, DoubleClicksThatOpenNoEditor)
 {
     CK37PresetControl& c = cList();
