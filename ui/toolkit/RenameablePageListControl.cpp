@@ -232,12 +232,18 @@ void CRenameablePageListControl::vBeginRename()
     if (ulRow >= ulGetRowCount())
         return;
     m_bEditing = 1;
-    // A field still open over another row hands its name on first.
-    vEndRenameField();
-    m_nRenameIndex = static_cast<int32_t>(ulRow);
-    vReleaseEditDelegate(m_pEditDelegateHolder);
-    vCreateEditDelegate();
-    vOpenRenameField(m_pEditDelegateHolder, cGetRowRect(ulRow), strGetEntryName(ulRow));
+    // A field still there hands its name on first; the new one opens after that.
+    const auto fnOpen = [this, ulRow]
+    {
+        if (ulRow >= ulGetRowCount())
+            return;
+        m_nRenameIndex = static_cast<int32_t>(ulRow);
+        vReleaseEditDelegate(m_pEditDelegateHolder);
+        vCreateEditDelegate();
+        vOpenRenameField(m_pEditDelegateHolder, cGetRowRect(ulRow), strGetEntryName(ulRow));
+    };
+    if (!bOpenAfterRenameField(fnOpen))
+        fnOpen();
 }
 
 void CRenameablePageListControl::vCommitRename(const CXPString& strText)

@@ -8,6 +8,8 @@
 #include "ui/toolkit/BaseControlPanel.h"
 #include "ui/toolkit/EditDelegate.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace
@@ -493,6 +495,24 @@ void CScrollableListControl::vEndRenameField()
 {
     if (m_pcRenameField && !m_pcRenameField->bHasEnded())
         m_pcRenameField->vEndEditing();
+}
+
+bool CScrollableListControl::bOpenAfterRenameField(std::function<void()> fnOpen)
+{
+    if (!m_pcRenameField)
+        return false;
+    vEndRenameField();
+    m_pcRenameField = nullptr;
+    std::weak_ptr<void> wpLife = cGetLifeToken();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [wpLife, fnOpen = std::move(fnOpen)]
+        {
+            if (!wpLife.expired())
+                fnOpen();
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void CScrollableListControl::vCommitRenameValue(const ParamRef* pRef, const CXPString& strText)

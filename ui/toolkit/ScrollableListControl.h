@@ -16,6 +16,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <string>
 
 class CInPlaceTextField;
@@ -88,6 +89,13 @@ public:
     // before it lets that delegate go for a new field, which would otherwise drop what was typed
     // (in a side panel a click elsewhere leaves the field open).
     void vEndRenameField();
+    // A rename begun while this list's last field is still there: that field is ended (its name on
+    // its way to the owner), then fnOpen runs from the main queue after that commit, so that the new
+    // field is filled with the name the commit gave; a rename action handled before the commit of a
+    // field that a click has just ended (a quick click on a Rename button) would otherwise show the
+    // old name, and committing it would undo the rename. False when no field is there: the caller
+    // opens its field at once.
+    bool bOpenAfterRenameField(std::function<void()> fnOpen);
 
     // The renameable lists' editor state: no delegate, not editing.
     static void vInitRenameEditor(EditDelegateHolder& pHolder, uint8_t& bEditing);

@@ -110,13 +110,20 @@ void CSourceSelectListControl::vBeginRename()
     if (n >= m_vecStates.size())
         return;
     m_bEditing = 1;
-    // A field still open over another row hands its name on first.
-    vEndRenameField();
-    // The field holds the name alone: with the row's number in it, every rename would prefix the
-    // name with one more number.
-    vReleaseEditDelegate(m_pEditDelegateHolder);
-    vCreateEditDelegate();
-    vOpenRenameField(m_pEditDelegateHolder, cGetRowRect(n), m_vecStates[n].m_strName);
+    // A field still there hands its name on first; the new one opens after that.
+    const auto fnOpen = [this, n]
+    {
+        if (n >= m_vecStates.size())
+            return;
+        m_nRenameIndex = static_cast<int32_t>(n);
+        // The field holds the name alone: with the row's number in it, every rename would prefix
+        // the name with one more number.
+        vReleaseEditDelegate(m_pEditDelegateHolder);
+        vCreateEditDelegate();
+        vOpenRenameField(m_pEditDelegateHolder, cGetRowRect(n), m_vecStates[n].m_strName);
+    };
+    if (!bOpenAfterRenameField(fnOpen))
+        fnOpen();
 }
 
 void CSourceSelectListControl::vCreateEditDelegate()

@@ -489,6 +489,28 @@ TEST_F(RemoteFileListTest, ARenameBegunOnAnotherRowKeepsTheNameTypedForTheFirst)
     EXPECT_EQ(vecPageNames(), (std::vector<std::string>{"Lobby", "Garden", "Terrace"}));
 }
 
+// A rename action run before the commit of a field that a click has just ended (a quick click on a
+// Rename button): the new field opens after that commit, with the new name, and committing it keeps
+// that name.
+TEST_F(RemoteFileListTest, ARenameActionBehindAnEndedFieldShowsTheNameItCommitted)
+{
+    vHost();
+    m_pcCore->m_ulSelectedRemotePage = 1;
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, cInPageRow(1).y);
+    ASSERT_NE(pcOpenField(), nullptr);
+    pcOpenField()->selectAll();
+    QTest::keyClicks(pcOpenField(), "Garden");
+    pcOpenField()->vEndEditing(); // the press took the focus
+    m_pcPages->vBeginRename();    // the button's release, in the same turn of the event loop
+    vSettle();
+    EXPECT_EQ(vecPageNames(), (std::vector<std::string>{"Lobby", "Garden", "Bar"}));
+    ASSERT_EQ(m_pcView->findChildren<CInPlaceTextField*>().size(), 1);
+    EXPECT_EQ(pcOpenField()->strGetText(), "Garden");
+    QTest::keyClick(pcOpenField(), Qt::Key_Return);
+    vSettle();
+    EXPECT_EQ(vecPageNames(), (std::vector<std::string>{"Lobby", "Garden", "Bar"}));
+}
+
 TEST_F(RemoteFileListTest, NoFieldOverAnEmptyItemList)
 {
     vHost();
