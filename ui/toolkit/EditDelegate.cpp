@@ -103,3 +103,23 @@ CInPlaceTextField* CEditDelegate::pcOpenEditor(CBaseControlPanel* pPanel, const 
     return CInPlaceTextField::pcOpen(pcView, rFrame, strText.sGetString(), nFontSize, nPinDigits,
                                      std::weak_ptr<IInPlaceTextFieldDelegate>(pDelegate));
 }
+
+bool CEditDelegate::bOpenAfterField(QPointer<CInPlaceTextField>& pcField,
+                                    const std::weak_ptr<void>& wpParentLife, std::function<void()> fnOpen)
+{
+    if (!pcField)
+        return false;
+    if (!pcField->bHasEnded())
+        pcField->vEndEditing();
+    pcField = nullptr;
+    // Posted to the same queue as the commits, after the one just queued (or still waiting).
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [wpParentLife, fnOpen = std::move(fnOpen)]
+        {
+            if (!wpParentLife.expired())
+                fnOpen();
+        },
+        Qt::QueuedConnection);
+    return true;
+}

@@ -16,6 +16,8 @@
 #include "foundation/XPString.h"
 #include "platform/InPlaceTextFieldDelegate.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +57,12 @@ public:
     static CInPlaceTextField* pcOpenEditor(CBaseControlPanel* pPanel, const CXPRect& rEditor,
                                            const CXPString& strText, int32_t nFontSize, int32_t nValueType,
                                            const std::shared_ptr<CEditDelegate>& pDelegate);
+    // A new field asked for while the parent's last field (pcField) is still there: that field is
+    // ended if it is still being edited (its commit then queued), forgotten, and fnOpen queued
+    // behind that commit, to run while the parent (wpParentLife) lives; the new field is then filled
+    // after the name has gone in. False when no field is there: the caller opens its field at once.
+    static bool bOpenAfterField(QPointer<CInPlaceTextField>& pcField, const std::weak_ptr<void>& wpParentLife,
+                                std::function<void()> fnOpen);
 
 protected:
     // Escape, Tab, Shift-Tab and Command-Return (Control-Return here) are handled by the delegate

@@ -8,8 +8,6 @@
 #include "ui/toolkit/BaseControlPanel.h"
 #include "ui/toolkit/EditDelegate.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 
 namespace
@@ -491,28 +489,9 @@ void CScrollableListControl::vOpenRenameField(const EditDelegateHolder& pHolder,
         CEditDelegate::pcOpenEditor(m_pcPanel, rEditor, CXPString(sMakeValidUTF8(strText)), 0, 0, pHolder);
 }
 
-void CScrollableListControl::vEndRenameField()
-{
-    if (m_pcRenameField && !m_pcRenameField->bHasEnded())
-        m_pcRenameField->vEndEditing();
-}
-
 bool CScrollableListControl::bOpenAfterRenameField(std::function<void()> fnOpen)
 {
-    if (!m_pcRenameField)
-        return false;
-    vEndRenameField();
-    m_pcRenameField = nullptr;
-    std::weak_ptr<void> wpLife = cGetLifeToken();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [wpLife, fnOpen = std::move(fnOpen)]
-        {
-            if (!wpLife.expired())
-                fnOpen();
-        },
-        Qt::QueuedConnection);
-    return true;
+    return CEditDelegate::bOpenAfterField(m_pcRenameField, cGetLifeToken(), std::move(fnOpen));
 }
 
 void CScrollableListControl::vCommitRenameValue(const ParamRef* pRef, const CXPString& strText)

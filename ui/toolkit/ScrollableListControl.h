@@ -84,17 +84,13 @@ public:
     // Opens the rename field over rRow grown by 1 pixel, filled with the text (made valid UTF-8), with
     // the delegate the holder keeps (the list's own, just made) as the field's delegate.
     void vOpenRenameField(const EditDelegateHolder& pHolder, const CXPRect& rRow, const std::string& strText);
-    // Ends the rename field this list opened last while it is still being edited, as Return would:
-    // its delegate hands the typed name on for the row the field was opened over. A list runs it
-    // before it lets that delegate go for a new field, which would otherwise drop what was typed
-    // (in a side panel a click elsewhere leaves the field open).
-    void vEndRenameField();
-    // A rename begun while this list's last field is still there: that field is ended (its name on
-    // its way to the owner), then fnOpen runs from the main queue after that commit, so that the new
-    // field is filled with the name the commit gave; a rename action handled before the commit of a
-    // field that a click has just ended (a quick click on a Rename button) would otherwise show the
-    // old name, and committing it would undo the rename. False when no field is there: the caller
-    // opens its field at once.
+    // A rename begun while this list's last field is still there: that field is ended as Return
+    // would end it (its name on its way to the owner for the row it was opened over; in a side panel
+    // a click elsewhere leaves a field open), then fnOpen runs from the main queue after that commit,
+    // so that the new field is filled with the name the commit gave. A rename action handled before
+    // the commit of a field that a click has just ended (a quick click on a Rename button) would
+    // otherwise show the old name, and committing it would undo the rename. False when no field is
+    // there: the caller opens its field at once.
     bool bOpenAfterRenameField(std::function<void()> fnOpen);
 
     // The renameable lists' editor state: no delegate, not editing.

@@ -18,7 +18,6 @@
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/EditDelegate.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include <cstdint>
@@ -69,21 +68,7 @@ protected:
     // False when no field is there: the caller opens its field at once.
     bool bOpenAfterRenameField(std::function<void()> fnOpen)
     {
-        if (!m_pcRenameField)
-            return false;
-        if (!m_pcRenameField->bHasEnded())
-            m_pcRenameField->vEndEditing();
-        m_pcRenameField = nullptr;
-        std::weak_ptr<void> wpLife = this->cGetLifeToken();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [wpLife, fnOpen = std::move(fnOpen)]
-            {
-                if (!wpLife.expired())
-                    fnOpen();
-            },
-            Qt::QueuedConnection);
-        return true;
+        return CEditDelegate::bOpenAfterField(m_pcRenameField, this->cGetLifeToken(), std::move(fnOpen));
     }
 
 private:
