@@ -125,3 +125,16 @@ void CRZ8ChannelSet::vAttachLimits(const CRZ8ChannelLimitsSet& acLimits)
         c.m_cLimiter.vSetLimits(&l.m_cLimiterLimit);
     }
 }
+
+void CRZ8ChannelSet::vClearBandsAndCoefficients()
+{
+    for (CRZ8InputChannel& c : m_acInputs)
+        for (CFilterDynObj& b : c.m_acBands)
+            b.vSetDefaults();
+    for (CRZ8OutputChannel& c : m_acOutputs)
+    {
+        for (CFilterDynObj& b : c.m_acBands)
+            b.vSetDefaults();
+        c.m_cFIR.m_afCoefficients.fill(0.0f);
+    }
+}

@@ -38,6 +38,11 @@ public:
     // Points each output's gain, delay, bands, high-pass, low-pass and limiter at its entries of
     // the 8 limit records.
     void vAttachLimits(const CRZ8ChannelLimitsSet& acLimits);
+    // Every PEQ band free and every output's FIR coefficients 0: what the set's archive may leave
+    // out (the bands it does not list, the coefficients below an output's taps). A set read from a
+    // file is read over a set cleared so, so that none of the bands and coefficients it held before
+    // stays among the file's.
+    void vClearBandsAndCoefficients();
 
     std::array<CRZ8InputChannel, RZ8_NUM_INPUTS> m_acInputs;
     std::array<CRZ8OutputChannel, RZ8_NUM_OUTPUTS> m_acOutputs;

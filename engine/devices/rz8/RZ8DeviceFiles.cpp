@@ -460,6 +460,8 @@ int32_t CRZ8Device::nReadLockedPresetFile(const std::wstring& strPath, CXPString
         return 3;
     strPassword.vSerialize(ar);
     vSerializePresetInfo(cRecord, ar);
+    // The file's set replaces the current one whole: none of the current bands or coefficients stay.
+    cChannels.vClearBandsAndCoefficients();
     rz8archive::vLoadWhole(ar, cChannels, "RZ8 locked preset channel set");
     if (!cReader.bReadWhole())
         return 3;

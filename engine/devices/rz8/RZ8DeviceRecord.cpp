@@ -248,8 +248,14 @@ void CRZ8Device::vSerializeImage(CRZ8SettingsImage& c, CXPArchive& ar)
 {
     if (ar.bIsStoring())
         c.m_cChannels.vStore(ar);
-    else if (ar.bIsGood() && !c.m_cChannels.bLoad(ar))
-        ar.vSetFailed();
+    else if (ar.bIsGood())
+    {
+        // The record lists the used bands and the loaded coefficients only: nothing of what the
+        // image held before may stay beside them.
+        c.m_cChannels.vClearBandsAndCoefficients();
+        if (!c.m_cChannels.bLoad(ar))
+            ar.vSetFailed();
+    }
     vSerializeChannelLimits(c.m_acLimits, ar);
     for (CModuleInfo& m : c.m_acModules)
         vXferModule(ar, m);

@@ -577,6 +577,70 @@ TEST_F(RZ8Files, LockedPresetFileKeepsItsLocksUnlessThePasswordIsGiven)
     EXPECT_EQ(dev().m_cCurrentChannels.m_acOutputs[1].m_cGain.m_lGain, -10);
 }
 
+// A file's channel set lists its used bands and its loaded FIR coefficients only. Each file is
+// saved (or written) with one band on input 1 and output 2 and a two-tap FIR on output 2, then
+// loaded over settings holding four bands there and an eight-tap FIR: the file's settings come
+// back alone, with no band and no coefficient of the settings they replaced.
+TEST_F(RZ8Files, FileLoadsKeepNoBandOrCoefficientOfTheSettingsTheyReplace)
+{
+    const auto vFill = [](CRZ8ChannelSet& s, uint32_t ulBands, uint32_t ulTaps, float fCoefficient)
+    {
+        for (auto* pacBands : {&s.m_acInputs[1].m_acBands, &s.m_acOutputs[2].m_acBands})
+            for (uint32_t b = 0; b < pacBands->size(); ++b)
+            {
+                CFilterDynObj& c = (*pacBands)[b];
+                c.vSetDefaults();
+                if (b >= ulBands)
+                    continue;
+                c.vSetGroupId(FILTER_GROUP_CHANNEL);
+                c.vSetBandIndex(uint8_t(b));
+                c.m_lGain = 300;
+            }
+        CRZ8OutputFIRObj& cFIR = s.m_acOutputs[2].m_cFIR;
+        cFIR.m_afCoefficients.fill(0.0f);
+        for (uint32_t i = 0; i < ulTaps; ++i)
+            cFIR.m_afCoefficients[CRZ8OutputFIRObj::TAPS - 1 - i] = fCoefficient;
+        cFIR.m_lTaps = int32_t(ulTaps);
+        cFIR.m_ulFlags |= CRZ8OutputFIRObj::FLAG_COEFFICIENTS;
+    };
+    const auto vExpectTheFilesSettings = [](const CRZ8ChannelSet& s, const char* pszFile)
+    {
+        SCOPED_TRACE(pszFile);
+        for (const auto* pacBands : {&s.m_acInputs[1].m_acBands, &s.m_acOutputs[2].m_acBands})
+        {
+            EXPECT_EQ((*pacBands)[0].lGetGroupId(), FILTER_GROUP_CHANNEL);
+            for (size_t b = 1; b < pacBands->size(); ++b)
+                EXPECT_TRUE((*pacBands)[b].bIsFree()) << "band " << b;
+        }
+        const CRZ8OutputFIRObj& cFIR = s.m_acOutputs[2].m_cFIR;
+        EXPECT_EQ(cFIR.m_lTaps, 2);
+        EXPECT_EQ(cFIR.m_afCoefficients[CRZ8OutputFIRObj::TAPS - 1], 0.25f);
+        EXPECT_EQ(cFIR.m_afCoefficients[CRZ8OutputFIRObj::TAPS - 2], 0.25f);
+        for (size_t i = CRZ8OutputFIRObj::TAPS - 8; i < CRZ8OutputFIRObj::TAPS - 2; ++i)
+            EXPECT_EQ(cFIR.m_afCoefficients[i], 0.0f) << "coefficient " << i;
+    };
+
+    CRZ8ChannelSet& cCurrent = dev().m_cCurrentChannels;
+    vFill(cCurrent, 1, 2, 0.25f);
+    ASSERT_TRUE(dev().bSavePresetFile(strPath("one.RZ8pre")));
+    vFill(cCurrent, 4, 8, 0.1f);
+    ASSERT_TRUE(dev().bLoadPresetFile(strPath("one.RZ8pre")));
+    vExpectTheFilesSettings(cCurrent, "settings file");
+
+    CRZ8ChannelSet& cPreset = cUsePreset(3, 0x1FF).m_cChannels;
+    vFill(cPreset, 1, 2, 0.25f);
+    ASSERT_TRUE(dev().bSaveLibraryFile(strPath("one.RZ8lib")));
+    vFill(cPreset, 4, 8, 0.1f);
+    ASSERT_TRUE(dev().bLoadLibraryFile(strPath("one.RZ8lib")));
+    vExpectTheFilesSettings(dev().pcGetImage(4)->m_cChannels, "library file");
+
+    auto pcLocked = std::make_unique<CRZ8ChannelSet>(cCurrent);
+    vWrite(strPath("one.RZ8lpre"), vecLockedPresetFile(vecPresetInfoBytes("Locked", 0, 0, 0, 0), *pcLocked));
+    vFill(cCurrent, 4, 8, 0.1f);
+    ASSERT_TRUE(dev().bLoadLockedPresetFileNoPassword(strPath("one.RZ8lpre")));
+    vExpectTheFilesSettings(cCurrent, "locked preset file");
+}
+
 // ---- One check for every file and the system file ------------------------------------------------------
 
 TEST_F(RZ8Files, FilesHoldingWhatTheSystemFileRefusesAreRefusedAndTheSystemStillSaves)
