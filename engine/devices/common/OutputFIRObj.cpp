@@ -1,5 +1,6 @@
 #include "devices/common/OutputFIRObj.h"
 
+#include "devices/common/FixedTextField.h"
 #include "foundation/XPArchive.h"
 #include "model/ByteReader.h"
 #include "model/ByteWriter.h"
@@ -79,9 +80,8 @@ uint32_t COutputFIRObj::ulPack(uint8_t* pData, size_t nSize) const
 {
     if (!pData || nSize < PACKED_SIZE)
         return 0;
-    std::memset(pData, 0, NAME_FIELD);
-    const size_t nName = std::min<size_t>(m_strName.m_strString.size(), NAME_FIELD - 1);
-    std::memcpy(pData, m_strName.m_strString.data(), nName);
+    // A long file name is cut before a character that would not fit whole.
+    CFixedTextField::vWrite(pData, NAME_FIELD, m_strName);
     CByteWriter w(pData + NAME_FIELD, nSize - NAME_FIELD);
     w.vUInt32(m_ulSampleRate);
     w.vInt32(m_lTaps);

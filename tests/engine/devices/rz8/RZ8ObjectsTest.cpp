@@ -202,6 +202,11 @@ TEST(RZ8OutputFIR, DeviceFormValuesAndRequests)
     EXPECT_EQ(f.ulPack(buf.data(), buf.size()), 76u);
     // A long name is cut to 63 bytes and a zero.
     EXPECT_EQ(buf, Bytes(CLe().fill(63, 'n').zeros(1).u32(96000).i32(512).u32(0xD)));
+    // A file name whose 63rd byte begins a two-byte character is cut before it, not inside it.
+    f.m_strName = std::string(62, 'n') + "\xC3\xA9.csv";
+    EXPECT_EQ(f.ulPack(buf.data(), buf.size()), 76u);
+    EXPECT_EQ(buf, Bytes(CLe().fill(62, 'n').zeros(2).u32(96000).i32(512).u32(0xD)));
+    f.m_strName = std::string(70, 'n');
 
     // A name filling its field has no zero; a tap count out of range is pulled in.
     Bytes device = CLe().fill(64, 'a').u32(44100).i32(5000).u32(1);
