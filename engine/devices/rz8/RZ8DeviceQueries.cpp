@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -291,17 +292,27 @@ void CRZ8Device::vShowLoadProgress()
     }
     pcPanel->vFillPresetCombos();
 
-    // The panels of the groups this device is part of show its bands again.
-    ICoreObjectFactory* pcObjects = pcCore->pcGetObjectFactory();
-    ISystemViewGroupHooks* pcHooks = pcGetSystemViewGroupHooks();
+    // The panels of the groups this device is part of show its bands again. A load ends with the
+    // unit's last reply, on the comms thread; the panels are the main thread's, and each group is
+    // found again there by its id (one deleted meanwhile is passed over).
+    std::vector<int32_t> vecGroups;
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
-    {
-        if (!bIsSystemSlotInUse(s) || !pcObjects || !pcHooks)
-            continue;
-        if (CSystemGroup* pcGroup = pcCore->pcGetSystemGroupFromGUID(m_cCurrentSystemGroups[s].cGuid))
-            if (CBaseControlPanel* pcGroupPanel = pcObjects->pcGetSystemGroupPanel(pcGroup))
-                pcHooks->vRebuildEQCurves(pcGroupPanel);
-    }
+        if (bIsSystemSlotInUse(s))
+            if (CSystemGroup* pcGroup = pcCore->pcGetSystemGroupFromGUID(m_cCurrentSystemGroups[s].cGuid))
+                vecGroups.push_back(pcGroup->ulGetGroupId());
+    if (!vecGroups.empty())
+        pcCore->vCallOnMainThread(
+            [pcCore, vecGroups]
+            {
+                ICoreObjectFactory* pcObjects = pcCore->pcGetObjectFactory();
+                ISystemViewGroupHooks* pcHooks = pcGetSystemViewGroupHooks();
+                if (!pcObjects || !pcHooks)
+                    return;
+                for (const int32_t lGroup : vecGroups)
+                    if (CSystemGroup* pcGroup = pcCore->pcGetSystemGroup(lGroup))
+                        if (CBaseControlPanel* pcGroupPanel = pcObjects->pcGetSystemGroupPanel(pcGroup))
+                            pcHooks->vRebuildEQCurves(pcGroupPanel);
+            });
     PostUIMessage(pcCore, UIMSG_SYNC_GROUPS_AND_LINKS,
                   reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)), 0);
 }

@@ -11,6 +11,7 @@
 #include "support/HeldWindow.h"
 
 #include "core/CoreGroupLinks.h"
+#include "core/SidePanelFactory.h"
 #include "devices/common/AskingCommandLock.h"
 #include "devices/rz8/RZ8Family.h"
 #include "devices/rz8/RZ8UIServices.h"
@@ -331,6 +332,78 @@ TEST_F(RZ8QuestionsOutsideLock, OnTheCommsThreadAnOutOfSyncCheckWaitsForTheMainT
         EXPECT_EQ(m_cUI.m_vecSyncThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
         EXPECT_NE(pcSlotOf(d.m_cCurrentSystemGroups, cGuid), nullptr) << "OK did not write the record again";
     }
+}
+
+namespace
+{
+// The interface's side panels as far as a system group panel's curves: where each rebuild ran.
+class CGroupCurveHooks : public ISidePanelFactory, public ISystemViewGroupHooks
+{
+public:
+    CSidePanelSet cCreateSidePanels(CCore&) override { return {}; }
+    void vDeleteSidePanels(const CSidePanelSet&) override {}
+    void vCloseHostWindow(CBaseControlPanel*) override {}
+    void vRemoveAllObjects(CSystemView*) override {}
+    void vRefresh(CLinkingPanel*) override {}
+    void vRefresh(CRemoteFileConfigPanel*) override {}
+    void vRebuildDeviceList(CBatchFirmwarePanel*) override {}
+    void vUpdateButtonStates(CToolbarView*) override {}
+    bool bIsUpdateRunning(CBatchFirmwarePanel*) override { return false; }
+    void vOnDeviceFailed(CBatchFirmwarePanel*, int32_t) override {}
+    void vRebuildEQCurves(CBaseControlPanel* pcPanel) override
+    {
+        m_vecRebuilds.emplace_back(pcPanel, std::this_thread::get_id());
+    }
+    std::vector<std::pair<CBaseControlPanel*, std::thread::id>> m_vecRebuilds;
+};
+} // namespace
+
+TEST_F(RZ8QuestionsOutsideLock, TheEndOfALoadRebuildsItsGroupsPanelsOnTheMainThread)
+{
+    // A load ends with the unit's last reply, on the comms thread. The panel of a system group the
+    // device is part of belongs to the main thread: its curves are rebuilt there, not under its
+    // drawing from the comms thread.
+    CRZ8Device& d = *m_pcAsking;
+    CSystemGroup* pcGroup =
+        pcFindOrCreateSystemGroup(*m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+    ASSERT_NE(pcGroup, nullptr);
+    CRZ8ReplyPanel cGroupPanel; // stands for the group's panel: only its address is used
+    pcGroup->m_pcControlPanel = cGroupPanel.pcGetBasePanel();
+    d.m_sCurrentPresetInfo.ucSystemGroupInUse[3] = 1;
+    d.m_cCurrentSystemGroups[3].cGuid = pcGroup->cGetGuid();
+    d.m_pControlPanel = std::make_unique<CRZ8ReplyPanel>();
+    CGroupCurveHooks cHooks;
+    // The hooks and the stand-in panel go before the core does, whatever the test's end.
+    struct CRestore
+    {
+        ISidePanelFactory* pcPanels;
+        CSystemGroup* pcGroup;
+        ~CRestore()
+        {
+            pcSetSidePanelFactory(pcPanels);
+            pcGroup->m_pcControlPanel = nullptr;
+        }
+    } cRestore{pcSetSidePanelFactory(&cHooks), pcGroup};
+    d.m_ulLoadExpected = 1;
+    d.m_ulLoadReceived = 0;
+    d.m_bBulkLoad = true;
+    m_cPlatform.vClearMessages();
+
+    std::promise<void> cDone;
+    boost::asio::post(m_pcCore->cGetIOContext(),
+                      [&]
+                      {
+                          d.vIncrementLoadProgress();
+                          cDone.set_value();
+                      });
+    ASSERT_EQ(cDone.get_future().wait_for(5s), std::future_status::ready);
+    EXPECT_FALSE(d.m_bBulkLoad);
+    EXPECT_TRUE(cHooks.m_vecRebuilds.empty()) << "rebuilt on the comms thread";
+    for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL))
+        (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(m.ullData2)))();
+    ASSERT_EQ(cHooks.m_vecRebuilds.size(), 1u);
+    EXPECT_EQ(cHooks.m_vecRebuilds[0].first, cGroupPanel.pcGetBasePanel());
+    EXPECT_EQ(cHooks.m_vecRebuilds[0].second, std::this_thread::get_id());
 }
 
 TEST_F(RZ8QuestionsOutsideLock, ALinkGroupOrDeviceDeletedWhileItsCheckAsksIsNotUsedAfter)
