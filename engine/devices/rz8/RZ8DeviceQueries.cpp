@@ -277,7 +277,8 @@ void CRZ8Device::vShowLoadProgress()
     {
         if (pcPanel->nGetView() == 5 || pcPanel->nGetView() == 2)
             PostUIMessage(pcCore, UIMSG_RESET_ACTIVE_PAGE, ullPanel, 0);
-        else if (m_ulFireAlarmMute == 1 || bIsFirmwareUpdateAvailable())
+        else if (m_ulFireAlarmMute == 1 || bIsFirmwareUpdateAvailable() || m_nClockOffset < -60 ||
+                 m_nClockOffset > 60)
             PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_RECT, ullPanel,
                           reinterpret_cast<uintptr_t>(new CXPRect{0, 0, pcPanel->nGetWidth(), 50}));
         for (uint32_t c = 0; c < RZ8_NUM_INPUTS; ++c)

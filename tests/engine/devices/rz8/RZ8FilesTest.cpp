@@ -641,6 +641,42 @@ TEST_F(RZ8Files, FileLoadsKeepNoBandOrCoefficientOfTheSettingsTheyReplace)
     vExpectTheFilesSettings(cCurrent, "locked preset file");
 }
 
+// The end of a load redraws the panel's top strip when it has a notice to show: a fire alarm mute,
+// a firmware update, or a unit clock more than a minute off the computer's.
+TEST_F(RZ8Files, TheEndOfALoadRedrawsTheTopStripForEachNotice)
+{
+    auto pcOwned = std::make_unique<CRZ8ReplyPanel>();
+    CRZ8ReplyPanel& cPanel = *pcOwned;
+    cPanel.m_bShown = true;
+    cPanel.m_nView = 4;
+    dev().m_pControlPanel = std::move(pcOwned);
+    dev().m_bConnected = true;
+    const struct
+    {
+        uint32_t ulFireAlarmMute;
+        int32_t nClockOffset;
+        size_t nRedraws;
+    } rows[] = {{0, 0, 0}, {1, 0, 1}, {0, 61, 1}, {0, -61, 1}, {0, 60, 0}, {0, -60, 0}};
+    for (const auto& row : rows)
+    {
+        dev().m_ulFireAlarmMute = row.ulFireAlarmMute;
+        dev().m_nClockOffset = row.nClockOffset;
+        dev().m_ulLoadExpected = 1;
+        dev().m_ulLoadReceived = 0;
+        dev().m_bBulkLoad = true;
+        m_cPlatform.vClearMessages();
+        dev().vIncrementLoadProgress();
+        const auto vecRedraws = m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_RECT);
+        ASSERT_EQ(vecRedraws.size(), row.nRedraws) << row.ulFireAlarmMute << "/" << row.nClockOffset;
+        if (row.nRedraws)
+        {
+            ASSERT_NE(vecRedraws[0].pcRect(), nullptr);
+            EXPECT_EQ(vecRedraws[0].pcRect()->bottom - vecRedraws[0].pcRect()->top, 50);
+        }
+    }
+    dev().m_bConnected = false;
+}
+
 // ---- One check for every file and the system file ------------------------------------------------------
 
 TEST_F(RZ8Files, FilesHoldingWhatTheSystemFileRefusesAreRefusedAndTheSystemStillSaves)
