@@ -171,11 +171,11 @@ uint32_t RZ6FIRConfigWindowController::getNumLoadedChannels() const
 
 uint32_t RZ6FIRConfigWindowController::getNumLinkedChannels(uint32_t ulOutput) const
 {
-    if (!RZ6device || ulOutput >= RZ6_NUM_OUTPUTS)
+    if (ulOutput >= RZ6_NUM_OUTPUTS)
         return 0;
-    std::lock_guard<std::recursive_mutex> lock(RZ6device->m_cCommsMutex);
-    return static_cast<uint32_t>(
-        std::popcount(RZ6device->m_cCurrentMemoryInfo.ucLinks[RZ6_NUM_INPUTS + ulOutput]));
+    // Counted over the outputs an enable takes along: a link byte from the unit or a file may leave
+    // the output's own bit out, and counting it without would let one output too many through.
+    return static_cast<uint32_t>(std::popcount(ucLinkMask(ulOutput)));
 }
 
 uint8_t RZ6FIRConfigWindowController::ucLinkMask(uint32_t ulOutput) const

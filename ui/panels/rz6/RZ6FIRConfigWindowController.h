@@ -50,7 +50,7 @@ public:
     void updateCheckBoxes();
     uint32_t getNumEnabledChannels() const;
     uint32_t getNumLoadedChannels() const;
-    // Set bits of the output's link mask (bit j: output j).
+    // Set bits of the output's link mask (bit j: output j), its own bit always counted.
     uint32_t getNumLinkedChannels(uint32_t ulOutput) const;
     uint32_t getMaxNumTaps() const;
     void clearFIRData();

@@ -193,6 +193,21 @@ TEST_F(RZ6FIRConfigWindowTest, EnablingCountsTheModesChannelsAndTheOutputsLinks)
         EXPECT_EQ(w.lFIRData[0], RZ6_FIXED_HALF);
         EXPECT_TRUE(w.fileNameTexts()[0]->text().isEmpty());
     }
+    // A link byte that leaves the output's own bit out (as a unit's record or a file may) still
+    // takes the output itself along: output 3 with output 4 is two outputs, too many beside output 1.
+    vDeviceFIR(3, 0x01);
+    m_pcDevice->m_cCurrentMemoryInfo.ucLinks[4 + 2] = 0x08;
+    {
+        RZ6FIRConfigWindowController w(m_pcDevice);
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        EXPECT_EQ(w.getNumLinkedChannels(2), 2u);
+        vClick(w.coeffEnableChecks()[2]);
+        ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
+        EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
+                  "Too many channels enabled. Change FIR config mode or disable another channel first");
+        EXPECT_EQ(w.ucFIRUsedChannels, 0x01);
+        EXPECT_EQ(m_nFilePanels, 1);
+    }
     // Not used: ticking a box leaves it unticked and asks for nothing.
     vDeviceFIR(0, 0);
     RZ6FIRConfigWindowController w(m_pcDevice);
