@@ -261,7 +261,12 @@ bool CRZ6Device::bLoadLibraryFile(const std::wstring& strPath)
             if (!familyfile::bReadSettings(r, sRecord, cSet))
                 return familyfile::EPresetRead::DAMAGED;
             if (bUsed && !cSet.bIsValid())
-                return familyfile::EPresetRead::OUT_OF_RANGE;
+            {
+                // The first used preset out of range refuses the library: the user is told once.
+                familyfile::vTellRefused(strPath, familyfile::TEXT_LIBRARY_CORRUPT,
+                                         "preset " + std::to_string(p + 1) + " holds values out of range");
+                return familyfile::EPresetRead::REFUSED;
+            }
             if (bUsed && cSet.bHasLockedParameters() && !bFirmwareSupportsLockedPresets())
             {
                 familyfile::vTellRefused(strPath, familyfile::TEXT_LOCKED_FIRMWARE,

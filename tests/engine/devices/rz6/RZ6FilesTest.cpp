@@ -212,6 +212,23 @@ TEST_F(RZ6Files, ARefusedLibraryChangesNothingAndSendsNothing)
     EXPECT_TRUE(d().bLoadLibraryFile(strWrite("x.rz6lib", whole)));
 }
 
+TEST_F(RZ6Files, ALibraryWithTwoPresetsOutOfRangeIsRefusedAtTheFirstWithOneMessage)
+{
+    for (uint32_t p : {2u, 40u})
+    {
+        other().m_abPresetUsed[p] = 1;
+        other().m_acPresetProcObjs[p].m_cChannelGain[4].m_lGain = 99999; // out of range
+    }
+    ASSERT_TRUE(other().bSaveLibraryFile(strPath("two.rz6lib")));
+    const size_t nBefore = vecAlerts().size();
+    EXPECT_FALSE(d().bLoadLibraryFile(strPath("two.rz6lib")));
+    const std::vector<std::string> vecAll = vecAlerts();
+    ASSERT_EQ(vecAll.size(), nBefore + 1);
+    EXPECT_TRUE(bLastAlertSays(LIBRARY_CORRUPT)) << vecAll.back();
+    EXPECT_EQ(d().m_abPresetUsed[2], 0);
+    EXPECT_TRUE(rz6test::vecDrainQueue(d()).empty());
+}
+
 TEST_F(RZ6Files, APresetFileIsTheCurrentRecordAndSetAndLoadsWithItsFIRAfterTheBlocks)
 {
     vMakeDistinct(d());
