@@ -553,11 +553,12 @@ int32_t CRZ6ControlPanel::lGetChannelMenuChannel(const CXPPoint& p) const
     case VIEW_MAIN:
     case VIEW_MONITOR:
     {
-        // A model without channels has no columns (and nothing to divide by).
-        if (nCh == 0 || !bIn(p.y, iScale(70), H - g))
+        // A model without channels has no columns (and nothing to divide by), nor has a view too
+        // narrow for a pixel of strip per channel.
+        const int32_t lStrips = W - (iScale(8) + 2 * g);
+        if (nCh == 0 || lStrips < nCh || !bIn(p.y, iScale(70), H - g))
             return -1;
-        const int32_t s =
-            static_cast<int32_t>(static_cast<uint32_t>(W - (iScale(8) + 2 * g)) / static_cast<uint32_t>(nCh));
+        const int32_t s = lStrips / nCh;
         for (int32_t i = 0; i < nIn; ++i)
             if (bIn(p.x, g + i * s + iScale(3), g + (i + 1) * s - iScale(3)))
                 return i;

@@ -124,8 +124,9 @@ void CRZ6ControlPanel::vLayoutStrips(int32_t W, int32_t H)
         return;
     const int32_t nView = nGetCurrentView();
     const bool bStripView = nView == VIEW_MAIN || nView == VIEW_MONITOR;
-    // Unsigned, as a view narrower than the margins is not laid out sensibly anyway.
-    const int32_t S = static_cast<int32_t>(static_cast<uint32_t>(W - k(20)) / ulChannels);
+    // A view narrower than the margins gives the strips no pitch: divided unsigned, its negative width
+    // made a pitch of hundreds of millions whose strip edges overflowed.
+    const int32_t S = W > k(20) ? (W - k(20)) / static_cast<int32_t>(ulChannels) : 0;
     const int32_t hS = S / 2;
     const int32_t c = std::min(S - k(20), H / 8);
     const int32_t hc = c / 2;

@@ -124,6 +124,29 @@ TEST_F(RZ6PanelTest, AnOddPitchMakesTheFadersOnePixelWider)
     }
 }
 
+TEST_F(RZ6PanelTest, AViewNarrowerThanTheMarginsLaysOutAndOpensNoChannelMenu)
+{
+    // A host view not yet sized (or squeezed) hands the panel a width below the 20 of the margins.
+    CRZ6ControlPanel& p = panel();
+    std::vector<uint32_t> vecOpened;
+    p.m_fnChannelMenu = [&](uint32_t ulChannel, const CXPPoint&) { vecOpened.push_back(ulChannel); };
+    for (const auto& [w, h] : {std::pair{0, 0}, std::pair{10, 700}, std::pair{25, 700}})
+    {
+        for (int32_t nView : {CRZ6ControlPanel::VIEW_MAIN, CRZ6ControlPanel::VIEW_MONITOR})
+        {
+            p.vSetView(nView);
+            vResize(w, h);
+            // The strips have no width: every strip's name text starts at its margin.
+            EXPECT_LE(p.m_pcChannelNameText[11]->m_cRect.left, 19) << w << " x " << h;
+            vecMouse(MOUSE_RIGHT_DOWN, 5, 300);
+            vecMouse(MOUSE_RIGHT_DOWN, 17, 300);
+        }
+    }
+    EXPECT_TRUE(vecOpened.empty());
+    vResize(840, 700);
+    EXPECT_TRUE(bRectIs(p.m_pcInputCompGraph[0]->m_cRect, 16, 100, 64, 148));
+}
+
 TEST_F(RZ6PanelTest, ResizingAnotherViewLeavesTheFadersUntilTheMainViewShowsAgain)
 {
     CRZ6ControlPanel& p = panel();
