@@ -130,9 +130,14 @@ bool CRZ6Device::bLoadPresetFileDlg()
         bLoadPresetFile(strPath);
     else if (strExtension == L"rz6lpre" && bShift)
     {
-        // With its password the preset loads without its locks.
+        // With its password the preset loads without its locks. The file is read and checked first:
+        // one of another version or damaged is refused with its message before any password is asked.
+        CXPString strStored;
+        RZ6DeviceMemoryInfo sRecord;
+        auto pcSet = std::make_unique<CRZ6ProcObjSet>();
         std::string strPassword;
-        if (CDeviceDialogs::bRunPasswordDialog(*this, strPassword))
+        if (bReadLockedPresetFile(strPath, strStored, sRecord, *pcSet) &&
+            CDeviceDialogs::bRunPasswordDialog(*this, strPassword))
             bLoadLockedPresetFile(strPath, CXPString(strPassword));
     }
     else if (strExtension == L"rz6lpre")

@@ -183,6 +183,42 @@ TEST_F(RZ6FileWindows, LockedPresetsAreSavedAndOpenedWithShift)
     EXPECT_EQ(d.m_cCurrentProcObjs.m_cChannelGain[4].m_ucLockByte, 0);
 }
 
+// A locked file that cannot load (another version, or cut short) is refused with its message before
+// the password is asked; the settings stay.
+TEST_F(RZ6FileWindows, ALockedPresetThatCannotLoadAsksForNoPassword)
+{
+    CRZ6Device& d = dev();
+    d.m_cCurrentProcObjs.m_cChannelGain[5].m_lGain = -300;
+    const struct
+    {
+        const char* pszName;
+        std::vector<uint8_t> file;
+        const char* pszMessage;
+    } cases[] = {
+        {"version 2", {2, 0, 0, 0, 2, 0, 0, 0}, "Load Failed - Unrecognised file version"},
+        // Version 1, a password of 4 bytes ("cHc="), then nothing.
+        {"cut short",
+         {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 'c', 'H', 'c', '='},
+         "Load Failed - Settings file corrupt"},
+    };
+    m_cWindows.m_bShift = true;
+    m_cWindows.m_strTyped = "pw";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::filesystem::path cFile = cPath("bad.rz6lpre");
+        std::ofstream(cFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        m_cPlatform.vQueueFileToOpen(cFile.wstring());
+        vCommand(d, 24);
+        EXPECT_EQ(m_cWindows.m_nPasswordWindows, 0);
+        ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
+        EXPECT_EQ(m_cPlatform.vecAlerts().back().strText, c.pszMessage);
+        EXPECT_EQ(d.m_cCurrentProcObjs.m_cChannelGain[5].m_lGain, -300);
+    }
+}
+
 // The options window of an RZ6 offers the lock of every FIR filter (bit 1 of the record's FIR flags):
 // the locked file carries it, the device's own record keeps its flags until the file is opened.
 TEST_F(RZ6FileWindows, TheLockedPresetWindowLocksTheFIRFilters)
