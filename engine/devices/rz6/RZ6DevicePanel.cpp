@@ -34,6 +34,7 @@ enum ERZ6PanelCommand : int32_t
     RZ6_PANEL_NEITHER = 30,
     RZ6_PANEL_LIBRARY = 39,
     RZ6_PANEL_MEASUREMENT = 48,
+    RZ6_PANEL_MEASUREMENT_UPDATE = 1008,
 };
 } // namespace
 
@@ -177,6 +178,12 @@ bool CRZ6Device::bExecutePanelCommand(const CParamValue& cValue)
             pcPanel->vSetView(pcPanel->nGetView());
         }
         break;
+    case RZ6_PANEL_MEASUREMENT_UPDATE:
+        // The core's reset of what the panels show of the measurement program; the list asks for
+        // its own redraw.
+        if (pcPanel)
+            pcPanel->vUpdateSmaartControl();
+        return true;
     default:
         return false;
     }

@@ -24,6 +24,9 @@ public:
     virtual void vSetSampleRate(uint32_t ulSampleRate) = 0;
     // In-place rename of the selected preset, while the Presets view is shown.
     virtual void vStartPresetRename() = 0;
+    // The measurement program's streams changed: the measurement list keeps its scroll position
+    // within what it now holds and, shown in the EQ view, is drawn again.
+    virtual void vUpdateSmaartControl() = 0;
     // After settings changed other than through the panel's own controls (pastes, recalls, files,
     // reads from the unit): every channel's PEQ graph and EQ thumbnail, the DEQ graph and the GEQ
     // graph build their curves again when next drawn; the input compressor curves are recomputed.

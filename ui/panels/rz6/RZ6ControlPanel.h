@@ -130,6 +130,8 @@ public:
     void vSetShowGlobalEQ(bool bShow) override;
     void vSetSampleRate(uint32_t ulSampleRate) override;
     void vStartPresetRename() override;
+    // The measurement list's scroll kept in its content; redrawn while shown.
+    void vUpdateSmaartControl() override;
     void vSetChannelControlsDirty() override;
     void vSetDEQCurvesDirty() override;
     void vSetGEQCurvesDirty() override;
@@ -141,8 +143,6 @@ public:
     // Binds the DEQ or GEQ view to a channel and stores the selection.
     void vSelectViewChannel(uint32_t ulChannel);
     void vBuildTabOrder(int32_t nView) override;
-    // The measurement list's scroll kept in its content; redrawn while shown.
-    void vUpdateSmaartControl();
 
     // Where the preset list goes (owned by the panel once added); placed by the layout.
     void vSetPresetList(CScrollableListControl* pcList);

@@ -232,10 +232,16 @@ void CRZ6ControlPanel::vSetGEQCurvesDirty()
 
 void CRZ6ControlPanel::vUpdateSmaartControl()
 {
-    m_pcSmaartControl->vClampScroll();
-    if (m_bSmaartShown && nGetCurrentView() == VIEW_EQ)
-        PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT, reinterpret_cast<uint64_t>(this),
-                      reinterpret_cast<uint64_t>(new CXPRect(m_pcSmaartControl->m_cRect)));
+    vCallOnMainThread(
+        [this]()
+        {
+            if (!m_pcSmaartControl)
+                return;
+            m_pcSmaartControl->vClampScroll();
+            if (m_bSmaartShown && nGetCurrentView() == VIEW_EQ)
+                PostUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_RECT, reinterpret_cast<uint64_t>(this),
+                              reinterpret_cast<uint64_t>(new CXPRect(m_pcSmaartControl->m_cRect)));
+        });
 }
 
 // ---------------------------------------------------------------- view switch

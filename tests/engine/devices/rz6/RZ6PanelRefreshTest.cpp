@@ -266,3 +266,14 @@ TEST_F(RZ6PanelRefresh, TheActivePresetNameReachesTheOpenPanelsAsAValue)
         }
     }
 }
+
+// The core's reset of what the panels show of the measurement program (its streams changed or it
+// went) reaches the panel's measurement list, which keeps its scroll within what it now holds; the
+// list draws itself again, not the whole panel.
+TEST_F(RZ6PanelRefresh, TheMeasurementProgramsResetReachesTheMeasurementList)
+{
+    dev();
+    CRecordingRZ6Panel* pcPanel = CRecordingRZ6Panel::pcInstall(*m_pcDevice);
+    m_pcCore->vResetSmaartDisplays();
+    EXPECT_EQ(pcPanel->vecTakeCalls(), (RZ6RefreshCalls{"measurement list"}));
+}

@@ -57,6 +57,7 @@ public:
     void vSetShowGlobalEQ(bool) override {}
     void vSetSampleRate(uint32_t) override {}
     void vStartPresetRename() override {}
+    void vUpdateSmaartControl() override { m_vecCalls.push_back("measurement list"); }
     void vSetChannelControlsDirty() override { m_vecCalls.push_back("PEQ"); }
     void vSetDEQCurvesDirty() override { m_vecCalls.push_back("DEQ"); }
     void vSetGEQCurvesDirty() override { m_vecCalls.push_back("GEQ"); }
