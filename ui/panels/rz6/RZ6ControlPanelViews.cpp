@@ -372,7 +372,8 @@ void CRZ6ControlPanel::vShowEQView(bool bShow)
     }
     const bool bInputsHidden = bIsLockOptionInForce(HIDE_INPUT_EQ);
     const bool bOutputsHidden = bIsLockOptionInForce(HIDE_OUTPUT_EQ);
-    uint32_t ulSel = m_ulSelectedChannel.load();
+    const uint32_t ulWasSelected = m_ulSelectedChannel.load();
+    uint32_t ulSel = ulWasSelected;
     for (uint32_t ch = 0; ch < MAX_CHANNELS; ++ch)
     {
         const bool bIn = ch < MAX_INPUTS;
@@ -384,6 +385,10 @@ void CRZ6ControlPanel::vShowEQView(bool bShow)
             ulSel = bIn ? MAX_INPUTS : 0;
     }
     m_ulSelectedChannel = ulSel;
+    // The Tab order was built for the channel the view was asked for: it follows the one shown, whose
+    // texts it would otherwise never reach.
+    if (ulSel != ulWasSelected && nGetCurrentView() == VIEW_EQ)
+        vBuildTabOrder(VIEW_EQ);
     for (uint32_t ch = 0; ch < MAX_CHANNELS; ++ch)
         if (m_pcPEQGraph[ch])
             for (CBaseControl* pc : vecEQControls(ch))

@@ -176,6 +176,10 @@ TEST_F(RZ6PanelTest, AHiddenEQSideHandsTheSelectionToTheOtherSide)
     EXPECT_EQ(nVisible({p.m_pcChannelSelectButton[0], p.m_pcChannelSelectButton[1],
                         p.m_pcChannelSelectButton[2], p.m_pcChannelSelectButton[3]}),
               0u);
+    // Tab goes through the texts of output 1, which shows, not those of input B.
+    ASSERT_EQ(p.m_vecTabOrder.size(), 50u);
+    EXPECT_EQ(p.m_vecTabOrder[0], p.m_pcOutputHPFFreqText[0]);
+    EXPECT_EQ(p.m_vecTabOrder[49], p.m_pcOutputLPFFreqText[0]);
     // Outputs hidden, output 3 selected: input A, and no link text.
     vRestrict(1u << 15);
     p.vSelectViewChannel(6);
@@ -184,6 +188,8 @@ TEST_F(RZ6PanelTest, AHiddenEQSideHandsTheSelectionToTheOtherSide)
     EXPECT_TRUE(p.m_pcPEQGraph[0]->bIsVisible());
     for (CTextControl* pc : p.m_pcChannelLinkText)
         EXPECT_FALSE(pc->bIsVisible());
+    ASSERT_EQ(p.m_vecTabOrder.size(), 25u);
+    EXPECT_EQ(p.m_vecTabOrder[0], p.m_pcInputHPFFreqText[0]);
     // The DEQ view with an output selected shows the input buttons and no link text, no curves.
     vRestrict(0);
     p.vSelectViewChannel(6);
