@@ -164,8 +164,11 @@ void CFirmwareBlockTransfer::vReportProgress()
     CCore* pcCore = pcGetCore();
     if (pcCore && pcCore->bIsBatchFirmwareUpdating())
     {
-        // The last block reaches 100: the batch moves on to its next device from there.
-        const int32_t nPercent = std::clamp(static_cast<int32_t>(fPercent), 0, 100);
+        // At most 99 while blocks go: the batch takes 100 as the device's end (its row done, the run
+        // over and the user told to reboot), which only the device's answer to the end of the load
+        // brings (vFinish). Sending the last block is not that: the device may still refuse it, and
+        // a reboot before it has taken the image would leave it without firmware.
+        const int32_t nPercent = std::clamp(static_cast<int32_t>(fPercent), 0, 99);
         PostUIMessage(pcCore, UIMSG_BATCH_FIRMWARE_PROGRESS, static_cast<uint64_t>(nPercent),
                       static_cast<uint64_t>(m_cDevice.m_ulDeviceId));
         return;

@@ -297,23 +297,33 @@ public:
 
 } // namespace
 
-TEST_F(FirmwareBlockTransfer, TheBatchHearsEachBlockAndReachesOneHundredWithTheLastOne)
+// The batch takes 100 as the device's end (row done, run over, "reboot your devices"): it comes with
+// the device's answer to the end of the load, never with the last block sent, which the device may
+// still refuse.
+TEST_F(FirmwareBlockTransfer, TheBatchHearsEachBlockAndReachesOneHundredOnlyWithTheEndOfTheLoad)
 {
     CBatchRun r;
     ASSERT_TRUE(r.m_cCore.bIsBatchFirmwareUpdating());
     m_cPlatform.vClearMessages();
     ASSERT_TRUE(r.m_cTransfer.bStart(strImage(1000)));
     const uint8_t chZero[4] = {};
-    for (int32_t lMethod : {100, 101, 101, 102})
-        r.m_cTransfer.vHandleReply(lMethod, 4, chZero, false);
-    std::vector<uint64_t> vecPercents;
-    for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_BATCH_FIRMWARE_PROGRESS))
+    const auto fnPercents = [&]
     {
-        EXPECT_EQ(m.ullData2, uint64_t(r.m_cDevice.m_ulDeviceId));
-        vecPercents.push_back(m.ullData1);
-    }
-    // 512 of 1000 bytes, all of them, then the reboot.
-    EXPECT_EQ(vecPercents, (std::vector<uint64_t>{51, 100, 100}));
+        std::vector<uint64_t> vecPercents;
+        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_BATCH_FIRMWARE_PROGRESS))
+        {
+            EXPECT_EQ(m.ullData2, uint64_t(r.m_cDevice.m_ulDeviceId));
+            vecPercents.push_back(m.ullData1);
+        }
+        return vecPercents;
+    };
+    for (int32_t lMethod : {100, 101, 101})
+        r.m_cTransfer.vHandleReply(lMethod, 4, chZero, false);
+    // 512 of 1000 bytes, then all of them sent, the end of the load asked and not yet answered.
+    EXPECT_EQ(fnPercents(), (std::vector<uint64_t>{51, 99}));
+    r.m_cTransfer.vHandleReply(102, 4, chZero, false);
+    // The device took the image: the reboot.
+    EXPECT_EQ(fnPercents(), (std::vector<uint64_t>{51, 99, 100}));
 }
 
 // In a batch run the panel hears that the unit refused the image, with its code: its row named a lost
