@@ -165,8 +165,16 @@ bool CBatchFirmwarePanel::bIsDeviceSelected(int32_t lDeviceId) const
 void CBatchFirmwarePanel::vSetDeviceSelected(const CParamValue& cValue)
 {
     const int32_t n = nGetRow(cValue.m_cParamRef.ulChIdx);
-    if (n >= 0)
-        m_vecTicked[static_cast<size_t>(n)] = cValue.ulValue != 0;
+    if (n < 0)
+        return;
+    // While a run is on, a row whose load it started keeps its tick until that load is over: ticked
+    // while the unit takes its image (the load goes on whatever the box says, and an untick would
+    // let the run end and ask for a reboot in the middle of it), unticked once it failed (a tick
+    // again would hold the run open for a load that has ended).
+    const size_t nRow = static_cast<size_t>(n);
+    if (bIsUpdateRunning() && m_vecStarted[nRow] && !m_vecDone[nRow])
+        return;
+    m_vecTicked[nRow] = cValue.ulValue != 0;
 }
 
 uint32_t CBatchFirmwarePanel::ulGetRowPercent(size_t nRow) const

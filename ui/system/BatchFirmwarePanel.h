@@ -42,7 +42,8 @@ public:
     // Rows for every device with a newer image (nothing while a run is in progress).
     void vRebuildDeviceList();
     bool bIsDeviceSelected(int32_t lDeviceId) const;
-    // The row of the device the reference's ulChIdx names is ticked or not, by the value.
+    // The row of the device the reference's ulChIdx names is ticked or not, by the value; during a
+    // run, not a row whose load the run started and that has not finished.
     void vSetDeviceSelected(const CParamValue& cValue);
     void vStartUpdate();
     // The device's progress-bar rectangle, empty without a row.

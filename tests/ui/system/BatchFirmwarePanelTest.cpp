@@ -286,6 +286,54 @@ TEST_F(BatchFirmwarePanelTest, RunEndsWhenEveryStartedRowIsDoneOrLost)
     cRenderPanel(*m_pcBatch, 900, 400);
 }
 
+// The tick boxes answer during a run, but a row whose load the run started keeps its tick until the
+// load is over: an untick of a unit still taking its image must not end the run (and tell the user
+// to reboot it), and a tick of a failed row must not hold the run open for good.
+TEST_F(BatchFirmwarePanelTest, ALoadUnderWayKeepsItsTickUntilItIsOver)
+{
+    CFirmwareTestDevice* a = pcAdd(1, "Left");
+    CFirmwareTestDevice* b = pcAdd(2, "Right");
+    CFirmwareTestDevice* c = pcAdd(3, "Idle");
+    a->m_strPath = b->m_strPath =
+        strImage("K37.bin", CBatchFirmwarePanel::SIGNATURE_BIT_REVERSED, 10100000, true);
+    m_pcBatch->vRebuildDeviceList();
+    const auto fnTick = [&](int32_t lDevice, uint32_t ulValue)
+    {
+        CParamValue v(ParamRef{PARAMREF_CORE, lDevice, 0, CORE_METHOD_BATCH_FIRMWARE_DEVICE, 0, 0});
+        v.ulValueType = PVT_ONOFF;
+        v.ulValue = ulValue;
+        std::vector<CXPRect> vecRects;
+        m_pcCore->ulExecuteCommand(v, &vecRects, m_pcBatch, EXECUTE_USER_CHANGE);
+    };
+    m_cPlatform.vQueueAlertAnswers({0});
+    m_pcBatch->vStartUpdate();
+    ASSERT_TRUE(m_pcBatch->bIsUpdateRunning());
+    ASSERT_EQ(a->m_vecStarted.size(), 1u);
+    ASSERT_EQ(b->m_vecStarted.size(), 1u);
+    ASSERT_TRUE(c->m_vecStarted.empty()) << "no image known";
+
+    // "Left" unticked while it loads, then "Right" refused: "Left" still holds the run.
+    fnTick(1, 0);
+    EXPECT_TRUE(m_pcBatch->bIsDeviceSelected(1));
+    m_cPlatform.vClearMessages();
+    m_pcBatch->vOnDeviceFailed(2, "Failed: Device Reported Error Code 5");
+    EXPECT_TRUE(m_pcBatch->bIsUpdateRunning());
+    EXPECT_TRUE(m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX).empty());
+
+    // "Right" ticked again after its failure stays unticked: "Left" done ends the run.
+    fnTick(2, 1);
+    EXPECT_FALSE(m_pcBatch->bIsDeviceSelected(2));
+    // A row the run did not start is the user's to tick as ever.
+    fnTick(3, 0);
+    EXPECT_FALSE(m_pcBatch->bIsDeviceSelected(3));
+    m_pcBatch->vOnDeviceFinished(1);
+    EXPECT_FALSE(m_pcBatch->bIsUpdateRunning());
+    EXPECT_EQ(m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX).size(), 1u);
+    // Between runs every row is the user's again.
+    fnTick(2, 1);
+    EXPECT_TRUE(m_pcBatch->bIsDeviceSelected(2));
+}
+
 TEST_F(BatchFirmwarePanelTest, AllDoneWithoutRowMessagesShowsTheSystemMonitor)
 {
     CFirmwareTestDevice* a = pcAdd(1, "Left");
