@@ -7,6 +7,7 @@
 #include "graphics/GraphicsContext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace
@@ -26,7 +27,11 @@ bool bPointInRect(const CXPPoint& pt, const CXPRect& r)
 
 } // namespace
 
-CRack::CRack(CCore* pCore) : m_pCore(pCore), m_strName("Rack") {}
+CRack::CRack(CCore* pCore) : m_pCore(pCore), m_strName("Rack")
+{
+    static std::atomic<uint64_t> s_ullNextKey{1};
+    m_ullKey = s_ullNextKey++;
+}
 
 // ---- Archive ------------------------------------------------------------------------------------
 

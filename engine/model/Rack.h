@@ -70,6 +70,10 @@ public:
     CXPString m_strName;
     uint8_t m_ucCollapsed = 0;
     uint8_t m_ucReserved = 0;
+    // Tells this rack from every other made in this run (not stored): what is kept across the
+    // user's other steps (an open rename) finds its rack by it, never by an index that a deleted
+    // rack shifts or an address that a rack made after it may take.
+    uint64_t m_ullKey = 0;
 
 private:
     void vDrawSidebarHeader(IGraphicsContext& cContext, const CXPRect& rcHeader);

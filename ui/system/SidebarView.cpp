@@ -46,8 +46,14 @@ public:
     {
         if (m_pcView)
         {
+            // The name goes to the rack whose rename began, wherever it stands now: racks deleted or
+            // added meanwhile (the toolbar leaves the field open) move the indexes, and a rack
+            // deleted since is renamed no more.
             if (!m_bCancelled)
+            {
+                m_pcView->m_nEditedRack = m_pcView->nGetRackIndex(m_ullRackKey);
                 m_pcView->vCommitRackName(CXPString(cField.strGetText()));
+            }
             m_pcView->m_nEditedRack = -1;
             m_pcView->m_bEditing = false;
         }
@@ -55,6 +61,8 @@ public:
     }
     CSidebarView* m_pcView;
     bool m_bCancelled = false;
+    // The rack being renamed (CRack::m_ullKey).
+    uint64_t m_ullRackKey = 0;
     // The field this delegate ends (gone once it has removed itself).
     QPointer<CInPlaceTextField> m_pcField;
 };
@@ -133,6 +141,16 @@ void CSidebarView::vCommitRackName(const CXPString& strText)
     m_pcCore->vSetModified();
     PostUIMessage(m_pcCore, UIMSG_REDRAW_RACK, 0, 0);
     PostUIMessage(m_pcCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
+}
+
+int32_t CSidebarView::nGetRackIndex(uint64_t ullKey) const
+{
+    if (!m_pcCore || ullKey == 0)
+        return -1;
+    const auto& v = m_pcCore->m_vecRacks;
+    const auto it =
+        std::find_if(v.begin(), v.end(), [ullKey](const CRack* p) { return p->m_ullKey == ullKey; });
+    return it == v.end() ? -1 : static_cast<int32_t>(it - v.begin());
 }
 
 int32_t CSidebarView::nIndexOf(CDevice* pDevice)
@@ -550,6 +568,7 @@ void CSidebarView::vBeginRackRename()
     rcText.bottom += 2;
     vReleaseEditDelegate();
     vCreateEditDelegate();
+    m_pcEditDelegateHolder->m_ullRackKey = m_pcCore->m_vecRacks[iRack]->m_ullKey;
     m_pcEditDelegateHolder->m_pcField = CInPlaceTextField::pcOpen(
         pHost, QRect(rcText.left, rcText.top, rcText.right - rcText.left, rcText.bottom - rcText.top),
         m_pcCore->m_vecRacks[iRack]->m_strName.sGetString(), 0.0, 0, m_pcEditDelegateHolder);

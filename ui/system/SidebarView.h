@@ -44,6 +44,8 @@ public:
     void vClampSelection();
     // From the rack rename editor.
     void vCommitRackName(const CXPString& strText);
+    // The index in the core's rack list of the rack with the key (CRack::m_ullKey), -1 when gone.
+    int32_t nGetRackIndex(uint64_t ullKey) const;
 
     // ---- Geometry (view coordinates), for drawing, hit tests and tests
     // Rack i's rectangle, scrolled; the "Connections" rack's is pinned to the bottom of the view.

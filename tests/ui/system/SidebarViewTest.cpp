@@ -613,6 +613,82 @@ TEST_F(SidebarViewTest, ANameTypedIsKeptWhenAnotherRacksRenameBegins)
     view.vSetPanel(nullptr);
 }
 
+// The toolbar's rack buttons leave an open rename field open: the name typed goes to the rack whose
+// rename began wherever it stands after racks were deleted and added, and nowhere once that rack has
+// gone (a rack added in its place, at its index and perhaps at its address, keeps its own name).
+TEST_F(SidebarViewTest, ANameTypedGoesOnlyToItsRackWhateverRacksComeAndGo)
+{
+    CRack* pcThird = pcAddRack("Third");
+    pcAdd(pcThird, "D");
+    CPanelHostView view;
+    view.resize(200, 400);
+    view.vSetPanel(&bar());
+    view.show();
+    QCoreApplication::processEvents();
+    vSize(200, 400);
+    const auto fnRename = [&](size_t iRack, const char* pchTyped)
+    {
+        const CXPRect rcRack = bar().cGetRackRect(iRack);
+        const CXPRect rcText =
+            CRack::cGetHeaderTextRect({rcRack.left, rcRack.top, rcRack.right, rcRack.top + 20});
+        const CXPPoint pt{(rcText.left + rcText.right) / 2, (rcText.top + rcText.bottom) / 2};
+        vMouse(7, pt);
+        vMouse(2, pt);
+        auto* f = view.findChild<CInPlaceTextField*>();
+        EXPECT_NE(f, nullptr);
+        if (f)
+        {
+            f->selectAll();
+            QTest::keyClicks(f, pchTyped);
+        }
+        return f;
+    };
+    const auto fnToolbar = [&](int32_t nMethod, CDevice* pSelect)
+    {
+        if (pSelect)
+            bar().m_ulSelectedDevice = static_cast<int32_t>(
+                std::find(m_pcCore->m_vecDevices.begin(), m_pcCore->m_vecDevices.end(), pSelect) -
+                m_pcCore->m_vecDevices.begin());
+        CParamValue c(ParamRef{PARAMREF_CORE, 0, 0, nMethod, 0, 0});
+        c.ulValueType = PVT_ONOFF;
+        c.ulValue = 1;
+        std::vector<CXPRect> v;
+        m_pcCore->ulExecuteCommand(c, &v, nullptr, EXECUTE_USER_CHANGE);
+    };
+    const auto fnReturn = [&](CInPlaceTextField* f)
+    {
+        ASSERT_NE(f, nullptr);
+        QTest::keyClick(f, Qt::Key_Return);
+        for (int i = 0; i < 3; ++i)
+        {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+
+    const std::string strMain = m_pcMain->m_strName.sGetString();
+    // "Third" renamed after "Second", before it, was deleted: it now stands at index 1.
+    CInPlaceTextField* f = fnRename(2, "Balcony");
+    fnToolbar(CORE_METHOD_DELETE_RACK, m_pcC);
+    ASSERT_EQ(m_pcCore->m_vecRacks.size(), 2u);
+    fnReturn(f);
+    EXPECT_EQ(pcThird->m_strName.sGetString(), "Balcony");
+    EXPECT_EQ(m_pcMain->m_strName.sGetString(), strMain);
+
+    // "Balcony" deleted and a rack added in its place: the new rack keeps its own name.
+    f = fnRename(1, "Stage");
+    fnToolbar(CORE_METHOD_DELETE_RACK, pcThird->m_vecDevices.front());
+    ASSERT_EQ(m_pcCore->m_vecRacks.size(), 1u);
+    fnToolbar(CORE_METHOD_ADD_RACK, nullptr);
+    ASSERT_EQ(m_pcCore->m_vecRacks.size(), 2u);
+    const std::string strAdded = m_pcCore->m_vecRacks[1]->m_strName.sGetString();
+    fnReturn(f);
+    EXPECT_EQ(m_pcCore->m_vecRacks[1]->m_strName.sGetString(), strAdded);
+    EXPECT_EQ(m_pcMain->m_strName.sGetString(), strMain);
+    EXPECT_FALSE(bar().m_bEditing);
+    view.vSetPanel(nullptr);
+}
+
 TEST_F(SidebarViewTest, LayoutPanelDrawsNothingAndIgnoresTheMouse)
 {
     CBaseControlPanel* p = m_pcCore->pcGetSidePanel(SIDE_PANEL_LAYOUT);
