@@ -17,8 +17,9 @@ ParamRef cSelectLinkRef()
 } // namespace
 
 LinkListControlDelegate::LinkListControlDelegate(CLinkListControl* pParent)
-    : CEditDelegate(pParent->cGetLifeToken(), [pParent, ulLink = CLinkListControl::ulGetSelectedLink()](
-                                                  const CXPString& s) { pParent->vSetLinkName(s, ulLink); })
+    : CEditDelegate(pParent->cGetLifeToken(), [pParent, ullKey = CLinkListControl::ullGetLinkKey(
+                                                            CLinkListControl::ulGetSelectedLink())](
+                                                  const CXPString& s) { pParent->vSetLinkName(s, ullKey); })
 {
 }
 
@@ -45,6 +46,12 @@ void CLinkListControl::vInitRenameEditor()
 uint32_t CLinkListControl::ulGetSelectedLink()
 {
     return cReadValue(cSelectLinkRef()).ulValue;
+}
+
+uint64_t CLinkListControl::ullGetLinkKey(uint32_t ulLink)
+{
+    const CLinkInfo* pLink = g_pCore ? g_pCore->pcGetLink(ulLink) : nullptr;
+    return pLink ? pLink->m_ullKey : 0;
 }
 
 uint32_t CLinkListControl::ulGetRowCount()
@@ -152,20 +159,24 @@ void CLinkListControl::vEndRename()
 
 void CLinkListControl::vSetSelectedLinkName(const CXPString& strText)
 {
-    vSetLinkName(strText, ulGetSelectedLink());
+    vSetLinkName(strText, ullGetLinkKey(ulGetSelectedLink()));
 }
 
-void CLinkListControl::vSetLinkName(const CXPString& strText, uint32_t ulLink)
+void CLinkListControl::vSetLinkName(const CXPString& strText, uint64_t ullLinkKey)
 {
     if (!m_pcRenameField || m_pcRenameField->bHasEnded())
         m_bEditing = 0;
-    if (g_pCore)
+    // The link by its key: links deleted or added while the field was open (the panel's buttons
+    // leave it so) move the indexes, and a link deleted since is renamed no more.
+    if (g_pCore && ullLinkKey != 0)
     {
-        if (CLinkInfo* pLink = g_pCore->pcGetLink(ulLink))
-        {
-            pLink->m_strName = strText;
-            g_pCore->vSetModified();
-        }
+        for (CLinkInfo* pLink : g_pCore->m_vecLinks)
+            if (pLink && pLink->m_ullKey == ullLinkKey)
+            {
+                pLink->m_strName = strText;
+                g_pCore->vSetModified();
+                break;
+            }
     }
     PostUIMessage(g_pCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
 }

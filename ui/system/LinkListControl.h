@@ -42,9 +42,10 @@ public:
 
     // Gives the core's selected link the name (an empty one too) and redraws the main view.
     void vSetSelectedLinkName(const CXPString& strText);
-    // The rename's commit: names the link whose rename began (the selection may have moved since:
-    // a press in the list leaves the field open).
-    void vSetLinkName(const CXPString& strText, uint32_t ulLink);
+    // The rename's commit: names the link whose rename began (CLinkInfo::m_ullKey; the selection
+    // may have moved since, and links may have been added or deleted: the field stays open), and
+    // nothing when it has gone.
+    void vSetLinkName(const CXPString& strText, uint64_t ullLinkKey);
     // Ends an open rename as a click elsewhere would: what was typed goes to its link.
     void vEndRename();
     // The in-place rename of the core's selected link, wherever the double click fell.
@@ -54,6 +55,8 @@ public:
 
     // The core's selected link index (request 15).
     static uint32_t ulGetSelectedLink();
+    // The key of the core's link at the index, 0 when there is none.
+    static uint64_t ullGetLinkKey(uint32_t ulLink);
 
     // ---- Members, in order
     EditDelegateHolder m_pEditDelegateHolder;

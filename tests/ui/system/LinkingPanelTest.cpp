@@ -543,6 +543,58 @@ TEST_F(LinkingPanelTest, ATypedNameGoesToTheLinkWhoseRenameBegan)
     EXPECT_EQ(pcLink(1)->m_strName.sGetString(), "Fills");
 }
 
+// The panel's buttons leave an open rename field open: the typed name goes to its own link wherever
+// it stands after links were deleted, and nowhere once that link has gone (a link added since keeps
+// its own name).
+TEST_F(LinkingPanelTest, ATypedNameFollowsItsLinkAndIsDroppedWhenTheLinkIsDeleted)
+{
+    vHost();
+    for (int i = 0; i < 3; ++i)
+        vClick(m_pcPanel->m_pcAddDeviceLinkButton);
+    CLinkListControl* l = m_pcPanel->m_pcLinkList;
+    const auto fnRename = [&](uint32_t ulRow, const char* pchText)
+    {
+        vSelectRow(l, ulRow);
+        const CXPRect r = l->cCalcRowRect(ulRow);
+        std::vector<CXPRect> v;
+        l->vOnMouse(MOUSE_DOUBLE_CLICK, CXPPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 0, v, 0);
+        CInPlaceTextField* f = pcOpenField();
+        EXPECT_NE(f, nullptr);
+        if (f)
+        {
+            f->selectAll();
+            QTest::keyClicks(f, pchText);
+        }
+        return f;
+    };
+    const auto fnReturn = [&](CInPlaceTextField* f)
+    {
+        ASSERT_NE(f, nullptr);
+        QTest::keyClick(f, Qt::Key_Return);
+        vSettle();
+    };
+
+    // Link 3 renamed after link 1 was deleted: it is the second link now.
+    CInPlaceTextField* f = fnRename(2, "Delays");
+    vRequest(CORE_METHOD_SELECT_LINK, 0);
+    vClick(m_pcPanel->m_pcDeleteLinkButton);
+    ASSERT_EQ(m_pcCore->m_vecLinks.size(), 2u);
+    ASSERT_NE(pcOpenField(), nullptr) << "the button leaves the field open";
+    fnReturn(f);
+    EXPECT_EQ(pcLink(0)->m_strName.sGetString(), "Device Link 2");
+    EXPECT_EQ(pcLink(1)->m_strName.sGetString(), "Delays");
+
+    // The renamed link deleted, and a link added in its place.
+    f = fnRename(1, "Fills");
+    vClick(m_pcPanel->m_pcDeleteLinkButton);
+    vClick(m_pcPanel->m_pcAddDeviceLinkButton);
+    ASSERT_EQ(m_pcCore->m_vecLinks.size(), 2u);
+    const std::string strAdded = pcLink(1)->m_strName.sGetString();
+    fnReturn(f);
+    EXPECT_EQ(pcLink(0)->m_strName.sGetString(), "Device Link 2");
+    EXPECT_EQ(pcLink(1)->m_strName.sGetString(), strAdded);
+}
+
 TEST_F(LinkingPanelTest, Gallery)
 {
     pcAdd(1, "Stage Left");
