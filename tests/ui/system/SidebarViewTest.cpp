@@ -4,6 +4,7 @@
 
 #include "SystemPanelsTestSupport.h"
 
+#include "core/CoreMethods.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/RecordingContext.h"
 #include "graphics/TextEngine.h"
