@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/CoreGroupLinks.h"
 #include "core/CoreMethods.h"
+#include "core/SystemSnapshot.h"
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -15,12 +16,21 @@ ParamRef cCoreRequest(int32_t nMethod)
 {
     return ParamRef{PARAMREF_CORE, 0, 0, nMethod, 0, 0};
 }
+
+// The commit of a rename beginning now: it renames the snapshot selected now (none without one).
+CEditDelegate::CommitFunction fnCommitToSelectedSnapshot(CSnapshotListControl* pParent)
+{
+    const uint32_t ulSnapshot = CSnapshotListControl::ulGetSelectedSnapshot();
+    const CSystemSnapshot* pSnapshot = g_pCore && ulSnapshot < g_pCore->m_vecSnapshots.size()
+                                           ? g_pCore->m_vecSnapshots[ulSnapshot]
+                                           : nullptr;
+    const CGUID cGUID = pSnapshot ? pSnapshot->m_cGUID : CGUID(1);
+    return [pParent, pSnapshot, cGUID](const CXPString& s) { pParent->vCommitRenameOf(s, pSnapshot, cGUID); };
+}
 } // namespace
 
 SnapshotListControlDelegate::SnapshotListControlDelegate(CSnapshotListControl* pParent)
-    : CEditDelegate(pParent->cGetLifeToken(),
-                    [pParent, ulSnapshot = CSnapshotListControl::ulGetSelectedSnapshot()](const CXPString& s)
-                    { pParent->vCommitRename(s, ulSnapshot); })
+    : CEditDelegate(pParent->cGetLifeToken(), fnCommitToSelectedSnapshot(pParent))
 {
 }
 
@@ -166,6 +176,28 @@ void CSnapshotListControl::vEndRename()
 {
     if (m_pcRenameField && !m_pcRenameField->bHasEnded())
         m_pcRenameField->vEndEditing();
+}
+
+void CSnapshotListControl::vCommitRenameOf(const CXPString& strName, const CSystemSnapshot* pSnapshot,
+                                           const CGUID& cGUID)
+{
+    // Snapshots deleted or stored while the field was open (the panel's buttons leave it so) move
+    // the indexes: the snapshot is found again by its address and its identifier together (a
+    // snapshot made since may take the address of a deleted one, never its identifier), and a
+    // snapshot deleted since is renamed no more.
+    if (g_pCore && pSnapshot)
+    {
+        const auto& v = g_pCore->m_vecSnapshots;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i] == pSnapshot && v[i]->m_cGUID == cGUID)
+            {
+                vCommitRename(strName, static_cast<uint32_t>(i));
+                return;
+            }
+    }
+    if (!m_pcRenameField || m_pcRenameField->bHasEnded())
+        m_bEditing = 0;
+    PostUIMessage(g_pCore, UIMSG_REDRAW_MAIN_VIEW, 0, 0);
 }
 
 void CSnapshotListControl::vCommitRename(const CXPString& strName, uint32_t ulSnapshot)

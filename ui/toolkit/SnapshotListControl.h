@@ -4,6 +4,7 @@
 // a double click renames the selected one in place. It keeps no copy: count, names and selection
 // are read from the core at every draw. No scroll bar; rows that do not fit are cut at its edge.
 
+#include "foundation/GUID.h"
 #include "graphics/XPColour.h"
 #include "graphics/XPTextStyle.h"
 #include "ui/toolkit/BaseControl.h"
@@ -13,6 +14,7 @@
 
 class CInPlaceTextField;
 class CSnapshotListControl;
+class CSystemSnapshot;
 
 // The rename field's delegate: its commit reaches CSnapshotListControl::vCommitRename while the list
 // lives.
@@ -45,6 +47,9 @@ public:
     // The delegate's commit: renames the snapshot whose rename began (the selection may have moved
     // since: a click in the list leaves the field open) and redraws the main view.
     void vCommitRename(const CXPString& strName, uint32_t ulSnapshot);
+    // The same for the snapshot that was selected when the rename began, wherever it stands now;
+    // nothing but the redraw when it has been deleted since.
+    void vCommitRenameOf(const CXPString& strName, const CSystemSnapshot* pSnapshot, const CGUID& cGUID);
     // Ends an open rename as a click elsewhere would: what was typed goes to its snapshot.
     void vEndRename();
     void vInitRenameEditor();

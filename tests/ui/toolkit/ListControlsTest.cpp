@@ -276,6 +276,61 @@ TEST_F(SnapshotListTest, ATypedNameGoesToTheSnapshotWhoseRenameBegan)
     EXPECT_EQ(fnName(0), "Doors");
 }
 
+// The panel's Delete and Store buttons leave the rename field open: a name typed for a snapshot that
+// is deleted meanwhile goes nowhere, neither to the snapshot that takes its row nor to one made since.
+TEST_F(SnapshotListTest, ATypedNameIsDroppedWhenItsSnapshotIsDeleted)
+{
+    vHost();
+    pcAdd(new CSnapshotListControl(m_pcPanel.get(), {10, 20, 210, 60}, ParamRef{}, 0));
+    const auto fnNames = [&]
+    {
+        std::vector<std::string> v;
+        for (const CSystemSnapshot* p : m_pcCore->m_vecSnapshots)
+            v.push_back(p->m_strName.sGetString());
+        return v;
+    };
+    const auto fnRename = [&](int32_t y, const char* pchText)
+    {
+        vecMouse(MOUSE_LEFT_DOWN, 100, y);
+        vecMouse(MOUSE_LEFT_UP, 100, y);
+        vecMouse(MOUSE_DOUBLE_CLICK, 100, y);
+        CInPlaceTextField* f = pcOpenField();
+        ASSERT_NE(f, nullptr);
+        f->selectAll();
+        QTest::keyClicks(f, pchText);
+    };
+    // The Delete button's request: the selected snapshot, after the question (OK).
+    const auto fnDelete = [&]
+    {
+        m_cPlatform.vQueueAlertAnswers({0});
+        CParamValue c(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_DELETE_SNAPSHOT, 0, 0});
+        c.ulValueType = PVT_ONOFF;
+        c.ulValue = 1;
+        std::vector<CXPRect> v;
+        m_pcCore->ulExecuteCommand(c, &v, nullptr, EXECUTE_USER_CHANGE);
+    };
+    const auto fnReturn = [&]
+    {
+        ASSERT_NE(pcOpenField(), nullptr) << "the field stays open";
+        QTest::keyClick(pcOpenField(), Qt::Key_Return);
+        vSettle();
+    };
+
+    // "Show" (row 1) deleted while renamed: "Encore" takes its row and keeps its name.
+    fnRename(40, "Main Show");
+    fnDelete();
+    ASSERT_EQ(fnNames(), (std::vector<std::string>{"Soundcheck", "Encore"}));
+    fnReturn();
+    EXPECT_EQ(fnNames(), (std::vector<std::string>{"Soundcheck", "Encore"}));
+
+    // "Encore" deleted while renamed, and a snapshot made in its place keeps its own name.
+    fnRename(40, "Finale");
+    fnDelete();
+    m_pcCore->m_vecSnapshots.push_back(new CSystemSnapshot(CXPString("Snapshot 2")));
+    fnReturn();
+    EXPECT_EQ(fnNames(), (std::vector<std::string>{"Soundcheck", "Snapshot 2"}));
+}
+
 TEST_F(SnapshotListTest, WithoutSnapshotsARenameChangesNothing)
 {
     vHost();
