@@ -6,6 +6,8 @@
 #include "model/GainObj.h"
 #include "model/LimiterObj.h"
 
+#include <utility>
+
 namespace
 {
 // Objects of a channel reference.
@@ -200,12 +202,16 @@ bool CInOutChannelFrameDecoder::bDecodeOutputRecord(CFrame& f, const uint8_t* p,
         vAddBand(f, b, p + INOUT_BAND_SIZE * uint32_t(b), true);
     vAddPass(f, int32_t(L.ulOutputBands), p + L.ulOutHPFAt, true);
     vAddPass(f, int32_t(L.ulOutputBands) + 1, p + L.ulOutLPFAt, true);
+    for (const auto& [pszPass, ulAt] : {std::pair{"HPF", L.ulOutHPFAt}, std::pair{"LPF", L.ulOutLPFAt}})
+        f.m_cLines << pszPass << " : Type=" << lGet32(p + ulAt)
+                   << ", Freq=" << CHundredths{lGet32(p + ulAt + 4)} << "Hz, Bypass=" << int32_t(p[ulAt + 8])
+                   << ", Lock=" << CHex{p[ulAt + 9]} << "\n";
     const uint8_t* g = p + L.ulOutGainAt;
     vAdd(f, INOUT_OBJ_GAIN, CGainObj::LOCK, 0, PVT_INTEGER, g[13]);
     vAdd(f, INOUT_OBJ_GAIN, CGainObj::GAIN, 0, PVT_LEVEL, lGet32(g));
     vAdd(f, INOUT_OBJ_GAIN, CGainObj::FLAG_BIT0, 0, PVT_ONOFF, g[12] & 1);
     vAdd(f, INOUT_OBJ_GAIN, CGainObj::FLAG_BIT1, 0, PVT_ONOFF, (g[12] >> 1) & 1);
-    f.m_cLines << "Gain = " << CHundredths{lGet32(g)} << ", Mute = " << int32_t(g[12] & 1)
+    f.m_cLines << "Gain = " << CHundredths{lGet32(g)} << ", Mute = " << int32_t(g[12])
                << ", Lock=" << int32_t(g[13]) << "\n";
     const uint8_t* l = p + L.ulOutLimiterAt;
     vAdd(f, INOUT_OBJ_LIMITER, 7, 0, PVT_INTEGER, l[24]);
@@ -216,6 +222,8 @@ bool CInOutChannelFrameDecoder::bDecodeOutputRecord(CFrame& f, const uint8_t* p,
     vAdd(f, INOUT_OBJ_LIMITER, 2, 0, PVT_INTEGER, lGet32(l + 8));
     vAdd(f, INOUT_OBJ_LIMITER, CLimiterObj::CLIP_THRESHOLD, 0, PVT_LEVEL, lGet32(l + 12));
     vAdd(f, INOUT_OBJ_LIMITER, 4, 0, PVT_INTEGER, lGet32(l + 16));
+    vLimiterLine(f, l);
+    f.m_cLines << ", Lock=" << int32_t(l[24]) << "\n";
     for (int32_t i = 0; i < int32_t(L.ulMatrixInputs); ++i)
     {
         const uint8_t* x = p + L.ulOutMatrixAt + INOUT_CROSSPOINT_SIZE * uint32_t(i);
@@ -243,8 +251,9 @@ bool CInOutChannelFrameDecoder::bDecodeGain(CFrame& f, const uint8_t* p, uint32_
     vAdd(f, INOUT_OBJ_GAIN, CGainObj::GAIN, 0, PVT_LEVEL, lGet32(p));
     vAdd(f, INOUT_OBJ_GAIN, CGainObj::FLAG_BIT0, 0, PVT_ONOFF, p[12] & 1);
     vAdd(f, INOUT_OBJ_GAIN, CGainObj::FLAG_BIT1, 0, PVT_ONOFF, (p[12] >> 1) & 1);
+    // The whole flags byte: mute in bit 0, polarity in bit 1.
     f.m_cLines << "Set Gain ch" << f.m_lChannel << " = " << CHundredths{lGet32(p)}
-               << ", mute = " << int32_t(p[12] & 1) << "\n";
+               << ", mute = " << int32_t(p[12]) << "\n";
     return true;
 }
 
@@ -276,7 +285,11 @@ bool CInOutChannelFrameDecoder::bDecodeFilter(CFrame& f, const uint8_t* p, uint3
         vAdd(f, INOUT_OBJ_FILTER, CFilterObj::BYPASS, x, PVT_ONOFF, p[20]);
         f.m_cLines << "Filter " << x << " : Type=" << lGet32(p + 4) << ", Freq=" << CHundredths{lGet32(p + 8)}
                    << ", Gain=" << CHundredths{lGet32(p + 12)} << ", Q=" << CHundredths{lGet32(p + 16)}
-                   << ", bypass=" << int32_t(p[20]) << "\n";
+                   << ", bypass=" << int32_t(p[20]);
+        // An output's band also reports its lock byte, which is printed only.
+        if (!bInput && n >= 22)
+            f.m_cLines << ", lock=" << int32_t(p[21]);
+        f.m_cLines << "\n";
         return true;
     }
     if (x >= lBands && x < lBands + lPasses)
@@ -302,7 +315,17 @@ bool CInOutChannelFrameDecoder::bDecodeLimiter(CFrame& f, const uint8_t* p, uint
     vAdd(f, INOUT_OBJ_LIMITER, 2, 0, PVT_INTEGER, lGet32(p + 8));
     vAdd(f, INOUT_OBJ_LIMITER, CLimiterObj::CLIP_THRESHOLD, 0, PVT_LEVEL, lGet32(p + 12));
     vAdd(f, INOUT_OBJ_LIMITER, 4, 0, PVT_INTEGER, lGet32(p + 16));
-    f.m_cLines << "Limiter : Threshold=" << CHundredths{lThreshold}
-               << "dB, Attack=" << CThousandths{lGet32(p + 4)} << "ms, Auto=" << lGet32(p + 20) << "\n";
+    vLimiterLine(f, p);
+    f.m_cLines << "\n";
     return true;
+}
+
+void CInOutChannelFrameDecoder::vLimiterLine(CFrame& f, const uint8_t* p)
+{
+    // The threshold as the unit sends it, below the headroom; the release factors in thousandths.
+    f.m_cLines << "Limiter : Threshold=" << CHundredths{lGet32(p)}
+               << "dB, Attack=" << CThousandths{lGet32(p + 4)}
+               << "ms, Release=" << CThousandths{lGet32(p + 8)}
+               << "ms, ClipThreshold=" << CHundredths{lGet32(p + 12)}
+               << "dB, ClipRelease=" << CThousandths{lGet32(p + 16)} << "ms, Auto=" << lGet32(p + 20);
 }

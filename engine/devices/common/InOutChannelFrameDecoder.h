@@ -88,6 +88,8 @@ private:
     void vAddBand(CFrame& f, int32_t lBand, const uint8_t* p, bool bLock) const;
     // A high- or low-pass of 12 bytes at p: (lock,) type, frequency, bypass.
     void vAddPass(CFrame& f, int32_t lBand, const uint8_t* p, bool bLock) const;
+    // The limiter's line from its 24 bytes at p, without its end: a record's adds the lock.
+    static void vLimiterLine(CFrame& f, const uint8_t* p);
     // A threshold the unit reports against the headroom; the sum wraps rather than overflows, and a
     // value that wraps is refused by the objects' range check.
     static int32_t lRaised(const uint8_t* p, int32_t lHeadroom);

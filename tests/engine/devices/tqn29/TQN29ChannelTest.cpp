@@ -7,12 +7,14 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/DeviceLink.h"
+#include "devices/common/InOutChannelFrameDecoder.h"
 #include "devices/tqn29/TQN29Device.h"
 #include "support/DeviceTestBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace devtest;
@@ -167,6 +169,66 @@ TEST_F(TQN29Channel, ABlockSetsTheOutputAndItsLinkedOutputsButNotTheirMutes)
     cut.pop_back();
     EXPECT_FALSE(bReport(5, -1, 104, cut));
     EXPECT_EQ(c().m_cOutputGain[5].m_lGain, -700);
+}
+
+TEST_F(TQN29Channel, ReportsPrintTheirLinesWithTheValuesAsSent)
+{
+    // The lines the decoding leaves for standard output.
+    const auto strLines = [this](int32_t lChannel, int32_t lObject, int32_t lMethod, const Bytes& payload)
+    {
+        const CFrameView cView{lChannel, lObject, lMethod, static_cast<uint32_t>(payload.size()),
+                               payload.data()};
+        std::unique_ptr<CPreparedChannelFrame> pc = d().pcMakeChannelFrameDecoder()->pcPrepare(cView);
+        auto* pcFrame = dynamic_cast<CInOutChannelFrameDecoder::CFrame*>(pc.get());
+        return pcFrame ? pcFrame->m_cLines.strGetText() : std::string();
+    };
+    Bytes gain;
+    vI32(gain, -450);
+    vZeros(gain, 8);
+    vU8(gain, 3);
+    Bytes filter;
+    for (int32_t w : {2, 1, 100000, 300, 141})
+        vI32(filter, w);
+    vU8(filter, 1);
+    vU8(filter, 0x10);
+    Bytes limiter;
+    for (int32_t w : {-1000, 5000, 4, 600, 2, 1})
+        vI32(limiter, w);
+    struct Row
+    {
+        const char* pszName;
+        int32_t lChannel, lObject, lMethod;
+        Bytes payload;
+        const char* pszLines;
+    };
+    const Row rows[] = {
+        {"gain: the whole flags byte", 6, 0, 0, gain, "Set Gain ch6 = -4.50, mute = 3\n"},
+        {"filter: the lock byte too", 2, 3, 0, filter,
+         "Filter 2 : Type=1, Freq=1000.00, Gain=3.00, Q=1.41, bypass=1, lock=16\n"},
+        {"limiter: every word, the threshold as received", 9, 4, 0, limiter,
+         "Limiter : Threshold=-10.00dB, Attack=5.00ms, Release=0.00ms, ClipThreshold=6.00dB, "
+         "ClipRelease=0.00ms, "
+         "Auto=1\n"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(strLines(r.lChannel, r.lObject, r.lMethod, r.payload), r.pszLines) << r.pszName;
+
+    // A block: the passes and the limiter with their lock bytes, after the bands and around the gain.
+    Bytes block = vecBlock(-700, 3, -1500, 12000);
+    block[329] = 0x1A; // high-pass lock
+    block[341] = 0x02; // low-pass lock
+    block[384] = 0x05; // limiter lock
+    const std::string strBlock = strLines(5, -1, 104, block);
+    EXPECT_EQ(strBlock.rfind("CTQN29Device::bHandleChannelMessage channel = 5\n", 0), 0u) << strBlock;
+    const size_t nPasses = strBlock.find("HPF : ");
+    ASSERT_NE(nPasses, std::string::npos) << strBlock;
+    EXPECT_EQ(strBlock.substr(nPasses),
+              "HPF : Type=0, Freq=50.00Hz, Bypass=0, Lock=1a\n"
+              "LPF : Type=0, Freq=18000.00Hz, Bypass=0, Lock=2\n"
+              "Gain = -7.00, Mute = 3, Lock=0\n"
+              "Limiter : Threshold=-15.00dB, Attack=5.00ms, Release=0.00ms, ClipThreshold=6.00dB, "
+              "ClipRelease=0.00ms, Auto=0, Lock=5\n"
+              "Delay = 12.00ms\n");
 }
 
 namespace
