@@ -145,6 +145,8 @@ void CRemoteFileTransfer::vHandleBlockStored(uint32_t ulLength, const uint8_t* p
     if (lGet32(p) != 0)
     {
         std::printf("Received SEND_FIRMWARE_BLOCK error code %d\n", lGet32(p));
+        // The store has ended: its progress no longer stands part way for good.
+        vReportStoreProgress(0);
         return;
     }
     if (ulLength < 8)
@@ -168,11 +170,17 @@ void CRemoteFileTransfer::vHandleBlockStored(uint32_t ulLength, const uint8_t* p
         m_cDevice.vAddCommsMessage(pcRemoteFileWord(STORE_FINISH, 0, 0));
         std::printf("Finishing remote file load...\n");
     }
+    vReportStoreProgress(static_cast<uint32_t>(lNext));
+}
+
+void CRemoteFileTransfer::vReportStoreProgress(uint32_t ulBlocks)
+{
+    // The core's request of the store's progress; 0 blocks ends it.
     if (CCore* pcCore = pcRemoteFileCore(m_cDevice))
     {
         CParamValue cValue(ParamRef{PARAMREF_CORE, 0, 0, REMOTE_FILE_STORE_PROGRESS, 0, 0});
         cValue.ulValueType = PVT_INTEGER;
-        cValue.ulValue = static_cast<uint32_t>(lNext);
+        cValue.ulValue = ulBlocks;
         std::vector<CXPRect> vecRects;
         pcCore->ulExecuteCommand(cValue, &vecRects, nullptr, CExecuteFlags{.bLinks = true, .bPeers = true});
     }

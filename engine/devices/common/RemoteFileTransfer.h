@@ -61,6 +61,7 @@ public:
 private:
     void vHandleInfo(uint32_t ulLength, const uint8_t* p, bool bAck);
     void vHandleBlockStored(uint32_t ulLength, const uint8_t* p);
+    void vReportStoreProgress(uint32_t ulBlocks);
     void vHandleStoreFinished(uint32_t ulLength, const uint8_t* p);
     void vHandleInfoStored(uint32_t ulLength, const uint8_t* p);
     void vStartFetch();

@@ -4,10 +4,13 @@
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
+#include "core/CoreMethods.h"
 #include "core/DeviceLink.h"
+#include "core/RemoteFileLoadSaveInfo.h"
 #include "devices/common/RemoteFileTransfer.h"
 #include "devices/tqn29/TQN29Device.h"
 #include "foundation/XPArchive.h"
+#include "model/ModelObjectFactory.h"
 #include "model/RemoteFileBasicPage.h"
 #include "model/RemoteFileUser.h"
 #include "support/DeviceTestBytes.h"
@@ -160,6 +163,45 @@ TEST_F(TQN29RemoteReplies, APendingFileIsStoredBlockByBlockThenItsInformation)
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].lMethod, 176);
     EXPECT_FALSE(q[0].payload.empty());
+}
+
+TEST(TQN29RemoteStore, AStoreTheUnitRefusesEndsItsProgress)
+{
+    // The application's object factory keeps the store's progress for the wall-remote editor.
+    CHeadlessPlatformServices cPlatform;
+    CModelObjectFactory cFactory;
+    struct CInstalled
+    {
+        explicit CInstalled(ICoreObjectFactory* p) : pPrevious(pcSetCoreObjectFactory(p)) {}
+        ~CInstalled() { pcSetCoreObjectFactory(pPrevious); }
+        ICoreObjectFactory* pPrevious;
+    } cInstalled(&cFactory);
+    CCore cCore;
+    auto* pcDevice = new CTQN29Device(&cCore, 502, 45, CXPString("Matrix"), kTQN29MAC);
+    cCore.vAddDevice(pcDevice, 0, false);
+    const auto vReply = [pcDevice](int32_t lMethod, const Bytes& v)
+    { pcDevice->vHandleDeviceMessage(lMethod, static_cast<uint32_t>(v.size()), v.data()); };
+
+    // A file of several blocks, stored from the editor.
+    CRemoteFile cFile;
+    cFile.m_cInfo.m_strName = "Lobby";
+    for (int k = 0; k < 200; ++k)
+        cFile.m_vecPages.push_back(new CRemoteFileBasicPage("Page " + std::to_string(k)));
+    CRemoteFileLoadSaveInfo& cProgress = cCore.m_cRemoteFileLoadSaveInfo;
+    pcDevice->vStoreRemoteFile(cFile, cProgress);
+    ASSERT_GE(cProgress.total, 4u);
+    vReply(158, vecWords({0}));
+    vReply(159, vecWords({0, 0}));
+    EXPECT_TRUE(cProgress.bActive);
+    EXPECT_EQ(cProgress.done, 1u);
+    (void)vecTakeQueued(*pcDevice);
+
+    // The unit refuses the next block: nothing more is sent, and the editor shows no store under way.
+    vReply(159, vecWords({3, 1}));
+    EXPECT_TRUE(vecTakeQueued(*pcDevice).empty());
+    EXPECT_FALSE(cProgress.bActive);
+    EXPECT_EQ(cCore.cGetParameter(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_STORE_PROGRESS, 0, 0}).ulValue,
+              0u);
 }
 
 TEST_F(TQN29RemoteReplies, ALockedFileInTheUnitIsFetchedInsteadOfOverwritten)
