@@ -39,8 +39,8 @@ void CTQN29Device::vSetLinking(const uint32_t* pulMasks)
                 if ((ulMask >> j) & 1u)
                     vCopyChannelSettings(i, j);
         }
-        m_ulLoadExpected = 4;
-        m_ulLoadReceived = 0;
+        // The four sections' acknowledgements are counted as a send; the read's count stays.
+        m_pcSync->cSettingsSync().vBeginSend(4);
         for (int32_t lBlock : {6, 7, 8, 9})
             if (CCommsMessage* p = m_pcSync->cTransfer().pcBuildSectionMessage(0, lBlock))
                 vAddCommsMessage(p);

@@ -4,7 +4,9 @@
 // linked outputs' names, the network editor's values, the items that need the panel, and the links
 // the linking window sets.
 
+#include "core/CommsMessage.h"
 #include "core/Core.h"
+#include "core/CoreMethods.h"
 #include "devices/tqn29/TQN29Device.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
@@ -166,4 +168,30 @@ TEST_F(TQN29PanelItems, NewLinksAreStoredSentAndEachGroupTakesItsLowestOutput)
     EXPECT_EQ(q.front().payload[8], 0x04);
     EXPECT_EQ(q.front().payload[9], 0x42);
     EXPECT_EQ(q.front().payload[10], 0x00);
+}
+
+TEST_F(TQN29PanelItems, NewLinksCountTheirSectionsAsASendNotAsARead)
+{
+    CTQN29Device& d = *m_pcDevice;
+    // The unit was read whole before: its read shows complete.
+    d.m_ulLoadExpected = 12;
+    d.m_ulLoadReceived = 12;
+    uint32_t aulMasks[16];
+    for (uint32_t k = 0; k < 16; ++k)
+        aulMasks[k] = 1u << k;
+    aulMasks[0] = aulMasks[1] = 0x3;
+    d.vSetLinking(aulMasks);
+    EXPECT_EQ(d.m_ulLoadExpected, 12u);
+    EXPECT_EQ(d.m_ulLoadReceived, 12u);
+    EXPECT_EQ(m_pcCore->cGetParameter(ParamRef{PARAMREF_CORE, 46, 0, CORE_METHOD_DEVICE_LOAD_PROGRESS, 0, 0})
+                  .ulValue,
+              100u);
+    // The four output sections' acknowledgements are what the send waits for.
+    EXPECT_EQ(d.m_ulNetSectionsExpected, 4u);
+    EXPECT_EQ(d.m_ulNetSectionsReceived, 0u);
+    devtest::Bytes ack;
+    devtest::vI32(ack, DEVICE_ACK_VALUE);
+    for (int k = 0; k < 4; ++k)
+        d.vHandleDeviceMessage(126, static_cast<uint32_t>(ack.size()), ack.data());
+    EXPECT_EQ(d.m_ulNetSectionsReceived, 4u);
 }
