@@ -326,6 +326,27 @@ TEST_F(FirmwareBlockTransfer, TheBatchHearsEachBlockAndReachesOneHundredOnlyWith
     EXPECT_EQ(fnPercents(), (std::vector<uint64_t>{51, 99, 100}));
 }
 
+// The batch takes a device at 100 as updated: a unit that refuses the last block never gets there.
+TEST_F(FirmwareBlockTransfer, ABatchUnitRefusingItsLastBlockNeverReachesOneHundred)
+{
+    CBatchRun r;
+    m_cPlatform.vClearMessages();
+    for (size_t nBytes : {size_t(1024), size_t(1025)})
+    {
+        ASSERT_TRUE(r.m_cTransfer.bStart(strImage(nBytes))) << nBytes;
+        const uint8_t chZero[4] = {};
+        const uint8_t chCode[4] = {5, 0, 0, 0};
+        r.m_cTransfer.vHandleReply(100, 4, chZero, false);
+        for (size_t n = 512; n < nBytes; n += 512)
+            r.m_cTransfer.vHandleReply(101, 4, chZero, false);
+        r.m_cTransfer.vHandleReply(101, 4, chCode, false);
+        EXPECT_FALSE(r.m_cDevice.m_bFirmwareLoading) << nBytes;
+    }
+    for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_BATCH_FIRMWARE_PROGRESS))
+        EXPECT_LT(m.ullData1, 100u);
+    EXPECT_EQ(r.m_cPanels.m_vecRefused.size(), 2u);
+}
+
 // In a batch run the panel hears that the unit refused the image, with its code: its row named a lost
 // connection, which the unit, still answering, was not.
 TEST_F(FirmwareBlockTransfer, ABatchRunHearsTheUnitsRefusalWithItsCode)
