@@ -17,6 +17,7 @@
 #include "core/MeasurementStreams.h"
 #include "measurement/SmaartDiscoverySettings.h"
 #include "measurement/SmaartMeasurement.h"
+#include "measurement/SmaartMessage.h"
 
 #include <array>
 #include <atomic>
@@ -27,7 +28,6 @@
 #include <vector>
 
 class CCore;
-class CSmaartMessage;
 class CSmaartStreamSlot;
 
 class CSmaartClient : public IMeasurementStreams
@@ -35,7 +35,9 @@ class CSmaartClient : public IMeasurementStreams
 public:
     static constexpr uint32_t POLL_INTERVAL_MS = 5000;
     // Requests waiting to be written; past this many a new one is dropped (the poll repeats anyway).
-    static constexpr size_t MAX_QUEUED_WRITES = 64;
+    // A list answer asks for the details of each of its measurements at once: room for two lists'
+    // worth and their polls, so that no measurement of a list taken whole goes unasked.
+    static constexpr size_t MAX_QUEUED_WRITES = 2 * (CSmaartMessage::MAX_MEASUREMENTS + 1);
     static constexpr uint32_t CONNECT_TIMEOUT_MS = 5000;
     static constexpr int32_t MAX_BANDING = 6;
 

@@ -194,6 +194,14 @@ TEST_F(SmaartClientTest, DiscoversConnectsAndKeepsTheList)
     EXPECT_GE(m_cPlatform.nCount(UIMSG_MAIN_THREAD_CALL), 1u);
 }
 
+TEST_F(SmaartClientTest, EveryMeasurementOfAListTakenWholeIsAskedForAndKept)
+{
+    // As many as a list may hold: each one's details are asked for at once after the list.
+    m_ulExpected = static_cast<uint32_t>(CSmaartMessage::MAX_MEASUREMENTS);
+    vStartStandIn(m_ulExpected);
+    ASSERT_TRUE(bConnect()) << m_pClient->ulGetMeasurementCount();
+}
+
 TEST_F(SmaartClientTest, InactiveDetailsReplaceTheEntryOfTheSameName)
 {
     vStartStandIn(1);
