@@ -345,8 +345,8 @@ const CParameterTable& CTQN29ParameterTable::cGet()
             f.fnApply = [](CDevice& d, const CParamValue& v, CExecuteFlags fl)
             {
                 tqOf(d).vResetOutputEQ(ulTQN29Channel(v.m_cParamRef), fl.bSend);
-                if (CCore* pcCore = d.m_pCore ? d.m_pCore : g_pCore)
-                    pcCore->vClearUndoRedo();
+                // On the main thread: a peer's or the unit's force flat arrives on the comms thread.
+                d.vForgetUndoSteps();
                 return true;
             };
             t.vAdd(f);

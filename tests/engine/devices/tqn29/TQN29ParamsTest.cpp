@@ -10,11 +10,18 @@
 #include "devices/tqn29/TQN29ParameterTable.h"
 #include "devices/tqn29/TQN29SettingsBlocks.h"
 #include "families/tqn29/TQN29EmulatedImage.h"
+#include "model/ModelObjectFactory.h"
+#include "model/UndoRedoObject.h"
 #include "support/DeviceTestBytes.h"
+#include "support/HeadlessPlatformServices.h"
+
+#include <boost/asio.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -348,4 +355,47 @@ TEST_F(TQN29Params, APeersChangeLandsHereUnsentAndWhatTheUnitChangedIsReadAgain)
     EXPECT_EQ(d().m_sDeviceInfo.ucActivePreset, 5);
     EXPECT_EQ(d().m_cCurrentProcObjs.m_cOutputGain[9].m_lGain, -900);
     EXPECT_TRUE(vecTakeQueued(d()).empty());
+}
+
+// A force flat ends the undo history; the history is the main thread's, and a force flat a peer or
+// the unit makes arrives on the comms thread, which leaves the clearing to the main thread.
+TEST(TQN29ForceFlat, TheUndoHistoryEndsOnTheMainThread)
+{
+    CHeadlessPlatformServices cPlatform;
+    CModelObjectFactory cObjects;
+    ICoreObjectFactory* pcPrevious = pcSetCoreObjectFactory(&cObjects);
+    {
+        CCore cCore;
+        auto* pcDevice = new CTQN29Device(&cCore, 502, 45, CXPString("Matrix"));
+        cCore.vAddDevice(pcDevice, 0, false);
+        const auto vRecordStep = [&] {
+            cCore.vAddUndoRedoObject(new CUndoRedoObject(2, new CParamValue(ParamRef{45, 0, 0, 0, 0, 0})));
+        };
+        CParamValue cFlat(ParamRef{45, 5, TT::OBJ_CHANNEL, TT::CH_FORCE_FLAT, 0, 0});
+        cFlat.ulValueType = PVT_ONOFF;
+        cFlat.ulValue = 1;
+
+        vRecordStep();
+        cPlatform.vClearMessages();
+        std::promise<void> done;
+        boost::asio::post(cCore.cGetIOContext(),
+                          [&]
+                          {
+                              cCore.ulExecuteCommand(cFlat, nullptr, nullptr, EXECUTE_DEVICE_REPORT);
+                              done.set_value();
+                          });
+        done.get_future().wait();
+        EXPECT_EQ(cCore.m_vecUndo.size(), 1u); // not touched on the comms thread
+        const auto calls = cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL);
+        ASSERT_FALSE(calls.empty());
+        for (const auto& m : calls)
+            (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(m.ullData2)))();
+        EXPECT_TRUE(cCore.m_vecUndo.empty());
+
+        // Made here, on the main thread: at once.
+        vRecordStep();
+        cCore.ulExecuteCommand(cFlat, nullptr, nullptr, EXECUTE_USER_CHANGE);
+        EXPECT_TRUE(cCore.m_vecUndo.empty());
+    }
+    pcSetCoreObjectFactory(pcPrevious);
 }
