@@ -290,8 +290,8 @@ const CParameterTable& CRZ7ParameterTable::cGet()
             r.fnApply = [](CDevice& d, const CParamValue& v, CExecuteFlags)
             {
                 rz7Of(d).vResetChannelPEQ(ulRZ7Channel(v.m_cParamRef));
-                if (CCore* pcCore = d.m_pCore ? d.m_pCore : g_pCore)
-                    pcCore->vClearUndoRedo();
+                // On the main thread: a peer's reset arrives on the comms thread.
+                d.vForgetUndoSteps();
                 return true;
             };
             t.vAdd(r);

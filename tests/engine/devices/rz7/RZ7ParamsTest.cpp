@@ -9,14 +9,19 @@
 #include "core/DeviceLink.h"
 #include "devices/rz7/RZ7Device.h"
 #include "devices/rz7/RZ7ParameterTable.h"
+#include "model/ModelObjectFactory.h"
+#include "model/UndoRedoObject.h"
 #include "RZ7StubPanel.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/TestFamilyDevice.h"
 
+#include <boost/asio.hpp>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -728,4 +733,48 @@ TEST_F(RZ7Params, APeersChangeIsAppliedHereAndNeverSent)
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].lMethod, 104);
     EXPECT_EQ(q[0].payload, Bytes(4, 0));
+}
+
+// A channel's PEQ reset ends the undo history; the history is the main thread's, and a reset a peer
+// makes arrives on the comms thread, which leaves the clearing to the main thread.
+TEST(RZ7PEQReset, TheUndoHistoryEndsOnTheMainThread)
+{
+    CHeadlessPlatformServices cPlatform;
+    CModelObjectFactory cObjects;
+    ICoreObjectFactory* pcPrevious = pcSetCoreObjectFactory(&cObjects);
+    {
+        CCore cCore;
+        auto* pcDevice = new CRZ7Device(&cCore, 501, 7, CXPString("Matrix"));
+        cCore.vAddDevice(pcDevice, 0, false);
+        const auto vRecordStep = [&] {
+            cCore.vAddUndoRedoObject(new CUndoRedoObject(2, new CParamValue(ParamRef{7, 0, 0, 0, 0, 0})));
+        };
+        CParamValue cReset(
+            ParamRef{7, 9, CRZ7ParameterTable::OBJ_CHANNEL, CRZ7ParameterTable::CH_PEQ_RESET, 0, 0});
+        cReset.ulValueType = PVT_ONOFF;
+        cReset.ulValue = 1;
+
+        vRecordStep();
+        cPlatform.vClearMessages();
+        std::promise<void> done;
+        boost::asio::post(cCore.cGetIOContext(),
+                          [&]
+                          {
+                              cCore.ulExecuteCommand(cReset, nullptr, nullptr, EXECUTE_DEVICE_REPORT);
+                              done.set_value();
+                          });
+        done.get_future().wait();
+        EXPECT_EQ(cCore.m_vecUndo.size(), 1u); // not touched on the comms thread
+        const auto calls = cPlatform.vecMessages(UIMSG_MAIN_THREAD_CALL);
+        ASSERT_FALSE(calls.empty());
+        for (const auto& m : calls)
+            (*reinterpret_cast<std::function<void()>*>(static_cast<uintptr_t>(m.ullData2)))();
+        EXPECT_TRUE(cCore.m_vecUndo.empty());
+
+        // Made here, on the main thread: at once.
+        vRecordStep();
+        cCore.ulExecuteCommand(cReset, nullptr, nullptr, EXECUTE_USER_CHANGE);
+        EXPECT_TRUE(cCore.m_vecUndo.empty());
+    }
+    pcSetCoreObjectFactory(pcPrevious);
 }
