@@ -98,12 +98,15 @@ void CPresetImageSync::vHandleSection(uint32_t ulLength, const uint8_t* p)
 void CPresetImageSync::vHandleSendProgress(uint32_t ulLength, const uint8_t* p, bool bAck,
                                            const std::function<void(uint32_t ulPercent)>& fnSheetLine)
 {
-    // The last block of the current settings tells the peer copies of the program to read the unit
-    // again, unless the device's progress sheet was open for the transfer.
-    const bool bSheetShown = m_pcSettingsSync->bCountSendReply(fnSheetLine);
+    // The reply that completes a send of the current settings tells the peer copies of the program
+    // to read the unit again, unless the device's progress sheet was open for the transfer. Only
+    // that one: the count stops at the total, and the replies after it (a late second answer, the
+    // sections of a paste or a module load sent outside a counted send) would each ask again.
     CDSPDevice& d = m_cBaseDevice;
+    const bool bCompletes =
+        d.m_ulNetSectionsExpected != 0 && d.m_ulNetSectionsReceived + 1 == d.m_ulNetSectionsExpected;
+    const bool bSheetShown = m_pcSettingsSync->bCountSendReply(fnSheetLine);
     CCore* pc = d.m_pCore ? d.m_pCore : g_pCore;
-    if (!bSheetShown && !bAck && p && ulLength >= 4 && lGet32(p) == 0 &&
-        d.m_ulNetSectionsReceived == d.m_ulNetSectionsExpected && pc)
+    if (bCompletes && !bSheetShown && !bAck && p && ulLength >= 4 && lGet32(p) == 0 && pc)
         vExecuteDeviceResync(*pc, d.m_ulDeviceId);
 }

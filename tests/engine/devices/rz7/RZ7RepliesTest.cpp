@@ -388,7 +388,8 @@ TEST_F(RZ7Replies, SendProgressCountsEveryBlockAcknowledgedOrAnswered)
 }
 
 // The current settings' last block tells the peer copies of the program to read the unit again, but
-// not while the device's transfer sheet is open, and not for a preset's blocks.
+// not while the device's transfer sheet is open, not for a preset's blocks, and not for blocks
+// beyond a send's total or outside a counted send (a paste's sections).
 TEST_F(RZ7Replies, TheLastCurrentBlockAsksPeersToReadAgainUnlessTheSheetIsOpen)
 {
     CScriptedDeviceUIServices cUI{DEVICE_FAMILY_RZ7};
@@ -402,19 +403,21 @@ TEST_F(RZ7Replies, TheLastCurrentBlockAsksPeersToReadAgainUnlessTheSheetIsOpen)
     {
         bool bSheetOpen;
         int32_t lPreset;
+        uint32_t ulTotal;
         size_t nResyncs;
-    } cases[] = {{false, 0, 1}, {true, 0, 0}, {false, 3, 0}};
+    } cases[] = {{false, 0, 2, 1}, {true, 0, 2, 0}, {false, 3, 2, 0}, {false, 0, 0, 0}, {false, 0, 1, 1}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "sheet " << c.bSheetOpen << " preset " << c.lPreset);
+        SCOPED_TRACE(testing::Message()
+                     << "sheet " << c.bSheetOpen << " preset " << c.lPreset << " total " << c.ulTotal);
         cUI.m_bSheetOpen = c.bSheetOpen;
         pPeer->m_vecBuilt.clear();
-        d().cGetSync().cSettingsSync().vBeginSend(2);
+        d().cGetSync().cSettingsSync().vBeginSend(c.ulTotal);
         Bytes block;
         vI32(block, c.lPreset);
         vI32(block, 0);
-        vReply(126, block);
-        vReply(126, block);
+        for (int n = 0; n < 3; ++n) // one more than a total of 2
+            vReply(126, block);
         size_t nResyncs = 0;
         for (const CParamValue& v : pPeer->m_vecBuilt)
             nResyncs += v.m_cParamRef.ulMthd == 1009 ? 1 : 0;
