@@ -416,12 +416,10 @@ void CCore::vConnectDevice(CDevice* pDevice, int32_t lMode)
     // alone name it by the MAC before its records (and the other members' records) reach the units.
     if (m_pcObjectFactory)
     {
-        // The members as a unit's report on the comms thread may read or change them: under the lock.
-        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
-        const std::vector<CSystemGroup*> vecGroups = m_vecSystemGroups;
-        const std::vector<CLinkGroup*> vecLinks = m_vecLinkGroups;
+        const std::vector<CSystemGroup*> vecGroups = vecCopySystemGroups();
         for (CSystemGroup* pGroup : vecGroups)
             m_pcObjectFactory->vUpdateSystemGroupMemberMac(pGroup, pDevice->m_ulDeviceId);
+        const std::vector<CLinkGroup*> vecLinks = vecCopyLinkGroups();
         for (CLinkGroup* pLink : vecLinks)
             m_pcObjectFactory->vUpdateLinkGroupMemberMac(pLink, pDevice->m_ulDeviceId);
     }

@@ -168,6 +168,11 @@ public:
     void cGetParameter(CParamValue& out, const ParamRef& cRef);
     CParamValue cGetParameter(const ParamRef& cRef);
     CSystemGroup* pcGetSystemGroup(int32_t lId) const;
+    // Whether a group is still listed, and copies of the lists to walk (any thread).
+    bool bHasSystemGroup(const CSystemGroup* pGroup) const;
+    bool bHasLinkGroup(const CLinkGroup* pGroup) const;
+    std::vector<CSystemGroup*> vecCopySystemGroups() const;
+    std::vector<CLinkGroup*> vecCopyLinkGroups() const;
     CLinkGroup* pcGetLinkGroup(int32_t lId) const;
 
     // ---- Commands (CoreExecute.cpp) ---------------------------------------------------------------
@@ -714,10 +719,11 @@ public:
     std::array<std::string, 2> m_astrInterfaceIP; // per adapter slot; empty without adapter
     bool m_bCommsRunning = false;
     std::chrono::system_clock::time_point m_tOnlineSince;
-    // The lists and every core socket read handler. The group lists change on either thread (a
-    // unit's or a peer's report makes a group on the comms thread): they are read and changed only
-    // under this lock, which the core's group lookups take themselves.
-    mutable std::recursive_mutex m_cMutex;
+    std::recursive_mutex m_cMutex; // every core socket read handler
+    // The system-group and link-group lists, which change on either thread (a unit's or a peer's
+    // report makes a group on the comms thread): every read and change of them holds it. The last
+    // lock of all: held only while a list is read or changed, never while another is asked for.
+    mutable std::recursive_mutex m_cGroupListMutex;
     CGUID* m_pTarnGUID = nullptr; // the preferences' peer identifier
     // Network receiving.
     uint8_t m_bNetworkReceivingShown = 0;

@@ -414,7 +414,6 @@ void CCore::vSendToPeers(const CParamValue& cValue, bool bConnectedOnly)
 
 int32_t CCore::iGetLinkGroupIndex(const CParamValue& cValue)
 {
-    std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
     return m_pcObjectFactory ? m_pcObjectFactory->iGetLinkGroupIndex(*this, cValue) : -1;
 }
 
@@ -422,8 +421,7 @@ void CCore::vApplyToLinkGroupMembers(int32_t iIndex, const CParamValue& cValue,
                                      std::vector<CXPRect>* pvecRects, CBaseControlPanel* pPanel, bool bSend,
                                      bool bNoRepeatCheck, bool bPeers)
 {
-    std::lock_guard<std::recursive_mutex> cLists(m_cMutex); // the index names a place in the list
-    if (m_pcObjectFactory && iIndex >= 0 && static_cast<size_t>(iIndex) < m_vecLinkGroups.size())
+    if (m_pcObjectFactory && iIndex >= 0)
         m_pcObjectFactory->vApplyToLinkGroupMembers(*this, iIndex, cValue, pvecRects, pPanel, bSend,
                                                     bNoRepeatCheck, bPeers);
 }

@@ -654,10 +654,9 @@ void CCore::vReplaceDeviceMAC(const uint8_t* ucOldMAC, const uint8_t* ucNewMAC)
     {
         if (m_pRemoteFile)
             m_pcObjectFactory->bReplaceRemoteFileMAC(m_pRemoteFile, aucOld, aucNew);
-        std::lock_guard<std::recursive_mutex> cLists(m_cMutex); // a unit's report may make a group
-        for (CSystemGroup* pGroup : m_vecSystemGroups)
+        for (CSystemGroup* pGroup : vecCopySystemGroups())
             m_pcObjectFactory->bReplaceSystemGroupMAC(pGroup, aucOld, aucNew);
-        for (CLinkGroup* pGroup : m_vecLinkGroups)
+        for (CLinkGroup* pGroup : vecCopyLinkGroups())
             m_pcObjectFactory->bReplaceLinkGroupMAC(pGroup, aucOld, aucNew);
     }
 

@@ -198,7 +198,6 @@ template <class Kind> int32_t lTakeGroupId(CCore& core, ICoreObjectFactory& cObj
 
 template <class Kind> typename Kind::Group* pcFindOrCreate(CCore& core, const CParamValue& cValue, bool bUndo)
 {
-    std::lock_guard<std::recursive_mutex> cLock(core.m_cMutex);
     ICoreObjectFactory* pcObjects = core.pcGetObjectFactory();
     IGroupObjectFactory* pcGroups = pcGetGroupObjects(core);
     if (!pcObjects || !pcGroups)
@@ -206,20 +205,26 @@ template <class Kind> typename Kind::Group* pcFindOrCreate(CCore& core, const CP
     const std::string strText = cValue.strValue.sGetString();
     CGUID cGUID(1);
     const bool bHaveGUID = !strText.empty() && bParseGroupGuid(strText, cGUID);
-    if (bHaveGUID)
-        if (typename Kind::Group* pFound = Kind::pcFind(core, cGUID))
-        {
-            std::printf("%s", Kind::FOUND);
-            return pFound;
-        }
-    const int32_t lId = lTakeGroupId<Kind>(core, *pcObjects);
-    typename Kind::Group* pGroup = Kind::pcCreate(*pcGroups, core, lId);
-    if (!pGroup)
-        return nullptr;
-    Kind::rlNextId(core) = lId < INT32_MAX ? lId + 1 : lId;
-    if (bHaveGUID)
-        Kind::vSetGUID(*pcGroups, pGroup, cGUID);
-    Kind::vecList(core).push_back(pGroup);
+    typename Kind::Group* pGroup = nullptr;
+    {
+        // Found or made and listed at one go, so that two reports of one group on two threads make
+        // one group; the lists' lock is let go before the system view and the undo steps are told.
+        std::lock_guard<std::recursive_mutex> cLists(core.m_cGroupListMutex);
+        if (bHaveGUID)
+            if (typename Kind::Group* pFound = Kind::pcFind(core, cGUID))
+            {
+                std::printf("%s", Kind::FOUND);
+                return pFound;
+            }
+        const int32_t lId = lTakeGroupId<Kind>(core, *pcObjects);
+        pGroup = Kind::pcCreate(*pcGroups, core, lId);
+        if (!pGroup)
+            return nullptr;
+        Kind::rlNextId(core) = lId < INT32_MAX ? lId + 1 : lId;
+        if (bHaveGUID)
+            Kind::vSetGUID(*pcGroups, pGroup, cGUID);
+        Kind::vecList(core).push_back(pGroup);
+    }
     vPlaceNewObject(core, Kind::MARKER, Kind::lId(*pcObjects, pGroup),
                     llPackPoint(cValue.m_cParamRef.ulExData1, cValue.m_cParamRef.ulExData2));
     if (bUndo)
@@ -460,6 +465,7 @@ int32_t iFindLinkGroup(CCore& core, uint32_t ulKind, int32_t lDeviceId, int32_t 
     IGroupObjectFactory* pcGroups = pcGetGroupObjects(core);
     if (!pcGroups)
         return -1;
+    std::lock_guard<std::recursive_mutex> cLists(core.m_cGroupListMutex);
     for (size_t g = 0; g < core.m_vecLinkGroups.size(); ++g)
     {
         CLinkGroup* pGroup = core.m_vecLinkGroups[g];

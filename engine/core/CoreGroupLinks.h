@@ -114,7 +114,7 @@ ISystemViewGroupHooks* pcGetSystemViewGroupHooks();
 // The core's object factory as IGroupObjectFactory, or null.
 IGroupObjectFactory* pcGetGroupObjects(CCore& core);
 
-// ---- Find or create by GUID (any thread: under the core's lock) ------------------------------------
+// ---- Find or create by GUID (any thread: one at a time under the core's lists' lock) ---------------
 // The group or link whose GUID is the value's text ("Group Found. " / "Link Found. "), or a new one
 // (next id from the file properties, the text's GUID when there is one) placed in the system view at
 // (ulExData1, ulExData2), with an undo record when bUndo.

@@ -33,12 +33,10 @@ void CCore::vSyncSystemGroupsForDevice(const uint8_t* ucMAC, int32_t lDeviceId)
     ICoreObjectFactory& objects = *m_pcObjectFactory;
     const uint8_t* pMAC = ucMAC ? ucMAC : kNoMAC;
     // A re-send may drop members or groups: walk a copy and skip a group that has left the list.
-    std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
-    const std::vector<CSystemGroup*> vecGroups = m_vecSystemGroups;
+    const std::vector<CSystemGroup*> vecGroups = vecCopySystemGroups();
     for (CSystemGroup* pGroup : vecGroups)
     {
-        if (!pGroup ||
-            std::find(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), pGroup) == m_vecSystemGroups.end())
+        if (!bHasSystemGroup(pGroup))
             continue;
         // The program's group is the reference: only a group whose last change reached a member is
         // worth sending again.
@@ -57,12 +55,10 @@ void CCore::vSyncLinkGroupsForDevice(const uint8_t* ucMAC, int32_t lDeviceId)
         return;
     ICoreObjectFactory& objects = *m_pcObjectFactory;
     const uint8_t* pMAC = ucMAC ? ucMAC : kNoMAC;
-    std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
-    const std::vector<CLinkGroup*> vecGroups = m_vecLinkGroups;
+    const std::vector<CLinkGroup*> vecGroups = vecCopyLinkGroups();
     for (CLinkGroup* pGroup : vecGroups)
     {
-        if (!pGroup ||
-            std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), pGroup) == m_vecLinkGroups.end())
+        if (!bHasLinkGroup(pGroup))
             continue;
         // A member always gets the link again: the link's synchronisation picks the member with the
         // newest change as the reference, whether or not the program's last change was delivered.
@@ -98,9 +94,9 @@ std::vector<std::string> CCore::vecGroupsNotKept()
         const CParamValue cName = cGetParameter(ParamRef{lLevel, lId, 100, lNameRequest, 0, 0});
         vecNames.push_back(std::string(pchKind) + " \"" + cName.strValue.sGetString() + "\"");
     };
-    for (CSystemGroup* pGroup : m_vecSystemGroups)
+    for (CSystemGroup* pGroup : vecCopySystemGroups())
         vName("Group", PARAMREF_SYSTEM_GROUP, objects.lGetSystemGroupId(pGroup), 101);
-    for (CLinkGroup* pGroup : m_vecLinkGroups)
+    for (CLinkGroup* pGroup : vecCopyLinkGroups())
         vName("Link", PARAMREF_LINK_GROUP, objects.lGetLinkGroupId(pGroup), 101);
     return vecNames;
 }

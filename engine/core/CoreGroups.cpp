@@ -29,7 +29,7 @@ void CCore::vAddSystemGroup(CSystemGroup* pGroup, bool bUndo)
     if (!pGroup || !m_pcObjectFactory)
         return;
     {
-        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
+        std::lock_guard<std::recursive_mutex> cLists(m_cGroupListMutex);
         if (std::find(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), pGroup) != m_vecSystemGroups.end())
             return;
         m_vecSystemGroups.push_back(pGroup);
@@ -61,7 +61,7 @@ void CCore::vDeleteSystemGroup(int32_t lId, bool bUndo)
     // of the group through it.
     m_pcObjectFactory->vSendRemoveSystemGroup(pGroup);
     {
-        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
+        std::lock_guard<std::recursive_mutex> cLists(m_cGroupListMutex);
         m_vecSystemGroups.erase(std::remove(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), pGroup),
                                 m_vecSystemGroups.end());
     }
@@ -91,7 +91,7 @@ void CCore::vAddLinkGroup(CLinkGroup* pGroup, bool bUndo)
     if (!pGroup || !m_pcObjectFactory)
         return;
     {
-        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
+        std::lock_guard<std::recursive_mutex> cLists(m_cGroupListMutex);
         if (std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), pGroup) != m_vecLinkGroups.end())
             return;
         m_vecLinkGroups.push_back(pGroup);
@@ -119,7 +119,7 @@ void CCore::vDeleteLinkGroup(int32_t lId, bool bUndo)
         return;
     m_pcObjectFactory->vSendRemoveLinkGroup(pGroup);
     {
-        std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
+        std::lock_guard<std::recursive_mutex> cLists(m_cGroupListMutex);
         m_vecLinkGroups.erase(std::remove(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), pGroup),
                               m_vecLinkGroups.end());
     }

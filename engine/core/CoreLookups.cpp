@@ -69,7 +69,7 @@ CSystemGroup* CCore::pcGetSystemGroupFromGUID(const CGUID& cGUID)
 {
     if (!m_pcObjectFactory)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_cGroupListMutex);
     for (CSystemGroup* pGroup : m_vecSystemGroups)
     {
         const CGUID* p = m_pcObjectFactory->pcGetSystemGroupGUID(pGroup);
@@ -83,7 +83,7 @@ CLinkGroup* CCore::pcGetLinkGroupFromGUID(const CGUID& cGUID)
 {
     if (!m_pcObjectFactory)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_cGroupListMutex);
     for (CLinkGroup* pGroup : m_vecLinkGroups)
     {
         const CGUID* p = m_pcObjectFactory->pcGetLinkGroupGUID(pGroup);
@@ -109,7 +109,7 @@ void CCore::vSendRTADataToPanels(const MeasurementTrace& vecPoints, uint32_t ulS
     }
     if (!m_pcObjectFactory)
         return;
-    for (CSystemGroup* pGroup : m_vecSystemGroups)
+    for (CSystemGroup* pGroup : vecCopySystemGroups())
     {
         CBaseControlPanel* pPanel = m_pcObjectFactory->pcGetSystemGroupPanel(pGroup);
         if (pPanel && m_pcSidePanelFactory->bIsPanelShown(pPanel))
@@ -135,7 +135,7 @@ void CCore::vResetSmaartDisplays()
         vecDeviceIds.push_back(pDevice->m_ulDeviceId);
     std::vector<int32_t> vecGroupIds;
     if (m_pcObjectFactory)
-        for (CSystemGroup* pGroup : m_vecSystemGroups)
+        for (CSystemGroup* pGroup : vecCopySystemGroups())
             vecGroupIds.push_back(m_pcObjectFactory->lGetSystemGroupId(pGroup));
     // The resets clear what the panels show of the measurements, nothing the system file keeps: the
     // system is as modified afterwards as it was before (else merely losing the measurement

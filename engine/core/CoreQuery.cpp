@@ -40,7 +40,7 @@ CSystemGroup* CCore::pcGetSystemGroup(int32_t lId) const
 {
     if (!m_pcObjectFactory)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_cGroupListMutex);
     for (CSystemGroup* pGroup : m_vecSystemGroups)
         if (m_pcObjectFactory->lGetSystemGroupId(pGroup) == lId)
             return pGroup;
@@ -51,11 +51,37 @@ CLinkGroup* CCore::pcGetLinkGroup(int32_t lId) const
 {
     if (!m_pcObjectFactory)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_cGroupListMutex);
     for (CLinkGroup* pGroup : m_vecLinkGroups)
         if (m_pcObjectFactory->lGetLinkGroupId(pGroup) == lId)
             return pGroup;
     return nullptr;
+}
+
+bool CCore::bHasSystemGroup(const CSystemGroup* pGroup) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cGroupListMutex);
+    return pGroup &&
+           std::find(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), pGroup) != m_vecSystemGroups.end();
+}
+
+bool CCore::bHasLinkGroup(const CLinkGroup* pGroup) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cGroupListMutex);
+    return pGroup &&
+           std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), pGroup) != m_vecLinkGroups.end();
+}
+
+std::vector<CSystemGroup*> CCore::vecCopySystemGroups() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cGroupListMutex);
+    return m_vecSystemGroups;
+}
+
+std::vector<CLinkGroup*> CCore::vecCopyLinkGroups() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cGroupListMutex);
+    return m_vecLinkGroups;
 }
 
 CParamValue CCore::cGetParameter(const ParamRef& cRef)

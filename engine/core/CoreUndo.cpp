@@ -285,10 +285,9 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
 
     case STEP_SYSTEM_GROUP_DELETED:
     {
-        // Under the lists' lock: a unit's or a peer's report may make a group on the comms thread.
+        // Under the core's lock: a unit's or a peer's report may make the same group on the comms thread.
         std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
-        if (f.pSystemGroup && std::find(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), f.pSystemGroup) ==
-                                  m_vecSystemGroups.end())
+        if (f.pSystemGroup && !bHasSystemGroup(f.pSystemGroup))
         {
             // The group came back meanwhile (a member that missed its deletion reported it, a peer
             // made it again): a second object of it would split one group in two. The step's own
@@ -312,10 +311,9 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
 
     case STEP_SYSTEM_GROUP_ADDED:
     {
-        // Under the lists' lock: a unit's or a peer's report may make a group on the comms thread.
+        // Under the core's lock: a unit's or a peer's report may make the same group on the comms thread.
         std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
-        if (f.pSystemGroup && std::find(m_vecSystemGroups.begin(), m_vecSystemGroups.end(), f.pSystemGroup) !=
-                                  m_vecSystemGroups.end())
+        if (bHasSystemGroup(f.pSystemGroup))
         {
             vShowSystemView();
             vDeleteSystemGroup(objects.lGetSystemGroupId(f.pSystemGroup), false);
@@ -328,10 +326,9 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
 
     case STEP_LINK_GROUP_DELETED:
     {
-        // Under the lists' lock: a unit's or a peer's report may make a group on the comms thread.
+        // Under the core's lock: a unit's or a peer's report may make the same group on the comms thread.
         std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
-        if (f.pLinkGroup &&
-            std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), f.pLinkGroup) == m_vecLinkGroups.end())
+        if (f.pLinkGroup && !bHasLinkGroup(f.pLinkGroup))
         {
             if (const CGUID* pGUID = objects.pcGetLinkGroupGUID(f.pLinkGroup);
                 pGUID && pcGetLinkGroupFromGUID(*pGUID))
@@ -352,10 +349,9 @@ CUndoRedoObject* CCore::pcApplyUndoRedoObject(CUndoRedoObject* pRecord)
 
     case STEP_LINK_GROUP_ADDED:
     {
-        // Under the lists' lock: a unit's or a peer's report may make a group on the comms thread.
+        // Under the core's lock: a unit's or a peer's report may make the same group on the comms thread.
         std::lock_guard<std::recursive_mutex> cLists(m_cMutex);
-        if (f.pLinkGroup &&
-            std::find(m_vecLinkGroups.begin(), m_vecLinkGroups.end(), f.pLinkGroup) != m_vecLinkGroups.end())
+        if (bHasLinkGroup(f.pLinkGroup))
         {
             vShowSystemView();
             vDeleteLinkGroup(objects.lGetLinkGroupId(f.pLinkGroup), false);
@@ -448,7 +444,7 @@ bool CCore::bIsKnownPanel(CBaseControlPanel* pPanel) const
         if (pDevice->pcGetControlPanel() == pPanel)
             return true;
     if (m_pcObjectFactory)
-        for (CSystemGroup* pGroup : m_vecSystemGroups)
+        for (CSystemGroup* pGroup : vecCopySystemGroups())
             if (m_pcObjectFactory->pcGetSystemGroupPanel(pGroup) == pPanel)
                 return true;
     return false;

@@ -91,7 +91,7 @@ int32_t CModelObjectFactory::iGetLinkGroupIndex(CCore& core, const CParamValue& 
     vWantedMember(*pDevice, r, ulKind, lIndex);
     if (ulKind == LINK_KIND_EMPTY)
         return -1;
-    std::lock_guard<std::recursive_mutex> cLists(core.m_cMutex);
+    std::lock_guard<std::recursive_mutex> cLists(core.m_cGroupListMutex);
     for (size_t g = 0; g < core.m_vecLinkGroups.size(); ++g)
     {
         const CLinkGroup* pGroup = core.m_vecLinkGroups[g];
@@ -108,10 +108,13 @@ void CModelObjectFactory::vApplyToLinkGroupMembers(CCore& core, int32_t iIndex, 
                                                    std::vector<CXPRect>* pvecRects, CBaseControlPanel* pPanel,
                                                    bool bSend, bool bNoRepeatCheck, bool bPeers)
 {
-    std::lock_guard<std::recursive_mutex> cLists(core.m_cMutex);
-    if (iIndex < 0 || static_cast<size_t>(iIndex) >= core.m_vecLinkGroups.size())
-        return;
-    CLinkGroup* pGroup = core.m_vecLinkGroups[iIndex];
+    CLinkGroup* pGroup = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> cLists(core.m_cGroupListMutex);
+        if (iIndex < 0 || static_cast<size_t>(iIndex) >= core.m_vecLinkGroups.size())
+            return;
+        pGroup = core.m_vecLinkGroups[iIndex];
+    }
     CDevice* pSource = core.pcGetDevice(cValue.m_cParamRef.ulDeviceId);
     if (!pGroup || !pSource)
         return;

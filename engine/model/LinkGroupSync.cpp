@@ -148,7 +148,7 @@ void CLinkGroup::vSyncLinkData()
             v.ulValue = 1;
             cLock.vWithout([&]
                            { pDevice->ulExecuteCommand(v, CExecuteFlags{.bSend = true, .bLinks = true}); });
-            if (!bLinkSyncListed(core.m_vecLinkGroups, this))
+            if (!core.bHasLinkGroup(this))
                 return;
         }
     }
@@ -273,7 +273,7 @@ void CLinkGroup::vSyncLinkData()
             v.ulValue = static_cast<uint32_t>(iRef);
             cLock.vWithout([&]
                            { pDevice->ulExecuteCommand(v, CExecuteFlags{.bSend = true, .bLinks = true}); });
-            if (!bLinkSyncListed(core.m_vecLinkGroups, this))
+            if (!core.bHasLinkGroup(this))
                 return;
             continue;
         }
@@ -292,7 +292,7 @@ void CLinkGroup::vSyncLinkData()
                 vRemoveMember(m.m_ulDeviceId, m.m_ucMAC, m.m_ulIndex, true);
             });
         // The user may have deleted the link while the box was open.
-        if (!bLinkSyncListed(core.m_vecLinkGroups, this))
+        if (!core.bHasLinkGroup(this))
             return;
     }
 

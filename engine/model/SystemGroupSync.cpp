@@ -64,7 +64,7 @@ void CSystemGroup::vSyncGroupData()
             core.cGetParameter(ParamRef{m.m_ulDeviceId, PARAMREF_CORE, 100, 101, m.m_ulIndex, 0})
                 .strValue.sGetString();
         cLock.vWithout([&] { vRemoveWithWarning(s, strText); });
-        return bGroupSyncListed(core.m_vecSystemGroups, this);
+        return core.bHasSystemGroup(this);
     };
 
     // 1. Devices that hold the group without a member module drop it.
@@ -80,7 +80,7 @@ void CSystemGroup::vSyncGroupData()
             pDevice->m_bConnected && !pDevice->m_bBulkLoad)
         {
             cLock.vWithout([&] { vSendTake(pDevice, m_ulGroupId, 0, 1); });
-            if (!bGroupSyncListed(core.m_vecSystemGroups, this))
+            if (!core.bHasSystemGroup(this))
                 return;
         }
     }
@@ -171,7 +171,7 @@ void CSystemGroup::vSyncGroupData()
             if (CDevice* pDevice = core.pcGetDevice(m.m_ulDeviceId))
             {
                 cLock.vWithout([&] { vSendTake(pDevice, m_ulGroupId, m.m_ulIndex, 1); });
-                if (!bGroupSyncListed(core.m_vecSystemGroups, this))
+                if (!core.bHasSystemGroup(this))
                     return;
             }
     }
@@ -193,7 +193,7 @@ void CSystemGroup::vSyncGroupData()
             continue;
         }
         cLock.vWithout([&] { vSendTake(pDevice, m_ulGroupId, m.m_ulIndex, 2); });
-        if (!bGroupSyncListed(core.m_vecSystemGroups, this))
+        if (!core.bHasSystemGroup(this))
             return;
     }
 

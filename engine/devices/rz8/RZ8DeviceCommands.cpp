@@ -149,8 +149,8 @@ void CRZ8Device::vRunCommandTail(const ParamRef& r, std::unique_ptr<CCommsMessag
     if (cFlags.bLinks && cFlags.bSend && pcMessage && bIsLinkableParam(r))
     {
         CParamValue cRefOnly(r);
-        std::lock_guard<std::recursive_mutex> cLists(pcCore->m_cMutex);
         const int32_t iLink = pcCore->iGetLinkGroupIndex(cRefOnly);
+        std::lock_guard<std::recursive_mutex> cLists(pcCore->m_cGroupListMutex);
         if (iLink >= 0 && size_t(iLink) < pcCore->m_vecLinkGroups.size())
             pcLink = pcCore->m_vecLinkGroups[size_t(iLink)];
     }

@@ -268,11 +268,13 @@ bool CRZ8Device::bDescribeRecallLinkMember(const CRZ8LinkGroupSlot& P, const CRZ
     }
     strText += pcOther->m_strName.sGetString();
     const uint32_t ulKind = P.ulKind == 2 ? LINK_KIND_MODULES : LINK_KIND_INPUTS;
-    std::lock_guard<std::recursive_mutex> cLists(pcCore->m_cMutex);
     const int32_t lIndex = iFindLinkGroup(*pcCore, ulKind, pcOther->m_ulDeviceId, m.ulMember, m.ucMAC.data());
-    const CLinkGroup* pcIn = lIndex >= 0 && size_t(lIndex) < pcCore->m_vecLinkGroups.size()
-                                 ? pcCore->m_vecLinkGroups[size_t(lIndex)]
-                                 : nullptr;
+    const CLinkGroup* pcIn = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> cLists(pcCore->m_cGroupListMutex);
+        if (lIndex >= 0 && size_t(lIndex) < pcCore->m_vecLinkGroups.size())
+            pcIn = pcCore->m_vecLinkGroups[size_t(lIndex)];
+    }
     if (pcIn && (!bExisting || pcIn->cGetGuid() != P.cGuid))
     {
         const char* pszWhy =
