@@ -16,6 +16,7 @@
 #include "graphics/XPImage.h"
 #include "devices/remotes/HB6GFSeriesSourceSelectItemData.h"
 #include "devices/remotes/HB6GainChangeItemData.h"
+#include "devices/remotes/HB6PageTable.h"
 #include "devices/remotes/HB6PresetRecallItemData.h"
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "devices/remotes/HB6ParameterTable.h"
@@ -35,9 +36,9 @@ CFamilyIconCache g_cHB6Icons;
 // The newest firmware that cannot show the GF-series source-select pane.
 constexpr uint32_t HB6_LAST_FIRMWARE_WITHOUT_GF = 100413;
 constexpr uint32_t HB6_GF_SOURCE_PANE = 8;
-// The answered messages of a send besides the panes: display settings, name, users, page table,
-// the ten timed presets and their header.
-constexpr uint32_t HB6_SEND_COUNTED = 15;
+// The answered messages of a send besides the panes and timed presets: display settings, name,
+// users, page table and the timed presets' header.
+constexpr uint32_t HB6_SEND_COUNTED = 5;
 
 } // namespace
 
@@ -60,7 +61,24 @@ CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     cSync.fnQueueFetch = [this] { vQueueFetch(); };
     cSync.fnHoldsLockedSettings = [] { return false; };
     cSync.fnFirmwareTakesLocks = [] { return true; };
-    cSync.fnCountSendReplies = [this] { return HB6_SEND_COUNTED + ulGetUsedRowCount(); };
+    // Only what is sent is answered: a pane or timed preset above the message buffer (a file, a
+    // paste or an amplifier pane's many targets may make one) is not sent, nor a row's pane that is
+    // missing, and counting them would leave the send waiting for answers that never come.
+    cSync.fnCountSendReplies = [this]
+    {
+        uint32_t n = HB6_SEND_COUNTED;
+        const uint32_t ulRows = ulGetUsedRowCount();
+        for (uint32_t r = 0; r < ulRows; ++r)
+        {
+            const uint32_t ulSlot = ulHB6RowSlot(m_aulPageTable[r]);
+            const CHB6ItemData* pcPane = ulSlot < HB6_MAX_PANES ? m_apcPanes[ulSlot].get() : nullptr;
+            n += pcPane && pcPane->llGetEncodedSize() <= static_cast<int64_t>(HB6_MESSAGE_BUFFER_BYTES) ? 1
+                                                                                                        : 0;
+        }
+        for (const CHB6TimedPresetRecallItemData& c : m_acTimedPresets)
+            n += c.llGetEncodedSize() <= static_cast<int64_t>(HB6_MESSAGE_BUFFER_BYTES) ? 1 : 0;
+        return n;
+    };
     cSync.fnQueueSend = [this] { vQueueSend(); };
     m_pcSettingsSync = std::make_unique<CSettingsSync>(*this, "HB6", std::move(cSync));
 

@@ -5,6 +5,7 @@
 #include "HB6TestSupport.h"
 #include "MatchedReplyTestUtil.h"
 
+#include "devices/remotes/HB6PresetRecallItemData.h"
 #include "model/RemoteFileUser.h"
 
 #include <chrono>
@@ -113,6 +114,29 @@ TEST_F(HB6Device, SyncInBothDirections)
             vReply(lMethod, Bytes(4, 0));
     vReply(138, Bytes(4, 0)); // beyond the count: nothing
     EXPECT_EQ(m_pcDevice->m_ulNetSectionsReceived, 18u);
+
+    // What is above the 1500-byte message (a file may hold it) is not sent and not waited for: a
+    // pane of 150 presets (64 + 4 + 1500 bytes), a timed preset of 143 (72 + 1430 bytes), and a
+    // row whose pane is missing. The answers to what went complete the send.
+    auto* pcBig = static_cast<CHB6PresetRecallItemData*>(m_pcDevice->m_apcPanes[7].get());
+    pcBig->m_vecTargets.resize(150);
+    m_pcDevice->m_acTimedPresets[4].m_vecTargets.resize(143);
+    m_pcDevice->m_aulPageTable[3] = 0x30000104; // slot 48 holds no pane
+    m_pcDevice->vSyncSettings(1);
+    q = vecTake();
+    methods.clear();
+    for (const CQueued& c : q)
+        methods.push_back(c.lMethod);
+    expected = {138, 113, 165, 114, 114, 163};
+    expected.insert(expected.end(), 9, 173);
+    expected.push_back(171);
+    expected.push_back(166);
+    EXPECT_EQ(methods, expected);
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsExpected, 16u);
+    for (int32_t lMethod : expected)
+        if (lMethod != 166)
+            vReply(lMethod, Bytes(4, 0));
+    EXPECT_EQ(m_pcDevice->m_ulNetSectionsReceived, m_pcDevice->m_ulNetSectionsExpected);
 }
 
 TEST_F(HB6Device, NameAndUserMessagesCutTheirTexts)
