@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace
 {
@@ -44,15 +45,19 @@ void CHB6Device::vCopyDevice()
         return;
     pcCore->vClearCopyBuffers();
     auto pcRecord = std::make_shared<SHB6CopyRecord>();
-    pcRecord->cSettings = m_cSettings;
-    pcRecord->aulPageTable = m_aulPageTable;
-    for (size_t s = 0; s < HB6_MAX_PANES; ++s)
-        if (m_apcPanes[s])
-            pcRecord->apcPanes[s] = pcCopyHB6Pane(*m_apcPanes[s]);
-    for (size_t u = 0; u < HB6_MAX_USERS; ++u)
-        if (m_apcUsers[u])
-            pcRecord->apcUsers[u] = std::make_unique<CRemoteFileUser>(*m_apcUsers[u]);
-    pcRecord->acTimedPresets = m_acTimedPresets;
+    {
+        // The remote's replies rebuild these under the link's lock: none is copied half replaced.
+        std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+        pcRecord->cSettings = m_cSettings;
+        pcRecord->aulPageTable = m_aulPageTable;
+        for (size_t s = 0; s < HB6_MAX_PANES; ++s)
+            if (m_apcPanes[s])
+                pcRecord->apcPanes[s] = pcCopyHB6Pane(*m_apcPanes[s]);
+        for (size_t u = 0; u < HB6_MAX_USERS; ++u)
+            if (m_apcUsers[u])
+                pcRecord->apcUsers[u] = std::make_unique<CRemoteFileUser>(*m_apcUsers[u]);
+        pcRecord->acTimedPresets = m_acTimedPresets;
+    }
     pcCore->m_cHB6ItemCopy.pcRecord = pcRecord;
     pcCore->m_cHB6ItemCopy.ulState = 1;
 }
@@ -73,36 +78,41 @@ bool CHB6Device::bPasteDevice()
                         0);
         return false;
     }
-    // The model first, whole; then the messages, each queued through the one queueing path, which
-    // takes the queue's lock itself (it is never held here, so it is never taken twice).
-    const CHB6DeviceSettings cOwn = m_cSettings;
-    m_cSettings = psCopy->cSettings;
-    std::memcpy(m_cSettings.m_aucMAC, cOwn.m_aucMAC, sizeof m_cSettings.m_aucMAC);
-    std::memcpy(m_cSettings.m_aucMACTail, cOwn.m_aucMACTail, sizeof m_cSettings.m_aucMACTail);
-    m_cSettings.m_ulFirmwareVersion = cOwn.m_ulFirmwareVersion;
-    m_aulPageTable = psCopy->aulPageTable;
-    for (size_t s = 0; s < HB6_MAX_PANES; ++s)
-        m_apcPanes[s] = psCopy->apcPanes[s] ? pcCopyHB6Pane(*psCopy->apcPanes[s]) : nullptr;
-    for (size_t u = 0; u < HB6_MAX_USERS; ++u)
-        m_apcUsers[u] =
-            psCopy->apcUsers[u] ? std::make_unique<CRemoteFileUser>(*psCopy->apcUsers[u]) : nullptr;
-    m_acTimedPresets = psCopy->acTimedPresets;
-    m_nSelectedRow = 0;
-    m_nSelectedUser = 0;
-    m_nSelectedTimedPreset = 0;
+    {
+        // The model is rebuilt and its messages queued under the link's lock, which the remote's
+        // replies hold while they change the same panes, rows, users and timed presets: no reply
+        // sees half a paste, nor replaces a pane being copied. The queueing path takes the lock
+        // again (it is recursive); the panel is refreshed after it is given up.
+        std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+        const CHB6DeviceSettings cOwn = m_cSettings;
+        m_cSettings = psCopy->cSettings;
+        std::memcpy(m_cSettings.m_aucMAC, cOwn.m_aucMAC, sizeof m_cSettings.m_aucMAC);
+        std::memcpy(m_cSettings.m_aucMACTail, cOwn.m_aucMACTail, sizeof m_cSettings.m_aucMACTail);
+        m_cSettings.m_ulFirmwareVersion = cOwn.m_ulFirmwareVersion;
+        m_aulPageTable = psCopy->aulPageTable;
+        for (size_t s = 0; s < HB6_MAX_PANES; ++s)
+            m_apcPanes[s] = psCopy->apcPanes[s] ? pcCopyHB6Pane(*psCopy->apcPanes[s]) : nullptr;
+        for (size_t u = 0; u < HB6_MAX_USERS; ++u)
+            m_apcUsers[u] =
+                psCopy->apcUsers[u] ? std::make_unique<CRemoteFileUser>(*psCopy->apcUsers[u]) : nullptr;
+        m_acTimedPresets = psCopy->acTimedPresets;
+        m_nSelectedRow = 0;
+        m_nSelectedUser = 0;
+        m_nSelectedTimedPreset = 0;
 
-    vSendDisplaySettingsMessage();
-    for (int32_t s = 0; s < static_cast<int32_t>(HB6_MAX_PANES); ++s)
-        if (m_apcPanes[static_cast<size_t>(s)])
-            vSendPaneUpdateMessage(s);
-    vSendPageInfoUpdateMessage();
-    vSendUserInfoUpdateMessage();
-    for (int32_t r = 0; r < HB6_TIMED_PRESETS; ++r)
-        vSendTimedPresetUpdateMessage(r);
-    vSendTimedPresetHeaderUpdateMessage();
+        vSendDisplaySettingsMessage();
+        for (int32_t s = 0; s < static_cast<int32_t>(HB6_MAX_PANES); ++s)
+            if (m_apcPanes[static_cast<size_t>(s)])
+                vSendPaneUpdateMessage(s);
+        vSendPageInfoUpdateMessage();
+        vSendUserInfoUpdateMessage();
+        for (int32_t r = 0; r < HB6_TIMED_PRESETS; ++r)
+            vSendTimedPresetUpdateMessage(r);
+        vSendTimedPresetHeaderUpdateMessage();
+        vSendPageInfoUpdateMessage();
+    }
     if (IHB6Panel* pcPanel = pcGetPanel())
         pcPanel->vUpdateControls();
-    vSendPageInfoUpdateMessage();
     vRedrawPanel();
     vSettingsPasted();
     // Peers read the whole remote again when they learn of the paste.

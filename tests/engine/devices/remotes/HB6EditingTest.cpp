@@ -18,8 +18,13 @@
 #include "support/UndoHistoryProbe.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace hb6test;
@@ -827,6 +832,48 @@ TEST_F(HB6Editing, APasteIsToldThroughTheCoreAndResetsTheSelections)
     // The copy stays: a second paste works too.
     pcTarget->vHandleDeviceMenuCommand(2, 0);
     EXPECT_EQ(pcTarget->m_vecCommands.size(), 2u);
+}
+
+// Copy and paste wait for a reply being handled (which holds the link's lock while it replaces the
+// same panes and rows): the paste rebuilds nothing and the copy reads nothing until the reply is done.
+TEST_F(HB6Editing, CopyAndPasteWaitForAReplyBeingHandled)
+{
+    cPlace<CHB6ItemData>(0, 1);
+    m_pcDevice->m_cSettings.m_ulFirmwareVersion = 100300;
+    auto* pcTarget = new CCommandRecordingHB6(m_pcCore.get(), 405, 61, CXPString("Target"));
+    m_pcCore->vAddDevice(pcTarget, 0, false);
+    struct SCase
+    {
+        const char* pszName;
+        CHB6Device* pcDevice; // whose lock the reply holds
+        uint32_t ulCommand;
+        std::function<bool()> fnDone;
+    };
+    const SCase aCases[] = {
+        {"copy", m_pcDevice, 1, [&] { return m_pcCore->m_cHB6ItemCopy.ulState == 1; }},
+        {"paste", pcTarget, 2, [&] { return pcTarget->m_aulPageTable[0] != 0; }},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        std::promise<void> cHeld;
+        std::promise<void> cRelease;
+        std::thread cReply(
+            [&]
+            {
+                std::lock_guard<std::recursive_mutex> cLock(c.pcDevice->m_cCommsMutex);
+                cHeld.set_value();
+                cRelease.get_future().wait();
+            });
+        cHeld.get_future().wait();
+        std::thread cUser([&] { c.pcDevice->vHandleDeviceMenuCommand(c.ulCommand, 0); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(c.fnDone()) << "done while the reply held the lock";
+        cRelease.set_value();
+        cReply.join();
+        cUser.join();
+        EXPECT_TRUE(c.fnDone());
+    }
 }
 
 // Settings the panel shows beyond the control that was pressed: the three orientation buttons show
