@@ -25,7 +25,8 @@ int32_t CDeviceTransferWindows::nRunFirmwareLoad(CDevice& cDevice, const std::ws
     return static_cast<int32_t>(cWindow.result());
 }
 
-void CDeviceTransferWindows::vRunProgress(QWidget* pParent, const CDevice* pcDevice)
+void CDeviceTransferWindows::vRunProgress(QWidget* pParent, const CDevice* pcDevice,
+                                          const std::function<bool()>& fnFinished)
 {
     ProgressDialogWindowController cProgress;
     cProgress.progressBar()->setValue(0);
@@ -34,6 +35,9 @@ void CDeviceTransferWindows::vRunProgress(QWidget* pParent, const CDevice* pcDev
         m_pcProgress = &cProgress;
         m_pcProgressDevice = pcDevice;
     }
+    // Asked outside the lock: the transfer's own lock is taken by its reply handler before ours.
+    if (fnFinished && fnFinished())
+        cProgress.closeModal(1);
     CDialogRunner::vRunSheet(cProgress, pParent);
     std::lock_guard<std::mutex> lock(m_cMutex);
     m_pcProgress = nullptr;

@@ -7,6 +7,7 @@
 // close to the main thread, so a report after a window has ended finds nothing and answers false.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -22,8 +23,10 @@ public:
     // The firmware-load window for the device and image file, its bar at 0; its result.
     int32_t nRunFirmwareLoad(CDevice& cDevice, const std::wstring& strPath, bool bBatch, QWidget* pParent);
     // The progress sheet of the device's transfer, its bar at 0, until a report of 100 or more (or
-    // the user, or the device going offline) closes it.
-    void vRunProgress(QWidget* pParent, const CDevice* pcDevice = nullptr);
+    // the user, or the device going offline) closes it. fnFinished, when given, is asked once the
+    // sheet takes reports: a transfer that ended before closes it as its last report would have.
+    void vRunProgress(QWidget* pParent, const CDevice* pcDevice = nullptr,
+                      const std::function<bool()>& fnFinished = {});
     // Ends the progress sheet shown for the device (its result 0); false when none is.
     bool bEndProgressOf(const CDevice* pcDevice);
 

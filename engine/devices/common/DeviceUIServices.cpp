@@ -74,6 +74,15 @@ void CDeviceDialogs::vRunTransferProgressDialog(CDevice& cDevice)
     }
 }
 
+void CDeviceDialogs::vRunTransferProgressDialog(CDevice& cDevice, const std::function<bool()>& fnFinished)
+{
+    if (IDeviceUIServices* pcUI = pcServicesOf(cDevice))
+    {
+        const CAskingCommandLock::CWindowOpen cOpen;
+        pcUI->vRunTransferProgressDialogUntil(cDevice, fnFinished);
+    }
+}
+
 bool CDeviceDialogs::bIsTransferProgressShown(CDevice& cDevice)
 {
     IDeviceUIServices* pcUI = pcServicesOf(cDevice);

@@ -6,6 +6,7 @@
 // installed a device has no panel and every dialog answers as cancelled or not shown.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ public:
     // The determinate progress sheet of a settings transfer over the device's panel, until it is
     // closed (by the transfer reaching 100 per cent or by the device's watchdog). Main thread.
     virtual void vRunTransferProgressDialog(CDevice&) {}
+    // The same sheet for a transfer its caller has already begun: fnFinished is asked once the sheet
+    // is set up to take the replies, and a transfer that ended before (its last reply came first)
+    // closes it at once, as its report of 100 would have.
+    virtual void vRunTransferProgressDialogUntil(CDevice& cDevice,
+                                                 const std::function<bool()>& /*fnFinished*/)
+    {
+        vRunTransferProgressDialog(cDevice);
+    }
     // The device's link gave up: a progress sheet shown for its transfer would wait for replies
     // that no longer come, so it ends and the user is told. Main thread.
     virtual void vTransferDeviceLost(CDevice&) {}
@@ -129,6 +138,7 @@ public:
     static void vRunFirmwareCommand(CDevice& cDevice);
     // These give up the lock of an asking command while their window is open.
     static void vRunTransferProgressDialog(CDevice& cDevice);
+    static void vRunTransferProgressDialog(CDevice& cDevice, const std::function<bool()>& fnFinished);
     // The device has gone offline (main thread): its transfer's progress sheet, if shown, ends.
     static void vTransferDeviceLost(CDevice& cDevice);
     // The reply handler's side of that sheet (any thread): whether it is shown, and its bar set to

@@ -225,6 +225,9 @@ public:
     // reply handler holds (the main thread); the watchdog is armed while the remote is online.
     // False, with the refusal shown, when the file is refused.
     bool bStartUpload(CHB6Uploads::EKind eKind, const std::wstring& strPath);
+    // The upload started and, while the remote is online, the progress sheet run until the upload
+    // ends (main thread).
+    void vRunUpload(CHB6Uploads::EKind eKind, const std::wstring& strPath);
     // The uploads' state: read or changed under the link's lock (m_cCommsMutex) only.
     CHB6Uploads& cUploads() { return *m_pcUploads; }
     // 15 s without the next reply of an upload: the progress sheet closes and the user is told the

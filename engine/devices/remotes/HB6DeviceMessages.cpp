@@ -483,12 +483,27 @@ bool CHB6Device::bStartUpload(CHB6Uploads::EKind eKind, const std::wstring& strP
     return bStarted;
 }
 
+void CHB6Device::vRunUpload(CHB6Uploads::EKind eKind, const std::wstring& strPath)
+{
+    if (!bStartUpload(eKind, strPath) || !bIsConnected())
+        return;
+    // The replies move the sheet's bar and the last one closes it. The first block is out before
+    // the sheet is set up, so an upload its replies have already ended (a one-block logo on a fast
+    // link) closes the sheet as soon as it is.
+    CDeviceDialogs::vRunTransferProgressDialog(*this,
+                                               [this, eKind]
+                                               {
+                                                   std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+                                                   return !m_pcUploads->bIsRunning(eKind);
+                                               });
+}
+
 bool CHB6Device::vLoadScreensaverImage()
 {
     const std::wstring strPath = strChooseFileToOpen({"png"});
     if (strPath.empty())
         return false;
-    bStartUpload(CHB6Uploads::eScreensaver, strPath);
+    vRunUpload(CHB6Uploads::eScreensaver, strPath);
     return true;
 }
 
@@ -497,7 +512,7 @@ bool CHB6Device::vLoadLogoImage()
     const std::wstring strPath = strChooseFileToOpen({"png"});
     if (strPath.empty())
         return false;
-    bStartUpload(CHB6Uploads::eLogo, strPath);
+    vRunUpload(CHB6Uploads::eLogo, strPath);
     return true;
 }
 
@@ -506,7 +521,7 @@ bool CHB6Device::vLoadEVEFlashFile()
     const std::wstring strPath = strChooseFileToOpen({"bin"});
     if (strPath.empty())
         return false;
-    bStartUpload(CHB6Uploads::eEVEFlash, strPath);
+    vRunUpload(CHB6Uploads::eEVEFlash, strPath);
     return true;
 }
 

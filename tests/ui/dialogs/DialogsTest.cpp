@@ -5,6 +5,7 @@
 #include "DialogTestSupport.h"
 #include "core/DSPDevice.h"
 #include "support/HeadlessPlatformServices.h"
+#include "ui/dialogs/DeviceTransferWindows.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/PasswordDialogWindowController.h"
 #include "ui/dialogs/PinDialogWindowController.h"
@@ -85,6 +86,29 @@ TEST_F(DialogsTest, ProgressWindowClosedFromAnotherThreadSetsItsResultAtOnce)
     e.setResult(7);
     CDialogRunner::vRunSheet(e);
     EXPECT_EQ(e.result(), 0u);
+}
+
+// A transfer's progress sheet asks, once it takes reports, whether the transfer has already ended
+// (its last reply came before the sheet): then it closes by itself with result 1; a transfer still
+// running keeps it open for its reports.
+TEST_F(DialogsTest, TransferProgressSheetOfATransferAlreadyEndedClosesByItself)
+{
+    for (const bool bEnded : {true, false})
+    {
+        SCOPED_TRACE(bEnded);
+        CDeviceTransferWindows cWindows;
+        bool bClosedByItself = false;
+        CDialogRunner::fnSetDialogDriver(
+            [&](QDialog& d)
+            {
+                EXPECT_TRUE(cWindows.bIsProgressOpen());
+                bClosedByItself = bPumpUntil([&] { return !d.isVisible(); }, std::chrono::milliseconds(500));
+                EXPECT_EQ(bClosedByItself ? d.result() : 1, 1);
+            });
+        cWindows.vRunProgress(nullptr, nullptr, [bEnded] { return bEnded; });
+        EXPECT_EQ(bClosedByItself, bEnded);
+        EXPECT_FALSE(cWindows.bIsProgressOpen());
+    }
 }
 
 TEST_F(DialogsTest, AnUnfinishedDialogCountsAsClosed)

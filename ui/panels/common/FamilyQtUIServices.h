@@ -89,6 +89,10 @@ public:
         CDialogRunner::vRunSheet(cWindow, pcDevicePanelWindow(cDevice));
     }
     void vRunTransferProgressDialog(CDevice& cDevice) override { vRunTransferProgress(cDevice); }
+    void vRunTransferProgressDialogUntil(CDevice& cDevice, const std::function<bool()>& fnFinished) override
+    {
+        m_cTransfers.vRunProgress(pcDevicePanelWindow(cDevice), &cDevice, fnFinished);
+    }
     void vTransferDeviceLost(CDevice& cDevice) override
     {
         if (m_cTransfers.bEndProgressOf(&cDevice))

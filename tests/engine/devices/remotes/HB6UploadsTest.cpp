@@ -3,11 +3,13 @@
 // replaced in the queue by the next.
 
 #include "HB6TestSupport.h"
+#include "engine/devices/common/ScriptedDeviceUIServices.h"
 
 #include "devices/remotes/HB6Uploads.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 using namespace hb6test;
 
@@ -303,4 +305,64 @@ TEST_F(HB6UploadPacing, TheLastBlockClosesTheFile)
     const auto boxes = m_cPlatform.vecMessages(UIMSG_SHOW_OK_MESSAGE_BOX);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].pcText()->sGetString(), "Error opening EVE flash data file. Aborting.");
+}
+
+// The upload commands run the progress sheet while the remote is online, until the upload ends.
+// The first block is out before the sheet takes replies: a one-block logo answered before the sheet
+// was set up is seen as ended then (the sheet would otherwise wait for a 100 that had gone by).
+TEST_F(HB6UploadPacing, TheUploadCommandsRunTheProgressSheetUntilTheUploadEnds)
+{
+    class CSheetUI : public CScriptedDeviceUIServices
+    {
+    public:
+        CSheetUI() : CScriptedDeviceUIServices(DEVICE_FAMILY_HB6) {}
+        void vRunTransferProgressDialogUntil(CDevice&, const std::function<bool()>& fnFinished) override
+        {
+            ++m_nSheets;
+            if (fnReplies)
+                fnReplies();
+            m_vecFinished.push_back(fnFinished && fnFinished());
+        }
+        int m_nSheets = 0;
+        std::vector<bool> m_vecFinished;
+        std::function<void()> fnReplies;
+    } cUI;
+    const std::filesystem::path cPath = std::filesystem::temp_directory_path() / "hb6_upload_sheet.png";
+    const Bytes png = vecPNG(100, 40, 8, 2, 0, 500); // one block
+    {
+        std::FILE* pf = std::fopen(cPath.c_str(), "wb");
+        ASSERT_TRUE(pf);
+        std::fwrite(png.data(), 1, png.size(), pf);
+        std::fclose(pf);
+    }
+    m_pcDevice->m_bConnected = true;
+
+    // Cancelled: no sheet. Chosen: one sheet, not ended while its block waits for the reply.
+    m_cPlatform.vQueueFileToOpen(L"");
+    EXPECT_FALSE(m_pcDevice->vLoadLogoImage());
+    EXPECT_EQ(cUI.m_nSheets, 0);
+    m_cPlatform.vQueueFileToOpen(cPath.wstring());
+    EXPECT_TRUE(m_pcDevice->vLoadLogoImage());
+    EXPECT_EQ(cUI.m_nSheets, 1);
+    EXPECT_EQ(vecTake().size(), 1u);
+    vReply(175, vecRetval(0));
+
+    // The reply comes before the sheet asks: the sheet learns the upload has ended.
+    cUI.fnReplies = [&] { vReply(137, vecRetval(0)); };
+    m_cPlatform.vQueueFileToOpen(cPath.wstring());
+    EXPECT_TRUE(m_pcDevice->vLoadScreensaverImage());
+    EXPECT_EQ(cUI.m_nSheets, 2);
+    EXPECT_EQ(cUI.m_vecFinished, (std::vector<bool>{false, true}));
+
+    // Offline, or a file refused: the sheet is not run.
+    cUI.fnReplies = nullptr;
+    m_pcDevice->m_bConnected = false;
+    m_cPlatform.vQueueFileToOpen(cPath.wstring());
+    EXPECT_TRUE(m_pcDevice->vLoadLogoImage());
+    m_pcDevice->m_bConnected = true;
+    m_cPlatform.vQueueFileToOpen(L"/nonexistent/hb6/logo.png");
+    EXPECT_TRUE(m_pcDevice->vLoadLogoImage());
+    EXPECT_EQ(cUI.m_nSheets, 2);
+    m_pcDevice->m_bConnected = false;
+    std::filesystem::remove(cPath);
 }
