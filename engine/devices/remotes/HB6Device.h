@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,16 @@ public:
 private:
     CCore* pcGetCore() const;
     uint32_t ulCountUsers() const;
+    // The core's lock, then the link's, as every link handler takes them: what the main thread
+    // changes in the model outside a command that holds the core's lock (a menu's or the colour
+    // panel's choice, a copy or paste) is read and changed under both, so that no reply or peer's
+    // change meets it half done. Released link first.
+    struct CModelLock
+    {
+        std::unique_lock<std::recursive_mutex> cCore;
+        std::unique_lock<std::recursive_mutex> cLink;
+    };
+    CModelLock cLockModel();
     // Reply steps (HB6DeviceMessages.cpp).
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
     void vHandleSectionReply();

@@ -46,8 +46,9 @@ void CHB6Device::vCopyDevice()
     pcCore->vClearCopyBuffers();
     auto pcRecord = std::make_shared<SHB6CopyRecord>();
     {
-        // The remote's replies rebuild these under the link's lock: none is copied half replaced.
-        std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+        // The remote's replies (and peers' changes) rebuild these under the core's and the link's
+        // locks: none is copied half replaced.
+        const CModelLock cLock = cLockModel();
         pcRecord->cSettings = m_cSettings;
         pcRecord->aulPageTable = m_aulPageTable;
         for (size_t s = 0; s < HB6_MAX_PANES; ++s)
@@ -79,11 +80,12 @@ bool CHB6Device::bPasteDevice()
         return false;
     }
     {
-        // The model is rebuilt and its messages queued under the link's lock, which the remote's
-        // replies hold while they change the same panes, rows, users and timed presets: no reply
-        // sees half a paste, nor replaces a pane being copied. The queueing path takes the lock
-        // again (it is recursive); the panel is refreshed after it is given up.
-        std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+        // The model is rebuilt and its messages queued under the core's and the link's locks, which
+        // the remote's replies hold while they change the same panes, rows, users and timed
+        // presets: no reply sees half a paste, nor replaces a pane being copied. The queueing path
+        // takes the link's lock again (it is recursive); the panel is refreshed after both are given
+        // up.
+        const CModelLock cLock = cLockModel();
         const CHB6DeviceSettings cOwn = m_cSettings;
         m_cSettings = psCopy->cSettings;
         std::memcpy(m_cSettings.m_aucMAC, cOwn.m_aucMAC, sizeof m_cSettings.m_aucMAC);

@@ -125,6 +125,15 @@ void CHB6Device::vRefreshPanel()
 
 // ---- Panes ------------------------------------------------------------------------------------------
 
+CHB6Device::CModelLock CHB6Device::cLockModel()
+{
+    CModelLock cLock;
+    if (CCore* pcCore = pcGetCore())
+        cLock.cCore = std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex);
+    cLock.cLink = std::unique_lock<std::recursive_mutex>(m_cCommsMutex);
+    return cLock;
+}
+
 void CHB6Device::vAddPane(int32_t lTag)
 {
     const SHB6NewPane* psNew = nullptr;
@@ -133,8 +142,32 @@ void CHB6Device::vAddPane(int32_t lTag)
             psNew = &s;
     if (!psNew)
         return;
-    const uint32_t ulRow = ulGetUsedRowCount();
-    if (ulRow >= HB6_MAX_PANES)
+    bool bFull = false;
+    bool bAdded = false;
+    {
+        // The menu was open without the core's lock; its choice is made under it.
+        const CModelLock cLock = cLockModel();
+        const uint32_t ulRow = ulGetUsedRowCount();
+        uint32_t ulSlot = 0;
+        while (ulSlot < HB6_MAX_PANES && m_apcPanes[ulSlot])
+            ++ulSlot;
+        bFull = ulRow >= HB6_MAX_PANES;
+        if (!bFull && ulSlot < HB6_MAX_PANES)
+        {
+            std::unique_ptr<CHB6ItemData> pcPane = pcCreateHB6Item(psNew->lType);
+            pcPane->m_strName = psNew->pszName;
+            pcPane->vSetColour(HB6_NEW_PANE_COLOUR);
+            m_apcPanes[ulSlot] = std::move(pcPane);
+            // Every user there is may use a new pane.
+            const uint32_t ulAccess = (1u << ulCountUsers()) - 1u;
+            m_aulPageTable[ulRow] = ulSlot << 24 | ulAccess << 8 | static_cast<uint32_t>(psNew->lType);
+            m_nSelectedRow = static_cast<int32_t>(ulRow);
+            vSendPaneUpdateMessage(static_cast<int32_t>(ulSlot));
+            vSendPageInfoUpdateMessage();
+            bAdded = true;
+        }
+    }
+    if (bFull)
     {
         char chText[64];
         std::snprintf(chText, sizeof chText, "Maximum number of HB6 pages is %d",
@@ -142,22 +175,8 @@ void CHB6Device::vAddPane(int32_t lTag)
         bShowMessageBox(CXPString(chText), 0);
         return;
     }
-    uint32_t ulSlot = 0;
-    while (ulSlot < HB6_MAX_PANES && m_apcPanes[ulSlot])
-        ++ulSlot;
-    if (ulSlot >= HB6_MAX_PANES)
-        return;
-    std::unique_ptr<CHB6ItemData> pcPane = pcCreateHB6Item(psNew->lType);
-    pcPane->m_strName = psNew->pszName;
-    pcPane->vSetColour(HB6_NEW_PANE_COLOUR);
-    m_apcPanes[ulSlot] = std::move(pcPane);
-    // Every user there is may use a new pane.
-    const uint32_t ulAccess = (1u << ulCountUsers()) - 1u;
-    m_aulPageTable[ulRow] = ulSlot << 24 | ulAccess << 8 | static_cast<uint32_t>(psNew->lType);
-    m_nSelectedRow = static_cast<int32_t>(ulRow);
-    vRefreshPanel();
-    vSendPaneUpdateMessage(static_cast<int32_t>(ulSlot));
-    vSendPageInfoUpdateMessage();
+    if (bAdded)
+        vRefreshPanel();
 }
 
 bool CHB6Device::bMayAddTo(int32_t lEncodedSize, EHB6Addition eAddition)
@@ -187,35 +206,54 @@ void CHB6Device::vShowAddPaneMenu()
 
 void CHB6Device::vPickPaneColour()
 {
-    const CHB6ItemData* pcPane = pcGetSelectedPane();
-    if (IHB6UIServices* pcUI = pcGetHB6UIServices(); pcUI && pcPane)
-        pcUI->vShowColourPanel(*this, IHB6UIServices::COLOUR_PANE, pcPane->ulGetColour());
+    uint32_t ulColour = 0;
+    {
+        const CModelLock cLock = cLockModel();
+        const CHB6ItemData* pcPane = pcGetSelectedPane();
+        if (!pcPane)
+            return;
+        ulColour = pcPane->ulGetColour();
+    }
+    if (IHB6UIServices* pcUI = pcGetHB6UIServices())
+        pcUI->vShowColourPanel(*this, IHB6UIServices::COLOUR_PANE, ulColour);
 }
 
 void CHB6Device::vPickBezelColour()
 {
+    uint32_t ulColour = 0;
+    {
+        const CModelLock cLock = cLockModel();
+        ulColour = m_cSettings.m_ulBezelColour;
+    }
     if (IHB6UIServices* pcUI = pcGetHB6UIServices())
-        pcUI->vShowColourPanel(*this, IHB6UIServices::COLOUR_BEZEL, m_cSettings.m_ulBezelColour);
+        pcUI->vShowColourPanel(*this, IHB6UIServices::COLOUR_BEZEL, ulColour);
 }
 
 void CHB6Device::vSetSelectedPaneColour(uint32_t ulColour)
 {
-    CHB6ItemData* pcPane = pcGetSelectedPane();
-    if (!pcPane)
-        return;
-    pcPane->vSetColour(ulColour);
+    {
+        // The colour panel was open without the core's lock; its colour is taken under it.
+        const CModelLock cLock = cLockModel();
+        CHB6ItemData* pcPane = pcGetSelectedPane();
+        if (!pcPane)
+            return;
+        pcPane->vSetColour(ulColour);
+        vResendSelectedPane();
+    }
     if (IHB6Panel* pcPanel = pcGetPanel())
         pcPanel->vUpdateControls();
-    vResendSelectedPane();
     vRedrawPanel();
 }
 
 void CHB6Device::vSetBezelColour(uint32_t ulColour)
 {
-    m_cSettings.m_ulBezelColour = ulColour;
+    {
+        const CModelLock cLock = cLockModel();
+        m_cSettings.m_ulBezelColour = ulColour;
+        vSendDisplaySettingsMessage();
+    }
     if (IHB6Panel* pcPanel = pcGetPanel())
         pcPanel->vUpdateControls();
-    vSendDisplaySettingsMessage();
     vRedrawPanel();
 }
 

@@ -101,12 +101,17 @@ void vAddDeviceRows(CParameterTable& t)
     R::vAddRow(
         t, "set display flash file", HB6_PARAM_SET_EVE_FLASH_FILE, PVT_ONOFF, nullptr,
         [](CHB6Device& d, const CParamValue&) { return d.vLoadEVEFlashFile(); }, CT::ASKS_USER);
-    R::vAddRow(t, "add pane", HB6_PARAM_ADD_PANE, PVT_ONOFF, nullptr,
-               [](CHB6Device& d, const CParamValue&)
-               {
-                   d.vShowAddPaneMenu();
-                   return true;
-               });
+    // The add-pane menu and the colour panel stay open as long as the user likes: they are opened
+    // without the core's lock, so that every unit's link goes on meanwhile, and the choice is made
+    // under it (CHB6Device::vAddPane, vSetSelectedPaneColour, vSetBezelColour).
+    R::vAddRow(
+        t, "add pane", HB6_PARAM_ADD_PANE, PVT_ONOFF, nullptr,
+        [](CHB6Device& d, const CParamValue&)
+        {
+            d.vShowAddPaneMenu();
+            return true;
+        },
+        CT::ASKS_USER);
     R::vAddRow(
         t, "pane colour", HB6_PARAM_PANE_COLOUR, PVT_ONOFF,
         [](CHB6Device&, const ParamRef& ref) { return PV::cValueOf(ref, PVT_ONOFF, 1); },
@@ -114,7 +119,8 @@ void vAddDeviceRows(CParameterTable& t)
         {
             d.vPickPaneColour();
             return true;
-        });
+        },
+        CT::ASKS_USER);
     R::vAddRow(
         t, "bezel colour", HB6_PARAM_BEZEL_COLOUR, PVT_ONOFF,
         [](CHB6Device&, const ParamRef& ref) { return PV::cValueOf(ref, PVT_ONOFF, 1); },
@@ -122,7 +128,8 @@ void vAddDeviceRows(CParameterTable& t)
         {
             d.vPickBezelColour();
             return true;
-        });
+        },
+        CT::ASKS_USER);
     R::vAddRow(t, "set device time", HB6_PARAM_SET_DEVICE_TIME, PVT_ONOFF, nullptr,
                [](CHB6Device& d, const CParamValue&)
                {

@@ -15,6 +15,7 @@
 #include "devices/remotes/HB6SourceSelectItemData.h"
 #include "devices/remotes/HB6UIServices.h"
 #include "model/RemoteFileUser.h"
+#include "support/HeldWindow.h"
 #include "support/UndoHistoryProbe.h"
 
 #include <algorithm>
@@ -86,12 +87,21 @@ public:
     bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
     bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
     bool bIsShiftKeyDown() override { return m_bShift; }
-    void vShowAddPaneMenu(CHB6Device&, const CXPPoint& cAt) override { m_vecMenus.push_back(cAt); }
+    void vShowAddPaneMenu(CHB6Device& d, const CXPPoint& cAt) override
+    {
+        m_vecMenus.push_back(cAt);
+        if (fnWindowOpen)
+            fnWindowOpen(d, 0);
+    }
     void vShowDeviceMenu(CHB6Device&) override { ++m_nDeviceMenus; }
-    void vShowColourPanel(CHB6Device&, EColourTarget eTarget, uint32_t ulColour) override
+    void vShowColourPanel(CHB6Device& d, EColourTarget eTarget, uint32_t ulColour) override
     {
         m_vecColourPanels.emplace_back(eTarget, ulColour);
+        if (fnWindowOpen)
+            fnWindowOpen(d, eTarget);
     }
+    // Runs while the menu or colour panel is open (0: the add-pane menu, else the colour's target).
+    std::function<void(CHB6Device&, uint32_t)> fnWindowOpen;
 
     CRecordingHB6Panel* m_pcPanel = nullptr; // owned by the device
     std::vector<CXPPoint> m_vecMenus;
@@ -832,6 +842,42 @@ TEST_F(HB6Editing, APasteIsToldThroughTheCoreAndResetsTheSelections)
     // The copy stays: a second paste works too.
     pcTarget->vHandleDeviceMenuCommand(2, 0);
     EXPECT_EQ(pcTarget->m_vecCommands.size(), 2u);
+}
+
+// The add-pane menu and the colour panel stay open as long as the user likes: they are opened
+// without the core's lock, which the comms thread takes meanwhile, and what is chosen in them is
+// taken all the same.
+TEST_F(HB6Editing, TheAddPaneMenuAndTheColourPanelOpenWithoutTheCoresLock)
+{
+    std::vector<bool> vecServed;
+    m_cUI.fnWindowOpen = [&](CHB6Device& d, uint32_t ulWindow)
+    {
+        bool bServed = false;
+        std::thread([&] { bServed = bCanTakeLockWhileHeld(m_pcCore->m_cMutex); }).join();
+        vecServed.push_back(bServed);
+        if (ulWindow == 0)
+            d.vAddPane(4);
+        else if (ulWindow == IHB6UIServices::COLOUR_PANE)
+            d.vSetSelectedPaneColour(0xFF123456);
+        else
+            d.vSetBezelColour(0xFF654321);
+    };
+    for (const auto& [lId, ulValue] :
+         {std::pair{HB6_PARAM_ADD_PANE, 1u}, std::pair{HB6_PARAM_PANE_COLOUR, 0u},
+          std::pair{HB6_PARAM_BEZEL_COLOUR, 0u}})
+    {
+        CParamValue v(cRef(lId));
+        v.ulValueType = PVT_ONOFF;
+        v.ulValue = ulValue;
+        std::vector<CXPRect> vecRects;
+        m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
+    }
+    EXPECT_EQ(vecServed, (std::vector<bool>{true, true, true}));
+    ASSERT_EQ(m_pcDevice->ulGetUsedRowCount(), 1u);
+    ASSERT_TRUE(m_pcDevice->m_apcPanes[0]);
+    EXPECT_EQ(m_pcDevice->m_apcPanes[0]->nGetType(), 2);
+    EXPECT_EQ(m_pcDevice->m_apcPanes[0]->ulGetColour(), 0xFF123456u);
+    EXPECT_EQ(m_pcDevice->m_cSettings.m_ulBezelColour, 0xFF654321u);
 }
 
 // Copy and paste wait for a reply being handled (which holds the link's lock while it replaces the
