@@ -271,21 +271,18 @@ void CHB6Device::vHandlePageTable(uint32_t ulLength, const uint8_t* p)
         return;
     }
     const int32_t lCount = lGet32(p);
-    if (lCount <= 0)
-    {
-        m_nSelectedRow = -1;
-        vPostRedraw(UIMSG_RESET_ACTIVE_PAGE);
-        return;
-    }
-    if (static_cast<uint32_t>(lCount) > HB6_MAX_PANES || ulLength < 4 + 4 * static_cast<uint32_t>(lCount))
+    if (lCount < 0 || static_cast<uint32_t>(lCount) > HB6_MAX_PANES ||
+        ulLength < 4 + 4 * static_cast<uint32_t>(lCount))
     {
         vRefuseHB6(HB6_PAGE_TABLE_REQUEST, "row count beyond the table or the payload", ulLength);
-        if (static_cast<uint32_t>(lCount) <= HB6_MAX_PANES)
+        if (lCount >= 0 && static_cast<uint32_t>(lCount) <= HB6_MAX_PANES)
             vKeepWallRemoteRequestUnlessCode(*this, ulLength); // cut short
         return;
     }
     // The remote's rows replace the table whole: rows it no longer has are cleared, entries that
-    // name no pane slot or type are not taken, and panes no row names any more go.
+    // name no pane slot or type are not taken, and panes no row names any more go. A remote without
+    // pages (no rows) leaves none either: its old rows kept were shown, and sent back to it, as
+    // panes it no longer had.
     std::vector<uint32_t> vecReported(static_cast<size_t>(lCount));
     for (int32_t i = 0; i < lCount; ++i)
     {

@@ -298,8 +298,25 @@ TEST_F(HB6Device, PageTableReadBackReplacesTheRows)
     vReply(118, cut);
     EXPECT_EQ(m_pcDevice->m_aulPageTable[0], 0x01000101u);
 
+    // A remote without pages: no row and no pane is left, nothing is asked, no page is selected.
+    m_pcDevice->m_apcPanes[1] = pcCreateHB6Item(1);
+    vecTake();
     vReply(118, Bytes(4, 0));
     EXPECT_EQ(m_pcDevice->m_nSelectedRow, -1);
+    EXPECT_EQ(m_pcDevice->m_aulPageTable[0], 0u);
+    EXPECT_EQ(m_pcDevice->ulGetUsedRowCount(), 0u);
+    EXPECT_FALSE(m_pcDevice->m_apcPanes[1]);
+    EXPECT_TRUE(vecTake().empty());
+    // A negative count is no table: nothing changes.
+    m_pcDevice->m_aulPageTable[0] = 0x01000101;
+    m_pcDevice->m_apcPanes[1] = pcCreateHB6Item(1);
+    m_pcDevice->m_nSelectedRow = 0;
+    Bytes negative;
+    vI32(negative, -1);
+    vReply(118, negative);
+    EXPECT_EQ(m_pcDevice->m_aulPageTable[0], 0x01000101u);
+    EXPECT_TRUE(m_pcDevice->m_apcPanes[1]);
+    EXPECT_EQ(m_pcDevice->m_nSelectedRow, 0);
 }
 
 TEST_F(HB6Device, FirmwareCompatibilityFollowsTheGFPanes)
