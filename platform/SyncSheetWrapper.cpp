@@ -1,6 +1,7 @@
 #include "platform/SyncSheetWrapper.h"
 
 #include "foundation/PlatformServices.h"
+#include "platform/SheetParentWatch.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -82,7 +83,18 @@ void SyncSheetWrapper::runModalSheet(QDialog* pSheet, QWidget* pParent)
         pSheet->setWindowModality(pParent ? Qt::WindowModal : Qt::ApplicationModal);
         QPointer<QDialog> pGuard(pSheet);
         vecRunningSheets().push_back(pGuard);
-        pSheet->exec();
+        {
+            // The window it is shown over may go away meanwhile (a panel window the program closes);
+            // the sheet is then taken off it and goes on over the whole application.
+            CSheetParentWatch cWatch(*pSheet);
+            pSheet->exec();
+            while (pGuard && cWatch.bRunAgain())
+            {
+                cWatch.vRunningAgain();
+                pSheet->setWindowModality(Qt::ApplicationModal);
+                pSheet->exec();
+            }
+        }
         // Modal loops end innermost first, so this run's entry is the last one.
         vecRunningSheets().pop_back();
         // The sheet is ordered out, not closed: its controller's result stays as it set it.

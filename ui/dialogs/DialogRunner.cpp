@@ -1,6 +1,7 @@
 #include "ui/dialogs/DialogRunner.h"
 
 #include "platform/FileDialogFolder.h"
+#include "platform/SheetParentWatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,50 +30,6 @@ CDialogRunner::MenuDriver& fnMenuDriver()
     static CDialogRunner::MenuDriver s_fn;
     return s_fn;
 }
-
-// A sheet belongs to the code that runs it (the dialogs live on their callers' stacks), never to the
-// window it is shown over. Qt deletes a window's children with the window, so a window that goes away
-// while its sheet is up (a panel window closed by the program) would delete the dialog, and its
-// caller would delete it a second time. The watch follows every window above the dialog: a widget
-// tells that it is being destroyed before it deletes its children, and the dialog is taken off it
-// then. Taking it off hides it and so ends its modal loop; the run shows it again on its own.
-class CSheetParentWatch
-{
-public:
-    explicit CSheetParentWatch(QDialog& cDialog) : m_cDialog(cDialog)
-    {
-        m_vecConnections.push_back(
-            QObject::connect(&cDialog, &QDialog::finished, &cDialog, [this] { m_bFinished = true; }));
-        for (QWidget* pc = cDialog.parentWidget(); pc; pc = pc->parentWidget())
-            m_vecConnections.push_back(
-                QObject::connect(pc, &QObject::destroyed, &cDialog, [this] { vTakeOff(); }));
-    }
-    ~CSheetParentWatch()
-    {
-        for (const QMetaObject::Connection& c : m_vecConnections)
-            QObject::disconnect(c);
-    }
-    CSheetParentWatch(const CSheetParentWatch&) = delete;
-    CSheetParentWatch& operator=(const CSheetParentWatch&) = delete;
-
-    // The window went away while the dialog was still up and unanswered: it has to be run again.
-    bool bRunAgain() const { return m_bTakenOff && !m_bFinished; }
-    void vRunningAgain() { m_bTakenOff = false; }
-
-private:
-    void vTakeOff()
-    {
-        if (!m_cDialog.parentWidget())
-            return;
-        m_bTakenOff = m_bTakenOff || m_cDialog.isVisible();
-        m_cDialog.setParent(nullptr, m_cDialog.windowFlags() | Qt::Dialog);
-    }
-
-    QDialog& m_cDialog;
-    std::vector<QMetaObject::Connection> m_vecConnections;
-    bool m_bFinished = false;
-    bool m_bTakenOff = false;
-};
 } // namespace
 
 QWidget* CDialogRunner::pcKeyWindow()

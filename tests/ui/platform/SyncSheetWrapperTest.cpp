@@ -129,3 +129,32 @@ TEST_F(SyncSheetWrapperTest, WithNoSheetRunningAStopChangesNothing)
     EXPECT_EQ(d.result(), 0);
     EXPECT_TRUE(m_cParent.isVisible());
 }
+
+TEST_F(SyncSheetWrapperTest, AParentWindowThatGoesAwayLeavesTheSheetRunningUntilItIsAnswered)
+{
+    // The sheet lives on its caller's stack; the window it is shown over is closed and freed by the
+    // program while it is up (a panel window the core closes).
+    auto* pcWindow = new QWidget(&m_cParent, Qt::Tool);
+    pcWindow->show();
+    CResultDialog d;
+    bool bStillRunning = false;
+    QTimer::singleShot(0, &d,
+                       [&]
+                       {
+                           delete pcWindow;
+                           QTimer::singleShot(0, &d,
+                                              [&]
+                                              {
+                                                  bStillRunning = SyncSheetWrapper::pcRunningSheet() == &d &&
+                                                                  d.isVisible() &&
+                                                                  d.parentWidget() == nullptr;
+                                                  d.m_ulResult = 1;
+                                                  SyncSheetWrapper::stopModal();
+                                              });
+                       });
+    SyncSheetWrapper::runModalSheet(&d, pcWindow);
+    EXPECT_TRUE(bStillRunning) << "the question stays until answered";
+    EXPECT_EQ(d.m_ulResult, 1u);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(SyncSheetWrapper::pcRunningSheet(), nullptr);
+}
