@@ -2,6 +2,9 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceFirmwareCompatibility.h"
+#include "foundation/PlatformServices.h"
+#include "foundation/XPString.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 MatchDeviceWindowController::MatchDeviceWindowController(CCore* pCore, QWidget* pParent)
     : QDialog(pParent), m_pcCore(pCore)
@@ -126,6 +130,18 @@ void MatchDeviceWindowController::sendSettingsPressed()
     if (!pFound || nRow < 0 || static_cast<size_t>(nRow) >= vecCandidates.size())
         return;
     CDevice* pCandidate = vecCandidates[static_cast<size_t>(nRow)];
+
+    // A unit whose firmware is older than what the file's settings hold is told so and sent
+    // nothing; it stays first in the list and the sheet stays open (it can still be added as new).
+    if (const auto* pCheck = dynamic_cast<const IDeviceFirmwareCompatibility*>(pCandidate))
+    {
+        std::string strWarning;
+        if (!pCheck->bSettingsSendableToFirmware(pFound->ulGetFirmwareVersion(), strWarning))
+        {
+            bShowMessageBox(CXPString(strWarning), 0);
+            return;
+        }
+    }
 
     // The offline device becomes the unit: its identity, then its connection sending the file's
     // settings.

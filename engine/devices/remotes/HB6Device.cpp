@@ -388,6 +388,16 @@ bool CHB6Device::bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) con
     return true;
 }
 
+bool CHB6Device::bSettingsSendableToFirmware(uint32_t ulFirmwareVersion, std::string& strWarning) const
+{
+    if (bSettingsCompatibleWithFirmware(ulFirmwareVersion))
+        return true;
+    strWarning =
+        "Your current settings contain data that is incompatible with older firmware versions. Please "
+        "update HB6 firmware to latest version to be able to send settings to device!";
+    return false;
+}
+
 // ---- Targets by MAC ---------------------------------------------------------------------------------
 
 std::vector<CHB6ItemData*> CHB6Device::vecPanesInRowOrder() const

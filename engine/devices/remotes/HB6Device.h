@@ -11,6 +11,7 @@
 //
 // Threads: the comms thread runs the reply handler; the main thread the commands and panels.
 
+#include "core/DeviceFirmwareCompatibility.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/common/AskingWindows.h"
 #include "devices/common/ParameterTableDevice.h"
@@ -34,7 +35,7 @@ class CPINGate;
 class CRemoteFileUser;
 class CSettingsSync;
 
-class CHB6Device : public CParameterTableDevice, protected CAskingWindows
+class CHB6Device : public CParameterTableDevice, protected CAskingWindows, public IDeviceFirmwareCompatibility
 {
 public:
     CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CXPString& strName,
@@ -132,6 +133,8 @@ public:
     // ---- Firmware and panes ------------------------------------------------------------------------
     // A firmware above 100413 takes every pane; an older one none of the GF-series source selects.
     bool bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) const;
+    // The same, with the warning the device-matching window shows when it is false.
+    bool bSettingsSendableToFirmware(uint32_t ulFirmwareVersion, std::string& strWarning) const override;
     // A gain pane whose targets include one whose word 2 is 1 or 12 may not raise its gain above 0
     // (HB6PaneParameters.cpp, as the other lookups the pane rows ask).
     static bool bIsGainPaneZeroCapped(const CHB6ItemData& cPane);

@@ -306,3 +306,13 @@ bool CPXRDevice::bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) con
             return false;
     return true;
 }
+
+bool CPXRDevice::bSettingsSendableToFirmware(uint32_t ulFirmwareVersion, std::string& strWarning) const
+{
+    if (bSettingsCompatibleWithFirmware(ulFirmwareVersion))
+        return true;
+    strWarning =
+        "Your current settings contain data that is incompatible with older firmware versions. Please "
+        "update HB5 firmware to latest version to be able to send settings to device!";
+    return false;
+}

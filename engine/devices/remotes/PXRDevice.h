@@ -12,6 +12,7 @@
 //
 // Threads: the comms thread runs the reply handler; the main thread the commands and panels.
 
+#include "core/DeviceFirmwareCompatibility.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/common/AskingWindows.h"
 #include "devices/common/ParameterTableDevice.h"
@@ -30,7 +31,7 @@ class CSettingsSync;
 class CXPImage;
 class IWallRemotePanel;
 
-class CPXRDevice : public CParameterTableDevice, protected CAskingWindows
+class CPXRDevice : public CParameterTableDevice, protected CAskingWindows, public IDeviceFirmwareCompatibility
 {
 public:
     static constexpr int32_t MODEL = 401;
@@ -200,6 +201,8 @@ public:
     uint32_t ulGetPageCount() const;
     // A firmware above 100108 takes every page; an older one none of the GF-series source selects.
     bool bSettingsCompatibleWithFirmware(uint32_t ulFirmwareVersion) const;
+    // The same, with the warning the device-matching window shows when it is false.
+    bool bSettingsSendableToFirmware(uint32_t ulFirmwareVersion, std::string& strWarning) const override;
     // A gain page whose targets include one whose word 2 is 1 or 12 may not raise its gain above 0
     // (PXRParameterTable.cpp, as the other lookups the page rows ask).
     static bool bIsGainItemCappedAtZero(const CPXRItemData& cPage);

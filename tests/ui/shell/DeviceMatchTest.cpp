@@ -5,14 +5,20 @@
 // device, the next one on a later tick.
 
 #include "ShellTestSupport.h"
+#include "devices/remotes/HB6Device.h"
+#include "devices/remotes/PXRDevice.h"
+#include "devices/remotes/PXRGFSeriesSourceSelectItemData.h"
 #include "support/ScopedDeviceFamily.h"
 #include "support/TestFamilyDevice.h"
 #include "ui/dialogs/DialogRunner.h"
 #include "ui/dialogs/MatchDeviceWindowController.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cstring>
 
@@ -221,4 +227,109 @@ TEST_F(DeviceMatchTest, AUnitAlreadyInTheSystemGetsNoSheetAndAnOpenSheetForItIsW
     EXPECT_EQ(nDevicesAfterCreate, 3u) << "no second object of unit B";
     EXPECT_EQ(nWaiting(), 0u);
     EXPECT_EQ(CTestFamilyDevice::s_nLive, nLive - 2 + 1) << "both listed objects freed";
+}
+
+TEST_F(DeviceMatchTest, AWallRemoteWithFirmwareTooOldForTheFilesPagesIsToldSoAndSentNothing)
+{
+    // Each remote family's offline device holds a GF-series source-select page, which firmware up to
+    // the last without it cannot show. (The core is offline: nothing is connected.)
+    const struct
+    {
+        const char* name;
+        int32_t lModel;
+        uint32_t ulTooOld;
+        const char* pchFamilyInText;
+    } cases[] = {
+        {"wall remote", 401, 100108, "HB5"},
+        {"touch remote", 405, 100413, "HB6"},
+    };
+    for (const auto& c : cases)
+    {
+        CDevice* pOffline = nullptr;
+        CDevice* pFound = nullptr;
+        if (c.lModel == 401)
+        {
+            auto* pRemote = new CPXRDevice(m_pcCore, 401, 0, CXPString("Hall"));
+            pRemote->m_apcPages[0] = std::make_unique<CPXRGFSeriesSourceSelectItemData>("GF");
+            pOffline = pRemote;
+            auto* pUnit = new CPXRDevice(m_pcCore, 401, 0, CXPString("Found"));
+            pUnit->m_cSettings.m_ulFirmwareVersion = c.ulTooOld;
+            pFound = pUnit;
+        }
+        else
+        {
+            auto* pRemote = new CHB6Device(m_pcCore, 405, 0, CXPString("Hall"));
+            pRemote->m_aulPageTable[0] = 0x01000108; // a GF-series source-select pane
+            pOffline = pRemote;
+            auto* pUnit = new CHB6Device(m_pcCore, 405, 0, CXPString("Found"));
+            pUnit->m_cSettings.m_ulFirmwareVersion = c.ulTooOld;
+            pFound = pUnit;
+        }
+        m_pcCore->vAddDevice(pOffline, 0, false);
+        const uint8_t mac[6] = {0x00, 0x1D, 0xC1, 0x40, 0x00, 0x07};
+        std::memcpy(pFound->m_ucMAC, mac, 6);
+        pFound->vSetAddresses(CXPString("10.77.0.20"), CXPString("10.77.0.1"));
+        {
+            std::lock_guard<std::mutex> lock(m_pcCore->m_cMatchListMutex);
+            m_pcCore->m_vecMatchList.push_back(pFound);
+        }
+
+        // Answers the box the Send shows, noting its text.
+        QStringList vecTexts;
+        QTimer cAnswer;
+        cAnswer.setInterval(5);
+        QObject::connect(&cAnswer, &QTimer::timeout,
+                         [&vecTexts]
+                         {
+                             for (QWidget* w : QApplication::topLevelWidgets())
+                                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                                 {
+                                     vecTexts << box->informativeText();
+                                     box->buttons().front()->click();
+                                     return;
+                                 }
+                         });
+        bool bStillOpen = false;
+        CDialogRunner::fnSetDialogDriver(
+            [&](QDialog& d)
+            {
+                auto* w = dynamic_cast<MatchDeviceWindowController*>(&d);
+                ASSERT_NE(w, nullptr);
+                cAnswer.start();
+                w->sendSettingsButton()->click();
+                cAnswer.stop();
+                bStillOpen = w->isVisible();
+            });
+        m_pcDelegate->vOfferDeviceMatch();
+        EXPECT_EQ(vecTexts,
+                  QStringList{QStringLiteral("Your current settings contain data that is incompatible "
+                                             "with older firmware versions. Please update %1 firmware "
+                                             "to latest version to be able to send settings to device!")
+                                  .arg(QString::fromLatin1(c.pchFamilyInText))})
+            << c.name;
+        EXPECT_TRUE(bStillOpen) << c.name;
+        const uint8_t zero[6] = {};
+        EXPECT_EQ(std::memcmp(pOffline->m_ucMAC, zero, 6), 0)
+            << c.name << ": the offline device is not the unit";
+        EXPECT_TRUE(pOffline->m_strIPAddress.bIsEmpty()) << c.name;
+        EXPECT_EQ(nWaiting(), 1u) << c.name << ": the unit stays first in the list";
+
+        // Firmware one version newer takes the page: the settings go.
+        if (c.lModel == 401)
+            static_cast<CPXRDevice*>(pFound)->m_cSettings.m_ulFirmwareVersion = c.ulTooOld + 1;
+        else
+            static_cast<CHB6Device*>(pFound)->m_cSettings.m_ulFirmwareVersion = c.ulTooOld + 1;
+        vecTexts.clear();
+        CDialogRunner::fnSetDialogDriver(
+            [&](QDialog& d)
+            {
+                auto* w = dynamic_cast<MatchDeviceWindowController*>(&d);
+                ASSERT_NE(w, nullptr);
+                w->sendSettingsButton()->click();
+            });
+        m_pcDelegate->vOfferDeviceMatch();
+        EXPECT_TRUE(vecTexts.isEmpty()) << c.name;
+        EXPECT_EQ(std::memcmp(pOffline->m_ucMAC, mac, 6), 0) << c.name;
+        EXPECT_EQ(nWaiting(), 0u) << c.name;
+    }
 }
