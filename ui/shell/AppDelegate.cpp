@@ -901,10 +901,17 @@ void AppDelegate::vAutosave()
     // nothing and runs the save's checks (and their warnings) for no reason.
     if (!m_pcCore || m_pcCore->m_strFileName.empty() || !m_pcCore->bIsModified())
         return;
+    // The timer goes on inside the box of a save that failed: a tick meanwhile saves nothing, or
+    // the boxes would pile up one a period, each inside the last, while the user is away.
+    if (m_bAutosaving)
+        return;
+    m_bAutosaving = true;
     // A group or link that no device keeps is not written and is not asked about here: the system
     // stays modified, so that closing it still offers the save that asks.
     const bool bAllKept = m_pcCore->vecGroupsNotKept().empty();
-    if (m_pcCore->bSaveSystemFile(m_pcCore->m_strFileName, false) && bAllKept)
+    const bool bSaved = m_pcCore->bSaveSystemFile(m_pcCore->m_strFileName, false);
+    m_bAutosaving = false;
+    if (bSaved && bAllKept)
         m_pcCore->vClearModified();
     setTitle();
 }

@@ -214,6 +214,7 @@ private:
     QTimer* autosaveTimer = nullptr;
     QTimer* secondTimer = nullptr;
     bool m_bMatchDialogOpen = false;
+    bool m_bAutosaving = false;                             // an autosave runs (its error box may be open)
     MatchDeviceWindowController* m_pcMatchDialog = nullptr; // the open matching sheet
     ApplicationPrefsDialogWindowController* m_pcPrefsDialog = nullptr;
     QPointer<QColorDialog> m_pcColourPanel;

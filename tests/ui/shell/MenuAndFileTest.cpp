@@ -8,12 +8,15 @@
 #include "core/DeviceTypeTable.h"
 #include "devices/k37/K37Family.h"
 #include "platform/FileDialogFolder.h"
+#include "platform/QtStrings.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstring>
 #include <functional>
@@ -217,6 +220,53 @@ TEST_F(ShellTest, AutosaveWritesOnlyANamedChangedSystem)
     vPump();
     EXPECT_FALSE(seen->bSeen);
     EXPECT_TRUE(m_pcCore->m_strFileName.empty());
+}
+
+TEST_F(ShellTest, AnAutosaveTickWhileAFailedAutosavesBoxIsOpenShowsNoSecondBox)
+{
+    // A named, changed system whose folder has gone: every save fails with a box. The timer goes on
+    // inside that box's loop; the next tick must not stack a second box inside the first.
+    m_pcCore->m_strFileName = wstrFromQString(QDir(m_cHome.path()).filePath("gone/Show.qvl"));
+    m_pcCore->vSetModified();
+    QList<QWidget*> vecBoxes;
+    bool bTicked = false;
+    bool bTickReturned = false;
+    QTimer cAnswer;
+    cAnswer.setInterval(5);
+    QObject::connect(&cAnswer, &QTimer::timeout,
+                     [&]
+                     {
+                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                         if (!box || !box->isVisible())
+                             return;
+                         if (!vecBoxes.contains(box))
+                             vecBoxes << box;
+                         if (vecBoxes.size() == 1 && !bTicked)
+                         {
+                             // The next tick, inside the first box's loop.
+                             bTicked = true;
+                             QTimer::singleShot(0,
+                                                [&]
+                                                {
+                                                    m_pcDelegate->vAutosave();
+                                                    bTickReturned = true;
+                                                });
+                             return;
+                         }
+                         // The first box is answered once the tick inside it has returned.
+                         if (box != vecBoxes.front() || bTickReturned)
+                             box->buttons().front()->click();
+                     });
+    cAnswer.start();
+    m_pcDelegate->vAutosave();
+    cAnswer.stop();
+    EXPECT_EQ(vecBoxes.size(), 1);
+    EXPECT_TRUE(m_pcCore->bIsModified()) << "nothing was saved";
+
+    // Once the box has been answered, the next tick tries again.
+    auto seen = pcAnswerNextBox("OK");
+    m_pcDelegate->vAutosave();
+    EXPECT_TRUE(seen->bSeen);
 }
 
 TEST_F(ShellTest, OpenCancelledLeavesTheChangedSystemLoaded)
