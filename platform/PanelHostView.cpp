@@ -6,6 +6,7 @@
 #include "platform/QtGraphicsContext.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -35,6 +36,14 @@ CXPRect cXPRect(const QRect& q)
 CXPPoint cXPPoint(const QPointF& p)
 {
     return CXPPoint{static_cast<int32_t>(std::floor(p.x())), static_cast<int32_t>(std::floor(p.y()))};
+}
+
+// Closes the shared colour panel where it is open.
+void vCloseColourPanels()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QColorDialog*>(w); d && d->isVisible())
+            d->hide();
 }
 
 // Wheel notches are 120 eighths of a degree.
@@ -513,6 +522,15 @@ void CPanelHostView::mousePressEvent(QMouseEvent* e)
     const size_t n = e->button() == Qt::LeftButton ? 0 : e->button() == Qt::RightButton ? 1 : 2;
     if (n > 1)
         return;
+    // A press closes the colour panel (a colour picked afterwards would go to whatever the press
+    // selected), and a left press ends in-place editing in this window: the views of the main
+    // window take no focus of their own, so the field would otherwise stay open over a panel that
+    // has moved on. Both also without a panel.
+    vCloseColourPanels();
+    if (n == 0)
+        if (QWidget* pcFocus = QApplication::focusWidget();
+            pcFocus && pcFocus != this && window()->isAncestorOf(pcFocus))
+            pcFocus->clearFocus();
     CClickState& s = m_acClicks[n];
     if (bContinuesMultiClick(n, e))
     {

@@ -10,9 +10,13 @@
 #include "core/ParamValue.h"
 #include "devices/common/DeviceUIServices.h"
 #include "foundation/PointerWord.h"
+#include "platform/InPlaceTextField.h"
 #include "support/TestFamilyDevice.h"
 #include "ui/shell/UIMessageDispatcher.h"
 
+#include <QColorDialog>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -379,4 +383,57 @@ TEST_F(ShellTest, AUnitGoingOfflineEndsTheTransferSheetShownForIt)
     ASSERT_TRUE(bPumpUntil([&] { return !cServices.m_vecLost.empty(); }));
     EXPECT_EQ(cServices.m_vecLost, std::vector<CDevice*>{pDevice});
     pcSetDeviceUIServices(pDevice->ulGetDeviceFamily(), pcPrevious);
+}
+
+TEST_F(ShellTest, APressInAViewEndsInPlaceEditingInItsWindowAndClosesTheColourPanel)
+{
+    MainWindowController* pcMain = m_pcDelegate->viewController();
+    CPanelHostView* pcSideBar = pcMain->sideBarView();
+    CPanelHostView* pcMainView = pcMain->mainView();
+    pcMain->activateWindow();
+    QApplication::setActiveWindow(pcMain);
+    auto fnPress = [](CPanelHostView* pcView, Qt::MouseButton eButton)
+    {
+        const QPoint p(5, 5);
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), QPointF(pcView->mapToGlobal(p)), eButton, eButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(pcView, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(p), QPointF(pcView->mapToGlobal(p)), eButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pcView, &r);
+    };
+
+    // A name edited in place over the side bar; the user clicks elsewhere in the window (the main
+    // view, which takes no focus of its own): the editing ends there.
+    QPointer<CInPlaceTextField> pcField =
+        CInPlaceTextField::pcOpen(pcSideBar, QRect(10, 10, 120, 20), "Device 1", 0, 0, {});
+    ASSERT_TRUE(pcField);
+    ASSERT_TRUE(pcField->hasFocus()) << "the field takes the keyboard";
+    fnPress(pcMainView, Qt::RightButton);
+    EXPECT_FALSE(pcField->bHasEnded()) << "a right press does not end it";
+    fnPress(pcMainView, Qt::LeftButton);
+    ASSERT_TRUE(pcField);
+    EXPECT_TRUE(pcField->bHasEnded());
+
+    // The colour panel, open for a picked item, closes at a press of either button.
+    for (Qt::MouseButton eButton : {Qt::LeftButton, Qt::RightButton})
+    {
+        m_pcDelegate->showColourSelectDialog();
+        ASSERT_TRUE(m_pcDelegate->pcColourPanel()->isVisible());
+        fnPress(pcSideBar, eButton);
+        EXPECT_FALSE(m_pcDelegate->pcColourPanel()->isVisible()) << eButton;
+    }
+
+    // A floating panel window's view keeps the keyboard through its own presses.
+    CRecordingPanel panel(m_pcCore);
+    m_pcCore->vShowControlPanel(&panel);
+    ASSERT_EQ(m_pcDelegate->vecControlPanels().size(), 1);
+    ControlPanel* w = m_pcDelegate->vecControlPanels().front();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    w->panelSubView()->setFocus();
+    fnPress(w->panelSubView(), Qt::LeftButton);
+    EXPECT_TRUE(w->panelSubView()->hasFocus());
+    m_pcCore->vRemoveOpenPanel(&panel);
+    m_pcDelegate->removePanel(w);
 }
