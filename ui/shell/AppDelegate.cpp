@@ -632,6 +632,8 @@ void AppDelegate::vRequestQuit()
 void AppDelegate::vHandleTerminalError(const std::string& text, const std::string& reason)
 {
     (void)text;
+    // Logged as an exception escaping an event handler is.
+    VantorApplication::vLogException();
     std::fprintf(stderr, "%s\n", reason.c_str());
     vHandleEscapedException(reason);
 }

@@ -321,7 +321,14 @@ TEST_F(AppDelegateTest, AFailingHandlerShowsATerminalErrorAndQuits)
     // The erase-firmware text must hold three numbers.
     PostUIMessage(nullptr, UIMSG_ERASE_FIRMWARE_DIALOG, 0,
                   reinterpret_cast<uintptr_t>(new CXPString("3,x,7")));
-    ASSERT_TRUE(bPumpUntil([&] { return seen->bSeen; }));
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const bool bSeen = bPumpUntil([&] { return seen->bSeen && m_nQuits == 1; });
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(bSeen);
+    EXPECT_NE(strErr.find("EXCEPTION OCCURRED\nStack trace: "), std::string::npos) << strErr;
+    EXPECT_NE(strOut.find("Exiting app\n"), std::string::npos) << strOut;
     EXPECT_EQ(seen->strText, "A terminal error occurred");
     EXPECT_TRUE(seen->strInformativeText.contains("Failure processing custom event type 1047, data:0, "))
         << seen->strInformativeText.toStdString();
