@@ -81,12 +81,18 @@ void CRecallFlagPresetList::vDraw(IGraphicsContext& cContext, const CXPRect& rDi
     CScrollableListControl::vDraw(cContext, rDirty);
 }
 
+bool CRecallFlagPresetList::bIsRowShown(uint32_t ulRow)
+{
+    // Only whole rows: a name half under the list's edge cannot be read (scrolling shows it whole).
+    const CXPRect r = cCalcRowRect(ulRow);
+    return r.top >= m_cRect.top && r.bottom <= m_cRect.bottom;
+}
+
 void CRecallFlagPresetList::vDrawRow(IGraphicsContext& c, uint32_t ulRow)
 {
-    const CXPRect r = cCalcRowRect(ulRow);
-    // Only whole rows: a name half under the list's edge cannot be read (scrolling shows it whole).
-    if (r.top < m_cRect.top || r.bottom > m_cRect.bottom)
+    if (!bIsRowShown(ulRow))
         return;
+    const CXPRect r = cCalcRowRect(ulRow);
     c.vSaveGState();
     if (static_cast<int32_t>(ulRow) == m_nSelectedRow)
     {
@@ -131,8 +137,10 @@ void CRecallFlagPresetList::vOnMouse(int32_t nType, const CXPPoint& p, int32_t n
             vecDirty.push_back(m_cRect);
             for (uint32_t i = 0; i < m_ulRowCount; ++i)
             {
+                // A row the list does not draw is not there to be pressed: the press would select a
+                // preset and toggle a flag the user cannot see.
                 const CXPRect r = cCalcRowRect(i);
-                if (!bRectContains(r, p))
+                if (!bRectContains(r, p) || !bIsRowShown(i))
                     continue;
                 vExecute(cMakeValue(cRequest(m_cParamRef.ulMthd, static_cast<int32_t>(m_ulRowCount), 0),
                                     PVT_INTEGER, static_cast<int64_t>(i)),
@@ -163,7 +171,7 @@ void CRecallFlagPresetList::vOnMouse(int32_t nType, const CXPPoint& p, int32_t n
         if (!bRectContains(m_cRect, p) || !bIsVisible())
             break;
         const uint32_t ulSelected = ulGetSelectedSlot();
-        if (ulSelected >= m_ulRowCount)
+        if (ulSelected >= m_ulRowCount || !bIsRowShown(ulSelected))
             break;
         const CXPRect r = cGetRowRect(ulSelected);
         const CXPRect rName{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};

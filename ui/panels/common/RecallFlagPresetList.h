@@ -47,6 +47,9 @@ public:
     // The panel's rename action: the rename field over the selected slot.
     void vBeginEdit() override { vStartRenameEditor(); }
     void vDrawRow(IGraphicsContext& cContext, uint32_t ulRow) override;
+    // Whether the row is drawn: only rows that stand whole inside the list are, and only those
+    // answer the mouse.
+    bool bIsRowShown(uint32_t ulRow);
     void vSetSelectionColour(uint32_t ulColour) override;
     uint32_t ulGetRowCount() override { return m_ulRowCount; }
     std::string strGetRowText(uint32_t ulRow) override;

@@ -84,6 +84,29 @@ TEST_F(RZ6PresetControlTest, APressOnAFlagBoxSelectsTheRowAndTogglesThatFlag)
     EXPECT_EQ(m_pcList->m_bPressed, 0);
 }
 
+// The list draws whole rows only: the strip of a row cut by its edge answers no press or double click,
+// which would select, flag or rename a preset the user cannot see.
+TEST_F(RZ6PresetControlTest, ARowCutByTheListsEdgeIsNeitherPressedNorRenamed)
+{
+    m_pcDevice->m_abPresetUsed[3] = 1;
+    m_pcDevice->m_acPresetMemoryInfo[3].vSetName(CXPString("Hidden"));
+    m_pcDevice->m_ulSelectedPreset = 0;
+    m_pcList->m_cRect.bottom = m_pcList->cCalcRowRect(3).top + 5;
+    const bool bFlagBefore = m_pcDevice->bGetRecallOption(3, 2);
+    const CXPPoint cCut{cBox(3, 2).x, m_pcList->cCalcRowRect(3).top + 2};
+    vecAt(MOUSE_LEFT_DOWN, cCut);
+    vecAt(MOUSE_LEFT_UP, cCut);
+    EXPECT_EQ(m_pcDevice->m_ulSelectedPreset, 0u);
+    EXPECT_EQ(m_pcDevice->bGetRecallOption(3, 2), bFlagBefore);
+    m_pcDevice->m_ulSelectedPreset = 3;
+    vecAt(MOUSE_DOUBLE_CLICK, CXPPoint{cName(3).x, cCut.y});
+    EXPECT_EQ(m_pcList->m_pEditDelegateHolder, nullptr);
+    // The last whole row answers as every other.
+    vecAt(MOUSE_LEFT_DOWN, cBox(2, 2));
+    vecAt(MOUSE_LEFT_UP, cBox(2, 2));
+    EXPECT_EQ(m_pcDevice->m_ulSelectedPreset, 2u);
+}
+
 TEST_F(RZ6PresetControlTest, RenameOpensOverAUsedNameAndCommitsToTheSlotItStartedOn)
 {
     // An empty slot opens nothing.
