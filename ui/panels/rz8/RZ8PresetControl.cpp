@@ -216,6 +216,14 @@ void CRZ8PresetControl::vCreateEditDelegate()
 
 void CRZ8PresetControl::vStartRenameEditor()
 {
+    // A field still there hands its name on first; the new one opens after that.
+    if (bOpenAfterRenameField([this] { vOpenRenameEditorNow(); }))
+        return;
+    vOpenRenameEditorNow();
+}
+
+void CRZ8PresetControl::vOpenRenameEditorNow()
+{
     const int32_t nPreset = nGetSelectedPreset();
     // A selection outside the list has no row to edit over.
     if (nPreset < 0 || static_cast<uint32_t>(nPreset) >= m_ulRowCount)

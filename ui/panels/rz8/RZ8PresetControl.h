@@ -62,7 +62,11 @@ public:
     int32_t nGetSelectedPreset() const;
 
     // Opens the rename field over the selected preset's row.
+    // Opens the rename field over the selected preset's row; while the list's last field is still
+    // there, after that field's name has reached the device.
     void vStartRenameEditor();
+    // The field over the selected preset, now.
+    void vOpenRenameEditorNow();
     void vCreateEditDelegate();
     // The delegate's commit: the name (cut to what the device's record holds, at a character
     // boundary) to the preset under rename; redraws are posted.

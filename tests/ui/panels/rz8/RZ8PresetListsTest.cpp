@@ -201,6 +201,33 @@ TEST_F(RZ8PresetListTest, RowsCutByTheListsEdgeAreNeitherDrawnNorPressed)
     EXPECT_TRUE(bSent(86, 12, 3, 1));
 }
 
+// A quick click on Rename ends the open field and starts the new one in one turn of the event loop:
+// the new field opens after the first one's name has gone in, and shows it (it showed the old name,
+// and committing it undid the rename).
+TEST_F(RZ8PresetListTest, ARenameActionBehindAnEndedFieldShowsTheNameItCommitted)
+{
+    vHost();
+    vStorePreset(1, "Band", 0x7F, 0);
+    CRZ8PresetControl* p = pcList();
+    dev().m_ulActivePreset = 1;
+    p->vStartRenameEditor();
+    CInPlaceTextField* f = pcField();
+    ASSERT_NE(f, nullptr);
+    QTest::keyClicks(f, "Choir");
+    f->vEndEditing(); // the press took the focus
+    p->vBeginEdit();  // the button's release, in the same turn of the event loop
+    vSettle();
+    ASSERT_EQ(vecExecuted(18).size(), 1u);
+    EXPECT_EQ(vecExecuted(18)[0].strValue.sGetString(), "Choir");
+    CInPlaceTextField* g = pcField();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->text(), QStringLiteral("Choir"));
+    QTest::keyClick(g, Qt::Key_Return);
+    vSettle();
+    for (const CParamValue& v : vecExecuted(18))
+        EXPECT_EQ(v.strValue.sGetString(), "Choir");
+}
+
 TEST_F(RZ8PresetListTest, DoubleClickRenamesAStoredPresetInPlace)
 {
     vHost();
