@@ -43,7 +43,6 @@ void CHB6Device::vCopyDevice()
     CCore* pcCore = pcGetCore();
     if (!pcCore)
         return;
-    pcCore->vClearCopyBuffers();
     auto pcRecord = std::make_shared<SHB6CopyRecord>();
     {
         // The remote's replies (and peers' changes) rebuild these under the core's and the link's
@@ -59,6 +58,9 @@ void CHB6Device::vCopyDevice()
                 pcRecord->apcUsers[u] = std::make_unique<CRemoteFileUser>(*m_apcUsers[u]);
         pcRecord->acTimedPresets = m_acTimedPresets;
     }
+    // The copy buffers change only once the copy is taken: nothing of them while the model is
+    // waited for.
+    pcCore->vClearCopyBuffers();
     pcCore->m_cHB6ItemCopy.pcRecord = pcRecord;
     pcCore->m_cHB6ItemCopy.ulState = 1;
 }
