@@ -34,6 +34,7 @@ class CXPImage;
 class CPINGate;
 class CRemoteFileUser;
 class CSettingsSync;
+struct CWallRemoteModelLock;
 
 class CHB6Device : public CParameterTableDevice, protected CAskingWindows, public IDeviceFirmwareCompatibility
 {
@@ -271,15 +272,9 @@ public:
 private:
     CCore* pcGetCore() const;
     uint32_t ulCountUsers() const;
-    // The core's lock, then the link's, as every link handler takes them: what the main thread
-    // changes in the model outside a command that holds the core's lock (a menu's or the colour
-    // panel's choice, a copy or paste) is read and changed under both, so that no reply or peer's
-    // change meets it half done. Released link first.
-    struct CModelLock
-    {
-        std::unique_lock<std::recursive_mutex> cCore;
-        std::unique_lock<std::recursive_mutex> cLink;
-    };
+    // The core's lock, then the link's (cLockWallRemoteModel), around what the main thread reads and
+    // changes in the model outside a command that holds the core's lock.
+    using CModelLock = CWallRemoteModelLock;
     CModelLock cLockModel();
     // Reply steps (HB6DeviceMessages.cpp).
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);

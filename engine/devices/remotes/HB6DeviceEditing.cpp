@@ -127,11 +127,7 @@ void CHB6Device::vRefreshPanel()
 
 CHB6Device::CModelLock CHB6Device::cLockModel()
 {
-    CModelLock cLock;
-    if (CCore* pcCore = pcGetCore())
-        cLock.cCore = std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex);
-    cLock.cLink = std::unique_lock<std::recursive_mutex>(m_cCommsMutex);
-    return cLock;
+    return cLockWallRemoteModel(pcGetCore(), m_cCommsMutex);
 }
 
 void CHB6Device::vAddPane(int32_t lTag)

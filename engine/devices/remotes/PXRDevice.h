@@ -28,6 +28,7 @@
 class CFirmwareBlockTransfer;
 class CPINGate;
 class CSettingsSync;
+struct CWallRemoteModelLock;
 class CXPImage;
 class IWallRemotePanel;
 
@@ -130,7 +131,8 @@ public:
     CPXRItemData* pcGetSelectedPage(int32_t lType = 0) const;
     void vResendSelectedPage();
     // The add-page menu's item (tags 3, 4, 5, 35, 58): a new page of that type after the others,
-    // selected and sent; refused with its message at 40 pages.
+    // selected and sent; refused with its message at 40 pages. The menu is open without the core's
+    // lock; the page chosen is added under it and the link's.
     void vAddPage(int32_t lTag);
     void vShowAddPageMenu();
     // The selected page goes and the later ones move down; the remote's last page is deleted and
@@ -226,6 +228,8 @@ public:
 
 private:
     CCore* pcGetCore() const;
+    // The core's lock, then the link's, as the replies that change the same pages take them.
+    CWallRemoteModelLock cLockModel();
     void vQueueFetch();
     void vQueueSend();
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);

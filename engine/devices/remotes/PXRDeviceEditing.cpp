@@ -96,26 +96,38 @@ void CPXRDevice::vRefreshPanel()
 
 // ---- Pages ------------------------------------------------------------------------------------------
 
+CWallRemoteModelLock CPXRDevice::cLockModel()
+{
+    return cLockWallRemoteModel(pcGetCore(), m_cCommsMutex);
+}
+
 void CPXRDevice::vAddPage(int32_t lTag)
 {
     const auto* psNew = std::find_if(std::begin(s_aPXRNewPages), std::end(s_aPXRNewPages),
                                      [lTag](const SPXRNewPage& s) { return s.lTag == lTag; });
     if (psNew == std::end(s_aPXRNewPages))
         return;
-    const uint32_t ulCount = ulGetPageCount();
-    if (ulCount >= PXR_PAGE_SLOTS)
+    bool bFull = false;
+    {
+        // The menu was open without the core's lock; its choice is made under it, so that no reply
+        // or peer's change of the pages meets it half done.
+        const CWallRemoteModelLock cLock = cLockModel();
+        const uint32_t ulCount = ulGetPageCount();
+        bFull = ulCount >= PXR_PAGE_SLOTS;
+        if (!bFull)
+        {
+            m_apcPages[ulCount] = pcCreatePXRItem(psNew->lType, psNew->pszName);
+            m_nSelectedPage = static_cast<int32_t>(ulCount);
+            vSendPageUpdateMessage(ulCount);
+        }
+    }
+    if (bFull)
     {
         char chText[64];
         std::snprintf(chText, sizeof chText, "Maximum number of HB5 pages is %d",
                       static_cast<int>(PXR_PAGE_SLOTS));
         bShowMessageBox(CXPString(chText), 0);
         return;
-    }
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        m_apcPages[ulCount] = pcCreatePXRItem(psNew->lType, psNew->pszName);
-        m_nSelectedPage = static_cast<int32_t>(ulCount);
-        vSendPageUpdateMessage(ulCount);
     }
     vRefreshPanel();
 }
@@ -243,11 +255,7 @@ bool CPXRDevice::bLoadBitmapFile()
     {
         // The replies move the upload on under the link's lock, after the core's as every link
         // handler takes them: the start takes both in that order.
-        CCore* pcCore = pcGetCore();
-        std::unique_lock<std::recursive_mutex> cCoreLock;
-        if (pcCore)
-            cCoreLock = std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex);
-        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        const CWallRemoteModelLock cLock = cLockModel();
         // The unit may have gone while the user chose the file.
         bStarted = bIsConnected();
         if (bStarted)

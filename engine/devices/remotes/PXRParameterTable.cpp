@@ -367,12 +367,17 @@ void vAddPageRows(CParameterTable& t)
                    d.vMovePage(static_cast<int32_t>(v.ulValue));
                    return true;
                });
-    vAddPXRRow(t, "add page", PXR_PARAM_ADD_PAGE, PVT_ONOFF, nullptr,
-               [](CPXRDevice& d, const CParamValue&)
-               {
-                   d.vShowAddPageMenu();
-                   return true;
-               });
+    // The add-page menu stays open as long as the user likes: it is opened without the core's lock,
+    // so that every unit's link goes on meanwhile, and the page chosen is added under it
+    // (CPXRDevice::vAddPage).
+    vAddPXRRow(
+        t, "add page", PXR_PARAM_ADD_PAGE, PVT_ONOFF, nullptr,
+        [](CPXRDevice& d, const CParamValue&)
+        {
+            d.vShowAddPageMenu();
+            return true;
+        },
+        CT::ASKS_USER);
     vAddListRows(t);
     vAddStateRows<CPXRSourceSelectItemData>(t, PXR_PARAM_SELECTED_SOURCE_STATE, PXR_PARAM_SOURCE_STATE_NAME,
                                             &IWallRemotePanel::vRefreshSourceSelectEditor);

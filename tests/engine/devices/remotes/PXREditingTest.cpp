@@ -8,10 +8,17 @@
 #include "devices/remotes/PXRGainChangeItemData.h"
 #include "devices/remotes/PXRPresetRecallItemData.h"
 #include "devices/remotes/PXRSourceSelectItemData.h"
+#include "devices/remotes/PXRUIServices.h"
 #include "graphics/RecordingContext.h"
+#include "support/HeldWindow.h"
 #include "support/UndoHistoryProbe.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
 
 using namespace pxrtest;
 
@@ -219,6 +226,41 @@ TEST_F(PXREditing, PasteSendsTheCopysPagesAndDeletesTheRemotesSurplus)
     EXPECT_EQ(m_pcDevice->m_cSettings.m_ulScreensaverTimeout, 20);
     // The copy stays for the next paste.
     EXPECT_EQ(m_pcCore->m_cPXRItemCopy.ulState, 1u);
+}
+
+// The add-page menu stays open as long as the user likes: it is opened without the core's lock,
+// which the comms thread takes meanwhile, and the page chosen in it is added all the same.
+TEST_F(PXREditing, TheAddPageMenuOpensWithoutTheCoresLock)
+{
+    class CMenuUI : public IPXRUIServices
+    {
+    public:
+        IWallRemotePanel* pcCreateControlPanel(CDevice&, CCore*) override { return nullptr; }
+        bool bSetProgressDialogValue(CDevice&, int32_t) override { return false; }
+        bool bIsFirmwareLoadDialogOpen(CDevice&) override { return false; }
+        bool bSetFirmwareLoadProgress(CDevice&, int32_t) override { return false; }
+        void vShowAddPageMenu(CPXRDevice& d, const CXPPoint&) override
+        {
+            bool bServed = false;
+            std::thread([&] { bServed = bCanTakeLockWhileHeld(m_pcCore->m_cMutex); }).join();
+            m_vecServed.push_back(bServed);
+            d.vAddPage(4);
+        }
+        CCore* m_pcCore = nullptr;
+        std::vector<bool> m_vecServed;
+    } cUI;
+    cUI.m_pcCore = m_pcCore.get();
+    IPXRUIServices* pcPrevious = pcSetPXRUIServices(&cUI);
+    EXPECT_TRUE(m_pcDevice->bAsksUser(ParamRef{41, -1, 0, PXR_PARAM_ADD_PAGE, 0, 0}));
+    CParamValue v(ParamRef{m_pcDevice->m_ulDeviceId, -1, 0, PXR_PARAM_ADD_PAGE, 0, 0});
+    v.ulValueType = PVT_ONOFF;
+    v.ulValue = 1;
+    std::vector<CXPRect> vecRects;
+    m_pcCore->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_USER_CHANGE);
+    pcSetPXRUIServices(pcPrevious);
+    EXPECT_EQ(cUI.m_vecServed, (std::vector<bool>{true}));
+    EXPECT_EQ(vecPageNames(), (std::vector<std::string>{"Gain Change"}));
+    EXPECT_EQ(vecMethodsOf(vecTake()), (std::vector<int32_t>{114}));
 }
 
 TEST_F(PXREditing, PasteOfNewerPagesIsRefusedOntoOlderFirmware)
