@@ -38,10 +38,15 @@ void CPXRDevice::vCopyDevice()
         return;
     pcCore->vClearCopyBuffers();
     auto pcRecord = std::make_shared<SPXRCopyRecord>();
-    pcRecord->cSettings = m_cSettings;
-    for (size_t s = 0; s < PXR_PAGE_SLOTS; ++s)
-        if (m_apcPages[s])
-            pcRecord->apcPages[s] = pcCopyPXRPage(*m_apcPages[s]);
+    {
+        // The remote's replies (and peers' changes) replace these under the core's and the link's
+        // locks: none is copied half replaced.
+        const CWallRemoteModelLock cLock = cLockModel();
+        pcRecord->cSettings = m_cSettings;
+        for (size_t s = 0; s < PXR_PAGE_SLOTS; ++s)
+            if (m_apcPages[s])
+                pcRecord->apcPages[s] = pcCopyPXRPage(*m_apcPages[s]);
+    }
     pcCore->m_cPXRItemCopy.pcRecord = pcRecord;
     pcCore->m_cPXRItemCopy.ulState = 1;
 }
@@ -63,8 +68,9 @@ bool CPXRDevice::bPasteDevice()
         return false;
     }
     {
-        // No reply may change the pages while they are rebuilt and queued.
-        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        // No reply may change the pages while they are rebuilt and queued: the replies change them
+        // under the core's lock and then the link's, and the paste takes both in that order.
+        const CWallRemoteModelLock cLock = cLockModel();
         const uint32_t ulBefore = ulGetPageCount();
         // The copy's slots are packed as the copied remote kept them; they are packed here again, so
         // that a page count always names the pages.

@@ -263,6 +263,50 @@ TEST_F(PXREditing, TheAddPageMenuOpensWithoutTheCoresLock)
     EXPECT_EQ(vecMethodsOf(vecTake()), (std::vector<int32_t>{114}));
 }
 
+// Copy and paste wait for a reply being handled, which holds the core's lock (and then the link's)
+// while it replaces the same pages: the copy reads nothing and the paste rebuilds nothing until the
+// reply is done.
+TEST_F(PXREditing, CopyAndPasteWaitForAReplyHoldingTheCoresLock)
+{
+    m_pcDevice->m_apcPages[0] = std::make_unique<CPXRRoutingChangeItemData>("R");
+    auto* pcTarget = new CPXRDevice(m_pcCore.get(), 401, 42, CXPString("Target"));
+    m_pcCore->vAddDevice(pcTarget, 0, false);
+    struct SCase
+    {
+        const char* pszName;
+        CPXRDevice* pcDevice;
+        uint32_t ulCommand;
+        std::function<bool()> fnDone;
+    };
+    const SCase aCases[] = {
+        {"copy", m_pcDevice, 1, [&] { return m_pcCore->m_cPXRItemCopy.ulState == 1; }},
+        {"paste", pcTarget, 2, [&] { return pcTarget->m_apcPages[0] != nullptr; }},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        std::promise<void> cHeld;
+        std::promise<void> cRelease;
+        std::thread cReply(
+            [&]
+            {
+                std::lock_guard<std::recursive_mutex> cLock(m_pcCore->m_cMutex);
+                cHeld.set_value();
+                cRelease.get_future().wait();
+            });
+        cHeld.get_future().wait();
+        std::thread cUser([&] { c.pcDevice->vHandleDeviceMenuCommand(c.ulCommand, 0); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(c.fnDone()) << "done while the reply held the core's lock";
+        cRelease.set_value();
+        cReply.join();
+        cUser.join();
+        EXPECT_TRUE(c.fnDone());
+    }
+    ASSERT_TRUE(pcTarget->m_apcPages[0]);
+    EXPECT_EQ(pcTarget->m_apcPages[0]->m_strName, "R");
+}
+
 TEST_F(PXREditing, PasteOfNewerPagesIsRefusedOntoOlderFirmware)
 {
     auto* pcSource = new CPXRDevice(m_pcCore.get(), 401, 42, CXPString("Source"));
