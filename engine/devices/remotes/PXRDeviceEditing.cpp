@@ -267,7 +267,14 @@ bool CPXRDevice::bLoadBitmapFile()
         return true;
     }
     // The replies move the sheet's bar and the last one closes it; a unit lost meanwhile ends it.
-    CDeviceDialogs::vRunTransferProgressDialog(*this);
+    // The first block is out before the sheet takes reports, so an upload whose replies have already
+    // ended it closes the sheet as soon as it is set up.
+    CDeviceDialogs::vRunTransferProgressDialog(*this,
+                                               [this]
+                                               {
+                                                   std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
+                                                   return !m_pcBitmap || m_ulBitmapBlock >= BITMAP_BLOCKS;
+                                               });
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace pxrtest;
 
@@ -463,6 +464,49 @@ TEST_F(PXRParams, TheBitmapIsAChosenBMPOf128By128SentUnderTheProgressSheet)
     ASSERT_EQ(cUI.m_vecSheetProgress.size(), 256u);
     EXPECT_EQ(cUI.m_vecSheetProgress.front(), 0);
     EXPECT_EQ(cUI.m_vecSheetProgress.back(), 100);
+}
+
+// The first block is out before the sheet takes replies: the sheet asks the upload once it is set
+// up, and one whose replies all came before (the sheet would otherwise wait for a 100 that had gone
+// by) is seen as ended then.
+TEST_F(PXRParams, TheBitmapSheetClosesForAnUploadEndedBeforeItTookReplies)
+{
+    class CSheetUI : public CScriptedDeviceUIServices
+    {
+    public:
+        CSheetUI() : CScriptedDeviceUIServices(DEVICE_FAMILY_PXR) {}
+        void vRunTransferProgressDialogUntil(CDevice&, const std::function<bool()>& fnFinished) override
+        {
+            if (fnReplies)
+                fnReplies();
+            m_vecFinished.push_back(fnFinished && fnFinished());
+        }
+        std::vector<bool> m_vecFinished;
+        std::function<void()> fnReplies;
+    } cUI;
+    CRecordingImageProvider cImages;
+    const struct CInstalled
+    {
+        IImageProvider* pcPrevious;
+        ~CInstalled() { pcSetImageProvider(pcPrevious); }
+    } cInstalled{pcSetImageProvider(&cImages)};
+    cImages.vAddFile("/tmp/pxr-logo.bmp", 128, 128);
+    m_pcDevice->m_bConnected = true;
+    // Replies still to come: the sheet waits for them. All of them in: it closes at once.
+    for (const int nReplies : {255, 256})
+    {
+        SCOPED_TRACE(nReplies);
+        cUI.fnReplies = [&]
+        {
+            for (int n = 0; n < nReplies; ++n)
+                vReply(137, CBytes().i32(0).v());
+        };
+        m_cPlatform.vQueueFileToOpen(L"/tmp/pxr-logo.bmp");
+        vCommand(PXR_PARAM_SET_BITMAP);
+        vecTake();
+    }
+    EXPECT_EQ(cUI.m_vecFinished, (std::vector<bool>{false, true}));
+    m_pcDevice->m_bConnected = false;
 }
 
 // A unit lost while the user was choosing the file gets nothing: the offline message instead.
