@@ -36,7 +36,6 @@ void CPXRDevice::vCopyDevice()
     CCore* pcCore = pcGetCore();
     if (!pcCore)
         return;
-    pcCore->vClearCopyBuffers();
     auto pcRecord = std::make_shared<SPXRCopyRecord>();
     {
         // The remote's replies (and peers' changes) replace these under the core's and the link's
@@ -47,6 +46,9 @@ void CPXRDevice::vCopyDevice()
             if (m_apcPages[s])
                 pcRecord->apcPages[s] = pcCopyPXRPage(*m_apcPages[s]);
     }
+    // The copy buffers change only once the copy is taken: nothing of them while the model is
+    // waited for.
+    pcCore->vClearCopyBuffers();
     pcCore->m_cPXRItemCopy.pcRecord = pcRecord;
     pcCore->m_cPXRItemCopy.ulState = 1;
 }
