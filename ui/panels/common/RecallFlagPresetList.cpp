@@ -207,6 +207,15 @@ bool CRecallFlagPresetList::bIsParamRef(const CParamValue& cValue)
 
 void CRecallFlagPresetList::vStartRenameEditor()
 {
+    // A field still there hands its name on first (to the slot it was opened over); the new one
+    // opens after that name has gone in.
+    if (bOpenAfterRenameField([this] { vOpenRenameEditorNow(); }))
+        return;
+    vOpenRenameEditorNow();
+}
+
+void CRecallFlagPresetList::vOpenRenameEditorNow()
+{
     const uint32_t ulSelected = ulGetSelectedSlot();
     // A selection outside the list has no row to edit over.
     if (ulSelected >= m_ulRowCount)

@@ -65,8 +65,11 @@ public:
     uint32_t ulGetSelectedSlot() const;
     bool bIsFlagSet(uint32_t ulSlot, int32_t nBox) const;
 
-    // Opens the rename field over the selected slot's name; the slot is kept for the commit.
+    // Opens the rename field over the selected slot's name; the slot is kept for the commit. While the
+    // list's last field is still there, after that field's name has reached the device.
     void vStartRenameEditor();
+    // The field over the selected slot's name, now.
+    void vOpenRenameEditorNow();
     // The part of a row the rename field covers (grown by 1 pixel): the name part, unless the family
     // puts it over the whole row.
     virtual CXPRect cGetRenameFieldRow(uint32_t ulRow) { return cGetRowRect(ulRow); }

@@ -5,9 +5,14 @@
 #include "RZ6PanelTestSupport.h"
 
 #include "graphics/RecordingContext.h"
+#include "platform/InPlaceTextField.h"
+#include "platform/PanelHostView.h"
 #include "ui/panels/common/RecallFlagPresetList.h"
 #include "ui/panels/rz6/RZ6PresetControl.h"
 
+#include <QTest>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,43 @@ protected:
     std::vector<CXPRect> vecAt(int32_t nType, const CXPPoint& p) { return vecMouse(nType, p.x, p.y); }
 
     CRZ6PresetControl* m_pcList = nullptr;
+};
+
+// The list in a hosting view, so that its rename field is a real one.
+class RZ6PresetFieldTest : public RZ6PresetControlTest
+{
+protected:
+    void SetUp() override
+    {
+        RZ6PresetControlTest::SetUp();
+        m_pcDevice->m_abPresetUsed[4] = 1;
+        m_pcDevice->m_acPresetMemoryInfo[4].vSetName(CXPString("Morning"));
+        m_pcView = std::make_unique<CPanelHostView>();
+        m_pcView->resize(1200, 800);
+        m_pcView->vSetPanel(&panel());
+        m_pcView->show();
+        vSettle();
+    }
+    void TearDown() override
+    {
+        vSettle();
+        m_pcView.reset();
+        vSettle();
+        RZ6PresetControlTest::TearDown();
+    }
+    CInPlaceTextField* pcField() const { return m_pcView->findChild<CInPlaceTextField*>(); }
+    std::string strName(uint32_t p) const
+    {
+        return m_pcDevice->m_acPresetMemoryInfo[p].strGetName().sGetString();
+    }
+    static void vSettle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<CPanelHostView> m_pcView;
 };
 } // namespace
 
@@ -150,4 +192,45 @@ TEST_F(RZ6PresetControlTest, AnotherFamilysRequestsGoToItsMethodsAndFlagIds)
                                   CRecallFlagPresetList::SFamilyRequests{17, 15, {0, 2, 3, 4}});
     EXPECT_FALSE(cOrphan.bHasFlagBoxes());
     EXPECT_EQ(cOrphan.cGetRowRect(0).right, cOrphan.cCalcRowRect(0).right);
+}
+
+// A rename begun while the last field is still there (a click elsewhere in the window leaves it
+// open; a quick click on Rename ends it in the same turn of the event loop): the name typed in it
+// goes to the slot it was opened over, and the new field, opened after that, shows the names the
+// device now holds. The typed name was dropped, or the new field showed the old name and committing
+// it undid the rename.
+TEST_F(RZ6PresetFieldTest, ARenameBegunBehindAnOpenFieldKeepsItsName)
+{
+    struct SCase
+    {
+        const char* pchName;
+        bool bEndedByClick; // the field already ended by the press on Rename
+        uint32_t ulNext;    // the slot selected when the rename action comes
+    };
+    for (const SCase& c : {SCase{"same slot, field ended by the click", true, 2},
+                           SCase{"other slot, field still open", false, 4},
+                           SCase{"other slot, field ended by the click", true, 4}})
+    {
+        m_pcDevice->m_acPresetMemoryInfo[2].vSetName(CXPString("Evening"));
+        m_pcDevice->m_ulSelectedPreset = 2;
+        vecAt(MOUSE_DOUBLE_CLICK, cName(2));
+        CInPlaceTextField* f = pcField();
+        ASSERT_NE(f, nullptr) << c.pchName;
+        f->selectAll();
+        QTest::keyClicks(f, "Late");
+        if (c.bEndedByClick)
+            f->vEndEditing();
+        m_pcDevice->m_ulSelectedPreset = c.ulNext;
+        m_pcList->vBeginEdit();
+        vSettle();
+        EXPECT_EQ(strName(2), "Late") << c.pchName;
+        CInPlaceTextField* g = pcField();
+        ASSERT_NE(g, nullptr) << c.pchName;
+        EXPECT_EQ(g->text().toStdString(), strName(c.ulNext)) << c.pchName;
+        QTest::keyClick(g, Qt::Key_Return);
+        vSettle();
+        EXPECT_EQ(strName(2), "Late") << c.pchName;
+        EXPECT_EQ(strName(4), "Morning") << c.pchName;
+        EXPECT_EQ(pcField(), nullptr) << c.pchName;
+    }
 }
