@@ -5,7 +5,16 @@
 #include <cstdio>
 
 KVXSourceSelectListControlDelegate::KVXSourceSelectListControlDelegate(CKVXSourceSelectListControl* pParent)
-    : CEditDelegate(pParent->cGetLifeToken(), [pParent](const CXPString& s) { pParent->vCommitRename(s); })
+    : CEditDelegate(pParent->cGetLifeToken(),
+                    [pParent, nRow = pParent->m_nEditRow](const CXPString& s)
+                    {
+                        // The name typed in this field is the name of the row it was opened over,
+                        // whichever row a later field is open over.
+                        const int32_t nOpen = pParent->m_nEditRow;
+                        pParent->m_nEditRow = nRow;
+                        pParent->vCommitRename(s);
+                        pParent->m_nEditRow = nOpen;
+                    })
 {
 }
 
@@ -80,11 +89,20 @@ void CKVXSourceSelectListControl::vBeginRename()
 {
     if (m_nEditRow < 0 || static_cast<size_t>(m_nEditRow) >= m_vecStates.size())
         return;
-    vReleaseEditDelegate(m_pEditDelegateHolder);
-    vCreateEditDelegate();
-    // The field over the edited row, holding that row's name (the row the first click selected).
-    vOpenRenameField(m_pEditDelegateHolder, cCalcRowRect(static_cast<uint32_t>(m_nEditRow)),
-                     m_vecStates[static_cast<size_t>(m_nEditRow)].m_strName);
+    // A field still there hands its name on first; the new one opens after that.
+    const auto fnOpen = [this, nRow = m_nEditRow]
+    {
+        if (static_cast<size_t>(nRow) >= m_vecStates.size())
+            return;
+        m_nEditRow = nRow;
+        vReleaseEditDelegate(m_pEditDelegateHolder);
+        vCreateEditDelegate();
+        // The field over the edited row, holding that row's name (the row the first click selected).
+        vOpenRenameField(m_pEditDelegateHolder, cCalcRowRect(static_cast<uint32_t>(nRow)),
+                         m_vecStates[static_cast<size_t>(nRow)].m_strName);
+    };
+    if (!bOpenAfterRenameField(fnOpen))
+        fnOpen();
 }
 
 void CKVXSourceSelectListControl::vCommitRename(const CXPString& strText)

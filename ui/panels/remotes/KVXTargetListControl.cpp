@@ -24,7 +24,20 @@ const std::regex& cKVXAddressPattern()
 } // namespace
 
 CKVXCellEditDelegate::CKVXCellEditDelegate(CKVXTargetListControl* pParent)
-    : CEditDelegate(pParent->cGetLifeToken(), [pParent](const CXPString& s) { pParent->vCommitEdit(s); })
+    : CEditDelegate(
+          pParent->cGetLifeToken(),
+          [pParent, nRow = pParent->m_nEditRow, nColumn = pParent->m_nEditColumn](const CXPString& s)
+          {
+              // The text typed in this field is the text of the cell it was opened over,
+              // whichever cell a later field is open over.
+              const int32_t nOpenRow = pParent->m_nEditRow;
+              const int32_t nOpenColumn = pParent->m_nEditColumn;
+              pParent->m_nEditRow = nRow;
+              pParent->m_nEditColumn = nColumn;
+              pParent->vCommitEdit(s);
+              pParent->m_nEditRow = nOpenRow;
+              pParent->m_nEditColumn = nOpenColumn;
+          })
 {
 }
 
@@ -205,11 +218,20 @@ void CKVXTargetListControl::vBeginCellEdit()
 {
     if (m_nEditRow < 0 || static_cast<uint32_t>(m_nEditRow) >= ulGetRowCount())
         return;
-    const uint32_t ulRow = static_cast<uint32_t>(m_nEditRow);
-    vReleaseEditDelegate(m_pEditDelegateHolder);
-    vCreateEditDelegate();
-    vOpenRenameField(m_pEditDelegateHolder, cGetCellRect(ulRow, m_nEditColumn),
-                     strGetCellText(ulRow, m_nEditColumn));
+    // A field still there hands its text on first; the new one opens after that.
+    const auto fnOpen = [this, nRow = m_nEditRow, nColumn = m_nEditColumn]
+    {
+        if (static_cast<uint32_t>(nRow) >= ulGetRowCount())
+            return;
+        m_nEditRow = nRow;
+        m_nEditColumn = nColumn;
+        const uint32_t ulRow = static_cast<uint32_t>(nRow);
+        vReleaseEditDelegate(m_pEditDelegateHolder);
+        vCreateEditDelegate();
+        vOpenRenameField(m_pEditDelegateHolder, cGetCellRect(ulRow, nColumn), strGetCellText(ulRow, nColumn));
+    };
+    if (!bOpenAfterRenameField(fnOpen))
+        fnOpen();
 }
 
 void CKVXTargetListControl::vCommitAddress(const std::string& strText)

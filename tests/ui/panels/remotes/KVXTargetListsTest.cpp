@@ -263,4 +263,59 @@ TEST_F(KVXListTest, SourceStatesSelectAtTheRemoteAndRenameTheirRow)
     EXPECT_EQ(pcOpenField(), nullptr);
 }
 
+// In a side panel a click elsewhere leaves a field open: a cell or state double-clicked meanwhile
+// first hands what was typed to the cell or state it was typed for, then the new field edits its own.
+// The text typed in the first field was dropped.
+TEST_F(KVXListTest, AFieldBegunElsewhereKeepsWhatWasTypedForTheFirst)
+{
+    vHost();
+    auto* g = pcAdd(new CKVXGainInfoListControl(m_pcPanel.get(), CXPRect{10, 20, 310, 120},
+                                                ParamRef{7, -1, 0, 116, 0, 0}, 4, 0));
+    g->vAddTarget(CKVXGainTarget{});
+    g->vAddTarget(CKVXGainTarget{});
+    vCell(116, 0, 0, "10:0:0:5");
+    vCell(116, 1, 1, "02:00:00:00:00:01");
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, nKVXRowY(0));
+    ASSERT_NE(pcOpenField(), nullptr);
+    pcOpenField()->selectAll();
+    QTest::keyClicks(pcOpenField(), "192.168.0.10");
+    vForget();
+    vecMouse(MOUSE_DOUBLE_CLICK, 200, nKVXRowY(1));
+    vSettle();
+    EXPECT_EQ(vecKVXCommands(), (std::vector<std::array<int64_t, 4>>{{120, 0, 0, 0xC0A8000A}}));
+    ASSERT_EQ(m_pcView->findChildren<CInPlaceTextField*>().size(), 1);
+    EXPECT_EQ(pcOpenField()->strGetText(), "02:00:00:00:00:01");
+    vForget();
+    vTypeAndReturn("02:00:00:00:00:02");
+    ASSERT_EQ(vecSent().size(), 1u);
+    EXPECT_EQ(vecSent()[0].m_cParamRef.ulExData1, 1);
+    EXPECT_EQ(vecSent()[0].m_cParamRef.ulExData2, 1);
+    EXPECT_EQ(vecSent()[0].strValue.sGetString(), "02:00:00:00:00:02");
+    g->vSetVisible(false);
+
+    auto* l = pcAdd(new CKVXSourceSelectListControl(m_pcPanel.get(), CXPRect{10, 20, 310, 120},
+                                                    ParamRef{7, -1, 0, 110, 0, 0}, 0));
+    for (const char* pch : {"Lobby", "Bar", "Garden"})
+    {
+        CKVXChannelSourceData c;
+        c.m_strName = pch;
+        l->vAddState(c);
+    }
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, nKVXRowY(0));
+    ASSERT_NE(pcOpenField(), nullptr);
+    pcOpenField()->selectAll();
+    QTest::keyClicks(pcOpenField(), "Foyer");
+    vForget();
+    vecMouse(MOUSE_DOUBLE_CLICK, 60, nKVXRowY(2));
+    vSettle();
+    ASSERT_EQ(vecKVXCommands(), (std::vector<std::array<int64_t, 4>>{{115, 0, 0, 0}}));
+    EXPECT_EQ(vecSent()[0].strValue.sGetString(), "Foyer");
+    ASSERT_EQ(m_pcView->findChildren<CInPlaceTextField*>().size(), 1);
+    EXPECT_EQ(pcOpenField()->strGetText(), "Garden");
+    vForget();
+    vTypeAndReturn("Terrace");
+    ASSERT_EQ(vecKVXCommands(), (std::vector<std::array<int64_t, 4>>{{115, 2, 0, 0}}));
+    EXPECT_EQ(vecSent()[0].strValue.sGetString(), "Terrace");
+}
+
 } // namespace
