@@ -213,21 +213,29 @@ void CUserListControl::vCreateEditDelegate()
 
 void CUserListControl::vBeginCellEdit(bool bName)
 {
-    m_bEditingName = bName ? 1 : 0;
-    m_bEditingPIN = bName ? 0 : 1;
     const uint32_t ulRow = ulGetSelection();
-    // No user there (an empty list): no field.
-    if (ulRow >= ulGetRowCount())
-        return;
-    m_nEditRow = static_cast<int32_t>(ulRow);
-    const CXPRect r = bName ? cGetUsernameRect(ulRow) : cGetPINRect(ulRow);
-    const std::string strText = bName ? sMakeValidUTF8(strGetUsername(ulRow)) : strGetPIN(ulRow);
-    vReleaseEditDelegate(m_pEditDelegateHolder);
-    vCreateEditDelegate();
-    CInPlaceTextField* pcField =
-        CEditDelegate::pcOpenEditor(m_pcPanel, r, CXPString(strText), 0, 0, m_pEditDelegateHolder);
-    if (pcField && !bName)
-        pcField->setValidator(new UserPinValueFormatter(pcField));
+    // A field still there hands its text on first, to the user and cell it was opened over (the
+    // editing state is still its own); the new one opens after that.
+    const auto fnOpen = [this, bName, ulRow]
+    {
+        m_bEditingName = bName ? 1 : 0;
+        m_bEditingPIN = bName ? 0 : 1;
+        // No user there (an empty list): no field.
+        if (ulRow >= ulGetRowCount())
+            return;
+        m_nEditRow = static_cast<int32_t>(ulRow);
+        const CXPRect r = bName ? cGetUsernameRect(ulRow) : cGetPINRect(ulRow);
+        const std::string strText = bName ? sMakeValidUTF8(strGetUsername(ulRow)) : strGetPIN(ulRow);
+        vReleaseEditDelegate(m_pEditDelegateHolder);
+        vCreateEditDelegate();
+        CInPlaceTextField* pcField =
+            CEditDelegate::pcOpenEditor(m_pcPanel, r, CXPString(strText), 0, 0, m_pEditDelegateHolder);
+        m_pcEditField = pcField;
+        if (pcField && !bName)
+            pcField->setValidator(new UserPinValueFormatter(pcField));
+    };
+    if (!CEditDelegate::bOpenAfterField(m_pcEditField, cGetLifeToken(), fnOpen))
+        fnOpen();
 }
 
 void CUserListControl::vBeginEditUsername()

@@ -71,6 +71,10 @@ private:
     bool bGetRequests(SUserRequests& cRequests) const;
     ParamRef cRequestRef(int32_t lMethod, int32_t lExData1 = 0) const;
     uint32_t ulGetSelection();
-    // Opens the field of one cell over the selected user.
+    // Opens the field of one cell over the selected user; while the list's last field is still
+    // there, after that field's text has gone in.
     void vBeginCellEdit(bool bName);
+
+    // The field this list opened last, while it is there.
+    QPointer<CInPlaceTextField> m_pcEditField;
 };

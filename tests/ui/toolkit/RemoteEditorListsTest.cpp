@@ -613,6 +613,42 @@ TEST_F(RemoteFileListTest, UserListShowsTheFilesUsersAndEditsTheEditedRow)
     EXPECT_EQ(file().m_vecUsers[0]->m_strName, "Anna");
 }
 
+// A user's cell double-clicked while another user's field is still there (left open by a click
+// elsewhere, or just ended by one): what was typed goes to the user it was typed for, and the new
+// field edits its own user. It was dropped, or given to the user the new field was opened over.
+TEST_F(RemoteFileListTest, AUserFieldBegunElsewhereKeepsWhatWasTypedForTheFirstUser)
+{
+    vHidePageLists();
+    m_pcEditor->m_eEditor = IRemoteEditorPanel::REMOTE_EDITOR_REMOTE_FILE;
+    pcAdd(new CUserListControl(m_pcPanel.get(), USER_LIST_RECT,
+                               ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_SELECT_USER, 0, 0}, 0));
+    vHost();
+    for (const bool bEnded : {false, true})
+    {
+        SCOPED_TRACE(bEnded ? "field ended by the click" : "field left open");
+        file().m_vecUsers[0]->m_strName = "Ann";
+        file().m_vecUsers[1]->m_strName = "Bob";
+        m_pcCore->m_ulSelectedRemoteUser = 0;
+        vecMouse(MOUSE_DOUBLE_CLICK, 60, 8);
+        ASSERT_NE(pcOpenField(), nullptr);
+        pcOpenField()->selectAll();
+        QTest::keyClicks(pcOpenField(), "Anna");
+        if (bEnded)
+            pcOpenField()->vEndEditing();
+        m_pcCore->m_ulSelectedRemoteUser = 1;
+        vecMouse(MOUSE_DOUBLE_CLICK, 60, 22);
+        vSettle();
+        EXPECT_EQ(file().m_vecUsers[0]->m_strName, "Anna");
+        EXPECT_EQ(file().m_vecUsers[1]->m_strName, "Bob");
+        ASSERT_EQ(m_pcView->findChildren<CInPlaceTextField*>().size(), 1);
+        EXPECT_EQ(pcOpenField()->strGetText(), "Bob");
+        vTypeAndReturn("Bobby");
+        EXPECT_EQ(file().m_vecUsers[0]->m_strName, "Anna");
+        EXPECT_EQ(file().m_vecUsers[1]->m_strName, "Bobby");
+        EXPECT_EQ(pcOpenField(), nullptr);
+    }
+}
+
 TEST_F(RemoteFileListTest, UserListWithoutUsersOrOutsideAnEditorOpensNothing)
 {
     vHost();
