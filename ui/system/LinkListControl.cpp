@@ -139,10 +139,18 @@ void CLinkListControl::vCreateEditDelegate()
 
 void CLinkListControl::vBeginRename()
 {
+    // A field still there hands its name on first (to its own link); the new one opens after that
+    // name has gone in, and shows it.
+    if (CEditDelegate::bOpenAfterField(m_pcRenameField, cGetLifeToken(), [this] { vOpenRenameFieldNow(); }))
+        return;
+    vOpenRenameFieldNow();
+}
+
+void CLinkListControl::vOpenRenameFieldNow()
+{
     const uint32_t k = ulGetSelectedLink();
     const CXPRect r = cGetRowRect(k);
     const CXPString strName(sMakeValidUTF8(strGetRowText(k)));
-    vEndRename();
     m_bEditing = 1;
     vReleaseEditDelegate(m_pEditDelegateHolder);
     vCreateEditDelegate();

@@ -50,7 +50,10 @@ public:
     void vEndRename();
     // The in-place rename of the core's selected link, wherever the double click fell.
     void vInitRenameEditor();
+    // While the last field is still there, after that field's name has gone in.
     void vBeginRename();
+    // The field over the core's selected link, now.
+    void vOpenRenameFieldNow();
     void vCreateEditDelegate();
 
     // The core's selected link index (request 15).

@@ -543,6 +543,40 @@ TEST_F(LinkingPanelTest, ATypedNameGoesToTheLinkWhoseRenameBegan)
     EXPECT_EQ(pcLink(1)->m_strName.sGetString(), "Fills");
 }
 
+// A press on the renamed link ends its field; a double click on it that comes before that field's
+// commit opens the new field after it, with the name just typed. It showed the old name, and
+// committing it undid the rename.
+TEST_F(LinkingPanelTest, ARenameBehindAnEndedFieldShowsTheNameItCommitted)
+{
+    vHost();
+    for (int i = 0; i < 2; ++i)
+        vClick(m_pcPanel->m_pcAddDeviceLinkButton);
+    CLinkListControl* l = m_pcPanel->m_pcLinkList;
+    const CXPRect r = l->cCalcRowRect(0);
+    const CXPPoint p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const auto fnMouse = [&](int32_t nType)
+    {
+        std::vector<CXPRect> v;
+        l->vOnMouse(nType, p, 0, v, 0);
+    };
+    vSelectRow(l, 0);
+    fnMouse(MOUSE_DOUBLE_CLICK);
+    ASSERT_NE(pcOpenField(), nullptr);
+    pcOpenField()->selectAll();
+    QTest::keyClicks(pcOpenField(), "Mains");
+    fnMouse(MOUSE_LEFT_DOWN);
+    fnMouse(MOUSE_LEFT_UP);
+    fnMouse(MOUSE_DOUBLE_CLICK);
+    vSettle();
+    EXPECT_EQ(pcLink(0)->m_strName.sGetString(), "Mains");
+    ASSERT_EQ(m_pcView->findChildren<CInPlaceTextField*>().size(), 1);
+    EXPECT_EQ(pcOpenField()->strGetText(), "Mains");
+    QTest::keyClick(pcOpenField(), Qt::Key_Return);
+    vSettle();
+    EXPECT_EQ(pcLink(0)->m_strName.sGetString(), "Mains");
+    EXPECT_EQ(pcLink(1)->m_strName.sGetString(), "Device Link 2");
+}
+
 // The panel's buttons leave an open rename field open: the typed name goes to its own link wherever
 // it stands after links were deleted, and nowhere once that link has gone (a link added since keeps
 // its own name).
