@@ -159,12 +159,20 @@ void CSnapshotListControl::vCreateEditDelegate()
 
 void CSnapshotListControl::vBeginRename()
 {
+    // A field still there hands its name on first (to its own snapshot); the new one opens after
+    // that name has gone in, and shows it.
+    if (CEditDelegate::bOpenAfterField(m_pcRenameField, cGetLifeToken(), [this] { vOpenRenameFieldNow(); }))
+        return;
+    vOpenRenameFieldNow();
+}
+
+void CSnapshotListControl::vOpenRenameFieldNow()
+{
     m_bEditing = 1;
     const uint32_t s = ulGetSelectedSnapshot();
     const CXPRect r = cGetRowRect(static_cast<int32_t>(s));
     const CXPString strName(
         sMakeValidUTF8(g_pCore ? strGetSnapshotName(*g_pCore, s).sGetString() : std::string()));
-    vEndRename();
     vReleaseEditDelegate(m_pEditDelegateHolder);
     vCreateEditDelegate();
     m_pcRenameField =

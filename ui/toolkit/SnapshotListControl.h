@@ -41,8 +41,11 @@ public:
 
     // Row n: 14 pixels high from 2 below the top, inset 2 left and 3 right.
     CXPRect cGetRowRect(int32_t n) const;
-    // Opens the rename field over the core's selected snapshot.
+    // Opens the rename field over the core's selected snapshot; while the list's last field is still
+    // there, after that field's name has gone in.
     void vBeginRename();
+    // The field over the core's selected snapshot, now.
+    void vOpenRenameFieldNow();
     void vCreateEditDelegate();
     // The delegate's commit: renames the snapshot whose rename began (the selection may have moved
     // since: a click in the list leaves the field open) and redraws the main view.

@@ -276,6 +276,31 @@ TEST_F(SnapshotListTest, ATypedNameGoesToTheSnapshotWhoseRenameBegan)
     EXPECT_EQ(fnName(0), "Doors");
 }
 
+// A press on the renamed snapshot ends its field; a double click on it that comes before that
+// field's commit opens the new field after it, with the name just typed. It showed the old name, and
+// committing it undid the rename.
+TEST_F(SnapshotListTest, ARenameBehindAnEndedFieldShowsTheNameItCommitted)
+{
+    vHost();
+    pcAdd(new CSnapshotListControl(m_pcPanel.get(), {10, 20, 210, 60}, ParamRef{}, 0));
+    vecMouse(MOUSE_LEFT_DOWN, 100, 40);
+    vecMouse(MOUSE_LEFT_UP, 100, 40);
+    vecMouse(MOUSE_DOUBLE_CLICK, 100, 40);
+    ASSERT_NE(pcOpenField(), nullptr);
+    pcOpenField()->selectAll();
+    QTest::keyClicks(pcOpenField(), "Main Show");
+    vecMouse(MOUSE_LEFT_DOWN, 100, 40);
+    vecMouse(MOUSE_LEFT_UP, 100, 40);
+    vecMouse(MOUSE_DOUBLE_CLICK, 100, 40);
+    vSettle();
+    EXPECT_EQ(m_pcCore->m_vecSnapshots[1]->m_strName.sGetString(), "Main Show");
+    ASSERT_EQ(m_pcView->findChildren<CInPlaceTextField*>().size(), 1);
+    EXPECT_EQ(pcOpenField()->strGetText(), "Main Show");
+    QTest::keyClick(pcOpenField(), Qt::Key_Return);
+    vSettle();
+    EXPECT_EQ(m_pcCore->m_vecSnapshots[1]->m_strName.sGetString(), "Main Show");
+}
+
 // The panel's Delete and Store buttons leave the rename field open: a name typed for a snapshot that
 // is deleted meanwhile goes nowhere, neither to the snapshot that takes its row nor to one made since.
 TEST_F(SnapshotListTest, ATypedNameIsDroppedWhenItsSnapshotIsDeleted)
