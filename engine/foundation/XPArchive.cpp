@@ -16,6 +16,7 @@
 #include <fstream>
 #include <istream>
 #include <limits>
+#include <stdexcept>
 #include <streambuf>
 #include <vector>
 
@@ -640,9 +641,41 @@ namespace
 {
 // Fills a temporary file next to path through fnFill and renames it over path once it is complete:
 // the one way every file of the program is replaced. False leaves path as it was.
-bool bReplaceThroughTemporary(const std::wstring& path,
+// The file that path names, its symbolic links followed: a show kept on a shared disk and linked
+// into the user's folder is saved where it lives, and the link stays. (A rename over the link would
+// put a new file in the link's place and leave the file it leads to unsaved.) A path that is no link,
+// or whose link leads to a name that is not UTF-8, is taken as it is.
+std::wstring wstrFollowLinks(const std::wstring& path)
+{
+    const std::filesystem::path cGiven(CFileSystemPath(path).pchGetPath());
+    std::filesystem::path cAt = cGiven;
+    // No more links than the system itself follows in one path; a loop fails the save later.
+    for (int i = 0; i < 40; ++i)
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(cAt, ec)) || ec)
+            break;
+        const std::filesystem::path cTo = std::filesystem::read_symlink(cAt, ec);
+        if (ec)
+            break;
+        cAt = cTo.is_absolute() ? cTo : cAt.parent_path() / cTo;
+    }
+    if (cAt == cGiven)
+        return path;
+    try
+    {
+        return wstrFromUTF8(cAt.string());
+    }
+    catch (const std::range_error&)
+    {
+        return path;
+    }
+}
+
+bool bReplaceThroughTemporary(const std::wstring& givenPath,
                               const std::function<bool(const std::wstring&)>& fnFill, bool bSync)
 {
+    const std::wstring path = wstrFollowLinks(givenPath);
     const CFileSystemPath cTarget(path);
     // A folder or a pipe where the file belongs is never replaced.
     if (!strCheckRegularFile(cTarget.pchGetPath(), true).empty())
@@ -670,6 +703,12 @@ bool bReplaceThroughTemporary(const std::wstring& path,
     } cUnlock{fdLock};
 
     bool bOk = fnFill(strTemp);
+    // The new file keeps who may read and write the old one (a show shared with a group, a private
+    // one); set only now, so that a read-only file still takes the new content as before. A file
+    // system without modes still saves.
+    struct stat stOld = {};
+    if (bOk && ::stat(cTarget.pchGetPath(), &stOld) == 0)
+        (void)::fchmod(fdLock, stOld.st_mode & 07777);
     bOk = bOk && (!bSync || bSyncToDisk(cTemp.pchGetPath(), false));
     if (bOk && std::rename(cTemp.pchGetPath(), cTarget.pchGetPath()) == 0)
     {

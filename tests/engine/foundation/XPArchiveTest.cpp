@@ -623,6 +623,72 @@ TEST(StoreFileSafely, AFilePastTheLimitOfItsKindIsNotWrittenAndTheOldOneStays)
     EXPECT_FALSE(bTooBig);
 }
 
+// A file reached through symbolic links (a show kept on a shared disk and linked into the user's
+// folder, a relative link, a link to a link) is saved where it lives: the links stay links, and the
+// file behind them holds the new content. A link whose file is not there yet gets it made.
+TEST(StoreFileSafely, ASaveThroughSymbolicLinksReachesTheFileAndKeepsTheLinks)
+{
+    CTempDir dir;
+    std::filesystem::create_directories(dir / "shared");
+    const auto real = dir / "shared" / "show.qvl";
+    vWriteFile(real, Bytes{1, 2, 3});
+    std::filesystem::create_symlink(real, dir / "absolute.qvl");
+    std::filesystem::create_symlink(std::filesystem::path("shared") / "show.qvl", dir / "relative.qvl");
+    std::filesystem::create_symlink(dir / "relative.qvl", dir / "chain.qvl");
+    const auto fnWrite = [](int32_t v)
+    {
+        return [v](CXPArchive& ar)
+        {
+            ar.vWriteInt32(v);
+            return true;
+        };
+    };
+
+    int32_t v = 0;
+    for (const char* pszLink : {"absolute.qvl", "relative.qvl", "chain.qvl"})
+    {
+        SCOPED_TRACE(pszLink);
+        const auto link = dir / pszLink;
+        ASSERT_TRUE(bStoreFileSafely(wPath(link), fnWrite(++v)));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(vecReadFile(real), cHeader().i32(v).v());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "shared"), {}), 1);
+    }
+
+    const auto dangling = dir / "later.qvl";
+    std::filesystem::create_symlink(dir / "shared" / "later.qvl", dangling);
+    ASSERT_TRUE(bStoreFileSafely(wPath(dangling), fnWrite(7)));
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_EQ(vecReadFile(dir / "shared" / "later.qvl"), cHeader().i32(7).v());
+
+    // The log and text files go the same way.
+    ASSERT_TRUE(bStoreBytesSafely(wPath(dir / "relative.qvl"), "text", false));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "relative.qvl"));
+    EXPECT_EQ(vecReadFile(real), (Bytes{'t', 'e', 'x', 't'}));
+}
+
+// A save keeps who may read and write the file (a show shared with a group, a private one).
+TEST(StoreFileSafely, ASaveKeepsTheFilesPermissions)
+{
+    CTempDir dir;
+    const auto path = dir / "target.dat";
+    for (const mode_t mode : {mode_t(0600), mode_t(0664), mode_t(0640)})
+    {
+        vWriteFile(path, Bytes{1, 2, 3});
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(bStoreFileSafely(wPath(path),
+                                     [](CXPArchive& ar)
+                                     {
+                                         ar.vWriteInt32(9);
+                                         return true;
+                                     }));
+        struct stat st = {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(vecReadFile(path), cHeader().i32(9).v());
+    }
+}
+
 TEST(StoreFileSafely, MissingFolderFails)
 {
     CTempDir dir;
