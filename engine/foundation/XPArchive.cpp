@@ -672,6 +672,60 @@ std::wstring wstrFollowLinks(const std::wstring& path)
     }
 }
 
+// Where the folder takes no new file but the file itself may be written (a show in a shared folder
+// that is open for its files only), the content is made in a temporary of the system's temporary
+// folder and then written over the file in place. A writer that fails, or a file too big for its kind,
+// still leaves the file as it was; only a process killed while the bytes are copied leaves it damaged,
+// as nothing else can be done in such a folder.
+bool bWriteInPlaceThroughTemporary(const CFileSystemPath& cTarget,
+                                   const std::function<bool(const std::wstring&)>& fnFill, bool bSync)
+{
+    std::error_code ec;
+    const std::filesystem::path cFolder = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        return false;
+    std::wstring strTemp;
+    try
+    {
+        strTemp = wstrFromUTF8(
+            (cFolder / ("vantor-save-" + strGuidToString(CGUID(0)).substr(0, 8) + ".tmp")).string());
+    }
+    catch (const std::range_error&)
+    {
+        return false;
+    }
+    const CFileSystemPath cTemp(strTemp);
+    const int fdTemp = ::open(cTemp.pchGetPath(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fdTemp < 0)
+        return false;
+    ::close(fdTemp);
+    std::vector<char> vecContent;
+    bool bOk = fnFill(strTemp) && bReadWholeFile(cTemp.pchGetPath(), vecContent);
+    std::remove(cTemp.pchGetPath());
+    if (!bOk)
+        return false;
+
+    // Written over the old bytes and cut to length afterwards, so that a full disk still takes a
+    // content no longer than the old one.
+    const int fd = ::open(cTarget.pchGetPath(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    size_t nDone = 0;
+    while (bOk && nDone < vecContent.size())
+    {
+        const ssize_t n = ::write(fd, vecContent.data() + nDone, vecContent.size() - nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            bOk = false;
+        else
+            nDone += size_t(n);
+    }
+    bOk = bOk && ::ftruncate(fd, off_t(vecContent.size())) == 0;
+    bOk = bOk && (!bSync || ::fsync(fd) == 0);
+    return ::close(fd) == 0 && bOk;
+}
+
 bool bReplaceThroughTemporary(const std::wstring& givenPath,
                               const std::function<bool(const std::wstring&)>& fnFill, bool bSync)
 {
@@ -694,7 +748,11 @@ bool bReplaceThroughTemporary(const std::wstring& givenPath,
     // without locks still saves.
     const int fdLock = ::open(cTemp.pchGetPath(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fdLock < 0)
+    {
+        if (errno == EACCES && ::access(cTarget.pchGetPath(), W_OK) == 0)
+            return bWriteInPlaceThroughTemporary(cTarget, fnFill, bSync);
         return false;
+    }
     (void)::flock(fdLock, LOCK_EX);
     struct CUnlock
     {

@@ -667,6 +667,56 @@ TEST(StoreFileSafely, ASaveThroughSymbolicLinksReachesTheFileAndKeepsTheLinks)
     EXPECT_EQ(vecReadFile(real), (Bytes{'t', 'e', 'x', 't'}));
 }
 
+// A folder that takes no new file (a shared folder open for its files only) still lets a file the
+// user may write be saved: in place, with the new content whole. A writer that fails leaves the file
+// as it was, and a file the user may not write is not saved. Run as a user that is not the folder's
+// owner, in a child process.
+TEST(StoreFileSafely, AFileInAFolderClosedToNewFilesIsSavedInPlace)
+{
+    CTempDir dir;
+    const auto open = dir / "open.dat";
+    const auto closed = dir / "closed.dat";
+    vWriteFile(open, Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    vWriteFile(closed, Bytes{1, 2, 3});
+    ASSERT_EQ(::chmod(open.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(closed.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    if (geteuid() != 0)
+    {
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    }
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        // Another user than the folder's owner (root's tests), or the owner of a folder closed to it.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(10);
+        const auto fnWrite = [](bool bResult)
+        {
+            return [bResult](CXPArchive& ar)
+            {
+                ar.vWriteInt32(9);
+                return bResult;
+            };
+        };
+        int iFailures = 0;
+        iFailures |= bStoreFileSafely(wPath(open), fnWrite(false)) ? 1 : 0;
+        iFailures |= bStoreFileSafely(wPath(closed), fnWrite(true)) ? 2 : 0;
+        iFailures |= bStoreFileSafely(wPath(open), fnWrite(true)) ? 0 : 4;
+        _exit(iFailures);
+    }
+    int iStatus = 0;
+    ASSERT_EQ(waitpid(pid, &iStatus, 0), pid);
+    ::chmod(dir.path().c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(iStatus));
+    EXPECT_EQ(WEXITSTATUS(iStatus), 0);
+    EXPECT_EQ(vecReadFile(open), cHeader().i32(9).v());
+    EXPECT_EQ(vecReadFile(closed), (Bytes{1, 2, 3}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
 // A save keeps who may read and write the file (a show shared with a group, a private one).
 TEST(StoreFileSafely, ASaveKeepsTheFilesPermissions)
 {
