@@ -762,11 +762,16 @@ bool bReplaceThroughTemporary(const std::wstring& givenPath,
 
     bool bOk = fnFill(strTemp);
     // The new file keeps who may read and write the old one (a show shared with a group, a private
-    // one); set only now, so that a read-only file still takes the new content as before. A file
-    // system without modes still saves.
+    // one): its owner and group as far as this user may give them (a member keeps the file in its
+    // group), then its mode; set only now, so that a read-only file still takes the new content as
+    // before. A file system without owners or modes still saves.
     struct stat stOld = {};
     if (bOk && ::stat(cTarget.pchGetPath(), &stOld) == 0)
+    {
+        if (::fchown(fdLock, stOld.st_uid, stOld.st_gid) != 0)
+            (void)::fchown(fdLock, uid_t(-1), stOld.st_gid);
         (void)::fchmod(fdLock, stOld.st_mode & 07777);
+    }
     bOk = bOk && (!bSync || bSyncToDisk(cTemp.pchGetPath(), false));
     if (bOk && std::rename(cTemp.pchGetPath(), cTarget.pchGetPath()) == 0)
     {

@@ -718,7 +718,7 @@ TEST(StoreFileSafely, AFileInAFolderClosedToNewFilesIsSavedInPlace)
 }
 
 // A save keeps who may read and write the file (a show shared with a group, a private one).
-TEST(StoreFileSafely, ASaveKeepsTheFilesPermissions)
+TEST(StoreFileSafely, ASaveKeepsTheFilesPermissionsAndOwner)
 {
     CTempDir dir;
     const auto path = dir / "target.dat";
@@ -736,6 +736,19 @@ TEST(StoreFileSafely, ASaveKeepsTheFilesPermissions)
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode);
         EXPECT_EQ(vecReadFile(path), cHeader().i32(9).v());
+    }
+
+    // Another user's file, saved by one who may give it back (the tests run as root in CI), stays
+    // theirs and in their group.
+    if (geteuid() == 0)
+    {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        ASSERT_TRUE(bStoreFileSafely(wPath(path), [](CXPArchive&) { return true; }));
+        struct stat st = {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid_t(65534));
+        EXPECT_EQ(st.st_gid, gid_t(65534));
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
     }
 }
 
