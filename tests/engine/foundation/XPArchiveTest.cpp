@@ -674,17 +674,15 @@ TEST(StoreFileSafely, ASaveThroughSymbolicLinksReachesTheFileAndKeepsTheLinks)
 TEST(StoreFileSafely, AFileInAFolderClosedToNewFilesIsSavedInPlace)
 {
     CTempDir dir;
+    CTempDir scratch; // the system's temporary folder of the saving user
     const auto open = dir / "open.dat";
     const auto closed = dir / "closed.dat";
     vWriteFile(open, Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     vWriteFile(closed, Bytes{1, 2, 3});
     ASSERT_EQ(::chmod(open.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(closed.c_str(), 0644), 0);
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    if (geteuid() != 0)
-    {
-        ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-    }
+    ASSERT_EQ(::chmod(closed.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), geteuid() == 0 ? 0755 : 0555), 0);
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 01777), 0);
 
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -693,6 +691,10 @@ TEST(StoreFileSafely, AFileInAFolderClosedToNewFilesIsSavedInPlace)
         // Another user than the folder's owner (root's tests), or the owner of a folder closed to it.
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(10);
+        // Folders above the test's own that this user may not pass: nothing to show here.
+        if (::access(open.c_str(), W_OK) != 0)
+            _exit(20);
+        ::setenv("TMPDIR", scratch.path().c_str(), 1);
         const auto fnWrite = [](bool bResult)
         {
             return [bResult](CXPArchive& ar)
@@ -711,10 +713,14 @@ TEST(StoreFileSafely, AFileInAFolderClosedToNewFilesIsSavedInPlace)
     ASSERT_EQ(waitpid(pid, &iStatus, 0), pid);
     ::chmod(dir.path().c_str(), 0755);
     ASSERT_TRUE(WIFEXITED(iStatus));
+    if (WEXITSTATUS(iStatus) == 20)
+        GTEST_SKIP() << "the test's folder cannot be reached by another user here";
     EXPECT_EQ(WEXITSTATUS(iStatus), 0);
     EXPECT_EQ(vecReadFile(open), cHeader().i32(9).v());
     EXPECT_EQ(vecReadFile(closed), (Bytes{1, 2, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    // No temporary is left in the temporary folder either.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 0);
 }
 
 // A save keeps who may read and write the file (a show shared with a group, a private one).

@@ -721,7 +721,8 @@ TEST_F(SystemFile, FailedSavesLeaveThePreviousFileWhole)
     core().vDeleteDevice(77, false);
     delete pFailing;
 
-    // A folder the program may not write into (root ignores permissions: an immutable folder then).
+    // A folder the program may not write into, holding a file it may not write either (a writable
+    // file there is saved in place); root ignores permissions: an immutable folder then.
     const std::filesystem::path cLocked = m_cDir / "locked";
     std::filesystem::create_directory(cLocked);
     vWriteFile(cLocked / "show.qvl", old);
@@ -729,6 +730,7 @@ TEST_F(SystemFile, FailedSavesLeaveThePreviousFileWhole)
     int fd = -1;
     if (geteuid() != 0)
     {
+        std::filesystem::permissions(cLocked / "show.qvl", std::filesystem::perms::owner_read);
         std::filesystem::permissions(cLocked,
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         bLocked = true;
