@@ -130,6 +130,20 @@ bool bIsEmptyValue(const CParamValue& v)
            v.strValue.m_strString.empty();
 }
 
+// An answer of another program rather than a request to this one: an acknowledgement (one word
+// 2222, or a bare one: method 2222 without payload), or a peer record answering an information
+// request. Such a frame is never answered back: the answer would go to the other program's peer
+// socket, which would answer it again, and a single forged datagram would keep two programs (or
+// one, with its own address as the sender) sending to each other for ever.
+bool bIsPeerAnswer(int32_t lObject, int32_t lMethod, const uint8_t* p, uint32_t ulLength)
+{
+    if (ulLength == 4 && lRead(p) == PEER_ACK_VALUE)
+        return true;
+    if (lMethod == BARE_ACK_METHOD && lObject == 0 && ulLength == 0)
+        return true;
+    return lMethod == DEVICE_INFO_METHOD && ulLength >= 24 && lRead(p) == PEER_MODEL_ID;
+}
+
 IPeerCounters* pcCounters(CDevice* pPeer)
 {
     return dynamic_cast<IPeerCounters*>(pPeer);
@@ -371,6 +385,9 @@ std::vector<std::vector<uint8_t>> vecHandlePeerDatagram(CCore& core, const uint8
             break;
         const uint8_t* pchPayload = pchData + nAt + PEER_HEADER_SIZE;
         nAt += PEER_HEADER_SIZE + ulLength;
+        if ((lChannel == PEER_MESSAGE_CHANNEL || (lChannel == -1 && lObject == 0)) &&
+            bIsPeerAnswer(lObject, lMethod, pchPayload, ulLength))
+            continue;
         try
         {
             if (lChannel == PEER_MESSAGE_CHANNEL)

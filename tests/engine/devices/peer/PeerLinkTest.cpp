@@ -371,6 +371,55 @@ TEST_F(PeerLinkTest, DatagramsAreAnsweredFrameByFrameAndHostileFramesEndTheWalk)
     EXPECT_FALSE(m_pCore->m_bGlobalMute);
 }
 
+// A forged datagram that names a program's own peer socket (or another program's) as its sender:
+// each program answers what it is sent, so the answers must not be answered in turn, or the two
+// would keep sending to each other for ever.
+TEST_F(PeerLinkTest, AnswersAreNeverAnsweredBackSoNoDatagramStartsAnEndlessExchange)
+{
+    const Bytes mute = vecGlobalMute(3, 0);
+    const Bytes starts[] = {
+        cat({le({-5, -2, 0, static_cast<int64_t>(mute.size())}), mute}), // a change
+        cat({le({-1, 0, 104, 16}), PEER_GUID}),                          // an information request
+        le({-1, 0, 112, 4, 0}),                                          // any other request
+        le({-5, 0, 1066, 0}),                                            // a keep-alive
+        le({-5, 0, 2222, 0}),                                            // a bare acknowledgement
+    };
+    for (size_t i = 0; i < std::size(starts); ++i)
+    {
+        SCOPED_TRACE(i);
+        std::vector<Bytes> inFlight = {starts[i]};
+        size_t nRounds = 0;
+        while (!inFlight.empty() && nRounds < 10)
+        {
+            std::vector<Bytes> next;
+            for (const Bytes& d : inFlight)
+                for (Bytes& a : vecHandlePeerDatagram(*m_pCore, d.data(), d.size(), "vTarnReadHandler1"))
+                    next.push_back(std::move(a));
+            inFlight = std::move(next);
+            ++nRounds;
+        }
+        // The request is answered once; the answer, come back, is not.
+        EXPECT_EQ(nRounds, i == 4 ? 1u : 2u);
+        EXPECT_TRUE(inFlight.empty());
+    }
+
+    // Acknowledgements and records, as other programs write them, are answers: none is answered.
+    const Bytes answers[] = {
+        le({-5, -2, 0, 4, 2222}),
+        le({-5, 0, 0, 4, 2222}),
+        le({-1, 0, 123, 4, 2222}),
+        le({-1, 0, 104, 4, 2222}),
+        cat({le({-5, 0, 104, 24 + 3, 999}), PEER_GUID, le({3}), Bytes{'b', 'o', 'b'}}),
+        cat({le({-1, 0, 104, 24 + 16, 999}), PEER_GUID, le({0, 1, 2, 0, 5})}),
+    };
+    for (size_t i = 0; i < std::size(answers); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(vecHandlePeerDatagram(*m_pCore, answers[i].data(), answers[i].size(), "vTarnReadHandler1")
+                        .empty());
+    }
+}
+
 TEST_F(PeerLinkTest, ThePeerRecordSetsTheGUIDAndCountersAheadRaiseOurs)
 {
     auto record = [](const Bytes& guid, const std::string& name, std::initializer_list<int64_t> tail)
