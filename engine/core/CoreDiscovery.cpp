@@ -39,6 +39,8 @@ namespace
 {
 
 constexpr size_t DISCOVERY_READ_SIZE = 2048;
+// Datagrams of the discovery port read in one turn of the comms thread (see vReceiveWithRecvMsg).
+constexpr size_t DISCOVERY_READS_PER_TURN = 32;
 // Devices found but not yet taken over by the main thread, and devices offered for matching: beyond
 // these a flood of answers creates nothing more (a real device is found again by the next broadcast).
 constexpr size_t MAX_WAITING_DISCOVERED = 1024;
@@ -676,8 +678,11 @@ void CCoreComms::vReceiveWithRecvMsg(uint32_t ulSlot, uint64_t ullGen, const boo
     if (!s.pcSocket || s.ullGen != ullGen)
         return;
 
-    // Everything that has arrived, each datagram with the interface it came in on.
-    for (;;)
+    // What has arrived, each datagram with the interface it came in on; at most a batch a turn. A
+    // flood that arrives faster than the requests in it are looked at would otherwise keep this loop,
+    // and the core's lock with it, for as long as it lasts: no device link of the comms thread would
+    // be served, and the main thread would wait on the lock. The rest is read at the next turn.
+    for (size_t nRead = 0; nRead < DISCOVERY_READS_PER_TURN; ++nRead)
     {
         sockaddr_in from{};
         iovec iov{s.aucBuffer.data(), DISCOVERY_READ_SIZE};

@@ -352,6 +352,41 @@ TEST_F(CoreComms, AFloodOfRequestsFromOneAddressIsAnsweredOnceAPeriod)
     core().vSetOnline(false);
 }
 
+TEST_F(CoreComms, AFloodOnTheDiscoveryPortLeavesTheCommsThreadToItsOtherWork)
+{
+    CLoopbackSocket flooder("127.0.0.2");
+    CLoopbackSocket unit("127.0.0.3");
+    ASSERT_TRUE(flooder.bBound());
+    ASSERT_TRUE(unit.bBound());
+    core().m_cCommsSettings.m_usRemoteDevicePort = unit.usPort();
+    m_bAnswerDiscovery = false;
+    core().vSetOnline(true);
+    ASSERT_TRUE(core().m_bOnline);
+    const uint16_t usDiscovery = usPort(CORE_SOCKET_DISCOVERY);
+    ASSERT_NE(usDiscovery, 0);
+
+    // Requests arrive faster than they are looked at; meanwhile the user asks a unit to flash.
+    std::atomic<bool> bStop{false};
+    std::thread flood(
+        [&]
+        {
+            const Bytes request = vecDiscoveryFrame(-1, 0, 104, vecCommsWord(0));
+            while (!bStop)
+                flooder.vSend("127.0.0.1", usDiscovery, request);
+        });
+    std::this_thread::sleep_for(300ms);
+    const auto tAsked = std::chrono::steady_clock::now();
+    core().vFlashDeviceID("127.0.0.3");
+    const std::optional<Bytes> identify = unit.oReceive(3000ms);
+    const auto waited = std::chrono::steady_clock::now() - tAsked;
+    bStop = true;
+    flood.join();
+    ASSERT_TRUE(identify) << "the identify frame waited for the flood to end";
+    EXPECT_EQ(*identify, vecDiscoveryFrame(-1, 0, 112, vecCommsWord(0)));
+    EXPECT_LT(waited, 1000ms);
+    core().vSetOnline(false);
+}
+
 TEST_F(CoreComms, ASecondAdapterThatAppearsGetsItsSocketsAndTheWatchEnds)
 {
     core().m_cAppPrefs.m_cSecondaryInterface = cAutoAdapterRecord();
