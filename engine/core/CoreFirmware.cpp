@@ -205,8 +205,12 @@ void CCore::vFinishNetworkReceiving()
 void CCore::vResyncConnectedDevices()
 {
     std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    // Not a device whose firmware is being sent, nor one held while another copy sends it its
+    // settings: ending that state here would stop the transfer between two blocks (the next block's
+    // reply finds no transfer running) and read the device in the middle of it. Each reads
+    // everything again when its transfer or hold ends.
     for (CDevice* p : m_vecDevices)
-        if (p && p->m_bConnected && !p->m_bBulkLoad)
+        if (p && p->m_bConnected && !p->m_bBulkLoad && !p->m_bFirmwareLoading)
             p->vEndFirmwareLoading();
 }
 

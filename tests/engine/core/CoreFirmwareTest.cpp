@@ -170,6 +170,30 @@ TEST_F(CoreFirmwareTest, AllNetworkReceivingDone)
     EXPECT_FALSE(bAllNetworkReceivingDone({{&a, 1}, {&b, 0}}));
 }
 
+// A peer program reports changed settings while this copy sends a device its firmware (or holds it
+// while another copy sends it settings): the transfer goes on, and only the other devices read again.
+TEST_F(CoreFirmwareTest, APeersChangedSettingsLeaveAFirmwareTransferRunning)
+{
+    CCore core;
+    auto* pUpdating = new CTestDevice(201, 1);
+    auto* pIdle = new CTestDevice(201, 2);
+    std::atomic<int> nUpdatingSyncs{0}, nIdleSyncs{0};
+    pUpdating->m_fnOnSync = [&](CTestDevice&) { ++nUpdatingSyncs; };
+    pIdle->m_fnOnSync = [&](CTestDevice&) { ++nIdleSyncs; };
+    {
+        std::lock_guard<std::recursive_mutex> lock(core.m_cMutex);
+        core.m_vecDevices = {pUpdating, pIdle};
+    }
+    pUpdating->m_bConnected = pIdle->m_bConnected = true;
+    pUpdating->m_bFirmwareLoading = true;
+
+    core.vResyncConnectedDevices();
+    EXPECT_TRUE(pUpdating->m_bFirmwareLoading);
+    EXPECT_EQ(nUpdatingSyncs.load(), 0);
+    EXPECT_EQ(nIdleSyncs.load(), 1);
+    pUpdating->m_bConnected = pIdle->m_bConnected = false;
+}
+
 TEST_F(CoreFirmwareTest, TheReceivingWindowClosesAfterTheLastRequestAndReleasesTheDevices)
 {
     CCore core;
