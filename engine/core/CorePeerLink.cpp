@@ -14,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -374,6 +375,9 @@ std::vector<std::vector<uint8_t>> vecHandlePeerDatagram(CCore& core, const uint8
     std::vector<std::vector<uint8_t>> vecAnswers;
     if (!pchData)
         return vecAnswers;
+    // One record a datagram: a program asks with one frame a datagram, and a datagram packed with
+    // requests under a forged sender would have this program send many times its size to that sender.
+    bool bRecordGiven = false;
     size_t nAt = 0;
     while (nAt + PEER_HEADER_SIZE <= nLength)
     {
@@ -401,7 +405,11 @@ std::vector<std::vector<uint8_t>> vecHandlePeerDatagram(CCore& core, const uint8
             else if (lChannel == -1 && lObject == 0)
             {
                 if (lMethod == DEVICE_INFO_METHOD)
-                    vecAnswers.push_back(vecBuildPeerInfoReply(core, ulLength >= 16 ? pchPayload : nullptr));
+                {
+                    if (!std::exchange(bRecordGiven, true))
+                        vecAnswers.push_back(
+                            vecBuildPeerInfoReply(core, ulLength >= 16 ? pchPayload : nullptr));
+                }
                 else
                 {
                     if (lMethod == PEER_METHOD_SET_GLOBAL_MUTE)

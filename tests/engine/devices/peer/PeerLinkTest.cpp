@@ -420,6 +420,22 @@ TEST_F(PeerLinkTest, AnswersAreNeverAnsweredBackSoNoDatagramStartsAnEndlessExcha
     }
 }
 
+// A program asks for the record with one frame a datagram. A datagram packed with requests under a
+// forged sender gets one record, so this program never sends that sender many times what it got.
+TEST_F(PeerLinkTest, ADatagramOfManyInformationRequestsGetsOneRecord)
+{
+    Bytes datagram;
+    for (int i = 0; i < 100; ++i)
+        datagram = cat({datagram, le({-1, 0, 104, 16}), PEER_GUID});
+    datagram = cat({datagram, le({-1, 0, 1066, 4, 0})});
+    const auto answers =
+        vecHandlePeerDatagram(*m_pCore, datagram.data(), datagram.size(), "vTarnReadHandler1");
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(Bytes(answers[0].begin(), answers[0].begin() + 20),
+              le({-1, 0, 104, int64_t(answers[0].size()) - 16, 999}));
+    EXPECT_EQ(answers[1], le({-1, 0, 1066, 4, 2222}));
+}
+
 TEST_F(PeerLinkTest, ThePeerRecordSetsTheGUIDAndCountersAheadRaiseOurs)
 {
     auto record = [](const Bytes& guid, const std::string& name, std::initializer_list<int64_t> tail)
