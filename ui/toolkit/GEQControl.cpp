@@ -159,6 +159,11 @@ void CGEQControl::vBuildSum()
             m_vecSumPhase[i] += p->m_pdPhase[i];
         }
     }
+    vBuildSumPoints();
+}
+
+void CGEQControl::vBuildSumPoints()
+{
     const double dPx = dPixelsPerDB();
     const double y0 = m_cRect.top + m_cPlotRect.top + (m_lUpperGainLimit / 100) * dPx;
     const double dLower = m_lLowerGainLimit / 100.0;
@@ -216,8 +221,12 @@ void CGEQControl::vDraw(IGraphicsContext& c, const CXPRect&)
         c.vSetFillColour(CGfxColour{1.0, 1.0, 1.0, 0.5});
         c.vFillPath(EFillRule::NonZero);
     }
+    // The sums wait for a band to change; their points follow the plot, which a relayout can move
+    // or stretch without changing its width.
     if (bChanged)
         vBuildSum();
+    else
+        vBuildSumPoints();
 
     const bool bBypassed = m_pcGEQObj && m_pcGEQObj->m_ucBypass != 0;
     if (!bBypassed && !m_vecCurves.empty() && !m_vecSumPoints.empty())

@@ -78,4 +78,5 @@ private:
     // Recomputes the dirty curves; true when there was one.
     bool bRecalculateDirty();
     void vBuildSum();
+    void vBuildSumPoints();
 };

@@ -252,6 +252,35 @@ TEST_F(GEQControlTest, FlattenMarksEveryBandEvenWithABandIndexAndBypassReplacesT
     EXPECT_EQ(g->pcGetCurve(3)->m_bDirty, 1);
 }
 
+TEST_F(GEQControlTest, ACurveFollowsItsPlotWhenTheGraphMovesOrGrowsAtTheSameWidth)
+{
+    CGEQControl* g = pcGraph();
+    m_cGEQ.m_alBandGain[15] = 600;
+    CRecordingContext rec;
+    g->vDraw(rec, g->m_cRect);
+    // Same width, moved by (100, 50) and 180 pixels taller: 12 pixels per dB, the zero line
+    // 50 + 10 + 15 x 12 down.
+    g->vSetRect({100, 50, 515, 450});
+    ASSERT_DOUBLE_EQ(g->dPixelsPerDB(), 12.0);
+    CRecordingContext moved;
+    g->vDraw(moved, g->m_cRect);
+    const std::vector<CGfxPoint>& v = g->vecGetSumPoints();
+    EXPECT_DOUBLE_EQ(v[0].x, 140.0);
+    EXPECT_NEAR(v[0].y, 240.0, 0.5); // 0 dB far from the band
+    const size_t nPeak = static_cast<size_t>(nPeakColumn(*g));
+    EXPECT_NEAR(v[nPeak].y, 240.0 - g->vecGetSumMagnitude()[nPeak] * 12.0, 1e-9);
+    // The stroked curve is the moved one.
+    bool bFound = false;
+    for (const CDrawCall& c : moved.vecGetCalls(EDrawOp::StrokePath))
+        if (c.cState.dLineWidth == 3.0 && !c.vecPath.empty())
+        {
+            bFound = true;
+            EXPECT_DOUBLE_EQ(c.vecPath[0].vecArgs[0], 140.0);
+            EXPECT_NEAR(c.vecPath[0].vecArgs[1], 240.0, 0.5);
+        }
+    EXPECT_TRUE(bFound);
+}
+
 // ---------------------------------------------------------------- measurement traces
 
 class CFakeStreams : public IMeasurementStreams
