@@ -30,9 +30,12 @@ bool bIsCrossover(uint32_t ulType)
 }
 
 // A lock byte blocks an edit only when it carries every bit of the mask: bit 7 marks any lock, so
-// a frequency-only lock (0x82) must still let the gain move.
+// a frequency-only lock (0x82) must still let the gain move. Bit 7 without a method bit locks the
+// whole band.
 bool bLocked(uint8_t ucLock, uint8_t ucMask)
 {
+    if ((ucLock & 0x80) && !(ucLock & 0x7F))
+        return true;
     return (ucLock & ucMask) == ucMask;
 }
 

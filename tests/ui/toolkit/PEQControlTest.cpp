@@ -74,6 +74,35 @@ TEST_F(PEQControlTest, AFrequencyLockLeavesTheGainFree)
     EXPECT_EQ(cValue(cRef(7, 0, 3, 2, 0)).ulValue, 100000u);
 }
 
+TEST_F(PEQControlTest, EachLockByteHoldsWhatItNamesAndBitSevenAloneHoldsTheWholeBand)
+{
+    // The handle of a locked band is not drawn, yet a press where it lies still takes it.
+    struct
+    {
+        uint8_t ucLock;
+        bool bGainMoves, bFrequencyMoves, bQMoves;
+    } const aCases[] = {
+        {0x00, true, true, true},  {0x81, false, true, true},   {0x82, true, false, true},
+        {0x84, true, true, false}, {0x87, false, false, false}, {0x80, false, false, false},
+    };
+    for (const auto& t : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << "lock 0x" << std::hex << int(t.ucLock));
+        m_pcPanel->vDeleteControls();
+        CPEQControl* g = pcGraph();
+        m_cBand.m_ucLockByte = t.ucLock;
+        const CXPRect h = g->cGetHandleRect(0);
+        vecMouse(MOUSE_LEFT_DOWN, (h.left + h.right) / 2, (h.top + h.bottom) / 2);
+        ASSERT_EQ(g->iGetSelectedCurve(), 0);
+        vecMouse(MOUSE_MOVE, 300, 60);
+        vecMouse(MOUSE_WHEEL, 300, 60, 10);
+        vecMouse(MOUSE_LEFT_UP, 300, 60);
+        EXPECT_EQ(cValue(cRef(7, 0, 3, 1, 0)).lValue != 0, t.bGainMoves);
+        EXPECT_EQ(cValue(cRef(7, 0, 3, 2, 0)).ulValue != 100000u, t.bFrequencyMoves);
+        EXPECT_EQ(cValue(cRef(7, 0, 3, 3, 0)).ulValue != 100u, t.bQMoves);
+    }
+}
+
 TEST_F(PEQControlTest, ADragAlongOneAxisLeavesTheOtherValueAlone)
 {
     // 250 Hz at +4.5 dB sits between pixel columns and rows: converting the unmoved coordinate back
