@@ -261,16 +261,14 @@ void CScrollableBaseControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint
     }
 
     case MOUSE_LEFT_UP:
-        if (m_bShowV && m_bDragV)
-        {
-            m_bDragV = 0;
+        // A release ends a thumb drag even when the content shrank to fit meanwhile and the bar
+        // went: a drag left standing would scroll the view on every later move once it came back.
+        if (m_bDragV && m_bShowV)
             vecDirty.push_back(cGetVScrollBarRect());
-        }
-        if (m_bShowH && m_bDragH)
-        {
-            m_bDragH = 0;
+        if (m_bDragH && m_bShowH)
             vecDirty.push_back(cGetHScrollBarRect());
-        }
+        m_bDragV = 0;
+        m_bDragH = 0;
         break;
 
     case MOUSE_MOVE:

@@ -104,4 +104,31 @@ TEST_F(ScrollableTest, ArrowsPagesDragsAndTheWheelStayWithinTheContent)
     }
 }
 
+TEST_F(ScrollableTest, AReleaseEndsAThumbDragWhoseBarWentMeanwhile)
+{
+    CContentPanel& p = *m_pcPanel;
+    for (bool bVertical : {true, false})
+    {
+        SCOPED_TRACE(bVertical ? "vertical" : "horizontal");
+        p.cContent = bVertical ? CXPPoint{400, 900} : CXPPoint{1200, 300};
+        p.m_iScrollV = p.m_iScrollH = 0;
+        if (bVertical)
+            vMouse(MOUSE_LEFT_DOWN, 392, 30);
+        else
+            vMouse(MOUSE_LEFT_DOWN, 30, 292);
+        ASSERT_TRUE(bVertical ? p.m_bDragV : p.m_bDragH);
+        // The content shrinks to fit during the drag: the bar goes, then the button is let go.
+        p.cContent = CXPPoint{400, 300};
+        vMouse(MOUSE_LEFT_UP, 200, 200);
+        EXPECT_FALSE(p.m_bDragV);
+        EXPECT_FALSE(p.m_bDragH);
+        // Once the content grows again, a move without a press scrolls nothing.
+        p.cContent = bVertical ? CXPPoint{400, 900} : CXPPoint{1200, 300};
+        vMouse(MOUSE_MOVE, 392, 250);
+        vMouse(MOUSE_MOVE, 250, 292);
+        EXPECT_EQ(p.m_iScrollV, 0);
+        EXPECT_EQ(p.m_iScrollH, 0);
+    }
+}
+
 } // namespace
