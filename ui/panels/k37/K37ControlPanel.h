@@ -279,6 +279,7 @@ private:
     void vShowSystem(bool bShow);
     void vShowMonitor(bool bShow);
     void vSelectChannelOnMain(uint32_t ulChannel);
+    void vPointDEQAt(uint32_t ulChannel);
     void vSetSampleRateOnMain(uint32_t ulSampleRate);
 
     // Layout parts.

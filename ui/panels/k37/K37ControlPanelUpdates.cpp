@@ -440,9 +440,15 @@ void CK37ControlPanel::vShowDEQ(bool s)
 {
     const uint32_t nCh = ulNumChannels();
     if (s)
-        m_ulSelectedChannel =
-            ulSelectionOffLockedSide(m_ulSelectedChannel.load(), m_ulInputs, nCh,
-                                     [this](bool bInput) { return bIsLockOptionInForce(bInput ? 5 : 17); });
+    {
+        const uint32_t ulWas = m_ulSelectedChannel.load();
+        m_ulSelectedChannel = ulSelectionOffLockedSide(
+            ulWas, m_ulInputs, nCh, [this](bool bInput) { return bIsLockOptionInForce(bInput ? 5 : 17); });
+        // The band sets and the graph follow the selection they now stand for: left on the locked
+        // side's channel they would show its settings under the other side's title, and edit them.
+        if (m_ulSelectedChannel.load() != ulWas)
+            vPointDEQAt(m_ulSelectedChannel.load());
+    }
     const uint32_t sel = m_ulSelectedChannel.load();
     for (uint32_t c = 0; c < nCh; ++c)
     {
@@ -503,28 +509,34 @@ void CK37ControlPanel::vSelectChannelOnMain(uint32_t ulChannel)
         return;
     if (nGetCurrentView() == VIEW_DEQ)
     {
-        const int32_t lDev = m_pcDevice->m_ulDeviceId;
-        const int32_t c =
-            static_cast<int32_t>(ulChannel < m_ulInputs ? ulChannel : MAX_INPUTS + ulChannel - m_ulInputs);
-        m_pcDEQGraph->vRemoveAllCurves();
-        m_pcDEQGraph->vSetParamRef(ParamRef{lDev, c, 6, 5, 0, 0});
-        for (uint32_t b = 0; b < DEQ_BANDS; ++b)
-            for (bool bOut : {false, true})
-                for (CBaseControl* pc : apcDEQSet(bOut, b))
-                {
-                    ParamRef r = pc->cGetParamRef();
-                    r.ulChIdx = c;
-                    pc->vSetParamRef(r);
-                }
-        for (uint32_t b = 0; b < DEQ_BANDS; ++b)
-            if (CDEQObj* pcBand = m_pcDevice->pcGetChannelDEQObject(static_cast<uint32_t>(c), b))
-                m_pcDEQGraph->vAddCurve(pcBand);
-        m_pcDEQGraph->vSetAllCurvesDirty();
+        vPointDEQAt(ulChannel);
         for (uint32_t i = 0; i < m_ulInputs; ++i)
             vShow(m_pcChannelTitleText[i], i == ulChannel && !bIsLockOptionInForce(5));
     }
     m_ulSelectedChannel = ulChannel;
     vBuildTabOrder(nGetCurrentView());
+}
+
+// The dynamic-EQ graph and both band sets show and edit this channel.
+void CK37ControlPanel::vPointDEQAt(uint32_t ulChannel)
+{
+    const int32_t lDev = m_pcDevice->m_ulDeviceId;
+    const int32_t c =
+        static_cast<int32_t>(ulChannel < m_ulInputs ? ulChannel : MAX_INPUTS + ulChannel - m_ulInputs);
+    m_pcDEQGraph->vRemoveAllCurves();
+    m_pcDEQGraph->vSetParamRef(ParamRef{lDev, c, 6, 5, 0, 0});
+    for (uint32_t b = 0; b < DEQ_BANDS; ++b)
+        for (bool bOut : {false, true})
+            for (CBaseControl* pc : apcDEQSet(bOut, b))
+            {
+                ParamRef r = pc->cGetParamRef();
+                r.ulChIdx = c;
+                pc->vSetParamRef(r);
+            }
+    for (uint32_t b = 0; b < DEQ_BANDS; ++b)
+        if (CDEQObj* pcBand = m_pcDevice->pcGetChannelDEQObject(static_cast<uint32_t>(c), b))
+            m_pcDEQGraph->vAddCurve(pcBand);
+    m_pcDEQGraph->vSetAllCurvesDirty();
 }
 
 // ---------------------------------------------------------------- sample rate

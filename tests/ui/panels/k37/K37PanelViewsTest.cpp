@@ -3,6 +3,7 @@
 
 #include "K37PanelTestSupport.h"
 
+#include "model/EQCurveData.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
 #include "ui/toolkit/CompGraphControl.h"
@@ -346,6 +347,28 @@ TEST_F(K37PanelViewsTest, ALockedSideHandsTheSelectionToTheOtherSideWhoseTitleIs
         for (uint32_t ch = 0; ch < 12; ++ch)
             EXPECT_EQ(p.m_pcChannelTitleText[ch]->bIsVisible(), ch == c.ulTo && !bSideLocked)
                 << strCase << " title " << ch;
+    }
+}
+
+TEST_F(K37PanelViewsTest, ALockThatMovesTheDynamicEQSelectionPointsItsBandsAndGraphAtTheNewChannel)
+{
+    CK37ControlPanel& p = panel();
+    // The dynamic EQ of output 6 is shown; then the unit is locked with the outputs' DEQ view option.
+    p.vSetView(2);
+    p.vSelectChannel(6);
+    ASSERT_EQ(p.m_pcDEQGraph->cGetParamRef().ulChIdx, 6);
+    vLockWith(bit(17));
+    ASSERT_EQ(p.ulGetSelectedChannel(), 0u);
+    ASSERT_TRUE(p.m_pcInDEQGainText[0]->bIsVisible());
+    ASSERT_FALSE(p.m_pcOutDEQGainText[0]->bIsVisible());
+    // What is shown under input A's title is input A's, and edits go there.
+    EXPECT_EQ(p.m_pcDEQGraph->cGetParamRef().ulChIdx, 0);
+    for (uint32_t b = 0; b < 2; ++b)
+    {
+        EXPECT_EQ(p.m_pcInDEQGainText[b]->cGetParamRef().ulChIdx, 0) << b;
+        EXPECT_EQ(p.m_pcInDEQModeCombo[b]->cGetParamRef().ulChIdx, 0) << b;
+        ASSERT_NE(p.m_pcDEQGraph->pcGetCurve(b), nullptr);
+        EXPECT_EQ(p.m_pcDEQGraph->pcGetCurve(b)->m_pcProcObj, m_pcDevice->pcGetChannelDEQObject(0, b)) << b;
     }
 }
 
