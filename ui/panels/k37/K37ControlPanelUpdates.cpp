@@ -382,9 +382,15 @@ void CK37ControlPanel::vShowEQ(bool s)
 {
     const uint32_t nCh = ulNumChannels();
     if (s)
-        m_ulSelectedChannel =
-            ulSelectionOffLockedSide(m_ulSelectedChannel.load(), m_ulInputs, nCh,
-                                     [this](bool bInput) { return bIsLockOptionInForce(bInput ? 3 : 15); });
+    {
+        const uint32_t ulWas = m_ulSelectedChannel.load();
+        m_ulSelectedChannel = ulSelectionOffLockedSide(
+            ulWas, m_ulInputs, nCh, [this](bool bInput) { return bIsLockOptionInForce(bInput ? 3 : 15); });
+        // The Tab order was built for the channel the view was asked for: it follows the one shown,
+        // whose texts it would otherwise never reach.
+        if (m_ulSelectedChannel.load() != ulWas && nGetCurrentView() == VIEW_EQ)
+            vBuildTabOrder(VIEW_EQ);
+    }
     const uint32_t sel = m_ulSelectedChannel.load();
     for (uint32_t c = 0; c < nCh; ++c)
     {

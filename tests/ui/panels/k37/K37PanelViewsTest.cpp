@@ -418,6 +418,25 @@ TEST_F(K37PanelViewsTest, TabNeverLandsOnOrOpensAnEditorOverAHiddenControl)
     EXPECT_EQ(p.m_vecTabOrder.back(), p.m_pcOutputLPFFreqText[3]);
     p.vSetView(3);
     EXPECT_TRUE(p.m_vecTabOrder.empty());
+
+    // An input asked for while the inputs' EQ view is locked: the view shows the first output, and
+    // Tab goes through that output's texts.
+    vLockWith(bit(3));
+    p.vSetView(0);
+    p.vSelectChannel(2);
+    p.vSetView(1);
+    ASSERT_EQ(p.ulGetSelectedChannel(), 4u);
+    ASSERT_EQ(p.m_vecTabOrder.size(), 26u);
+    EXPECT_EQ(p.m_vecTabOrder.front(), p.m_pcOutputHPFFreqText[0]);
+    vecDirty.clear();
+    const CXPRect rGain = p.m_pcOutputBandGainText[0][0]->m_cRect;
+    p.vOnMouse(MOUSE_LEFT_DOWN, CXPPoint{(rGain.left + rGain.right) / 2, (rGain.top + rGain.bottom) / 2}, 0,
+               vecDirty, 0);
+    p.vOnMouse(MOUSE_LEFT_UP, CXPPoint{(rGain.left + rGain.right) / 2, (rGain.top + rGain.bottom) / 2}, 0,
+               vecDirty, 0);
+    ASSERT_EQ(p.m_pcFocusControl, p.m_pcOutputBandGainText[0][0]);
+    p.vOnKey(KEY_TAB, 0, vecDirty);
+    EXPECT_EQ(p.m_pcFocusControl, p.m_pcOutputBandQText[0][0]);
 }
 
 TEST_F(K37PanelViewsTest, RightClicksOpenTheChannelMenuOnlyInsideAColumn)
