@@ -473,6 +473,13 @@ bool bReadModuleLibraryFile(CCore* pCore, const std::string& strPath)
             vLogSkipped(strPath + ": " + strRelative, "record ends early");
             break;
         }
+        // The tree is walked (and freed) folder by folder: a path of thousands of folders would
+        // nest that deep and take the stack with it. No library goes deeper than a user's folders.
+        if (vecParts.size() - 1 > size_t(MAX_FOLDER_DEPTH))
+        {
+            vLogSkipped(strPath + ": " + strRelative.substr(0, 200), "folder path too deep");
+            continue;
+        }
         CModuleLibraryFolder* pFolder = pcFindOrAddFolder(pNode->m_vecFolders, vecParts[1]);
         for (size_t i = 2; i < vecParts.size(); ++i)
             pFolder = pcFindOrAddFolder(pFolder->m_vecFolders, vecParts[i]);

@@ -337,6 +337,53 @@ TEST_F(ModuleLibraryTest, AFileWhoseHeaderDoesNotFitMakesNoNode)
     EXPECT_TRUE(core.m_vecModuleLibrary.empty());
 }
 
+TEST_F(ModuleLibraryTest, ARecordPathNestsNoDeeperThanTheUserFolders)
+{
+    // The tree is walked and freed folder by folder; a path of a few hundred thousand folders, as a
+    // damaged or hostile file can hold on one line, would take the stack down with it.
+    const std::string m = strModuleFile({});
+    auto strPath = [](size_t nFolders, const std::string& strFile)
+    {
+        std::string s;
+        for (size_t i = 0; i < nFolders; ++i)
+            s += "\\f";
+        return s + "\\" + strFile;
+    };
+    // The deepest folder a record reached, following the first folder of each level.
+    auto nDepth = [](const CModuleLibraryManufacturer* n, std::string& strDeepest)
+    {
+        size_t d = 0;
+        const std::vector<CModuleLibraryFolder*>* pv = &n->m_vecFolders;
+        while (!pv->empty())
+        {
+            ++d;
+            strDeepest = vecNames(pv->front()).empty() ? std::string() : vecNames(pv->front()).front();
+            pv = &pv->front()->m_vecFolders;
+        }
+        return d;
+    };
+    const struct
+    {
+        size_t nFolders;
+        size_t nExpectedDepth;
+        const char* pszEntry;
+    } rows[] = {
+        {32, 32, "deep"},
+        {33, 0, ""},
+        {300000, 0, ""},
+    };
+    for (const auto& r : rows)
+    {
+        CCore core;
+        vWrite(m_cRoot / "deep.QVLlib", strHeader() + strRecord(strPath(r.nFolders, "deep.QVLmod"), m));
+        ASSERT_TRUE(bReadModuleLibraryFile(&core, (m_cRoot / "deep.QVLlib").string())) << r.nFolders;
+        ASSERT_EQ(core.m_vecModuleLibrary.size(), 1u) << r.nFolders;
+        std::string strDeepest;
+        EXPECT_EQ(nDepth(core.m_vecModuleLibrary[0], strDeepest), r.nExpectedDepth) << r.nFolders;
+        EXPECT_EQ(strDeepest, r.pszEntry) << r.nFolders;
+    }
+}
+
 TEST_F(ModuleLibraryTest, ALibraryPathThatIsAFolderOrAPipeFailsAtOnceSayingWhat)
 {
     fs::create_directories(m_cRoot / "folder.QVLlib");
