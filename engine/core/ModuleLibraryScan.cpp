@@ -24,6 +24,8 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -199,24 +201,63 @@ CModuleLibraryFolder* pcFindOrAddFolder(std::vector<CModuleLibraryFolder*>& vecF
     return p;
 }
 
-void vScanUserLibraryFolderAt(CCore* pCore, const std::string& strFolder, int nDepth)
+// A folder as the file system knows it, whatever path (or link) leads to it.
+struct CFolderIdentity
 {
-    // A folder linked into itself would otherwise be entered without end.
-    if (nDepth > MAX_FOLDER_DEPTH)
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const CFolderIdentity&) const = default;
+};
+
+// The folders being walked, from the top folder down to the one being listed.
+using FolderWalk = std::vector<CFolderIdentity>;
+
+bool bGetFolderIdentity(const std::string& strPath, CFolderIdentity& cOut)
+{
+    struct stat st = {};
+    if (::stat(strPath.c_str(), &st) != 0)
+        return false;
+    cOut = CFolderIdentity{st.st_dev, st.st_ino};
+    return true;
+}
+
+// Enters strFolder for the walk: false (with a log line) when it is a link back to a folder the walk
+// is already in, which would be entered again at every level (two such links double the walk at
+// each one), or when the walk is as deep as a library may be.
+bool bEnterFolder(const std::string& strFolder, FolderWalk& vecWalk)
+{
+    if (vecWalk.size() > size_t(MAX_FOLDER_DEPTH))
+        return false;
+    CFolderIdentity cId;
+    if (!bGetFolderIdentity(strFolder, cId))
+        return false;
+    if (std::find(vecWalk.begin(), vecWalk.end(), cId) != vecWalk.end())
+    {
+        vLogSkipped(strFolder, "a link to a folder it is in");
+        return false;
+    }
+    vecWalk.push_back(cId);
+    return true;
+}
+
+void vScanUserLibraryFolderAt(CCore* pCore, const std::string& strFolder, FolderWalk& vecWalk)
+{
+    if (!bEnterFolder(strFolder, vecWalk))
         return;
     for (const fs::directory_entry& e : vecListFolder(strFolder))
     {
         const std::string strPath = e.path().string();
         if (bIsDirectory(e))
-            vScanUserLibraryFolderAt(pCore, strPath, nDepth + 1);
+            vScanUserLibraryFolderAt(pCore, strPath, vecWalk);
         else if (bIsRegularFile(e) && bEndsWith(e.path().filename().string(), LIBRARY_EXTENSION))
             bReadModuleLibraryFile(pCore, strPath);
     }
+    vecWalk.pop_back();
 }
 
-void vScanUserModuleFolderAt(const std::string& strFolder, CModuleLibraryFolder* pFolder, int nDepth)
+void vScanUserModuleFolderAt(const std::string& strFolder, CModuleLibraryFolder* pFolder, FolderWalk& vecWalk)
 {
-    if (nDepth > MAX_FOLDER_DEPTH)
+    if (!bEnterFolder(strFolder, vecWalk))
         return;
     for (const fs::directory_entry& e : vecListFolder(strFolder))
     {
@@ -224,10 +265,17 @@ void vScanUserModuleFolderAt(const std::string& strFolder, CModuleLibraryFolder*
         const std::string strName = e.path().filename().string();
         if (bIsDirectory(e))
         {
+            CFolderIdentity cId;
+            if (!bGetFolderIdentity(strPath, cId) ||
+                std::find(vecWalk.begin(), vecWalk.end(), cId) != vecWalk.end())
+            {
+                vLogSkipped(strPath, "a link to a folder it is in");
+                continue;
+            }
             auto* pSub = new CModuleLibraryFolder;
             pSub->m_strName = strName;
             pFolder->m_vecFolders.push_back(pSub);
-            vScanUserModuleFolderAt(strPath, pSub, nDepth + 1);
+            vScanUserModuleFolderAt(strPath, pSub, vecWalk);
             continue;
         }
         if (!bIsRegularFile(e) || !bEndsWith(strName, MODULE_EXTENSION))
@@ -509,7 +557,8 @@ void vScanModuleLibraries(CCore* pCore)
 
 void vScanUserLibraryFolder(CCore* pCore, const std::string& strFolder)
 {
-    vScanUserLibraryFolderAt(pCore, strFolder, 0);
+    FolderWalk vecWalk;
+    vScanUserLibraryFolderAt(pCore, strFolder, vecWalk);
 }
 
 void vScanUserModuleDirectory(CCore* pCore)
@@ -521,8 +570,9 @@ void vScanUserModuleDirectory(CCore* pCore)
 
 void vScanUserModuleFolder(const std::string& strFolder, CModuleLibraryFolder* pFolder)
 {
+    FolderWalk vecWalk;
     if (pFolder)
-        vScanUserModuleFolderAt(strFolder, pFolder, 0);
+        vScanUserModuleFolderAt(strFolder, pFolder, vecWalk);
 }
 
 void vLoadUserModuleLibrary(CCore* pCore)

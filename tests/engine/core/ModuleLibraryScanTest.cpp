@@ -465,6 +465,36 @@ TEST_F(ModuleLibraryTest, StartScansShippedAndUserFoldersAndSkipsBadUserFilesWit
     EXPECT_EQ(strLog.find("good.QVLmod"), std::string::npos);
 }
 
+TEST_F(ModuleLibraryTest, AUserFolderLinkedBackIntoItselfIsWalkedOnce)
+{
+    // A link to a folder the walk is in would be entered again at every level: the library read
+    // 33 times over, the modules shown in a chain of copies (and two such links double the walk
+    // at each level, which never ends).
+    const fs::path lib = m_cRoot / "libs";
+    vWrite(lib / "a.QVLlib", strHeader("919211", "Looped"));
+    fs::create_directory_symlink(".", lib / "self");
+
+    const fs::path mods = m_cRoot / "mods";
+    vWrite(mods / "m.QVLmod", strModuleFile({1, 0, "Top"}));
+    fs::create_directories(mods / "Sub");
+    fs::create_directory_symlink("..", mods / "Sub" / "back");
+
+    CCore core;
+    ::testing::internal::CaptureStdout();
+    vScanUserLibraryFolder(&core, lib.string());
+    CModuleLibraryFolder cTop;
+    vScanUserModuleFolder(mods.string(), &cTop);
+    const std::string strLog = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(core.m_vecModuleLibrary.size(), 1u) << "the library file read once";
+    EXPECT_EQ(vecNames(&cTop), std::vector<std::string>{"Top"});
+    ASSERT_EQ(cTop.m_vecFolders.size(), 1u);
+    EXPECT_EQ(cTop.m_vecFolders[0]->m_strName, "Sub");
+    EXPECT_TRUE(cTop.m_vecFolders[0]->m_vecFolders.empty()) << "the link back is no folder of the tree";
+    EXPECT_NE(strLog.find((lib / "self").string()), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find((mods / "Sub" / "back").string()), std::string::npos) << strLog;
+}
+
 TEST_F(ModuleLibraryTest, WithoutAUserFolderTheTreeStillEndsWithAnEmptyUserLibrary)
 {
     for (const std::string& strFolder : {std::string(), (m_cRoot / "does-not-exist").string()})
