@@ -448,6 +448,13 @@ bool bReadModuleLibraryFile(CCore* pCore, const std::string& strPath)
         vLogSkipped(strPath, strWhy);
         return false;
     }
+    return bReadModuleLibraryText(pCore, strPath, strContent);
+}
+
+bool bReadModuleLibraryText(CCore* pCore, const std::string& strPath, const std::string& strContent)
+{
+    if (!pCore)
+        return false;
 
     // Lines end with a line feed, which is not part of the line; a carriage return is.
     size_t pos = 0;

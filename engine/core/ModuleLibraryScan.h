@@ -31,6 +31,8 @@ void vRefreshModuleLibrary(CCore* pCore);
 // One library file into a new manufacturer node appended to the core's library. False when the
 // file was skipped as a whole (unreadable, or a header line that does not fit).
 bool bReadModuleLibraryFile(CCore* pCore, const std::string& strPath);
+// The same for the content of a library file already read; strPath names it in the log lines.
+bool bReadModuleLibraryText(CCore* pCore, const std::string& strPath, const std::string& strContent);
 // Library files below strFolder (UTF-8 path), recursively.
 void vScanUserLibraryFolder(CCore* pCore, const std::string& strFolder);
 // Module files of strFolder into pFolder, subfolders as subfolders.
