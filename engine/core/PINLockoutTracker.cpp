@@ -73,7 +73,9 @@ bool CPINLockoutTracker::bIsLockedOut(const CDevice& cDevice) const
     const CPINLockoutEntry* pcEntry = pcFindEntry(cDevice.m_ucMAC);
     if (!pcEntry || pcEntry->m_ulFailures == 0 || pcEntry->m_ulFailures % PIN_LOCKOUT_ATTEMPTS != 0)
         return false;
-    return llGetSecondsNow() - pcEntry->m_llLockTime < PIN_LOCKOUT_SECONDS;
+    // Compared without taking the lock time from now: a lock time from the file may lie at the far
+    // end of the past, where the difference does not fit.
+    return pcEntry->m_llLockTime > llGetSecondsNow() - PIN_LOCKOUT_SECONDS;
 }
 
 void CPINLockoutTracker::vAddFailedAttempt(const CDevice& cDevice)

@@ -264,13 +264,16 @@ TEST_F(PINLockoutTest, MissingShortAndCorruptFilesGiveWhatCouldBeRead)
 TEST_F(PINLockoutTest, ALockTimeInTheFutureCountsAsNow)
 {
     // Three failures locked at a time far ahead (a damaged file): locked for 300 s from the load,
-    // not for millions of days. A lock time in the past is kept.
+    // not for millions of days. A lock time in the past is kept, and one at the far end of the past
+    // is long over.
     const int64_t llNow = m_cTracker.llGetSecondsNow();
+    const uint8_t MAC_C[6] = {0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x61};
     Bytes file;
     vLE32(file, 2);
     vLE32(file, 1);
-    vLE32(file, 2);
-    for (const auto& e : {std::make_pair(MAC_A, INT64_MAX), std::make_pair(MAC_B, llNow - 100)})
+    vLE32(file, 3);
+    for (const auto& e : {std::make_pair(MAC_A, INT64_MAX), std::make_pair(MAC_B, llNow - 100),
+                          std::make_pair(MAC_C, INT64_MIN)})
     {
         vLE32(file, 1);
         vLE32(file, 1);
@@ -283,13 +286,15 @@ TEST_F(PINLockoutTest, ALockTimeInTheFutureCountsAsNow)
     vUseClock(t);
     std::vector<std::string> vecLog;
     t.vLoad(m_strPath, &vecLog);
-    ASSERT_EQ(t.m_vecEntries.size(), 2u);
+    ASSERT_EQ(t.m_vecEntries.size(), 3u);
     EXPECT_EQ(t.m_vecEntries[0].m_llLockTime, llNow);
     EXPECT_EQ(t.m_vecEntries[1].m_llLockTime, llNow - 100);
     ASSERT_EQ(vecLog.size(), 1u);
     EXPECT_NE(vecLog[0].find("00:1B:2C:3D:4E:5F"), std::string::npos) << vecLog[0];
     EXPECT_TRUE(t.bIsLockedOut(m_cDeviceA));
     EXPECT_TRUE(t.bIsLockedOut(m_cDeviceB));
+    const CTestDevice cDeviceC{201, 3, MAC_C};
+    EXPECT_FALSE(t.bIsLockedOut(cDeviceC));
     vAdvance(200);
     EXPECT_FALSE(t.bIsLockedOut(m_cDeviceB));
     vAdvance(100);
