@@ -7,11 +7,13 @@
 #include "devices/common/FamilyIconCache.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/ObjectRecordArchive.h"
+#include "devices/common/PanelMessages.h"
 #include "foundation/XPArchive.h"
 #include "graphics/XPImage.h"
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -248,7 +250,14 @@ bool CJ9Device::bIsFirmwareUpdateAvailable()
 void CJ9Device::vSetFirmwareUpdated()
 {
     if (lGetFirmwareLine(m_ulModelId) >= 0)
+    {
+        // The unit's information reply writes the same record on the comms thread.
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
         m_sDeviceInfo.vSetFirmwareVersion(ulGetLatestFirmwareVersion());
+    }
+    // The panel's update button and note follow the version when it is drawn: a unit updated by the
+    // batch update, with its panel open, went on offering the load it had just taken.
+    vPostOrSendPanelRedraw(pcGetCore(), pcGetControlPanel());
 }
 
 // ---- Tile -------------------------------------------------------------------------------------------

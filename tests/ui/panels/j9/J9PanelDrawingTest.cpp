@@ -140,6 +140,36 @@ TEST_F(J9PanelDrawingTest, TheFirmwareUpdateIsOfferedOnlyWhileTheUnitIsOnline)
     m_pcDevice->m_bConnected = false;
 }
 
+// A unit the batch update has just loaded takes the newest version, and its open panel is drawn
+// again, so that the update is no longer offered; the panel kept offering it until something else
+// drew it.
+TEST_F(J9PanelDrawingTest, AnUpdatedUnitsPanelIsDrawnWithoutTheOffer)
+{
+    CJ9ControlPanel& p = panel();
+    m_pcDevice->m_sDeviceInfo.vSetFirmwareVersion(10000000);
+    const int32_t lLine = CJ9Device::lGetFirmwareLine(m_pcDevice->m_ulModelId);
+    ASSERT_GE(lLine, 0);
+    m_pcCore->m_cLatestFirmware[static_cast<size_t>(lLine)].ulVersion = 10203004;
+    m_pcDevice->m_bConnected = true;
+    p.vSetView(CJ9ControlPanel::VIEW_MIXER);
+    ASSERT_EQ(nOf(vecAllPanelTexts(), "Firmware Update Available"), 1u);
+    const auto nRedraws = [&]
+    {
+        size_t n = 0;
+        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL))
+            n += m.ullData1 == reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(&p)) ? 1 : 0;
+        return n;
+    };
+    const size_t nBefore = nRedraws();
+
+    m_pcDevice->vSetFirmwareUpdated();
+    EXPECT_EQ(m_pcDevice->ulGetFirmwareVersion(), 10203004u);
+    EXPECT_EQ(nRedraws(), nBefore + 1) << "the panel is drawn again";
+    EXPECT_EQ(nOf(vecAllPanelTexts(), "Firmware Update Available"), 0u);
+    EXPECT_FALSE(p.m_pcUpgradeFirmwareButton->bIsVisible());
+    m_pcDevice->m_bConnected = false;
+}
+
 TEST_F(J9PanelDrawingTest, TheInformationShowsOnlyLinesEndedByALineFeed)
 {
     const std::string strInfo = m_pcDevice->strGetDeviceInfoText().sGetString();
