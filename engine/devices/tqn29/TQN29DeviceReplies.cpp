@@ -317,9 +317,15 @@ void CTQN29DeviceReplies::vHandleSwitchWord(int32_t lMethod, uint32_t ulLength, 
         m_cDevice.m_sDeviceInfo.ulLockCode = ulWord;
         std::printf("New lock code = %u, mode = %u\n", ulWord & 0xFFFF, ulWord >> 16);
     }
-    // The system view shows both: it is laid out again on the main thread.
+    // The system view shows the lock (its button's caption is set with the view): the view is set
+    // again on the main thread, then drawn. A redraw alone left "Lock Device" on a unit locked at its
+    // side, or by another copy of the program.
     if (nPanelView() == TQN29_VIEW_SYSTEM)
+    {
+        if (IDevicePanel* pcPanel = m_cDevice.pcFamilyPanel())
+            pcPanel->vSetView(TQN29_VIEW_SYSTEM);
         m_cDevice.vMessagePanel(UIMSG_REDRAW_PANEL_ALL_2);
+    }
 }
 
 void CTQN29DeviceReplies::vRequestNewCrossover()

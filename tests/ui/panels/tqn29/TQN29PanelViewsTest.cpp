@@ -342,6 +342,27 @@ TEST_F(TQN29PanelTest, TheSystemViewFollowsTheLockTheFirmwareAndTheNetworkEditor
     EXPECT_FALSE(p.m_pcUpgradeFirmwareButton->bIsVisible());
 }
 
+// A lock code the unit reports (locked at its side, or by another copy of the program) sets the
+// System view again: the lock button's caption follows it. The view was only drawn again, and kept
+// offering "Lock Device" for a locked unit.
+TEST_F(TQN29PanelTest, ALockCodeTheUnitReportsRelabelsTheLockButton)
+{
+    P& p = panel();
+    vShow(P::VIEW_SYSTEM);
+    ASSERT_EQ(p.m_pcLockButton->m_strCaption.sGetString(), "Lock Device");
+    const auto vReport = [&](uint32_t ulCode)
+    {
+        const uint8_t ach[4] = {uint8_t(ulCode), uint8_t(ulCode >> 8), uint8_t(ulCode >> 16),
+                                uint8_t(ulCode >> 24)};
+        m_pcDevice->vHandleDeviceMessage(131, sizeof ach, ach);
+        QCoreApplication::processEvents();
+    };
+    vReport(1234);
+    EXPECT_EQ(p.m_pcLockButton->m_strCaption.sGetString(), "Unlock Device");
+    vReport(0);
+    EXPECT_EQ(p.m_pcLockButton->m_strCaption.sGetString(), "Lock Device");
+}
+
 TEST_F(TQN29PanelTest, TheRestrictedViewOffersTheUsedPresetsByName)
 {
     P& p = panel();
