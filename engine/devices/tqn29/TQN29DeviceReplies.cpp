@@ -21,11 +21,13 @@
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -437,6 +439,62 @@ std::vector<CParamValue> CTQN29DeviceReplies::vecSectionValues(int32_t lDeviceId
     return v;
 }
 
+std::string CTQN29DeviceReplies::strSectionLines(const CTQN29ProcObjSet& s, int32_t lSection)
+{
+    std::string str;
+    const auto fnLine = [&str](const char* pszFormat, auto... args)
+    {
+        char ach[256];
+        const int n = std::snprintf(ach, sizeof ach, pszFormat, args...);
+        if (n > 0)
+            str.append(ach, std::min(static_cast<size_t>(n), sizeof ach - 1));
+    };
+    if (lSection == 0)
+        for (int32_t o = 0; o < static_cast<int32_t>(TQN29_NUM_OUTPUTS); ++o)
+            fnLine("Delay Channel %d = %.2fms, lock=%x\n", o, s.m_cDelay[o].m_ulDelay / 1000.0,
+                   unsigned{s.m_cDelay[o].m_ucLockByte});
+    else if (lSection == 1)
+        str += "TQN29_PRESET_SECTION_NETWORK_MATRIX_GAINS\n";
+    else if (lSection >= 2 && lSection <= 5)
+        for (int32_t o = 4 * (lSection - 2); o < 4 * (lSection - 1); ++o)
+            for (int32_t k = 0; k < static_cast<int32_t>(TQN29_NUM_NETWORK_INPUTS); ++k)
+            {
+                const CGainObj& g = s.m_cMatrixGain[k * TQN29_NUM_OUTPUTS + o];
+                fnLine("Network Matrix OpCh%d NetCh%d= %.2f, mute = %d\n", o, k, g.m_lGain / 100.0,
+                       static_cast<int>(g.m_ucFlags & 1u));
+            }
+    else if (lSection >= 6 && lSection <= 9)
+        for (int32_t o = 4 * (lSection - 6); o < 4 * (lSection - 5); ++o)
+        {
+            fnLine("CTQN29Device::bHandleChannelMessage channel = %d\n", o);
+            for (int32_t b = 0; b < static_cast<int32_t>(TQN29_NUM_PEQ_BANDS); ++b)
+            {
+                const CFilterObj& f = s.m_cPEQ[o * TQN29_NUM_PEQ_BANDS + b];
+                fnLine("Filter %d : Type=%d, Freq=%.2f, Gain=%.2f, Q=%.2f, bypass=%d, lock=%x\n", b,
+                       static_cast<int>(f.m_ulType), f.m_ulFrequency / 100.0, f.m_lGain / 100.0,
+                       f.m_ulQ / 100.0, int{f.m_ucBypass}, unsigned{f.m_ucLockByte});
+            }
+            for (const auto& [pszFormat, pcFilter] :
+                 {std::pair{"HPF : Type=%d, Freq=%.2fHz, Bypass=%d, Lock=%x\n", &s.m_cHPF[o]},
+                  std::pair{"LPF : Type=%d, Freq=%.2fHz, Bypass=%d, Lock=%x\n", &s.m_cLPF[o]}})
+                fnLine(pszFormat, static_cast<int>(pcFilter->m_ulType), pcFilter->m_ulFrequency / 100.0,
+                       int{pcFilter->m_ucBypass}, unsigned{pcFilter->m_ucLockByte});
+            const CGainObj& e = s.m_cOffsetGain[o];
+            fnLine("Band Gain = %.2f, Mute = %d, Lock=%x\n", e.m_lGain / 100.0,
+                   static_cast<int>(e.m_ucFlags & 1u), unsigned{e.m_ucLockByte});
+            const CGainObj& g = s.m_cOutputGain[o];
+            fnLine("Gain = %.2f, Mute = %d, Lock=%x\n", g.m_lGain / 100.0, static_cast<int>(g.m_ucFlags & 1u),
+                   unsigned{g.m_ucLockByte});
+            const CLimiterObj& l = s.m_cLimiter[o];
+            fnLine("Limiter : Threshold=%.2fdB, Attack=%.2fms, Release=%dx, ClipThreshold=%.2fdB, "
+                   "ClipRelease=%dx, Auto=%d, Lock=%d\n",
+                   l.m_lThreshold / 100.0, l.m_ulAttack / 1000.0, static_cast<int>(l.m_ulRelease),
+                   l.m_lClipThreshold / 100.0, static_cast<int>(l.m_ulClipRelease),
+                   static_cast<int>(l.m_ulAutomatic), int{l.m_ucLockByte});
+        }
+    return str;
+}
+
 void CTQN29DeviceReplies::vHandleCurrentSection(uint32_t ulLength, const uint8_t* p)
 {
     // Another section than the one asked for (a late second answer), or one cut short, leaves the
@@ -476,6 +534,7 @@ void CTQN29DeviceReplies::vHandleCurrentSection(uint32_t ulLength, const uint8_t
     // sent back, and the active preset is not marked modified.
     const bool bWasSuppressed = m_cDevice.m_bSuppressPresetModified;
     m_cDevice.m_bSuppressPresetModified = true;
+    std::fputs(strSectionLines(*pcScratch, lSection).c_str(), stdout);
     std::vector<CXPRect> vecRects;
     for (const CParamValue& v : vecSectionValues(m_cDevice.m_ulDeviceId, *pcScratch, lSection))
         pc->ulExecuteCommand(v, &vecRects, nullptr, EXECUTE_DEVICE_REPORT);

@@ -14,6 +14,7 @@
 #include "core/ParamValue.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CCore;
@@ -58,6 +59,9 @@ public:
     // Empty for a section outside 0-9.
     static std::vector<CParamValue> vecSectionValues(int32_t lDeviceId, const class CTQN29ProcObjSet& cSet,
                                                      int32_t lSection);
+    // The lines a current-settings section prints, one per object it carries, from an image holding
+    // it; empty for a section outside 0-9.
+    static std::string strSectionLines(const class CTQN29ProcObjSet& cSet, int32_t lSection);
 
 private:
     void vHandleAck(int32_t lMethod);

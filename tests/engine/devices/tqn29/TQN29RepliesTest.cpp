@@ -350,6 +350,67 @@ TEST_F(TQN29Replies, CurrentSectionValuesFollowTheUnitsOrder)
     EXPECT_TRUE(CTQN29DeviceReplies::vecSectionValues(44, s, 10).empty());
 }
 
+// Each object a current-settings section carries prints its line; the section's values were applied
+// with the header line alone.
+TEST_F(TQN29Replies, CurrentSectionsPrintEachObject)
+{
+    CTQN29ProcObjSet& s = d().m_cCurrentProcObjs;
+    s.m_cDelay[1].m_ulDelay = 1500;
+    s.m_cDelay[1].m_ucLockByte = 0x81;
+    s.m_cMatrixGain[3 * 16 + 9].m_lGain = -1100; // input 3 into output 9
+    s.m_cMatrixGain[3 * 16 + 9].m_ucFlags = 1;
+    CFilterObj& f = s.m_cPEQ[4 * 16 + 2];
+    f.m_ulType = 1;
+    f.m_ulFrequency = 25000;
+    f.m_lGain = -350;
+    f.m_ulQ = 141;
+    f.m_ucBypass = 1;
+    f.m_ucLockByte = 0x1A;
+    s.m_cOffsetGain[4].m_lGain = 250;
+    s.m_cOutputGain[4].m_ucFlags = 1;
+    s.m_cOutputGain[4].m_ucLockByte = 0x80;
+    CLimiterObj& l = s.m_cLimiter[4];
+    l.m_lThreshold = 1800;
+    l.m_ulAttack = 45000;
+    l.m_ulRelease = 16;
+    l.m_lClipThreshold = 400;
+    l.m_ulClipRelease = 8;
+    l.m_ulAutomatic = 0;
+    l.m_ucLockByte = 3;
+    const auto bHas = [](const std::string& str, const std::string& strLine)
+    { return str.find(strLine) != std::string::npos; };
+
+    const std::string str0 = CTQN29DeviceReplies::strSectionLines(s, 0);
+    EXPECT_TRUE(bHas(str0, "Delay Channel 1 = 1.50ms, lock=81\n")) << str0;
+    EXPECT_TRUE(bHas(str0, "Delay Channel 15 = ")) << str0;
+    EXPECT_EQ(CTQN29DeviceReplies::strSectionLines(s, 1), "TQN29_PRESET_SECTION_NETWORK_MATRIX_GAINS\n");
+    const std::string str4 = CTQN29DeviceReplies::strSectionLines(s, 4);
+    EXPECT_TRUE(bHas(str4, "Network Matrix OpCh9 NetCh3= -11.00, mute = 1\n")) << str4;
+    EXPECT_TRUE(bHas(str4, "Network Matrix OpCh8 NetCh0= ")) << str4;
+    EXPECT_FALSE(bHas(str4, "OpCh12 ")) << "outputs 8-11 only";
+    const std::string str7 = CTQN29DeviceReplies::strSectionLines(s, 7);
+    for (const char* psz : {"CTQN29Device::bHandleChannelMessage channel = 4\n",
+                            "Filter 2 : Type=1, Freq=250.00, Gain=-3.50, Q=1.41, bypass=1, lock=1a\n",
+                            "HPF : Type=", "LPF : Type=", "Band Gain = 2.50, Mute = 0, Lock=0\n",
+                            "Gain = 0.00, Mute = 1, Lock=80\n",
+                            "Limiter : Threshold=18.00dB, Attack=45.00ms, Release=16x, ClipThreshold=4.00dB, "
+                            "ClipRelease=8x, Auto=0, Lock=3\n",
+                            "CTQN29Device::bHandleChannelMessage channel = 7\n"})
+        EXPECT_TRUE(bHas(str7, psz)) << psz;
+    EXPECT_TRUE(CTQN29DeviceReplies::strSectionLines(s, 10).empty());
+
+    // The unit's section 0 prints them behind its header line.
+    Bytes reply = vecWords({0, 192});
+    reply.resize(8 + 192);
+    ASSERT_EQ(CTQN29SettingsBlocks::ulPack(s, 0, reply.data() + 8, 192), 192u);
+    testing::internal::CaptureStdout();
+    vReply(140, reply);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(bHas(strOut, "Got GET_CURRENT_SETTINGS_SECTION, section ID = 0, data size = 192\n"))
+        << strOut;
+    EXPECT_TRUE(bHas(strOut, "Delay Channel 1 = 1.50ms, lock=81\n")) << strOut;
+}
+
 // ---- Switch bits, lock code, crossover, contact inputs, names
 
 TEST_F(TQN29Replies, SwitchBitsLockCodeAndContactInputsAreTaken)
