@@ -721,8 +721,9 @@ public:
     std::chrono::system_clock::time_point m_tOnlineSince;
     std::recursive_mutex m_cMutex; // every core socket read handler
     // The system-group and link-group lists, which change on either thread (a unit's or a peer's
-    // report makes a group on the comms thread): every read and change of them holds it. The last
-    // lock of all: held only while a list is read or changed, never while another is asked for.
+    // report makes a group on the comms thread), and the member slots of those groups: every read and
+    // change of them holds it. The last lock of all: held only while a list or a group's slots are
+    // read or changed, never while another is asked for.
     mutable std::recursive_mutex m_cGroupListMutex;
     CGUID* m_pTarnGUID = nullptr; // the preferences' peer identifier
     // Network receiving.

@@ -426,10 +426,10 @@ void vSendToLinkGroupMembers(CCore& core, const CGUID& cLinkGUID, const CCommsMe
     std::vector<uint8_t> vecPayload(pPayload, pPayload + ulLength);
     for (int i = 0; i < kLinkSlots; ++i)
     {
-        const CGroupMember* pMember = pcGroups->pcGetLinkGroupMember(pGroup, i);
-        if (!pMember || !pMember->bIsUsed())
+        const CGroupMember cMember = pcGroups->cGetLinkGroupMember(pGroup, i);
+        if (!cMember.bIsUsed())
             continue;
-        const int32_t lDevice = pMember->m_ulDeviceId;
+        const int32_t lDevice = cMember.m_ulDeviceId;
         if (std::find(vecServed.begin(), vecServed.end(), lDevice) != vecServed.end())
             continue;
         CDevice* pDevice = core.pcGetDevice(lDevice);
@@ -473,10 +473,10 @@ int32_t iFindLinkGroup(CCore& core, uint32_t ulKind, int32_t lDeviceId, int32_t 
             continue;
         for (int i = 0; i < kLinkSlots; ++i)
         {
-            const CGroupMember* p = pcGroups->pcGetLinkGroupMember(pGroup, i);
-            if (!p || !p->bIsUsed() || p->m_ulIndex != lChannel)
+            const CGroupMember m = pcGroups->cGetLinkGroupMember(pGroup, i);
+            if (!m.bIsUsed() || m.m_ulIndex != lChannel)
                 continue;
-            if (p->m_ulDeviceId == lDeviceId || (ucMAC && !p->bMacIsZero() && p->bHasMac(ucMAC)))
+            if (m.m_ulDeviceId == lDeviceId || (ucMAC && !m.bMacIsZero() && m.bHasMac(ucMAC)))
                 return static_cast<int32_t>(g);
         }
     }

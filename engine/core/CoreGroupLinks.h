@@ -6,6 +6,7 @@
 // IGroupObjectFactory, which the model's object factory also implements, and what they need of the
 // system view through ISystemViewGroupHooks, which the interface's side-panel factory implements.
 
+#include "core/GroupMember.h"
 #include "core/ParamValue.h"
 #include "foundation/XPString.h"
 
@@ -18,7 +19,6 @@ class CCommsMessage;
 class CCore;
 class CDevice;
 class CFilterDynObj;
-class CGroupMember;
 class CGroupObjectControl;
 class CGUID;
 class CLinkGroup;
@@ -39,8 +39,9 @@ public:
     virtual void vSetSystemGroupGUID(CSystemGroup*, const CGUID&) {}
     virtual void vSetLinkGroupGUID(CLinkGroup*, const CGUID&) {}
     // Member slot i of a link group (0..15) or system group (0..49); null out of range.
-    virtual const CGroupMember* pcGetLinkGroupMember(CLinkGroup*, int /*i*/) { return nullptr; }
-    virtual const CGroupMember* pcGetSystemGroupMember(CSystemGroup*, int /*i*/) { return nullptr; }
+    // Member slot i as it is now (a copy: the slots change on either thread); unused out of range.
+    virtual CGroupMember cGetLinkGroupMember(CLinkGroup*, int /*i*/) { return {}; }
+    virtual CGroupMember cGetSystemGroupMember(CSystemGroup*, int /*i*/) { return {}; }
     // CLinkGroup: kind (0 empty, 1 inputs, 2 modules), bCanAddInput, bCanAddModule, bHasMember, the
     // message counter and the delivered flag. CSystemGroup: ulGetBandCount, bHasMember.
     virtual uint32_t ulGetLinkGroupKind(CLinkGroup*) { return 0; }

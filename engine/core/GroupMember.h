@@ -34,6 +34,7 @@ public:
         m_ulIndex = lIndex;
     }
     void vClear() { vSet(0, nullptr, 0); }
+    bool operator==(const CGroupMember&) const = default;
 
     int32_t m_ulDeviceId = 0; // 0 when the core knows no such device yet
     uint8_t m_ucMAC[6] = {};  // all zero when none

@@ -11,6 +11,13 @@
 namespace groupmembers
 {
 
+std::unique_lock<std::recursive_mutex> cLockSlots(const CCore* pCore)
+{
+    if (!pCore)
+        return {};
+    return std::unique_lock<std::recursive_mutex>(pCore->m_cGroupListMutex);
+}
+
 CDevicesLock::CDevicesLock(CCore& core) : m_cLock(core.m_cMutex) {}
 
 void vApplyToMember(CDevicesLock& cLock, CDevice& cDevice, const CParamValue& cMember, bool bSend,

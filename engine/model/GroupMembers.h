@@ -6,6 +6,7 @@
 #include "core/GroupMember.h"
 #include "core/ParamValue.h"
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -16,6 +17,9 @@ class CDevice;
 
 namespace groupmembers
 {
+
+// The core's group-list lock (the last lock of all), or none without a core.
+std::unique_lock<std::recursive_mutex> cLockSlots(const CCore* pCore);
 
 uint32_t ulCount(std::span<const CGroupMember> members);
 bool bHas(std::span<const CGroupMember> members, int32_t lDeviceId, const uint8_t* ucMAC, int32_t lIndex);
@@ -69,3 +73,67 @@ CParamValue cPeerMembership(CCore* pCore, ParamRef cRef, const CGroupMember& m);
 bool bSameReportedValue(const CParamValue& a, const CParamValue& b);
 
 } // namespace groupmembers
+
+// A group's member slots. They change on the comms thread (a unit's report or recall of its group
+// records, a peer's request) and on the main thread (the user's edits), and the main thread reads
+// them as it draws the system view and the panels, without the core's lock. So every change is made,
+// and every read taken as a copy, under the core's group-list lock, the last lock of all: nothing that
+// takes another lock runs while it is held.
+template <int N> class CGroupMemberSlots
+{
+public:
+    using Slots = std::array<CGroupMember, N>;
+
+    explicit CGroupMemberSlots(const CCore* pCore) : m_pCore(pCore) {}
+    CGroupMemberSlots(const CGroupMemberSlots&) = delete;
+    CGroupMemberSlots& operator=(const CGroupMemberSlots&) = delete;
+
+    Slots cCopy() const
+    {
+        const auto cLock = groupmembers::cLockSlots(m_pCore);
+        return m_aSlots;
+    }
+    // Slot i, or an unused slot out of range.
+    CGroupMember cGet(int i) const
+    {
+        if (i < 0 || i >= N)
+            return CGroupMember{};
+        const auto cLock = groupmembers::cLockSlots(m_pCore);
+        return m_aSlots[static_cast<size_t>(i)];
+    }
+    void vSet(int i, int32_t lDeviceId, const uint8_t* ucMAC, int32_t lIndex)
+    {
+        if (i < 0 || i >= N)
+            return;
+        const auto cLock = groupmembers::cLockSlots(m_pCore);
+        m_aSlots[static_cast<size_t>(i)].vSet(lDeviceId, ucMAC, lIndex);
+    }
+    void vClear(int i) { vSet(i, 0, nullptr, 0); }
+    // Clears slot i only while it still holds m: another thread may have changed it since m was read.
+    bool bClearIf(int i, const CGroupMember& m)
+    {
+        if (i < 0 || i >= N)
+            return false;
+        const auto cLock = groupmembers::cLockSlots(m_pCore);
+        CGroupMember& cSlot = m_aSlots[static_cast<size_t>(i)];
+        if (!(cSlot == m))
+            return false;
+        cSlot.vClear();
+        return true;
+    }
+    // Runs fn on the slots under the lock; fn takes no other lock.
+    template <class Fn> decltype(auto) xWithSlots(Fn&& fn)
+    {
+        const auto cLock = groupmembers::cLockSlots(m_pCore);
+        return fn(std::span<CGroupMember>(m_aSlots));
+    }
+    template <class Fn> decltype(auto) xWithSlots(Fn&& fn) const
+    {
+        const auto cLock = groupmembers::cLockSlots(m_pCore);
+        return fn(std::span<const CGroupMember>(m_aSlots));
+    }
+
+private:
+    const CCore* m_pCore;
+    Slots m_aSlots{};
+};

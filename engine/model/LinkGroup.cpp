@@ -73,19 +73,9 @@ bool bParseGuidText(const std::string& s, CGUID& out)
     return bParseGroupGuid(s, out);
 }
 
-CLinkGroup::CLinkGroup(CCore* pCore, int32_t linkId) : m_ulLinkId(linkId), m_pCore(pCore)
+CLinkGroup::CLinkGroup(CCore* pCore, int32_t linkId) : m_cMembers(pCore), m_ulLinkId(linkId), m_pCore(pCore)
 {
     bSetGroupName(m_szName, "Link Object");
-}
-
-CGroupMember* CLinkGroup::pcGetMember(int i)
-{
-    return i >= 0 && i < LINK_GROUP_SLOTS ? &m_cMembers[i] : nullptr;
-}
-
-const CGroupMember* CLinkGroup::pcGetMember(int i) const
-{
-    return i >= 0 && i < LINK_GROUP_SLOTS ? &m_cMembers[i] : nullptr;
 }
 
 void CLinkGroup::vSetGuidFromString(const std::string& strText)
@@ -100,7 +90,7 @@ void CLinkGroup::vSetModuleGuidFromString(const std::string& strText)
 
 uint32_t CLinkGroup::ulGetMemberCount() const
 {
-    return groupmembers::ulCount(m_cMembers);
+    return groupmembers::ulCount(m_cMembers.cCopy());
 }
 
 bool CLinkGroup::bCanAddInput() const
@@ -117,35 +107,42 @@ bool CLinkGroup::bCanAddModule(const CGUID& moduleGuid) const
 
 bool CLinkGroup::bHasMember(int32_t deviceId, const uint8_t mac[6], int32_t index) const
 {
-    return groupmembers::bHas(m_cMembers, deviceId, mac, index);
+    return groupmembers::bHas(m_cMembers.cCopy(), deviceId, mac, index);
 }
 
 bool CLinkGroup::bContainsMac(const uint8_t mac[6]) const
 {
-    return groupmembers::bContainsMac(m_cMembers, mac);
+    return groupmembers::bContainsMac(m_cMembers.cCopy(), mac);
 }
 
 bool CLinkGroup::bAllMembersOnline() const
 {
-    return groupmembers::bAllOnline(m_pCore, m_cMembers);
+    return groupmembers::bAllOnline(m_pCore, m_cMembers.cCopy());
 }
 
-int CLinkGroup::nFindFreeSlot() const
+int CLinkGroup::nTakeFreeSlot(uint32_t ulKind, int32_t deviceId, const uint8_t mac[6], int32_t index)
 {
-    for (int i = 0; i < LINK_GROUP_SLOTS; ++i)
-        if (m_cMembers[i].m_ulDeviceId == 0 && m_cMembers[i].bMacIsZero())
-            return i;
-    return -1;
+    // Found and filled under one hold of the lock: a report on the other thread may fill a slot too.
+    return m_cMembers.xWithSlots(
+        [&](std::span<CGroupMember> slots)
+        {
+            for (size_t i = 0; i < slots.size(); ++i)
+                if (slots[i].m_ulDeviceId == 0 && slots[i].bMacIsZero())
+                {
+                    if (groupmembers::ulCount(slots) == 0)
+                        m_ulKind = ulKind;
+                    slots[i].vSet(deviceId, mac, index);
+                    return static_cast<int>(i);
+                }
+            return -1;
+        });
 }
 
 void CLinkGroup::vAddInputMember(int32_t deviceId, const uint8_t mac[6], int32_t channel)
 {
-    const int nSlot = nFindFreeSlot();
+    const int nSlot = nTakeFreeSlot(LINK_KIND_INPUTS, deviceId, mac, channel);
     if (nSlot < 0)
         return;
-    if (ulGetMemberCount() == 0)
-        m_ulKind = LINK_KIND_INPUTS;
-    m_cMembers[nSlot].vSet(deviceId, mac, channel);
     CParamValue v(ParamRef{0, kLinkLevel, kLinkLevel, 103, 0, 0});
     v.ulValueType = PVT_INTEGER;
     v.ulValue = static_cast<uint32_t>(nSlot);
@@ -155,12 +152,12 @@ void CLinkGroup::vAddInputMember(int32_t deviceId, const uint8_t mac[6], int32_t
 void CLinkGroup::vAddModuleMember(int32_t deviceId, const uint8_t mac[6], int32_t module,
                                   const CGUID& moduleGuid)
 {
-    const int nSlot = nFindFreeSlot();
+    const bool bFirst = ulGetMemberCount() == 0;
+    const int nSlot = nTakeFreeSlot(LINK_KIND_MODULES, deviceId, mac, module);
     if (nSlot < 0)
         return;
-    if (ulGetMemberCount() == 0)
+    if (bFirst)
     {
-        m_ulKind = LINK_KIND_MODULES;
         // Through the core, so that peer copies of the program learn the link's module type too.
         CParamValue v(ParamRef{kLinkLevel, m_ulLinkId, kLinkObject, 108, 0, 0});
         v.ulValueType = PVT_TEXT;
@@ -170,7 +167,6 @@ void CLinkGroup::vAddModuleMember(int32_t deviceId, const uint8_t mac[6], int32_
         if (m_cModuleGuid.bIsNil())
             m_cModuleGuid = moduleGuid;
     }
-    m_cMembers[nSlot].vSet(deviceId, mac, module);
     CParamValue v(ParamRef{0, kLinkLevel, kLinkLevel, 103, 0, 0});
     v.ulValueType = PVT_INTEGER;
     v.ulValue = static_cast<uint32_t>(nSlot);
@@ -179,22 +175,30 @@ void CLinkGroup::vAddModuleMember(int32_t deviceId, const uint8_t mac[6], int32_
 
 void CLinkGroup::vRemoveMember(int32_t deviceId, const uint8_t mac[6], int32_t index, bool tellRemovedDevice)
 {
+    const auto aSlots = m_cMembers.cCopy();
     int nSlot = -1;
     for (int i = 0; i < LINK_GROUP_SLOTS && nSlot < 0; ++i)
-        if (m_cMembers[i].bIsUsed() && m_cMembers[i].bIs(deviceId, mac, index))
+        if (aSlots[i].bIsUsed() && aSlots[i].bIs(deviceId, mac, index))
             nSlot = i;
     if (nSlot < 0)
         return;
-    CParamValue v(ParamRef{m_cMembers[nSlot].m_ulDeviceId, kLinkLevel, kLinkLevel, 107, m_ulLinkId, 0});
+    CParamValue v(ParamRef{aSlots[nSlot].m_ulDeviceId, kLinkLevel, kLinkLevel, 107, m_ulLinkId, 0});
     v.ulValueType = PVT_INTEGER;
     v.ulValue = static_cast<uint32_t>(nSlot);
     vSendToMembers(v, true, false, tellRemovedDevice ? 0 : deviceId);
-    m_cMembers[nSlot].vClear();
-    if (ulGetMemberCount() == 0)
-    {
+    const bool bEmpty = m_cMembers.xWithSlots(
+        [&](std::span<CGroupMember> slots)
+        {
+            // Only the member found above: the slot may have been given to another meanwhile.
+            if (slots[nSlot] == aSlots[nSlot])
+                slots[nSlot].vClear();
+            const bool bNone = groupmembers::ulCount(slots) == 0;
+            if (bNone)
+                m_ulKind = LINK_KIND_EMPTY;
+            return bNone;
+        });
+    if (bEmpty)
         m_cModuleGuid = CGUID(1);
-        m_ulKind = LINK_KIND_EMPTY;
-    }
 }
 
 void CLinkGroup::vSendRemoveLink()
@@ -207,18 +211,18 @@ void CLinkGroup::vSendRemoveLink()
 
 void CLinkGroup::vSendMemberSlot(int32_t deviceId)
 {
+    const auto aSlots = m_cMembers.cCopy();
     int32_t a = LINK_GROUP_SLOTS;
     for (int i = 0; i < LINK_GROUP_SLOTS; ++i)
-        if (m_cMembers[i].m_ulDeviceId == deviceId)
+        if (aSlots[i].m_ulDeviceId == deviceId)
         {
             a = i;
             break;
         }
     if (!m_pCore)
         return;
-    for (int j = 0; j < LINK_GROUP_SLOTS; ++j)
+    for (const CGroupMember& m : aSlots)
     {
-        const CGroupMember& m = m_cMembers[j];
         if (m.m_ulDeviceId == 0 || m.m_ulDeviceId == deviceId)
             continue;
         CParamValue v(ParamRef{m.m_ulDeviceId, kLinkLevel, kLinkLevel, 117, m_ulLinkId, a});
@@ -240,7 +244,7 @@ void CLinkGroup::vSendToMembers(const CParamValue& value, bool bSend, bool bNoRe
     std::vector<int32_t> vecHandled;
     if (excludedDeviceId != 0)
         vecHandled.push_back(excludedDeviceId);
-    for (const CGroupMember& m : m_cMembers)
+    for (const CGroupMember& m : m_cMembers.cCopy())
     {
         if (!m.bIsUsed() || bIsListed(vecHandled, m.m_ulDeviceId))
             continue;
@@ -432,7 +436,7 @@ std::vector<CParamValue> CLinkGroup::vecPeerState() const
         v.strValue = CXPString(strGuidToString(m_cModuleGuid));
         vec.push_back(v);
     }
-    for (const CGroupMember& m : m_cMembers)
+    for (const CGroupMember& m : m_cMembers.cCopy())
         if (m.bIsUsed())
             vec.push_back(groupmembers::cPeerMembership(
                 m_pCore, ParamRef{kLinkLevel, m_ulLinkId, kLinkLevel, bModules ? 114 : 113, 0, 0}, m));
@@ -444,19 +448,28 @@ void CLinkGroup::vUpdateMemberMac(int32_t deviceId)
     if (!m_pCore)
         return;
     const groupmembers::CDevicesLock cLock(*m_pCore);
-    groupmembers::vFillMacs(*m_pCore, m_cMembers, deviceId);
-    for (CDevice* pDevice : groupmembers::vecDevices(*m_pCore, m_cMembers))
+    vFillMemberMacs(deviceId);
+    for (CDevice* pDevice : groupmembers::vecDevices(*m_pCore, m_cMembers.cCopy()))
         if (IGroupRecords* p = pcGetDeviceGroupRecords(pDevice))
             p->vResendLinkGroup(m_cGuid, 0, 1);
+}
+
+void CLinkGroup::vFillMemberMacs(int32_t deviceId)
+{
+    if (m_pCore)
+        m_cMembers.xWithSlots([&](std::span<CGroupMember> slots)
+                              { groupmembers::vFillMacs(*m_pCore, slots, deviceId); });
 }
 
 void CLinkGroup::vResolveDeviceIds()
 {
     if (m_pCore)
-        groupmembers::vResolveDeviceIds(*m_pCore, m_cMembers);
+        m_cMembers.xWithSlots([&](std::span<CGroupMember> slots)
+                              { groupmembers::vResolveDeviceIds(*m_pCore, slots); });
 }
 
 bool CLinkGroup::bReplaceDeviceMac(const uint8_t oldMac[6], const uint8_t newMac[6])
 {
-    return groupmembers::bReplaceMac(m_pCore, m_cMembers, oldMac, newMac);
+    return m_cMembers.xWithSlots([&](std::span<CGroupMember> slots)
+                                 { return groupmembers::bReplaceMac(m_pCore, slots, oldMac, newMac); });
 }

@@ -5,13 +5,16 @@
 // step by sending requests to their execute-command operation, and reconciles the members with each
 // other (vSyncLinkData). Not stored in the system file: links come back from the devices' reports.
 //
-// No lock of its own: used from the main thread and, through the core's command execution, from the
-// comms thread. Nothing here shows a box or asks a question on the comms thread.
+// Used from the main thread and, through the core's command execution, from the comms thread; the
+// member slots are read and changed under the core's group-list lock (CGroupMemberSlots). Nothing
+// here shows a box or asks a question on the comms thread.
 
 #include "core/GroupMember.h"
 #include "core/ParamValue.h"
 #include "foundation/GUID.h"
+#include "model/GroupMembers.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,9 +39,8 @@ public:
     const CGUID& cGetGuid() const { return m_cGuid; }
     uint32_t ulGetLinkKind() const { return m_ulKind; }
     std::string strGetName() const { return m_szName; }
-    // Slot i (0..15), or null out of range.
-    CGroupMember* pcGetMember(int i);
-    const CGroupMember* pcGetMember(int i) const;
+    // Slot i (0..15) as it is now, or an unused slot out of range.
+    CGroupMember cGetMember(int i) const { return m_cMembers.cGet(i); }
     const CGUID& pcGetModuleGuid() const { return m_cModuleGuid; }
     // Parse the 36-character text form; a text that is not a GUID changes nothing.
     void vSetGuidFromString(const std::string& strText);
@@ -68,6 +70,8 @@ public:
     void vSendToMembers(const CParamValue& value, bool bSend, bool bNoRepeatCheck, int32_t excludedDeviceId);
 
     void vUpdateMemberMac(int32_t deviceId);
+    // The first step of vUpdateMemberMac alone: the members take their devices' MACs.
+    void vFillMemberMacs(int32_t deviceId);
     void vResolveDeviceIds();
     bool bReplaceDeviceMac(const uint8_t oldMac[6], const uint8_t newMac[6]);
     // Brings the members back in step (LinkGroupSync.cpp). Main thread.
@@ -77,8 +81,8 @@ public:
     char m_szName[64] = {};
     CGUID m_cGuid;
     int64_t m_llPosition = 0;
-    uint32_t m_ulKind = LINK_KIND_EMPTY;
-    CGroupMember m_cMembers[LINK_GROUP_SLOTS];
+    std::atomic<uint32_t> m_ulKind{LINK_KIND_EMPTY}; // changed with the slots, read as the view draws
+    CGroupMemberSlots<LINK_GROUP_SLOTS> m_cMembers;
     int32_t m_ulLinkId = 0;
     CGUID m_cModuleGuid{1};
     CCore* m_pCore = nullptr;
@@ -90,7 +94,8 @@ public:
 private:
     // 113-116: add or remove the member the request names.
     void vChangeMembership(const CParamValue& value);
-    int nFindFreeSlot() const;
+    // Fills the first free slot (the kind becomes ulKind when the link was empty); -1 when none.
+    int nTakeFreeSlot(uint32_t ulKind, int32_t deviceId, const uint8_t mac[6], int32_t index);
 };
 
 // Copies a group or link change into a member's value: kind 14 the 64-bit value, kind 6 the text,

@@ -97,7 +97,7 @@ int32_t CModelObjectFactory::iGetLinkGroupIndex(CCore& core, const CParamValue& 
         const CLinkGroup* pGroup = core.m_vecLinkGroups[g];
         if (!pGroup || pGroup->ulGetLinkKind() != ulKind)
             continue;
-        for (const CGroupMember& m : pGroup->m_cMembers)
+        for (const CGroupMember& m : pGroup->m_cMembers.cCopy())
             if (m.bIsUsed() && m.m_ulDeviceId == r.ulDeviceId && m.m_ulIndex == lIndex)
                 return static_cast<int32_t>(g);
     }
@@ -122,7 +122,7 @@ void CModelObjectFactory::vApplyToLinkGroupMembers(CCore& core, int32_t iIndex, 
         pGroup->m_bDelivered = 0;
     const ParamRef& r = cValue.m_cParamRef;
     // The members are read first: a copied change may not reshape the group under the walk.
-    const std::vector<CGroupMember> vecMembers(std::begin(pGroup->m_cMembers), std::end(pGroup->m_cMembers));
+    const auto vecMembers = pGroup->m_cMembers.cCopy();
     std::vector<ParamRef> vecTargets;
     if (pGroup->ulGetLinkKind() == LINK_KIND_INPUTS)
     {

@@ -161,11 +161,20 @@ void CLinkGroup::vSyncLinkData()
     uint32_t ulRefCounter = 0;
     for (int i = 0; i < LINK_GROUP_SLOTS; ++i)
     {
-        CGroupMember& m = m_cMembers[i];
+        CGroupMember m = m_cMembers.cGet(i);
         if (!m.bIsUsed())
             continue;
-        if (CDevice* p = core.pcGetDeviceFromMAC(m.m_ucMAC))
+        if (CDevice* p = core.pcGetDeviceFromMAC(m.m_ucMAC); p && p->m_ulDeviceId != m.m_ulDeviceId)
+        {
+            const CGroupMember cWas = m;
             m.m_ulDeviceId = p->m_ulDeviceId;
+            m_cMembers.xWithSlots(
+                [&](std::span<CGroupMember> slots)
+                {
+                    if (slots[static_cast<size_t>(i)] == cWas)
+                        slots[static_cast<size_t>(i)] = m;
+                });
+        }
         const bool bHolds =
             core.cGetParameter(ParamRef{m.m_ulDeviceId, kLevel, 100, 110, m_ulLinkId, 0}).ulValue != 0;
         const uint32_t ulCounter =
@@ -181,14 +190,14 @@ void CLinkGroup::vSyncLinkData()
     }
     if (iRef < 0)
         return;
-    const CGroupMember cRef = m_cMembers[iRef];
+    const CGroupMember cRef = m_cMembers.cGet(iRef);
 
     // 4. Members that differ from the reference.
     std::vector<int> vecDiffer;
     bool bPositionDiffers = false;
     for (int i = 0; i < LINK_GROUP_SLOTS; ++i)
     {
-        const CGroupMember& m = m_cMembers[i];
+        const CGroupMember m = m_cMembers.cGet(i);
         if (i == iRef || !m.bIsUsed() || !core.pcGetDevice(m.m_ulDeviceId))
             continue;
         CDevice* pDevice = core.pcGetDevice(m.m_ulDeviceId);
@@ -231,7 +240,7 @@ void CLinkGroup::vSyncLinkData()
     // 5. Repair: the member's device copies the reference member.
     for (int i : vecDiffer)
     {
-        const CGroupMember m = m_cMembers[i];
+        const CGroupMember m = m_cMembers.cGet(i);
         CDevice* pDevice = core.pcGetDevice(m.m_ulDeviceId);
         if (!pDevice || !m.bIsUsed())
             continue;

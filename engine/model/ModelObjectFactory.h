@@ -81,8 +81,8 @@ public:
     CLinkGroup* pcCreateLinkGroup(CCore& core, int32_t lId) override;
     void vSetSystemGroupGUID(CSystemGroup* pGroup, const CGUID& cGUID) override;
     void vSetLinkGroupGUID(CLinkGroup* pGroup, const CGUID& cGUID) override;
-    const CGroupMember* pcGetLinkGroupMember(CLinkGroup* pGroup, int i) override;
-    const CGroupMember* pcGetSystemGroupMember(CSystemGroup* pGroup, int i) override;
+    CGroupMember cGetLinkGroupMember(CLinkGroup* pGroup, int i) override;
+    CGroupMember cGetSystemGroupMember(CSystemGroup* pGroup, int i) override;
     uint32_t ulGetLinkGroupKind(CLinkGroup* pGroup) override;
     bool bLinkGroupCanAddInput(CLinkGroup* pGroup) override;
     bool bLinkGroupCanAddModule(CLinkGroup* pGroup, const CGUID& cModule) override;

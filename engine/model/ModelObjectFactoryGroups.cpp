@@ -28,14 +28,14 @@ void CModelObjectFactory::vSetLinkGroupGUID(CLinkGroup* p, const CGUID& cGUID)
         p->m_cGuid = cGUID;
 }
 
-const CGroupMember* CModelObjectFactory::pcGetLinkGroupMember(CLinkGroup* p, int i)
+CGroupMember CModelObjectFactory::cGetLinkGroupMember(CLinkGroup* p, int i)
 {
-    return p ? static_cast<const CLinkGroup*>(p)->pcGetMember(i) : nullptr;
+    return p ? p->cGetMember(i) : CGroupMember{};
 }
 
-const CGroupMember* CModelObjectFactory::pcGetSystemGroupMember(CSystemGroup* p, int i)
+CGroupMember CModelObjectFactory::cGetSystemGroupMember(CSystemGroup* p, int i)
 {
-    return p ? static_cast<const CSystemGroup*>(p)->pcGetMember(i) : nullptr;
+    return p ? p->cGetMember(i) : CGroupMember{};
 }
 
 uint32_t CModelObjectFactory::ulGetLinkGroupKind(CLinkGroup* p)

@@ -45,7 +45,8 @@ bool bIsBandType(uint32_t ulType)
 
 } // namespace
 
-CSystemGroup::CSystemGroup(CCore* pCore, int32_t groupId) : m_ulGroupId(groupId), m_pCore(pCore)
+CSystemGroup::CSystemGroup(CCore* pCore, int32_t groupId)
+    : m_ulGroupId(groupId), m_cMembers(pCore), m_pCore(pCore)
 {
     bSetGroupName(m_szName, "Group Object");
     for (CFilterDynObj& b : m_cBands)
@@ -60,19 +61,9 @@ CSystemGroup::~CSystemGroup()
         vDeleteSystemGroupPanel(*m_pCore, m_pcControlPanel);
 }
 
-CGroupMember* CSystemGroup::pcGetMember(int i)
-{
-    return i >= 0 && i < SYSTEM_GROUP_SLOTS ? &m_cMembers[i] : nullptr;
-}
-
-const CGroupMember* CSystemGroup::pcGetMember(int i) const
-{
-    return i >= 0 && i < SYSTEM_GROUP_SLOTS ? &m_cMembers[i] : nullptr;
-}
-
 uint32_t CSystemGroup::ulGetMemberCount() const
 {
-    return groupmembers::ulCount(m_cMembers);
+    return groupmembers::ulCount(m_cMembers.cCopy());
 }
 
 uint32_t CSystemGroup::ulGetBandCount() const
@@ -85,17 +76,17 @@ uint32_t CSystemGroup::ulGetBandCount() const
 
 bool CSystemGroup::bHasMember(int32_t deviceId, const uint8_t mac[6], int32_t module) const
 {
-    return groupmembers::bHas(m_cMembers, deviceId, mac, module);
+    return groupmembers::bHas(m_cMembers.cCopy(), deviceId, mac, module);
 }
 
 bool CSystemGroup::bContainsMac(const uint8_t mac[6]) const
 {
-    return groupmembers::bContainsMac(m_cMembers, mac);
+    return groupmembers::bContainsMac(m_cMembers.cCopy(), mac);
 }
 
 bool CSystemGroup::bAllMembersOnline() const
 {
-    return groupmembers::bAllOnline(m_pCore, m_cMembers);
+    return groupmembers::bAllOnline(m_pCore, m_cMembers.cCopy());
 }
 
 void CSystemGroup::vSetActiveBand(int32_t band)
@@ -202,13 +193,20 @@ void CSystemGroup::vWarn(const std::string& strText) const
 
 void CSystemGroup::vAddMember(int32_t deviceId, const uint8_t mac[6], int32_t module)
 {
-    int nSlot = -1;
-    for (int i = 0; i < SYSTEM_GROUP_SLOTS && nSlot < 0; ++i)
-        if (m_cMembers[i].m_ulDeviceId == 0 && m_cMembers[i].bMacIsZero())
-            nSlot = i;
+    // Found and filled under one hold of the lock: a report on the other thread may fill a slot too.
+    const int nSlot = m_cMembers.xWithSlots(
+        [&](std::span<CGroupMember> slots)
+        {
+            for (size_t i = 0; i < slots.size(); ++i)
+                if (slots[i].m_ulDeviceId == 0 && slots[i].bMacIsZero())
+                {
+                    slots[i].vSet(deviceId, mac, module);
+                    return static_cast<int>(i);
+                }
+            return -1;
+        });
     if (nSlot < 0)
         return;
-    m_cMembers[nSlot].vSet(deviceId, mac, module);
     vSendToMembers(cIntValue(ParamRef{0, kGroupLevel, kGroupLevel, 104, 0, 0}, PVT_INTEGER,
                              static_cast<uint32_t>(nSlot)),
                    true, false, 0);
@@ -217,9 +215,10 @@ void CSystemGroup::vAddMember(int32_t deviceId, const uint8_t mac[6], int32_t mo
 bool CSystemGroup::bRemoveMember(int32_t deviceId, const uint8_t mac[6], int32_t module,
                                  bool tellRemovedDevice, bool askFirst)
 {
+    const auto aSlots = m_cMembers.cCopy();
     int nSlot = -1;
     for (int i = 0; i < SYSTEM_GROUP_SLOTS && nSlot < 0; ++i)
-        if (m_cMembers[i].bIsUsed() && m_cMembers[i].bIs(deviceId, mac, module))
+        if (aSlots[i].bIsUsed() && aSlots[i].bIs(deviceId, mac, module))
             nSlot = i;
     if (nSlot < 0)
         return false;
@@ -231,7 +230,7 @@ bool CSystemGroup::bRemoveMember(int32_t deviceId, const uint8_t mac[6], int32_t
             // on the group as it is then (found again by id; gone groups drop the call).
             CCore* pCore = m_pCore;
             const int32_t lId = m_ulGroupId;
-            CGroupMember cMember = m_cMembers[nSlot];
+            const CGroupMember cMember = aSlots[nSlot];
             pCore->vCallOnMainThread(
                 [pCore, lId, cMember, tellRemovedDevice]
                 {
@@ -255,11 +254,13 @@ void CSystemGroup::vRemoveMemberAt(int slot, bool tellRemovedDevice)
 {
     if (slot < 0 || slot >= SYSTEM_GROUP_SLOTS)
         return;
-    const int32_t lDevice = m_cMembers[slot].m_ulDeviceId;
+    const CGroupMember cMember = m_cMembers.cGet(slot);
+    const int32_t lDevice = cMember.m_ulDeviceId;
     vSendToMembers(cIntValue(ParamRef{lDevice, kGroupLevel, kGroupLevel, 105, m_ulGroupId, 0}, PVT_INTEGER,
                              static_cast<uint32_t>(slot)),
                    true, true, tellRemovedDevice ? 0 : lDevice);
-    m_cMembers[slot].vClear();
+    // Only the member named above: the slot may have been given to another meanwhile.
+    m_cMembers.bClearIf(slot, cMember);
     if (ulGetMemberCount() != 0)
         return;
     for (CFilterDynObj& b : m_cBands)
@@ -290,7 +291,7 @@ bool CSystemGroup::bSendGroupToDevice(int32_t deviceId)
     if (!m_pCore)
         return false;
     bool bSent = false;
-    for (const CGroupMember& m : m_cMembers)
+    for (const CGroupMember& m : m_cMembers.cCopy())
     {
         if (!m.bIsUsed() || m.m_ulDeviceId == 0 || m.m_ulDeviceId == deviceId ||
             !m_pCore->pcGetDevice(m.m_ulDeviceId))
@@ -344,8 +345,10 @@ void CSystemGroup::vSendToMembers(const CParamValue& value, bool bSend, bool bNo
         vecHandled.push_back(excludedDeviceId);
     int nForgotten = 0;
     const ParamRef& r = value.m_cParamRef;
-    for (CGroupMember& m : m_cMembers)
+    const auto aSlots = m_cMembers.cCopy();
+    for (int i = 0; i < SYSTEM_GROUP_SLOTS; ++i)
     {
+        const CGroupMember& m = aSlots[static_cast<size_t>(i)];
         if (!m.bIsUsed() || bIsListed(vecHandled, m.m_ulDeviceId))
             continue;
         CDevice* pDevice = m_pCore ? m_pCore->pcGetDevice(m.m_ulDeviceId) : nullptr;
@@ -368,9 +371,8 @@ void CSystemGroup::vSendToMembers(const CParamValue& value, bool bSend, bool bNo
             groupmembers::vApplyToMember(cLock, *pDevice, cMember, bSend, bNoRepeatCheck, m_bDelivered);
             vecHandled.push_back(m.m_ulDeviceId);
         }
-        else
+        else if (m_cMembers.bClearIf(i, m))
         {
-            m.vClear();
             ++nForgotten;
         }
     }
@@ -442,7 +444,7 @@ void CSystemGroup::vLimitDelay(CParamValue& value) const
     if (!m_pCore)
         return;
     uint32_t U = 0;
-    for (const CGroupMember& m : m_cMembers)
+    for (const CGroupMember& m : m_cMembers.cCopy())
     {
         if (!m.bIsUsed())
             continue;
@@ -797,9 +799,10 @@ bool CSystemGroup::bIsParameterEnabled(const ParamRef& ref) const
 {
     auto bMembersHaveRoom = [&](bool bUnknownFails)
     {
-        if (ulGetMemberCount() == 0)
+        const auto aSlots = m_cMembers.cCopy();
+        if (groupmembers::ulCount(aSlots) == 0)
             return false;
-        for (const CGroupMember& m : m_cMembers)
+        for (const CGroupMember& m : aSlots)
         {
             if (!m.bIsUsed() || m.m_ulDeviceId == 0)
                 continue;
@@ -898,7 +901,7 @@ std::vector<CParamValue> CSystemGroup::vecPeerState() const
         vec.push_back(v);
     };
     // Members first: a peer's group takes bands only once it has a member to hold them.
-    for (const CGroupMember& m : m_cMembers)
+    for (const CGroupMember& m : m_cMembers.cCopy())
         if (m.bIsUsed())
             vec.push_back(groupmembers::cPeerMembership(
                 m_pCore, ParamRef{kGroupLevel, m_ulGroupId, kGroupLevel, 104, 0, 0}, m));
@@ -946,19 +949,28 @@ void CSystemGroup::vUpdateMemberMac(int32_t deviceId)
     if (!m_pCore)
         return;
     const groupmembers::CDevicesLock cLock(*m_pCore);
-    groupmembers::vFillMacs(*m_pCore, m_cMembers, deviceId);
-    for (CDevice* pDevice : groupmembers::vecDevices(*m_pCore, m_cMembers))
+    vFillMemberMacs(deviceId);
+    for (CDevice* pDevice : groupmembers::vecDevices(*m_pCore, m_cMembers.cCopy()))
         if (IGroupRecords* p = pcGetDeviceGroupRecords(pDevice))
             p->vUpdateSystemGroup(m_cGuid, 0, 1);
+}
+
+void CSystemGroup::vFillMemberMacs(int32_t deviceId)
+{
+    if (m_pCore)
+        m_cMembers.xWithSlots([&](std::span<CGroupMember> slots)
+                              { groupmembers::vFillMacs(*m_pCore, slots, deviceId); });
 }
 
 void CSystemGroup::vResolveDeviceIds()
 {
     if (m_pCore)
-        groupmembers::vResolveDeviceIds(*m_pCore, m_cMembers);
+        m_cMembers.xWithSlots([&](std::span<CGroupMember> slots)
+                              { groupmembers::vResolveDeviceIds(*m_pCore, slots); });
 }
 
 bool CSystemGroup::bReplaceDeviceMac(const uint8_t oldMac[6], const uint8_t newMac[6])
 {
-    return groupmembers::bReplaceMac(m_pCore, m_cMembers, oldMac, newMac);
+    return m_cMembers.xWithSlots([&](std::span<CGroupMember> slots)
+                                 { return groupmembers::bReplaceMac(m_pCore, slots, oldMac, newMac); });
 }

@@ -4,9 +4,10 @@
 // and the devices' records in step; the devices apply them to their modules. Not stored in the
 // system file: groups come back from the devices' reports.
 //
-// No lock of its own: used from the main thread and, through the core's command execution, from the
-// comms thread. Boxes and questions never run on the comms thread: a change arriving there that
-// needs the user is carried out on the main thread.
+// Used from the main thread and, through the core's command execution, from the comms thread; the
+// member slots are read and changed under the core's group-list lock (CGroupMemberSlots). Boxes and questions
+// never run on the comms thread: a change arriving there that needs the user is carried out on the main
+// thread.
 
 #include "core/GroupMember.h"
 #include "core/ParamValue.h"
@@ -14,6 +15,7 @@
 #include "model/DelayObj.h"
 #include "model/FilterDynObj.h"
 #include "model/GainObj.h"
+#include "model/GroupMembers.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,8 +44,8 @@ public:
     const CGUID& cGetGuid() const { return m_cGuid; }
     std::string strGetName() const { return m_szName; }
     CBaseControlPanel* pcGetControlPanel() const { return m_pcControlPanel; }
-    CGroupMember* pcGetMember(int i);
-    const CGroupMember* pcGetMember(int i) const;
+    // Slot i (0..49) as it is now, or an unused slot out of range.
+    CGroupMember cGetMember(int i) const { return m_cMembers.cGet(i); }
     uint32_t ulGetMemberCount() const;
     uint32_t ulGetBandCount() const;
     bool bHasMember(int32_t deviceId, const uint8_t mac[6], int32_t module) const;
@@ -86,6 +88,8 @@ public:
     std::vector<CParamValue> vecPeerState() const;
 
     void vUpdateMemberMac(int32_t deviceId);
+    // The first step of vUpdateMemberMac alone: the members take their devices' MACs.
+    void vFillMemberMacs(int32_t deviceId);
     void vResolveDeviceIds();
     bool bReplaceDeviceMac(const uint8_t oldMac[6], const uint8_t newMac[6]);
     // SystemGroupSync.cpp. Main thread.
@@ -100,7 +104,7 @@ public:
     CGainObj m_cGain{GAIN_LAYOUT_2};
     CDelayObj m_cDelay;
     CFilterDynObj m_cBands[SYSTEM_GROUP_BANDS];
-    CGroupMember m_cMembers[SYSTEM_GROUP_SLOTS];
+    CGroupMemberSlots<SYSTEM_GROUP_SLOTS> m_cMembers;
     uint32_t m_ulMessageCounter = 0;
     // 1 when m_ulMessageCounter came with a device's record of the group; a local change clears it.
     uint8_t m_bCounterFromDevice = 0;

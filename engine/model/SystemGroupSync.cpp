@@ -40,7 +40,7 @@ void vSendTake(CDevice* pDevice, int32_t lGroupId, int32_t lModule, uint32_t ulW
 void CSystemGroup::vRemoveWithWarning(int slot, const std::string& strText)
 {
     vWarn(strText);
-    const CGroupMember m = m_cMembers[slot];
+    const CGroupMember m = m_cMembers.cGet(slot);
     bRemoveMember(m.m_ulDeviceId, m.m_ucMAC, m.m_ulIndex, true, true);
 }
 
@@ -56,7 +56,7 @@ void CSystemGroup::vSyncGroupData()
     // is shown without the lock); false when the group itself went meanwhile.
     const auto bRemoveModule = [&](int s, const char* pszWhy)
     {
-        const CGroupMember m = m_cMembers[s];
+        const CGroupMember m = m_cMembers.cGet(s);
         CDevice* pNamed = core.pcGetDeviceFromMAC(m.m_ucMAC);
         const std::string strText =
             pszWhy + std::string(m_szName) +
@@ -94,11 +94,20 @@ void CSystemGroup::vSyncGroupData()
     bool bPositionDiffers = false;
     for (int s = 0; s < SYSTEM_GROUP_SLOTS; ++s)
     {
-        CGroupMember& m = m_cMembers[s];
+        CGroupMember m = m_cMembers.cGet(s);
         if (!m.bIsUsed())
             continue;
-        if (CDevice* p = core.pcGetDeviceFromMAC(m.m_ucMAC))
+        if (CDevice* p = core.pcGetDeviceFromMAC(m.m_ucMAC); p && p->m_ulDeviceId != m.m_ulDeviceId)
+        {
+            const CGroupMember cWas = m;
             m.m_ulDeviceId = p->m_ulDeviceId;
+            m_cMembers.xWithSlots(
+                [&](std::span<CGroupMember> slots)
+                {
+                    if (slots[static_cast<size_t>(s)] == cWas)
+                        slots[static_cast<size_t>(s)] = m;
+                });
+        }
         CDevice* pDevice = core.pcGetDevice(m.m_ulDeviceId);
         if (!pDevice || pDevice->m_bBulkLoad)
             continue;
@@ -151,7 +160,7 @@ void CSystemGroup::vSyncGroupData()
     // 4. Values.
     for (int s : vecValues)
     {
-        const CGroupMember m = m_cMembers[s];
+        const CGroupMember m = m_cMembers.cGet(s);
         if (!m.bIsUsed())
             continue;
         const int64_t U =
@@ -179,7 +188,7 @@ void CSystemGroup::vSyncGroupData()
     // 5. Bands.
     for (int s : vecBands)
     {
-        const CGroupMember m = m_cMembers[s];
+        const CGroupMember m = m_cMembers.cGet(s);
         CDevice* pDevice = core.pcGetDevice(m.m_ulDeviceId);
         IGroupRecords* pRecords = pcGetDeviceGroupRecords(pDevice);
         if (!m.bIsUsed() || !pRecords)
@@ -213,7 +222,7 @@ void CSystemGroup::vCheckOtherMembersFit(int32_t deviceId)
     CCore& core = *m_pCore;
     for (int s = 0; s < SYSTEM_GROUP_SLOTS; ++s)
     {
-        const CGroupMember m = m_cMembers[s];
+        const CGroupMember m = m_cMembers.cGet(s);
         if (m.m_ulDeviceId == 0 || m.m_ulDeviceId == deviceId)
             continue;
         CDevice* pDevice = core.pcGetDevice(m.m_ulDeviceId);

@@ -126,7 +126,7 @@ void CRZ8Device::vApplyModulePositions()
              i < CRZ8SystemGroupSlot::MEMBERS && i < static_cast<uint32_t>(SYSTEM_GROUP_SLOTS); ++i)
         {
             const CRZ8GroupMember& m = s.sMember[i];
-            pcGroup->m_cMembers[i].vSet(m.ulDeviceId, m.ucMAC.data(), m.ulMember);
+            pcGroup->m_cMembers.vSet(int(i), m.ulDeviceId, m.ucMAC.data(), m.ulMember);
             if (lOwnKey < 0 && m.ulDeviceId == m_ulDeviceId)
                 lOwnKey = m.ulMember;
         }
@@ -191,7 +191,7 @@ void CRZ8Device::vApplyModulePositions()
              ++i)
         {
             const CRZ8GroupMember& m = s.sMember[i];
-            pcLink->m_cMembers[i].vSet(m.ulDeviceId, m.ucMAC.data(), m.ulMember);
+            pcLink->m_cMembers.vSet(int(i), m.ulDeviceId, m.ucMAC.data(), m.ulMember);
             if (lOwnKey < 0 && m.ulDeviceId == m_ulDeviceId)
                 lOwnKey = m.ulMember;
         }

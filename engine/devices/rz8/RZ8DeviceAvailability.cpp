@@ -105,8 +105,9 @@ bool CRZ8Device::bMayAddBand(int32_t lChannel)
         return true;
     for (int i = 0; i < LINK_GROUP_SLOTS; ++i)
     {
-        const CGroupMember* pcMember = pcLink->pcGetMember(i);
-        if (!pcMember || pcMember->m_ulDeviceId == 0)
+        const CGroupMember cMember = pcLink->cGetMember(i);
+        const CGroupMember* pcMember = &cMember;
+        if (pcMember->m_ulDeviceId == 0)
             continue;
         if (pcMember->m_ulDeviceId == m_ulDeviceId && pcMember->m_ulIndex == m)
             continue;

@@ -233,17 +233,23 @@ void CRZ8Device::vWriteSystemGroupSlot(CSystemGroup& cGroup, uint32_t ulSlot)
     bool bHoldsThis = false;
     for (uint32_t i = 0; i < CRZ8SystemGroupSlot::MEMBERS; ++i)
     {
-        CGroupMember* pcMember = cGroup.pcGetMember(int(i));
-        if (!pcMember)
+        if (i >= uint32_t(SYSTEM_GROUP_SLOTS))
             break;
+        // A member named by MAC alone takes the id of the device that has it (in the group as well).
+        const CGroupMember cMember = cGroup.m_cMembers.xWithSlots(
+            [&](std::span<CGroupMember> slots)
+            {
+                CGroupMember& m = slots[i];
+                if (!m.bMacIsZero() && m.m_ulDeviceId == 0)
+                    if (CDevice* pcDevice = pcCore->pcGetDeviceFromMAC(m.m_ucMAC))
+                        m.m_ulDeviceId = pcDevice->m_ulDeviceId;
+                return m;
+            });
         CRZ8GroupMember& t = s.sMember[i];
-        t.ulMember = pcMember->m_ulIndex;
-        std::memcpy(t.ucMAC.data(), pcMember->m_ucMAC, 6);
-        if (!pcMember->bMacIsZero() && pcMember->m_ulDeviceId == 0)
-            if (CDevice* pcDevice = pcCore->pcGetDeviceFromMAC(pcMember->m_ucMAC))
-                pcMember->m_ulDeviceId = pcDevice->m_ulDeviceId;
-        t.ulDeviceId = pcMember->m_ulDeviceId;
-        bHoldsThis = bHoldsThis || bIsOwnGroupMember(*pcMember);
+        t.ulMember = cMember.m_ulIndex;
+        std::memcpy(t.ucMAC.data(), cMember.m_ucMAC, 6);
+        t.ulDeviceId = cMember.m_ulDeviceId;
+        bHoldsThis = bHoldsThis || bIsOwnGroupMember(cMember);
     }
     if (bHoldsThis)
         vQueueGroupMessage(pcBuildSystemGroupMessage(ulSlot, 0, cGroup.m_ulMessageCounter), true);
@@ -420,9 +426,9 @@ void CRZ8Device::vJoinSystemGroup(CSystemGroup& cGroup, int32_t lModule, int32_t
             return;
         m_sCurrentPresetInfo.ucSystemGroupInUse[size_t(s)] |= 1u;
         for (int i = 0; i < int(CRZ8SystemGroupSlot::MEMBERS); ++i)
-            if (const CGroupMember* m = cGroup.pcGetMember(i); m && bIsOwnGroupMember(*m))
+            if (const CGroupMember m = cGroup.cGetMember(i); bIsOwnGroupMember(m))
             {
-                vApplyGroupPEQToModule(cGroup, m->m_ulIndex);
+                vApplyGroupPEQToModule(cGroup, m.m_ulIndex);
                 break;
             }
         return;
@@ -476,9 +482,8 @@ void CRZ8Device::vLeaveSystemGroup(CSystemGroup& cGroup, bool bRemoveOne, bool b
     }
     if (!bRemoveOne && bHasMAC && cGroup.bContainsMac(m_ucMAC))
         for (int i = 0; i < int(CRZ8SystemGroupSlot::MEMBERS); ++i)
-            if (const CGroupMember* m = cGroup.pcGetMember(i); m && m->bIsUsed() && m->bHasMac(m_ucMAC))
+            if (const CGroupMember cCopy = cGroup.cGetMember(i); cCopy.bIsUsed() && cCopy.bHasMac(m_ucMAC))
             {
-                const CGroupMember cCopy = *m;
                 cGroup.bRemoveMember(cCopy.m_ulDeviceId, cCopy.m_ucMAC, cCopy.m_ulIndex, false, false);
             }
     if (m_cCurrentSystemGroups[size_t(s)].cGuid.bIsNil())
@@ -655,12 +660,13 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
                     vApplyGroupPEQToModule(*pcGroup, t.ulMember);
             }
         }
-        else if (const CGroupMember* m = pcGroup->pcGetMember(int(k)))
+        else if (k < uint32_t(SYSTEM_GROUP_SLOTS))
         {
+            const CGroupMember m = pcGroup->cGetMember(int(k));
             CRZ8GroupMember& t = m_cCurrentSystemGroups[size_t(s)].sMember[k];
-            t.ulDeviceId = m->m_ulDeviceId;
-            std::memcpy(t.ucMAC.data(), m->m_ucMAC, 6);
-            t.ulMember = m->m_ulIndex;
+            t.ulDeviceId = m.m_ulDeviceId;
+            std::memcpy(t.ucMAC.data(), m.m_ucMAC, 6);
+            t.ulMember = m.m_ulIndex;
             if (!t.bIsEmpty() && bIsThisDevice(t))
                 vApplyGroupPEQToModule(*pcGroup, t.ulMember);
             pcMessage.reset(pcBuildSystemGroupMessage(uint32_t(s), 0, ulCounter));
@@ -676,10 +682,10 @@ void CRZ8Device::vExecuteSystemGroupCommand(const CParamValue& cValue, CExecuteF
         bool bOther = false;
         for (uint32_t i = 0; i < CRZ8SystemGroupSlot::MEMBERS && !bOther; ++i)
         {
-            const CGroupMember* m = pcGroup->pcGetMember(int(i));
-            if (i == k || !m || !m->bIsUsed())
+            const CGroupMember m = pcGroup->cGetMember(int(i));
+            if (i == k || !m.bIsUsed())
                 continue;
-            bOther = m_bConnected ? m->bHasMac(m_ucMAC) : m->m_ulDeviceId == m_ulDeviceId;
+            bOther = m_bConnected ? m.bHasMac(m_ucMAC) : m.m_ulDeviceId == m_ulDeviceId;
         }
         CRZ8GroupMember& t = m_cCurrentSystemGroups[size_t(s)].sMember[k];
         if (!t.bIsEmpty() && bIsThisDevice(t))
@@ -907,8 +913,9 @@ void CRZ8Device::vCheckSystemGroupSync(CSystemGroup& cGroup, int32_t lModule, in
         std::vector<int32_t> vecAdded;
         for (int i = 0; i < int(CRZ8SystemGroupSlot::MEMBERS); ++i)
         {
-            const CGroupMember* m = cGroup.pcGetMember(i);
-            if (!m || !m->bIsUsed() || !bOwnMac || !m->bHasMac(m_ucMAC))
+            const CGroupMember cMember = cGroup.cGetMember(i);
+            const CGroupMember* m = &cMember;
+            if (!m->bIsUsed() || !bOwnMac || !m->bHasMac(m_ucMAC))
                 continue;
             vecAdded.push_back(m->m_ulIndex);
             for (auto it = vecRemoved.begin(); it != vecRemoved.end(); ++it)
@@ -979,8 +986,8 @@ void CRZ8Device::vCheckSystemGroupSync(CSystemGroup& cGroup, int32_t lModule, in
         bool bOther = false;
         for (int i = 0; i < int(CRZ8SystemGroupSlot::MEMBERS) && !bOther; ++i)
         {
-            const CGroupMember* m = cGroup.pcGetMember(i);
-            bOther = m && m->bIsUsed() && bOwnMac && m->bHasMac(m_ucMAC) && m->m_ulIndex != lModule;
+            const CGroupMember m = cGroup.cGetMember(i);
+            bOther = m.bIsUsed() && bOwnMac && m.bHasMac(m_ucMAC) && m.m_ulIndex != lModule;
         }
         if (!bOther)
             strText += "\nRemoving devices last module from the Group will remove the group's data from the "

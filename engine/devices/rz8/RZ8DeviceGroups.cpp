@@ -473,12 +473,10 @@ void CRZ8Device::vTakeCurrentSystemGroup(int32_t lSlot, uint32_t ulCounter, cons
     for (uint32_t m = 0; m < RZ8_SYSTEM_GROUP_MEMBER_COUNT; ++m)
     {
         CRZ8GroupMember& cMember = cSlot.sMember[m];
-        if (CGroupMember* pcMember = pcGroup->pcGetMember(static_cast<int>(m)))
-        {
-            if (bMemberMacIsZero(cMember))
-                cMember.ulDeviceId = 0;
-            pcMember->vSet(cMember.ulDeviceId, std::data(cMember.ucMAC), cMember.ulMember);
-        }
+        if (bMemberMacIsZero(cMember))
+            cMember.ulDeviceId = 0;
+        pcGroup->m_cMembers.vSet(static_cast<int>(m), cMember.ulDeviceId, std::data(cMember.ucMAC),
+                                 cMember.ulMember);
     }
     // The channel images came before this record: the bands the unit holds for the slot are the
     // group's bands now (the reset above emptied an existing group's).
@@ -562,12 +560,10 @@ void CRZ8Device::vTakeCurrentLinkGroup(int32_t lSlot, uint32_t ulCounter, int32_
     for (uint32_t m = 0; m < RZ8_LINK_GROUP_MEMBER_COUNT; ++m)
     {
         CRZ8GroupMember& cMember = cSlot.sMember[m];
-        if (CGroupMember* pcMember = pcLink->pcGetMember(static_cast<int>(m)))
-        {
-            if (bMemberMacIsZero(cMember))
-                cMember.ulDeviceId = 0;
-            pcMember->vSet(cMember.ulDeviceId, std::data(cMember.ucMAC), cMember.ulMember);
-        }
+        if (bMemberMacIsZero(cMember))
+            cMember.ulDeviceId = 0;
+        pcLink->m_cMembers.vSet(static_cast<int>(m), cMember.ulDeviceId, std::data(cMember.ucMAC),
+                                cMember.ulMember);
     }
 }
 
@@ -629,12 +625,12 @@ static bool bRecordMatches(const TSlots& aSlots, const uint8_t* pucInUse, const 
             continue;
         if ((pucInUse[s] & 1u) == 0)
             return false;
+        const auto aTheirs = cGroup.m_cMembers.cCopy();
         for (uint32_t m = 0; m < ulMembers; ++m)
         {
             const CRZ8GroupMember& cOurs = aSlots[s].sMember[m];
-            const CGroupMember* pcTheirs = cGroup.pcGetMember(static_cast<int>(m));
-            if (!pcTheirs || cOurs.ulMember != pcTheirs->m_ulIndex ||
-                std::memcmp(std::data(cOurs.ucMAC), pcTheirs->m_ucMAC, 6) != 0)
+            if (m >= aTheirs.size() || cOurs.ulMember != aTheirs[m].m_ulIndex ||
+                std::memcmp(std::data(cOurs.ucMAC), aTheirs[m].m_ucMAC, 6) != 0)
                 return false;
         }
         return true;

@@ -61,9 +61,10 @@ int32_t CRZ8Device::nChooseLinkSource(const CLinkGroup& cLink, uint32_t ulKey, u
 {
     if (cLink.ulGetLinkKind() != ulKind)
         return -1;
+    const auto aMembers = cLink.m_cMembers.cCopy();
     const auto qualifies = [&](uint32_t i)
     {
-        const CGroupMember& m = cLink.m_cMembers[i];
+        const CGroupMember& m = aMembers[i];
         return m.bIsUsed() && !(m.m_ulDeviceId == m_ulDeviceId && m.m_ulIndex == int32_t(ulKey));
     };
     if (ulPreferred < uint32_t(LINK_GROUP_SLOTS) && qualifies(ulPreferred))
@@ -170,7 +171,8 @@ void CRZ8Device::vCopyLinkedInputSettings(CLinkGroup& cLink, uint32_t ulKey, uin
 {
     CCore* pcCore = pcGetCore();
     const int32_t lSource = nChooseLinkSource(cLink, ulKey, ulPreferred, LINK_KIND_INPUTS);
-    const CGroupMember* pcMember = lSource >= 0 ? cLink.pcGetMember(lSource) : nullptr;
+    const CGroupMember cMember = cLink.cGetMember(lSource);
+    const CGroupMember* pcMember = lSource >= 0 ? &cMember : nullptr;
     auto* pcSource =
         pcMember && pcCore ? dynamic_cast<CRZ8Device*>(pcCore->pcGetDevice(pcMember->m_ulDeviceId)) : nullptr;
     if (pcSource && ulKey < RZ8_NUM_INPUTS && pcMember->m_ulIndex >= 0 &&
@@ -195,7 +197,8 @@ void CRZ8Device::vCopyLinkedModuleSettings(CLinkGroup& cLink, uint32_t ulKey, ui
 {
     CCore* pcCore = pcGetCore();
     const int32_t lSource = nChooseLinkSource(cLink, ulKey, ulPreferred, LINK_KIND_MODULES);
-    const CGroupMember* pcMember = lSource >= 0 ? cLink.pcGetMember(lSource) : nullptr;
+    const CGroupMember cMember = cLink.cGetMember(lSource);
+    const CGroupMember* pcMember = lSource >= 0 ? &cMember : nullptr;
     auto* pcSource =
         pcMember && pcCore ? dynamic_cast<CRZ8Device*>(pcCore->pcGetDevice(pcMember->m_ulDeviceId)) : nullptr;
     if (!pcSource || ulKey >= RZ8_MODULE_SLOTS || pcMember->m_ulIndex < 0 ||

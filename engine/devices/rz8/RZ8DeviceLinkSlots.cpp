@@ -107,13 +107,19 @@ void CRZ8Device::vWriteLinkGroupSlot(CLinkGroup& cLink, uint32_t ulSlot)
     bool bHoldsThis = false;
     for (uint32_t i = 0; i < CRZ8LinkGroupSlot::MEMBERS && i < uint32_t(LINK_GROUP_SLOTS); ++i)
     {
-        CGroupMember& m = cLink.m_cMembers[i];
+        // A member named by MAC alone takes the id of the device that has it (in the link as well).
+        const CGroupMember m = cLink.m_cMembers.xWithSlots(
+            [&](std::span<CGroupMember> slots)
+            {
+                CGroupMember& cSlot = slots[i];
+                if (!cSlot.bMacIsZero() && cSlot.m_ulDeviceId == 0)
+                    if (CDevice* pcDevice = pcCore->pcGetDeviceFromMAC(cSlot.m_ucMAC))
+                        cSlot.m_ulDeviceId = pcDevice->m_ulDeviceId;
+                return cSlot;
+            });
         CRZ8GroupMember& t = s.sMember[i];
         t.ulMember = m.m_ulIndex;
         std::memcpy(t.ucMAC.data(), m.m_ucMAC, 6);
-        if (!m.bMacIsZero() && m.m_ulDeviceId == 0)
-            if (CDevice* pcDevice = pcCore->pcGetDeviceFromMAC(m.m_ucMAC))
-                m.m_ulDeviceId = pcDevice->m_ulDeviceId;
         t.ulDeviceId = m.m_ulDeviceId;
         bHoldsThis = bHoldsThis || bIsOwnGroupMember(m);
     }
@@ -213,10 +219,9 @@ void CRZ8Device::vLeaveLinkGroup(CLinkGroup& cLink, bool bRemoveOne, bool bClear
             vClearLinkSlot(uint32_t(lSlot), nullptr);
     }
     else if (bLinkHoldsOwnMac(cLink))
-        for (const CGroupMember& m : cLink.m_cMembers)
-            if (m.bIsUsed() && m.bHasMac(m_ucMAC))
+        for (const CGroupMember& cCopy : cLink.m_cMembers.cCopy())
+            if (cCopy.bIsUsed() && cCopy.bHasMac(m_ucMAC))
             {
-                const CGroupMember cCopy = m;
                 cLink.vRemoveMember(cCopy.m_ulDeviceId, cCopy.m_ucMAC, cCopy.m_ulIndex, false);
             }
     if (lSlot < 0 || (bRemoveOne && !bClearAlways) || m_cCurrentLinkGroups[size_t(lSlot)].cGuid.bIsNil())
@@ -269,7 +274,7 @@ void CRZ8Device::vExecuteLinkGroupCommand(const CParamValue& cValue, CExecuteFla
     {
         if (k >= uint32_t(LINK_GROUP_SLOTS))
             return;
-        const CGroupMember& m = pcLink->m_cMembers[k];
+        const CGroupMember m = pcLink->cGetMember(int(k));
         if (lSlot >= 0)
         {
             CRZ8GroupMember& t = m_cCurrentLinkGroups[size_t(lSlot)].sMember[k];
@@ -376,7 +381,7 @@ void CRZ8Device::vLinkMemberRemoved(CLinkGroup& cLink, int32_t lSlot, uint32_t k
     bool bOther = false;
     for (uint32_t i = 0; i < uint32_t(LINK_GROUP_SLOTS) && !bOther; ++i)
     {
-        const CGroupMember& m = cLink.m_cMembers[i];
+        const CGroupMember m = cLink.cGetMember(int(i));
         if (i == k || !m.bIsUsed())
             continue;
         bOther = m_bConnected ? m.bHasMac(m_ucMAC) : m.m_ulDeviceId == m_ulDeviceId;
@@ -433,8 +438,9 @@ void CRZ8Device::vCheckLinkSync(CLinkGroup& cLink, int32_t lKey, int32_t lSource
         }
         else if (cLink.ulGetLinkKind() == LINK_KIND_MODULES)
         {
-            int32_t lModule = cLink.m_cMembers[0].m_ulIndex;
-            for (const CGroupMember& m : cLink.m_cMembers)
+            const auto aMembers = cLink.m_cMembers.cCopy();
+            int32_t lModule = aMembers[0].m_ulIndex;
+            for (const CGroupMember& m : aMembers)
                 if (bOwnMac && m.bIsUsed() && m.bHasMac(m_ucMAC))
                 {
                     lModule = m.m_ulIndex;
@@ -492,7 +498,7 @@ void CRZ8Device::vCheckLinkSync(CLinkGroup& cLink, int32_t lKey, int32_t lSource
             if (bOwnMac && std::memcmp(s.sMember[i].ucMAC.data(), m_ucMAC, 6) == 0)
                 vecRemoved.push_back(i);
         std::vector<int32_t> vecAdded;
-        for (const CGroupMember& m : cLink.m_cMembers)
+        for (const CGroupMember& m : cLink.m_cMembers.cCopy())
         {
             if (!m.bIsUsed() || !m.bHasMac(m_ucMAC))
                 continue;
@@ -559,7 +565,7 @@ void CRZ8Device::vCheckLinkSync(CLinkGroup& cLink, int32_t lKey, int32_t lSource
         else
             strText += "\nInput To Sync: " + strGetLinkKeyName(LINK_KIND_INPUTS, lKey);
         bool bOtherKey = false;
-        for (const CGroupMember& m : cLink.m_cMembers)
+        for (const CGroupMember& m : cLink.m_cMembers.cCopy())
             if (bOwnMac && m.bIsUsed() && m.bHasMac(m_ucMAC) && m.m_ulIndex != lKey)
             {
                 bOtherKey = true;

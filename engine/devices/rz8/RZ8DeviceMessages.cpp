@@ -315,9 +315,9 @@ void CRZ8Device::vCompleteMemberMACs(std::span<CRZ8GroupMember> asMembers, CSyst
         // The core's group or link learns the MAC as well, once per message.
         bCopiedToCore = true;
         if (pcGroup)
-            groupmembers::vFillMacs(*pcCore, pcGroup->m_cMembers, m.ulDeviceId);
+            pcGroup->vFillMemberMacs(m.ulDeviceId);
         if (pcLink)
-            groupmembers::vFillMacs(*pcCore, pcLink->m_cMembers, m.ulDeviceId);
+            pcLink->vFillMemberMacs(m.ulDeviceId);
     }
 }
 

@@ -1174,7 +1174,7 @@ std::vector<std::array<uint8_t, 6>> CRZ8Device::vecRecallDevicesToRefresh()
         for (const CRZ8GroupMember& m : r.sMember)
             add(m.ucMAC.data());
         if (const CLinkGroup* pcLink = pcCore ? pcCore->pcGetLinkGroupFromGUID(r.cGuid) : nullptr)
-            for (const CGroupMember& m : pcLink->m_cMembers)
+            for (const CGroupMember& m : pcLink->m_cMembers.cCopy())
                 add(m.m_ucMAC);
     }
     for (uint32_t s = 0; s < RZ8_SYSTEM_GROUP_SLOTS; ++s)
@@ -1187,7 +1187,7 @@ std::vector<std::array<uint8_t, 6>> CRZ8Device::vecRecallDevicesToRefresh()
         for (const CRZ8GroupMember& m : r.sMember)
             add(m.ucMAC.data());
         if (const CSystemGroup* pcGroup = pcCore ? pcCore->pcGetSystemGroupFromGUID(r.cGuid) : nullptr)
-            for (const CGroupMember& m : pcGroup->m_cMembers)
+            for (const CGroupMember& m : pcGroup->m_cMembers.cCopy())
                 add(m.m_ucMAC);
     }
     return vec;
@@ -1224,7 +1224,7 @@ void CRZ8Device::vRecallSyncLinks(int32_t lOptions)
                 CRZ8GroupMember& m = r.sMember[k];
                 if (!m.bHasMAC())
                     m.ulDeviceId = 0;
-                pcLink->m_cMembers[k].vSet(m.ulDeviceId, m.ucMAC.data(), m.ulMember);
+                pcLink->m_cMembers.vSet(int(k), m.ulDeviceId, m.ucMAC.data(), m.ulMember);
             }
             pcLink->vResolveDeviceIds();
         }
@@ -1244,12 +1244,12 @@ void CRZ8Device::vRecallSyncLinks(int32_t lOptions)
             pcLink->m_ulKind = uint32_t(r.ulKind);
             pcLink->m_ulMessageCounter = r.ulMessageCounter;
             for (uint32_t k = 0; k < CRZ8LinkGroupSlot::MEMBERS && k < uint32_t(LINK_GROUP_SLOTS); ++k)
-                pcLink->m_cMembers[k].vSet(r.sMember[k].ulDeviceId, r.sMember[k].ucMAC.data(),
-                                           r.sMember[k].ulMember);
+                pcLink->m_cMembers.vSet(int(k), r.sMember[k].ulDeviceId, r.sMember[k].ucMAC.data(),
+                                        r.sMember[k].ulMember);
             pcLink->vResolveDeviceIds();
         }
         if (r.ulKind == 2)
-            for (const CGroupMember& m : pcLink->m_cMembers)
+            for (const CGroupMember& m : pcLink->m_cMembers.cCopy())
                 if (m.m_ulDeviceId == m_ulDeviceId && m.m_ulIndex >= 0 &&
                     m.m_ulIndex < int32_t(RZ8_MODULE_SLOTS))
                     pcLink->vSetModuleGuidFromString(
@@ -1317,7 +1317,7 @@ void CRZ8Device::vRecallSyncGroups(int32_t lOptions)
         for (uint32_t k = 0; k < CRZ8SystemGroupSlot::MEMBERS && k < uint32_t(SYSTEM_GROUP_SLOTS); ++k)
         {
             const CRZ8GroupMember& m = r.sMember[k];
-            pcGroup->m_cMembers[k].vSet(m.ulDeviceId, m.ucMAC.data(), m.ulMember);
+            pcGroup->m_cMembers.vSet(int(k), m.ulDeviceId, m.ucMAC.data(), m.ulMember);
             if (lOwnKey < 0 && !m.bIsEmpty() &&
                 ((m.bHasMAC() && bRecallSameMac(m.ucMAC, m_ucMAC)) || m.ulDeviceId == m_ulDeviceId))
                 lOwnKey = m.ulMember;

@@ -532,6 +532,70 @@ TEST_F(LinkGroupTest, GroupsMadeOnTheCommsThreadCanBeLookedUpMeanwhile)
         EXPECT_NE(m_pCore->pcGetLinkGroupFromGUID(g), nullptr);
 }
 
+// A unit's report or recall, or a peer's request, changes a group's members on the comms thread while
+// the main thread draws the system view and the side panels from them (member counts, the members'
+// online state, which object is a member). Both go through the group's slots under the group-list
+// lock; the thread sanitizer build reports any read or change of a slot outside it. What the main
+// thread reads is always a whole state: the member is there or it is not.
+TEST_F(LinkGroupTest, MembersChangedOnTheCommsThreadAreReadWholeMeanwhile)
+{
+    CGroupTestDevice* d5 = pcAdd(5);
+    CGroupTestDevice* d7 = pcAdd(7);
+    CLinkGroup* pLink = pcNewLink();
+    CParamValue cNewGroup(ParamRef{PARAMREF_CORE, 0, 0, CORE_METHOD_UPDATE_SYSTEM_GROUP, 0, 0});
+    cNewGroup.ulValueType = PVT_TEXT;
+    cNewGroup.strValue = CXPString(strGuidToString(CGUID()));
+    CSystemGroup* pGroup = pcFindOrCreateSystemGroup(*m_pCore, cNewGroup, false);
+    ASSERT_NE(pLink, nullptr);
+    ASSERT_NE(pGroup, nullptr);
+    const int32_t lLink = pLink->ulGetLinkId();
+    const int32_t lGroup = pGroup->ulGetGroupId();
+    d5->vAnswer({PARAMREF_SYSTEM_GROUP, 100, 107, lGroup, 0}, 1, PVT_ONOFF); // the unit holds the group
+    pLink->vAddInputMember(7, d7->m_ucMAC, 1);                               // stays throughout
+
+    constexpr int kRounds = 400;
+    std::promise<void> done;
+    boost::asio::post(m_pCore->cGetIOContext(),
+                      [&]
+                      {
+                          for (int i = 0; i < kRounds; ++i)
+                          {
+                              const int32_t lAdd = i % 2 == 0 ? 0 : 1;
+                              vExecute(cInt(ParamRef{PARAMREF_LINK_GROUP, lLink, PARAMREF_LINK_GROUP,
+                                                     lAdd ? 115 : 113, 5, 2},
+                                            1, PVT_ONOFF));
+                              vExecute(cInt(ParamRef{PARAMREF_SYSTEM_GROUP, lGroup, PARAMREF_SYSTEM_GROUP,
+                                                     lAdd ? 105 : 104, 5, 3},
+                                            1, PVT_ONOFF));
+                              pLink->vResolveDeviceIds();
+                              pGroup->vResolveDeviceIds();
+                          }
+                          done.set_value();
+                      });
+    std::future<void> f = done.get_future();
+    const ParamRef cInput{5, 2, 0, 0, 0, 0};
+    const ParamRef cModule{5, PARAMREF_CORE, 0, 0, 3, 0};
+    while (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    {
+        const uint32_t ulLinkCount =
+            m_pCore->cGetParameter(ParamRef{PARAMREF_LINK_GROUP, lLink, 100, 109, 0, 0}).ulValue;
+        EXPECT_TRUE(ulLinkCount == 1 || ulLinkCount == 2) << ulLinkCount;
+        EXPECT_LE(pGroup->ulGetMemberCount(), 1u);
+        EXPECT_TRUE(pLink->bAllMembersOnline());
+        EXPECT_TRUE(pGroup->bAllMembersOnline());
+        lAddChannelToLinkGroup(*m_pCore, 4, lLink, cInput);
+        lAddChannelToSystemGroup(*m_pCore, lGroup, cModule);
+        iFindLinkGroup(*m_pCore, LINK_KIND_INPUTS, 5, 2, d5->m_ucMAC);
+        EXPECT_EQ(pLink->ulGetLinkKind(), LINK_KIND_INPUTS);
+        const CGroupMember m = pLink->cGetMember(1);
+        EXPECT_TRUE(m == CGroupMember{} || m.bIs(5, d5->m_ucMAC, 2));
+    }
+    // The rounds end as they began.
+    EXPECT_EQ(pLink->ulGetMemberCount(), 1u);
+    EXPECT_TRUE(pLink->bHasMember(7, d7->m_ucMAC, 1));
+    EXPECT_EQ(pGroup->ulGetMemberCount(), 0u);
+}
+
 TEST_F(LinkGroupTest, FindOrCreateByGuidMakesOneLinkForTwoReportsAtOnce)
 {
     const std::string strGuid = strGuidToString(CGUID());

@@ -81,14 +81,14 @@ COfflineGroupState cStateOf(CSystemGroup& g)
     for (uint32_t b = 0; b < g.ulGetBandCount(); ++b)
         if (const CFilterDynObj* p = g.pcGetBand(static_cast<int32_t>(b)))
             c.vecBands.emplace_back(p->m_ulFrequency, p->m_lGain);
-    c.vecMembers = vecMembers(g.m_cMembers, SYSTEM_GROUP_SLOTS);
+    c.vecMembers = vecMembers(g.m_cMembers.cCopy().data(), SYSTEM_GROUP_SLOTS);
     return c;
 }
 
 COfflineLinkState cStateOf(CLinkGroup& l)
 {
     return {l.strGetName(), l.m_llPosition, l.m_ulKind, l.pcGetModuleGuid(),
-            vecMembers(l.m_cMembers, LINK_GROUP_SLOTS)};
+            vecMembers(l.m_cMembers.cCopy().data(), LINK_GROUP_SLOTS)};
 }
 
 CGUID cOfflineModuleGuid(uint8_t uc)
@@ -271,7 +271,7 @@ TEST_F(OfflineGroups, GroupsAndLinksOfEveryKindSurviveSaveAndReopen)
     vUser(ParamRef{PARAMREF_SYSTEM_GROUP, pcGroup->ulGetGroupId(), 0, 0, pcGroup->ulGetGroupId(), 0},
           PVT_LEVEL, -300);
     EXPECT_EQ(vecAlertTexts(), std::vector<std::string>{});
-    EXPECT_EQ(vecMembers(pcGroup->m_cMembers, SYSTEM_GROUP_SLOTS), cGroupBefore.vecMembers);
+    EXPECT_EQ(vecMembers(pcGroup->m_cMembers.cCopy().data(), SYSTEM_GROUP_SLOTS), cGroupBefore.vecMembers);
 }
 
 TEST_F(OfflineGroups, ASaveThatWouldDropAGroupOrLinkWithoutMembersAsksFirst)
@@ -316,7 +316,7 @@ TEST_F(OfflineGroups, ASaveThatWouldDropAGroupOrLinkWithoutMembersAsksFirst)
     ASSERT_EQ(m_pcCore->m_vecSystemGroups.size(), 1u);
     EXPECT_TRUE(m_pcCore->m_vecLinkGroups.empty());
     EXPECT_TRUE(m_pcCore->vecGroupsNotKept().empty());
-    EXPECT_EQ(vecMembers(m_pcCore->m_vecSystemGroups[0]->m_cMembers, SYSTEM_GROUP_SLOTS),
+    EXPECT_EQ(vecMembers(m_pcCore->m_vecSystemGroups[0]->m_cMembers.cCopy().data(), SYSTEM_GROUP_SLOTS),
               (std::vector<COfflineMember>{{a, 0}}));
 }
 

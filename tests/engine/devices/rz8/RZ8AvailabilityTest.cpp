@@ -291,8 +291,8 @@ TEST_F(RZ8Availability, BandAddOnALinkedModuleAsksEveryMember)
     auto* pcLink = new CLinkGroup(&core(), 51);
     core().m_vecLinkGroups.push_back(pcLink);
     s.cGuid = pcLink->cGetGuid();
-    pcLink->m_cMembers[0].vSet(id(), pucRZ8TestMAC(), 2);
-    pcLink->m_cMembers[1].vSet(22, s_aucOther, 3);
+    pcLink->m_cMembers.vSet(0, id(), pucRZ8TestMAC(), 2);
+    pcLink->m_cMembers.vSet(1, 22, s_aucOther, 3);
 
     EXPECT_TRUE(bEnabled(-1, 0, 1003, 10));
     // The other unit's output 3 is full: no band may be added here either.

@@ -88,7 +88,7 @@ protected:
     {
         auto* pcLink = new CLinkGroup(m_pcCore.get(), 61);
         pcLink->m_ulKind = LINK_KIND_INPUTS;
-        pcLink->m_cMembers[0].vSet(id(), pucRZ8TestMAC(), 2);
+        pcLink->m_cMembers.vSet(0, id(), pucRZ8TestMAC(), 2);
         m_pcCore->m_vecLinkGroups.push_back(pcLink);
         if (lSlot >= 0)
         {

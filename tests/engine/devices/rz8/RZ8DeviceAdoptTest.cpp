@@ -148,7 +148,7 @@ TEST_F(RZ8Adopt, ObjectsGroupsAndLinksFollowTheDevicesRecords)
     EXPECT_EQ(pcGroup->m_cGain.m_lGain, -600);
     EXPECT_EQ(pcGroup->m_cDelay.m_ulDelay, 100u);
     EXPECT_EQ(pcGroup->m_cDelay.m_ulSecondDelay, 200u);
-    EXPECT_TRUE(pcGroup->m_cMembers[0].bIs(lId, d.m_ucMAC, 0));
+    EXPECT_TRUE(pcGroup->cGetMember(0).bIs(lId, d.m_ucMAC, 0));
     EXPECT_EQ(pcGroup->m_ulMessageCounter, 9u);
     CFilterDynObj* pcBand = pcGroup->pcGetBand(2);
     ASSERT_NE(pcBand, nullptr);
@@ -162,7 +162,7 @@ TEST_F(RZ8Adopt, ObjectsGroupsAndLinksFollowTheDevicesRecords)
     EXPECT_EQ(pcLink->m_ulKind, 2u);
     EXPECT_EQ(pcLink->m_ulMessageCounter, 4u);
     EXPECT_EQ(pcLink->pcGetModuleGuid(), d.m_cCurrentModules[0].m_cGUID);
-    EXPECT_TRUE(pcLink->m_cMembers[0].bIs(lId, d.m_ucMAC, 0));
+    EXPECT_TRUE(pcLink->cGetMember(0).bIs(lId, d.m_ucMAC, 0));
 }
 
 TEST_F(RZ8Adopt, AGroupTheCoreKnowsKeepsItsOwnValues)

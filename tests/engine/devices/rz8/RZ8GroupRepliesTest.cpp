@@ -144,9 +144,8 @@ TEST_F(RZ8GroupFixture, ACurrentRecordCreatesTheGroupTheEngineDoesNotKnow)
     EXPECT_EQ(pcGroup->m_bCounterFromDevice, 1);
     EXPECT_EQ(pcGroup->m_cGain.m_lGain, -250);
     EXPECT_EQ(pcGroup->m_cDelay.m_ulDelay, 800u);
-    ASSERT_NE(pcGroup->pcGetMember(1), nullptr);
-    EXPECT_EQ(pcGroup->pcGetMember(1)->m_ulDeviceId, pOther->m_ulDeviceId);
-    EXPECT_EQ(pcGroup->pcGetMember(1)->m_ulIndex, 4);
+    EXPECT_EQ(pcGroup->cGetMember(1).m_ulDeviceId, pOther->m_ulDeviceId);
+    EXPECT_EQ(pcGroup->cGetMember(1).m_ulIndex, 4);
 
     const CRZ8SystemGroupSlot& cSlot = d->m_cCurrentSystemGroups[3];
     EXPECT_EQ(std::string(cSlot.chName.data()), "Stage");
@@ -208,7 +207,7 @@ TEST_F(RZ8GroupFixture, ALinkRecordCreatesTheLinkAndKeepsItsKind)
     EXPECT_EQ(pcLink->strGetName(), "Fills");
     EXPECT_EQ(pcLink->ulGetLinkKind(), 1u);
     EXPECT_EQ(pcLink->m_ulMessageCounter, 5u);
-    EXPECT_EQ(pcLink->pcGetMember(0)->m_ulDeviceId, d->m_ulDeviceId);
+    EXPECT_EQ(pcLink->cGetMember(0).m_ulDeviceId, d->m_ulDeviceId);
     EXPECT_EQ(d->m_cCurrentLinkGroups[2].ulReserved, 77);
 }
 
@@ -263,9 +262,10 @@ TEST_F(RZ8GroupFixture, ClearedSlotsAndWhetherTheUnitsRecordIsInStep)
     CSystemGroup* pcGroup = m_pcCore->pcGetSystemGroupFromGUID(cGuid);
     ASSERT_NE(pcGroup, nullptr);
     EXPECT_TRUE(d->bIsSystemGroupInSync(pcGroup->ulGetGroupId()));
-    pcGroup->pcGetMember(0)->m_ulIndex = 5;
+    CGroupMember m = pcGroup->cGetMember(0);
+    pcGroup->m_cMembers.vSet(0, m.m_ulDeviceId, m.m_ucMAC, 5);
     EXPECT_FALSE(d->bIsSystemGroupInSync(pcGroup->ulGetGroupId()));
-    pcGroup->pcGetMember(0)->m_ulIndex = 2;
+    pcGroup->m_cMembers.vSet(0, m.m_ulDeviceId, m.m_ucMAC, 2);
     EXPECT_FALSE(d->bIsSystemGroupInSync(pcGroup->ulGetGroupId() + 1000));
 
     // The unit cleared the slot: no longer in use, and no longer in step.

@@ -258,7 +258,7 @@ TEST_F(RZ8LinkSlots, JoinAndLeaveByIdentityTextAndTheSlotsObjectValues)
     A.m_cCurrentChannels.m_acInputs[3].m_cGain.m_lGain = -250;
     // B's input 5 is in the link object but B holds no slot: a join (key 5, source 0) with the GUID in
     // braces takes a slot and the values of member 0.
-    L->m_cMembers[1].vSet(B.m_ulDeviceId, B.m_ucMAC, 5);
+    L->m_cMembers.vSet(1, B.m_ulDeviceId, B.m_ucMAC, 5);
     const std::string strGuid = strGuidToString(L->cGetGuid());
     vLinkCommand(B, -4, 3, int32_t(L->m_ulMessageCounter), 5, 0, "{" + strGuid + "}");
     EXPECT_EQ(B.m_cCurrentLinkGroups[0].cGuid, L->cGetGuid());
@@ -318,7 +318,7 @@ TEST_F(RZ8LinkSlots, TheOutOfSyncCheckOffersTheSheetOrRemovesTheDeviceWithItsTex
     EXPECT_EQ(A.m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, -420);
 
     // The link no longer holds A: the all-removed text in a plain box, then a leave that clears.
-    L->m_cMembers[0].vClear();
+    L->m_cMembers.vClear(0);
     vClear(A);
     vLinkCommand(A, -4, 1, id, 0, 1);
     ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);

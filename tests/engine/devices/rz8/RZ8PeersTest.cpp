@@ -99,9 +99,9 @@ TEST_F(RZ8PeerFixture, APeersChangeIsAppliedHereAndReachesTheUnitOnlyThroughALin
     auto* pcLink = new CLinkGroup(m_pcCore.get(), 61);
     m_pcCore->m_vecLinkGroups.push_back(pcLink);
     pcLink->m_ulKind = LINK_KIND_INPUTS;
-    pcLink->m_cMembers[0].vSet(id, d->m_ucMAC, 3);
+    pcLink->m_cMembers.vSet(0, id, d->m_ucMAC, 3);
     const uint8_t ucOther[6] = {0x00, 0x1D, 0xC1, 0x60, 0x00, 0x77};
-    pcLink->m_cMembers[1].vSet(4242, ucOther, 3);
+    pcLink->m_cMembers.vSet(1, 4242, ucOther, 3);
     d->m_vecExecuted.clear();
     d->m_vecFlags.clear();
     d->vApplyPeerParameter(cGain);

@@ -254,9 +254,10 @@ protected:
                 {"link out of sync: removed from the link", 0, 0,
                  [this, &d]
                  {
-                     for (CGroupMember& m : m_pcLink->m_cMembers)
-                         if (m.bIsUsed() && m.bHasMac(d.m_ucMAC))
-                             m.vClear();
+                     for (int i = 0; i < LINK_GROUP_SLOTS; ++i)
+                         if (const CGroupMember m = m_pcLink->cGetMember(i);
+                             m.bIsUsed() && m.bHasMac(d.m_ucMAC))
+                             m_pcLink->m_cMembers.vClear(i);
                  },
                  [this, &d] { return pcSlotOf(d.m_cCurrentLinkGroups, m_cLinkGuid) == nullptr; },
                  [this] { vCheckSync(-4, 100, 1, m_pcLink->ulGetLinkId(), 1); }},
@@ -421,9 +422,9 @@ TEST_F(RZ8QuestionsOutsideLock, ALinkGroupOrDeviceDeletedWhileItsCheckAsksIsNotU
             pcFindOrCreateLinkGroup(*m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 112, 0, 0}), false);
         vJoinLink(*pcLink, d);
         vJoinLink(*pcLink, *m_pcOther);
-        for (CGroupMember& m : pcLink->m_cMembers)
-            if (m.bIsUsed() && m.bHasMac(d.m_ucMAC))
-                m.vClear();
+        for (int i = 0; i < LINK_GROUP_SLOTS; ++i)
+            if (const CGroupMember m = pcLink->cGetMember(i); m.bIsUsed() && m.bHasMac(d.m_ucMAC))
+                pcLink->m_cMembers.vClear(i);
         return int32_t(pcLink->ulGetLinkId());
     };
     const int32_t lDevice = d.m_ulDeviceId;
