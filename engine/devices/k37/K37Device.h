@@ -97,7 +97,8 @@ public:
     CXPRect cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea) override;
     // The meter area inside a system-monitor row: the span of the tile's bars.
     CXPRect cGetSysMonItemRect(const CXPRect& rcRow) override;
-    // bIsChannelClipping: device tile and meters.
+    // A connected device's channel of the model whose meter reads above -1 dB.
+    bool bIsChannelClipping(uint32_t ulChannel) override;
     // Command handler (K37DeviceParams.cpp): device commands (channel -1, K37DeviceCommands.cpp) and
     // channel changes through the parameter table, repeated on the linked channels of the same side.
     // Always 0. The device commands that ask first (the rows' ASKS_USER: firmware, store, delete,

@@ -68,6 +68,16 @@ CXPRect CK37Device::cGetSysMonItemRect(const CXPRect& rcRow)
     return cSysMonMeterBlock(rcRow, n);
 }
 
+bool CK37Device::bIsChannelClipping(uint32_t ulChannel)
+{
+    if (!m_bConnected || ulChannel >= ulGetNumInputs() + ulGetNumOutputs() || ulChannel >= K37_NUM_CHANNELS)
+        return false;
+    // A meter the unit has not reported yet shows silence.
+    return static_cast<float>(m_cCurrentSettings.m_cChannelMeter[ulChannel].lGetReading(CMeterObj::SILENCE)) /
+               100.0f >
+           -1.0f;
+}
+
 CXPRect CK37Device::cGetTileChannelRect(IGraphicsContext* pContext, const CXPRect& rcArea)
 {
     const int32_t L = rcArea.left, T = rcArea.top, B = rcArea.bottom;

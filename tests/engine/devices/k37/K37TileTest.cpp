@@ -36,6 +36,34 @@ TEST_F(K37TileTest, SizesWithoutAContext)
     EXPECT_EQ(p->nDrawTileChannels(nullptr, false, {}), 202);
 }
 
+// The system monitor asks the device whether a channel clips: only a connected unit's channel of
+// its model whose meter reads above -1 dB (exactly -1 dB does not, though it lights the bar's top).
+TEST_F(K37TileTest, ClippingNeedsAConnectionAChannelOfTheModelAndMoreThanMinusOneDecibel)
+{
+    struct
+    {
+        int32_t lModel;
+        bool bConnected;
+        uint32_t ulChannel;
+        int32_t lLevel; // hundredths of dB; INT32_MIN: no report yet
+        bool bClipping;
+    } const aCases[] = {
+        {201, true, 0, -50, true},          {201, true, 0, -100, false}, {201, true, 11, 0, true},
+        {201, true, 4, INT32_MIN, false},   {201, false, 0, 0, false},   {201, true, 12, 0, false},
+        {201, true, 0xFFFFFFFFu, 0, false}, {206, true, 9, 0, true}, // six outputs: output F is channel 9
+        {206, true, 10, 0, false},
+    };
+    for (const auto& c : aCases)
+    {
+        CK37Device* p = pcAddDevice(c.lModel);
+        p->m_bConnected = c.bConnected;
+        if (c.ulChannel < K37_NUM_CHANNELS && c.lLevel != INT32_MIN)
+            p->m_cCurrentSettings.m_cChannelMeter[c.ulChannel].vSetLevel(c.lLevel);
+        EXPECT_EQ(p->bIsChannelClipping(c.ulChannel), c.bClipping) << c.ulChannel << " " << c.lLevel;
+        p->m_bConnected = false;
+    }
+}
+
 TEST_F(K37TileTest, AMeterBarFillsItsIndicatorsAndTheUnlitPartOfItsColumn)
 {
     // Bar 10..110: column 18..102 (84 high).
