@@ -38,6 +38,7 @@
 #include "devices/k37/K37SettingsTransfer.h"
 #include "model/XoverInfo.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -401,8 +402,9 @@ public:
     uint32_t m_ulBypassedBands[K37_NUM_CHANNELS] = {};
     std::unique_ptr<IK37Panel> m_pcControlPanel;
     // Set while the routing wizard runs and while a read-back applies matrix gains: matrix changes
-    // then keep the routing mode.
-    bool m_bKeepRoutingMode = false;
+    // then keep the routing mode. The window's flag is set on the main thread and read where the
+    // unit's frames are applied.
+    std::atomic<bool> m_bKeepRoutingMode = false;
     bool m_bShowBandCurves = false;
     uint32_t m_ulStatusWord = 0; // word 56 of the last status message
     std::wstring m_strFirmwarePath;

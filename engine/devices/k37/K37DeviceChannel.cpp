@@ -348,6 +348,9 @@ bool CK37Device::bApplyDecodedFrame(CK37ChannelFrameDecoder::CFrame& cFrame)
         });
     const bool bCopiesChecked = bReadBack && bClampReadBack(*this, lChannel, cBatch.vecGetValues());
     bool bApplied = false;
+    // The routing wizard's window keeps the mode for as long as it is shown: a frame that arrives
+    // meanwhile leaves the flag as it found it.
+    const bool bWizardKeepsMode = m_bKeepRoutingMode;
     {
         const CK37FrameCheckedScope cChecked;
         bApplied = cBatch.bApplyIfValid(
@@ -357,11 +360,11 @@ bool CK37Device::bApplyDecodedFrame(CK37ChannelFrameDecoder::CFrame& cFrame)
             {
                 m_bApplyingReadBack = bReadBack;
                 // A read-back's matrix gains keep the routing mode.
-                m_bKeepRoutingMode = bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX;
+                m_bKeepRoutingMode = bWizardKeepsMode || (bReadBack && v.m_cParamRef.ulObj == K37_OBJ_MATRIX);
                 vExecuteReported(v);
             });
     }
-    m_bKeepRoutingMode = false;
+    m_bKeepRoutingMode = bWizardKeepsMode;
     m_bApplyingReadBack = false;
     if (!bApplied)
         std::printf("K37 channel %d object %d report refused: values out of range\n", lChannel, lObject);

@@ -280,6 +280,36 @@ TEST_F(K37ChannelTest, OutputReadBackOnALetteredModel)
     EXPECT_FALSE(d->m_bKeepRoutingMode);
 }
 
+// While the routing wizard's window is shown its flag keeps the routing mode: a read-back or a report
+// arriving meanwhile leaves the flag set, for every value it applies and after it.
+TEST_F(K37ChannelTest, FramesArrivingWhileTheRoutingWizardIsShownLeaveItsFlagSet)
+{
+    auto* d = pcAddDevice(201);
+    d->m_bKeepRoutingMode = true; // the window is shown
+    Bytes gain;
+    vGainRecord(gain, -420, 0x02, 0);
+    const struct
+    {
+        const char* pchFrame;
+        int32_t lChannel, lObject, lMethod;
+        Bytes payload;
+    } frames[] = {
+        {"output read-back", 5, -1, 104, vecOutputReadBack()},
+        {"input read-back", 1, -1, 104, vecInputReadBack(-1000)},
+        {"gain report", 6, 0, 0, gain},
+    };
+    for (const auto& f : frames)
+    {
+        d->m_vecExecuted.clear();
+        bHandle(d, f.lChannel, f.lObject, f.lMethod, f.payload);
+        ASSERT_FALSE(d->m_vecExecuted.empty()) << f.pchFrame;
+        for (const CExecuted& e : d->m_vecExecuted)
+            EXPECT_TRUE(e.bKeepRoutingMode) << f.pchFrame;
+        EXPECT_TRUE(d->m_bKeepRoutingMode) << f.pchFrame;
+    }
+    d->m_bKeepRoutingMode = false;
+}
+
 TEST_F(K37ChannelTest, ShortReadBacksAndOtherMethodsAreIgnored)
 {
     auto* d = pcAddDevice(201);
