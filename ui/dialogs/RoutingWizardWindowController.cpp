@@ -117,11 +117,13 @@ uint32_t ulTriangleIndex(uint32_t n, uint32_t r, uint32_t c)
 
 // A field's number times the scale, cut toward zero. The fields hold at most as many fraction
 // digits as the scale has zeros, so a product a hair below a whole number (2.3 x 100 in binary)
-// is that whole number and not one less.
+// is that whole number and not one less. A field takes any number of digits: a product beyond
+// the 32-bit words the record holds is held to them here, before it becomes an integer.
 int64_t llScaled(double dValue, double dScale)
 {
     const double d = dValue * dScale;
-    return static_cast<int64_t>(std::trunc(d + (d < 0 ? -1e-6 : 1e-6)));
+    constexpr double LIMIT = 4294967296.0; // 2^32, beyond every word of the record
+    return static_cast<int64_t>(std::clamp(std::trunc(d + (d < 0 ? -1e-6 : 1e-6)), -LIMIT, LIMIT));
 }
 } // namespace
 

@@ -248,6 +248,29 @@ TEST_F(RoutingWizardWindowTest, OnlyOKReachesTheDeviceAndOnlyWithSomethingToDo)
     }
 }
 
+// The fields take any number of digits: a number beyond what the record's words hold reaches the
+// device as the largest (or, signed, the smallest) word, never wrapped round to zero or to the
+// other end of the range.
+TEST_F(RoutingWizardWindowTest, NumbersBeyondTheRecordsWordsAreHeldToThem)
+{
+    const QString strHuge = QStringLiteral("99999999999999999999");
+    CFakeWizardDevice cDevice(cTraits(4, 4, 8, false, true, 12));
+    cDevice.m_ulMode = 3;
+    RoutingWizardWindowController w(&cDevice);
+    w.pcGetApplyXover()->click();
+    w.pcGetXoverValue(4)->setText(strHuge);
+    w.pcGetDelayValue(0)->setText(strHuge);
+    w.pcGetGainValue(0)->setText(strHuge + QStringLiteral(".0"));
+    w.pcGetLimValue(0)->setText(QStringLiteral("-") + strHuge + QStringLiteral(".0"));
+    w.okButton()->click();
+    ASSERT_EQ(cDevice.m_vecApplied.size(), 1u);
+    const XoverInfo& c = cDevice.m_vecApplied[0].cXover;
+    EXPECT_EQ(c.ulFreqs[4], UINT32_MAX);
+    EXPECT_EQ(c.ulDelays[0], UINT32_MAX);
+    EXPECT_EQ(c.lGains[0], INT32_MAX);
+    EXPECT_EQ(c.lLimiters[0], INT32_MIN);
+}
+
 // A frequency or level typed with a decimal reaches the device in hundredths whatever the user's
 // locale, with the point or with the locale's own separator: in a locale whose thousands mark is
 // the point, "1250.5" Hz is still 1250.5, never 12505.
