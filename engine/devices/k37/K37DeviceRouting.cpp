@@ -123,6 +123,10 @@ void CK37Device::vApplyRoutingWizard(uint32_t ulMode, const uint8_t* ucLinks, co
 
     // 9. Peer copies of the program read the whole device again.
     vExecuteDeviceResync(*pcCore, m_ulDeviceId);
+
+    // The reset and the link groups' copies went in by hand, as a paste does: the system is changed,
+    // and no step undone afterwards may put one old value under them.
+    vSettingsPasted();
 }
 
 void CK37Device::vRenameChannelsForRouting()

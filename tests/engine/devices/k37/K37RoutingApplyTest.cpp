@@ -4,6 +4,8 @@
 
 #include "K37TestSupport.h"
 
+#include "support/UndoHistoryProbe.h"
+
 #include <array>
 #include <string>
 
@@ -238,6 +240,28 @@ TEST_F(K37RoutingApplyTest, ResetReturnsTheProcessingButKeepsMatrixRecordAndBypa
     EXPECT_EQ(d.m_bEQBypassed[2], 1);
     EXPECT_EQ(strName(d, 0), "Vocal");
     EXPECT_TRUE(bMuted(d, 4)); // the mutes come after the reset
+}
+
+// The wizard resets settings and copies link groups by hand, as a paste does: the system is left
+// changed, and the undo history ends (an earlier edit undone afterwards would put one old value under
+// the reset or copied settings), whatever the wizard was asked to do.
+TEST_F(K37RoutingApplyTest, TheWizardLeavesTheSystemChangedAndEndsTheUndoHistory)
+{
+    CK37Device& d = dev();
+    const struct
+    {
+        uint32_t ulMode;
+        bool bReset;
+    } cases[] = {{0, false}, {3, true}, {4, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.ulMode << " reset " << c.bReset);
+        m_pcCore->vClearModified();
+        const CUndoHistoryProbe cHistory(*m_pcCore);
+        d.vApplyRoutingWizard(c.ulMode, kAlone.data(), XoverInfo{}, false, c.bReset);
+        EXPECT_TRUE(m_pcCore->bIsModified());
+        EXPECT_FALSE(cHistory.bHistoryLeft());
+    }
 }
 
 TEST_F(K37RoutingApplyTest, ChannelsAreNamedAfterTheStoredMode)
