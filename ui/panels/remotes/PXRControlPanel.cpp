@@ -24,6 +24,7 @@
 #include "ui/toolkit/TextControl.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace
 {
@@ -266,6 +267,16 @@ void CPXRControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t n
     CBaseControlPanel::vOnMouse(nType, cPoint, nReserved, vecDirty, nWheel);
     if (nType == MOUSE_RIGHT_DOWN)
         m_pcDevice->vOnPanelRightClick();
+}
+
+void CPXRControlPanel::vSetView(int32_t)
+{
+    // Reached from the main thread's message queue, where nothing holds the core's lock; the comms
+    // thread replaces the remote's pages under that lock, so the editors read them under it too.
+    std::unique_lock<std::recursive_mutex> cLock;
+    if (m_pcCore)
+        cLock = std::unique_lock<std::recursive_mutex>(m_pcCore->m_cMutex);
+    vUpdateControls();
 }
 
 void CPXRControlPanel::vRelayout()

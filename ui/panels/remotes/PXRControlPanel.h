@@ -76,8 +76,9 @@ public:
     virtual float fGetScaleY(const CXPRect& r) const;
 
     // ---- IWallRemotePanel (the device's side; main thread)
-    // One view only.
-    void vSetView(int32_t) override {}
+    // One view only: a switch to it reads the editors again (vUpdateControls). The device asks for
+    // that (UIMSG_RESET_ACTIVE_PAGE) once the remote's replies have changed its pages.
+    void vSetView(int32_t) override;
     int32_t nGetView() const override { return 0; }
     int32_t nGetView() override { return 0; }
     void vSelectChannel(uint32_t) override {}

@@ -26,6 +26,7 @@
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 using namespace pxrpanel;
@@ -499,4 +500,42 @@ TEST_F(PXRPanelEditingTest, TheMenusOfferWhatTheRemoteCanTake)
     m_pcDevice->vHandleDeviceMenuCommand(1, 0);
     EXPECT_EQ(vecTitles(CPXRQtUIServices::vecDeviceMenuItems(*m_pcDevice)),
               (std::vector<std::string>{"Copy Device", "Paste Device"}));
+}
+
+// The remote's replies change its pages on the comms thread and ask the main thread to show the
+// result (UIMSG_RESET_ACTIVE_PAGE, handled as the message dispatcher does: the panel's view set
+// again). The editor then follows the page: a page 0 reported as a routing change replaces the
+// selected gain page's editor, and a fetch that finds no page hides every editor.
+TEST_F(PXRPanelEditingTest, TheEditorFollowsThePagesTheRemoteReports)
+{
+    cAddPage<CPXRGainChangeItemData>(PXR_ITEM_GAIN_CHANGE);
+    vResize(840, 681);
+    ASSERT_EQ(setShownEditorControls(), setEditor(PXR_ITEM_GAIN_CHANGE));
+    auto vDeliverResets = [this]
+    {
+        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_RESET_ACTIVE_PAGE))
+            if (m.ullData1 == reinterpret_cast<uintptr_t>(&panel()))
+                panel().vSetView(panel().nGetView());
+        m_cPlatform.vClearMessages();
+    };
+
+    // Reply 120: page 0, then its record {L 76, index 0, type 3, "Stage" in 60 bytes, 0 targets},
+    // then the 4 bytes after the record.
+    std::vector<uint8_t> vecPage(84, 0);
+    vecPage[4] = 76;
+    vecPage[12] = 3;
+    std::memcpy(vecPage.data() + 16, "Stage", 5);
+    m_cPlatform.vClearMessages();
+    m_pcDevice->vHandleDeviceMessage(120, static_cast<uint32_t>(vecPage.size()), vecPage.data());
+    ASSERT_EQ(m_pcDevice->m_apcPages[0]->nGetType(), PXR_ITEM_ROUTING_CHANGE);
+    vDeliverResets();
+    EXPECT_EQ(setShownEditorControls(), setEditor(PXR_ITEM_ROUTING_CHANGE));
+
+    // Reply 118 of a fetch: no page on the remote.
+    m_pcDevice->m_ulSyncMode = 0;
+    const uint8_t aucNoPages[4] = {0, 0, 0, 0};
+    m_pcDevice->vHandleDeviceMessage(118, sizeof aucNoPages, aucNoPages);
+    ASSERT_EQ(m_pcDevice->ulGetPageCount(), 0u);
+    vDeliverResets();
+    EXPECT_TRUE(setShownEditorControls().empty());
 }
