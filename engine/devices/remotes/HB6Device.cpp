@@ -457,8 +457,12 @@ bool CHB6Device::bAllRemoteTargetsResolved()
 
 // ---- Availability of the devices the panes control ----------------------------------------------------
 
+// The tile, the panel's warning and its page rows ask these while they paint, on the main thread
+// and without the core's lock, as the comms thread replaces panes and the page table from the
+// remote's replies: both are read under the locks those replies hold.
 bool CHB6Device::bPaneDevicesAvailable(uint32_t ulRow)
 {
+    const CModelLock cLock = cLockModel();
     if (ulRow >= HB6_MAX_PANES)
         return false;
     const uint32_t ulSlot = m_aulPageTable[ulRow] >> 24;
@@ -469,6 +473,7 @@ bool CHB6Device::bPaneDevicesAvailable(uint32_t ulRow)
 
 bool CHB6Device::bAllPaneDevicesAvailable()
 {
+    const CModelLock cLock = cLockModel();
     const uint32_t ulRows = ulGetUsedRowCount();
     for (uint32_t r = 0; r < ulRows; ++r)
     {

@@ -247,8 +247,12 @@ void CPXRDevice::vResendSettings()
     vSyncSettings(1);
 }
 
+// The tile, the panel's notice and its page rows ask these while they paint, on the main thread
+// and without the core's lock, as the comms thread replaces pages from the remote's replies: the
+// pages are read under the locks those replies hold.
 bool CPXRDevice::bPageItemDevicesAvailable(uint32_t ulPage)
 {
+    const CWallRemoteModelLock cLock = cLockModel();
     if (ulPage >= PXR_PAGE_SLOTS || !m_apcPages[ulPage])
         return false;
     return m_apcPages[ulPage]->bTargetsPresent(CWallRemoteTargetPresence(pcGetCore()));
@@ -256,6 +260,7 @@ bool CPXRDevice::bPageItemDevicesAvailable(uint32_t ulPage)
 
 bool CPXRDevice::bAllPageDevicesAvailable()
 {
+    const CWallRemoteModelLock cLock = cLockModel();
     const CWallRemoteTargetPresence cPresence(pcGetCore());
     for (const auto& pcPage : m_apcPages)
         if (pcPage && !pcPage->bTargetsPresent(cPresence))

@@ -8,8 +8,12 @@
 #include "devices/remotes/HB6PresetRecallItemData.h"
 #include "model/RemoteFileUser.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace hb6test;
 
@@ -400,4 +404,48 @@ TEST_F(HB6Device, SystemFileRecordWithTooManyUsersIsRefused)
     EXPECT_NE(strError.sGetString().find("User count out of range"), std::string::npos);
     ASSERT_TRUE(cLoaded.m_apcUsers[0]);
     EXPECT_EQ(cLoaded.m_apcUsers[0]->m_strName, "Kept");
+}
+
+// The tile and the panel ask on the main thread, while they paint, whether the panes' devices are
+// there; the comms thread meanwhile replaces panes from the remote's replies, holding the core's
+// lock and then the link's as every reply handler does. The question takes the same locks, so it
+// never walks a pane that a reply has just deleted.
+TEST_F(HB6Device, AvailabilityIsAskedUnderTheLocksTheRepliesHold)
+{
+    const auto pcPane = []
+    {
+        auto pc = std::make_unique<CHB6PresetRecallItemData>("Stage", 0);
+        for (uint8_t m = 1; m <= 3; ++m)
+        {
+            CRemotePresetTarget t;
+            t.m_ucMAC[5] = m;
+            t.m_lPresetIndex = m;
+            pc->m_vecTargets.push_back(t);
+        }
+        return pc;
+    };
+    m_pcDevice->m_aulPageTable[0] = 0x00000101; // slot 0, a preset recall pane
+    m_pcDevice->m_apcPanes[0] = pcPane();
+
+    std::atomic<bool> bDone{false};
+    std::thread cComms(
+        [&]
+        {
+            for (int i = 0; i < 3000; ++i)
+            {
+                std::lock_guard<std::recursive_mutex> cCore(m_pcCore->m_cMutex);
+                std::lock_guard<std::recursive_mutex> cLink(m_pcDevice->m_cCommsMutex);
+                m_pcDevice->m_apcPanes[0] = pcPane();
+            }
+            bDone = true;
+        });
+    uint32_t ulAsked = 0;
+    while (!bDone)
+    {
+        m_pcDevice->bAllPaneDevicesAvailable();
+        m_pcDevice->bPaneDevicesAvailable(0);
+        ++ulAsked;
+    }
+    cComms.join();
+    EXPECT_GT(ulAsked, 0u);
 }

@@ -19,8 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace devtest;
 
@@ -566,4 +569,45 @@ TEST_F(PXRDevice, AProcessorsGainTableIsPassedOnUnchanged)
     EXPECT_EQ(q[0].lMethod, 136);
     EXPECT_EQ(q[0].payload, table);
     EXPECT_FALSE(q[0].bExpectingReply);
+}
+
+// The tile and the panel ask on the main thread, while they paint, whether the pages' devices are
+// there; the comms thread meanwhile replaces pages from the remote's replies, holding the core's
+// lock and then the link's as every reply handler does. The question takes the same locks, so it
+// never walks a page that a reply has just deleted.
+TEST_F(PXRDevice, AvailabilityIsAskedUnderTheLocksTheRepliesHold)
+{
+    // Reply 120: page 0, a preset recall page with three targets on known MACs.
+    CBytes page;
+    page.i32(0).i32(106).i32(0).i32(1);
+    cField(page, "Stage", 60).i32(3);
+    for (uint8_t m = 1; m <= 3; ++m)
+        cMacBytes(page, m).i32(m);
+    page.i32(0);
+    const Bytes vecPage = page.v();
+    vReply(120, vecPage);
+    ASSERT_NE(m_pcDevice->m_apcPages[0], nullptr);
+
+    std::atomic<bool> bDone{false};
+    std::thread cComms(
+        [&]
+        {
+            for (int i = 0; i < 3000; ++i)
+            {
+                std::lock_guard<std::recursive_mutex> cCore(m_pcCore->m_cMutex);
+                std::lock_guard<std::recursive_mutex> cLink(m_pcDevice->m_cCommsMutex);
+                vReply(120, vecPage);
+            }
+            bDone = true;
+        });
+    uint32_t ulAsked = 0;
+    while (!bDone)
+    {
+        m_pcDevice->bAllPageDevicesAvailable();
+        m_pcDevice->bPageItemDevicesAvailable(0);
+        ++ulAsked;
+    }
+    cComms.join();
+    EXPECT_GT(ulAsked, 0u);
+    EXPECT_EQ(m_pcDevice->ulGetPageCount(), 1u);
 }
