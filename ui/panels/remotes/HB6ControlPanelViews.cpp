@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <type_traits>
 
@@ -203,6 +204,12 @@ std::vector<CBaseControl*> CHB6ControlPanel::vecEditorControls(int32_t nType) co
 
 void CHB6ControlPanel::vSetView(int32_t nView)
 {
+    // The device asks for this from the main thread's message queue (UIMSG_RESET_ACTIVE_PAGE), where
+    // nothing holds the core's lock, once its replies have changed the panes on the comms thread;
+    // they replace the panes under that lock, so the editors read them under it too.
+    std::unique_lock<std::recursive_mutex> cLock;
+    if (m_pcCore)
+        cLock = std::unique_lock<std::recursive_mutex>(m_pcCore->m_cMutex);
     vSwitchView(nView);
 }
 

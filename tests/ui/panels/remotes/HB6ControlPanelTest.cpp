@@ -51,11 +51,14 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -466,6 +469,41 @@ TEST_F(HB6PanelTest, RoutingTargetRemovedAtTheSelectedRow)
     panel().m_pcRoutingTargetList->m_nSelectedRow = 0;
     panel().vRemoveRoutingTarget();
     EXPECT_EQ(pc->m_vecTargets, (std::vector<CRemoteParamTarget>{cTarget(3, 1, 1)}));
+}
+
+// The device's replies replace panes on the comms thread under the core's lock and the link's, and
+// ask the main thread to show them (UIMSG_RESET_ACTIVE_PAGE: the view set again, as the message
+// dispatcher does). The view switch reads the selected pane under the same locks, so it never
+// walks a pane a reply has just deleted.
+TEST_F(HB6PanelTest, TheViewSwitchReadsThePanesUnderTheLocksTheRepliesHold)
+{
+    const auto pcPane = []
+    {
+        auto pc = std::make_unique<CHB6RoutingChangeItemData>("Mutes", 0);
+        for (int32_t c = 0; c < 8; ++c)
+            pc->m_vecTargets.push_back(cTarget(3, c, 1));
+        return pc;
+    };
+    pcAddPane<CHB6RoutingChangeItemData>(HB6_PANE_ROUTING_CHANGE);
+    m_pcDevice->m_apcPanes[0] = pcPane();
+    panel().vUpdateControls();
+
+    std::atomic<bool> bStop{false};
+    std::thread cComms(
+        [&]
+        {
+            while (!bStop)
+            {
+                std::lock_guard<std::recursive_mutex> cCore(m_pcCore->m_cMutex);
+                std::lock_guard<std::recursive_mutex> cLink(m_pcDevice->m_cCommsMutex);
+                m_pcDevice->m_apcPanes[0] = pcPane();
+            }
+        });
+    for (int i = 0; i < 300; ++i)
+        panel().vSetView(panel().nGetView());
+    bStop = true;
+    cComms.join();
+    EXPECT_EQ(panel().m_pcRoutingTargetList->m_vecTargets.size(), 8u);
 }
 
 TEST_F(HB6PanelTest, SourceStatesStopAtFourAndAreNumberedByCount)
