@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <tuple>
 
@@ -217,6 +218,11 @@ void CHB6ControlPanel::vDrawListsAndSettings(IGraphicsContext& c, const CXPRect&
     // The users' names over the page list's access columns, the last user rightmost.
     if (bHB6Shown(m_pcPageList))
     {
+        // The users' reply replaces them on the comms thread under the core's lock; painting holds
+        // no lock, so they are read under it.
+        std::unique_lock<std::recursive_mutex> cLock;
+        if (m_pcCore)
+            cLock = std::unique_lock<std::recursive_mutex>(m_pcCore->m_cMutex);
         int32_t n = 0;
         for (int32_t u = 0; u < static_cast<int32_t>(HB6_MAX_USERS); ++u)
             n += m_pcDevice->m_apcUsers[static_cast<size_t>(u)] ? 1 : 0;

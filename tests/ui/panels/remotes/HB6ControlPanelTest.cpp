@@ -1639,6 +1639,47 @@ TEST_F(HB6PanelTest, HeaderWarnsOfTheMostPressingOnlyWhileOnline)
     EXPECT_EQ(p.m_pcOnlineStateText->m_cTextColour.ulGetARGB(), 0xFF00A000u);
 }
 
+// The users' reply replaces the users on the comms thread under the core's lock and the link's;
+// the names over the page list are painted on the main thread, which holds no lock, and are read
+// under the core's, so a paint never copies a name a reply has just deleted.
+TEST_F(HB6PanelTest, UserNamesArePaintedUnderTheLockTheUsersReplyHolds)
+{
+    CHB6ControlPanel& p = panel();
+    vResize(840, 681);
+    const auto vUsers = [this]
+    {
+        for (size_t u = 0; u < HB6_MAX_USERS; ++u)
+            m_pcDevice->m_apcUsers[u] =
+                std::make_unique<CRemoteFileUser>("A user name longer than a short string", 1, 0);
+    };
+    vUsers();
+    const CXPRect& PL = p.m_pcPageList->m_cRect;
+    const CXPRect rAbove{PL.left, PL.top - 20, PL.right, PL.top};
+
+    std::atomic<bool> bStop{false};
+    std::thread cComms(
+        [&]
+        {
+            while (!bStop)
+            {
+                {
+                    std::lock_guard<std::recursive_mutex> cCore(m_pcCore->m_cMutex);
+                    std::lock_guard<std::recursive_mutex> cLink(m_pcDevice->m_cCommsMutex);
+                    vUsers();
+                }
+                std::this_thread::yield();
+            }
+        });
+    for (int i = 0; i < 1000; ++i)
+    {
+        CRecordingContext c;
+        p.vDrawPanel(c, rAbove);
+    }
+    bStop = true;
+    cComms.join();
+    EXPECT_EQ(m_pcDevice->strGetUserName(9), "A user name longer than a short string");
+}
+
 TEST_F(HB6PanelTest, FrameUserNamesAndDarkBoxesFollowTheDevice)
 {
     CHB6ControlPanel& p = panel();
