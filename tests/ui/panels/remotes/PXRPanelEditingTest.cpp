@@ -26,8 +26,11 @@
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <set>
+#include <thread>
 
 using namespace pxrpanel;
 
@@ -389,6 +392,43 @@ TEST_F(PXRPanelRemovalTest, TheCoresRefreshOffersThePresetsAsTheyAreNow)
     pcOffering->m_nPresets = 3;
     m_pcCore->vUpdateRemoteControlPanels();
     EXPECT_EQ(panel().m_pcDevicePresetList->ulGetRowCount(), 3u);
+}
+
+// The core's refresh of the remote panels runs from the main thread's message queue, where nothing
+// holds the core's lock, while the remote's replies replace its pages on the comms thread under
+// that lock and the link's: the editors are refreshed under the core's lock, so the refresh never
+// walks a page a reply has just deleted.
+TEST_F(PXRPanelRemovalTest, TheCoresRefreshReadsThePagesUnderTheLockTheRepliesHold)
+{
+    const auto pcPage = []
+    {
+        auto pc = pcCreatePXRItem(PXR_ITEM_ROUTING_CHANGE, "Mutes");
+        for (int32_t c = 0; c < 50; ++c)
+            static_cast<CPXRRoutingChangeItemData&>(*pc).m_vecTargets.push_back(cTarget(3, 1, c, 1));
+        return pc;
+    };
+    cAddPage<CPXRRoutingChangeItemData>(PXR_ITEM_ROUTING_CHANGE);
+    m_pcDevice->m_apcPages[0] = pcPage();
+
+    std::atomic<bool> bDone{false};
+    std::thread cComms(
+        [&]
+        {
+            for (int i = 0; i < 3000; ++i)
+            {
+                auto pc = pcPage();
+                std::lock_guard<std::recursive_mutex> cCore(m_pcCore->m_cMutex);
+                std::lock_guard<std::recursive_mutex> cLink(m_pcDevice->m_cCommsMutex);
+                m_pcDevice->m_apcPages[0] = std::move(pc);
+            }
+            bDone = true;
+        });
+    while (!bDone)
+        m_pcCore->vUpdateRemoteControlPanels();
+    cComms.join();
+    m_pcCore->vUpdateRemoteControlPanels();
+    m_cPlatform.vClearMessages();
+    EXPECT_EQ(panel().m_pcRoutingTargetList->m_vecTargets.size(), 50u);
 }
 
 using CPXRScriptedPinServices = CScriptedPinServices<CPXRQtUIServices>;
