@@ -242,6 +242,10 @@ int32_t CHB6Device::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     constexpr int32_t HB6_TILE_HEIGHT = 40;
     if (!pContext)
         return HB6_TILE_HEIGHT;
+    // The rack paints on the main thread without the core's lock, while the remote's replies set its
+    // name, settings and panes on the comms thread under that lock and the link's: the tile reads them
+    // under the same locks.
+    const CModelLock cLock = cLockModel();
     IGraphicsContext& c = *pContext;
     const CXPRect rc = CXPRect::cFromCorners(rcTile.left, rcTile.top, rcTile.right, rcTile.bottom);
     const CXPColour cText(0xFFC8C8C8);

@@ -162,6 +162,10 @@ int32_t CPXRDevice::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     const int32_t lHeight = iScale(PXR_TILE_HEIGHT);
     if (!pContext)
         return lHeight;
+    // The rack paints on the main thread without the core's lock, while the remote's replies set its
+    // name, settings and pages on the comms thread under that lock and the link's: the tile reads them
+    // under the same locks.
+    const CWallRemoteModelLock cLock = cLockModel();
     IGraphicsContext& c = *pContext;
     const CXPRect rc = CXPRect::cFromCorners(rcTile.left, rcTile.top, rcTile.right, rcTile.bottom);
     c.vSaveGState();

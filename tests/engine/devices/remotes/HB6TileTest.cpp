@@ -7,7 +7,12 @@
 #include "graphics/RecordingContext.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace hb6test;
@@ -127,4 +132,45 @@ TEST_F(HB6Tile, InformationTextSpellsOutFirmwareAndMAC)
     EXPECT_FALSE(m_pcDevice->bIsStaticIPEnabled());
     m_pcDevice->vSetIPEditorOpen(true);
     EXPECT_TRUE(m_pcDevice->bIsStaticIPEnabled());
+}
+
+// The rack paints the tile on the main thread without the core's lock, while the remote's replies set
+// its name, settings and panes on the comms thread under that lock and the link's. The tile reads
+// them under the same locks: a paint that meets a reply in progress waits for it to end.
+TEST_F(HB6Tile, WaitsForAReplyInProgress)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool bHeld = false, bRelease = false;
+    std::thread cComms(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> cCore(m_pcCore->m_cMutex);
+            std::unique_lock<std::mutex> l(m);
+            bHeld = true;
+            cv.notify_all();
+            cv.wait(l, [&] { return bRelease; });
+        });
+    {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return bHeld; });
+    }
+    std::atomic<bool> bDrawn{false};
+    std::thread cPaint(
+        [&]
+        {
+            CRecordingContext c;
+            m_pcDevice->vDrawDeviceTile(&c, {0, 0, 300, 40});
+            bDrawn = true;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(bDrawn);
+    {
+        std::lock_guard<std::mutex> l(m);
+        bRelease = true;
+    }
+    cv.notify_all();
+    cComms.join();
+    cPaint.join();
+    EXPECT_TRUE(bDrawn);
 }

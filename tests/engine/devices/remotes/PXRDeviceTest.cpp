@@ -11,6 +11,7 @@
 #include "devices/remotes/PXRPresetRecallItemData.h"
 #include "devices/remotes/PXRRoutingChangeItemData.h"
 #include "devices/remotes/PXRSourceSelectItemData.h"
+#include "graphics/RecordingContext.h"
 #include "graphics/XPImage.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -610,4 +613,46 @@ TEST_F(PXRDevice, AvailabilityIsAskedUnderTheLocksTheRepliesHold)
     cComms.join();
     EXPECT_GT(ulAsked, 0u);
     EXPECT_EQ(m_pcDevice->ulGetPageCount(), 1u);
+}
+
+// The rack paints the tile on the main thread without the core's lock, while the remote's replies set
+// its name (the device-information reply comes with every discovery round), settings and pages on
+// the comms thread under that lock and the link's. The tile reads them under the same locks: a paint
+// that meets a reply in progress waits for it to end.
+TEST_F(PXRDevice, TheTileWaitsForAReplyInProgress)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool bHeld = false, bRelease = false;
+    std::thread cComms(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> cCore(m_pcCore->m_cMutex);
+            std::unique_lock<std::mutex> l(m);
+            bHeld = true;
+            cv.notify_all();
+            cv.wait(l, [&] { return bRelease; });
+        });
+    {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return bHeld; });
+    }
+    std::atomic<bool> bDrawn{false};
+    std::thread cPaint(
+        [&]
+        {
+            CRecordingContext c;
+            m_pcDevice->vDrawDeviceTile(&c, {0, 0, 300, 40});
+            bDrawn = true;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(bDrawn);
+    {
+        std::lock_guard<std::mutex> l(m);
+        bRelease = true;
+    }
+    cv.notify_all();
+    cComms.join();
+    cPaint.join();
+    EXPECT_TRUE(bDrawn);
 }
