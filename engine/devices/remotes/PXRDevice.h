@@ -238,6 +238,8 @@ private:
     void vHandlePage(uint32_t ulLength, const uint8_t* p);
     void vHandleBitmapReply();
     void vPostRedraw(uint32_t ulMessage);
+    // After a lock or unlock: the panel laid out again and redrawn (1025).
+    void vRelayoutPanel();
     void vUpdateControls();
 
     std::unique_ptr<CFirmwareBlockTransfer> m_pcFirmwareTransfer;

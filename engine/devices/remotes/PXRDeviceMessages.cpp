@@ -10,6 +10,7 @@
 #include "devices/remotes/WallRemoteDeviceParts.h"
 #include "devices/remotes/WallRemoteGainCheck.h"
 #include "devices/remotes/WallRemoteMessages.h"
+#include "devices/remotes/WallRemotePanel.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
 #include "graphics/XPImage.h"
@@ -96,6 +97,7 @@ void CPXRDevice::vLockDevice(uint32_t ulLockWord)
     vQueuePXRRequest(PXR_LOCK, static_cast<int32_t>(ulLockWord));
     m_cSettings.m_ulLockWord = ulLockWord;
     std::printf("CPXRDevice::vLockDevice\n");
+    vRelayoutPanel();
     SendUIMessage(pcCore, UIMSG_REDRAW_TOOLBAR, 0, 0);
     SendUIMessage(pcCore, UIMSG_REDRAW_RACK, 0, 0);
 }
@@ -105,8 +107,19 @@ void CPXRDevice::vUnlockDevice()
     // The high half survives for the next lock; the PIN goes.
     m_cSettings.m_ulLockWord &= 0xFFFF0000u;
     vQueuePXRRequest(PXR_LOCK, static_cast<int32_t>(m_cSettings.m_ulLockWord));
+    vRelayoutPanel();
     SendUIMessage(m_pCore ? m_pCore : g_pCore, UIMSG_REDRAW_RACK, 0, 0);
     std::printf("CPXRDevice::vUnlockDevice\n");
+}
+
+void CPXRDevice::vRelayoutPanel()
+{
+    // Laid out again at its size, the panel shows the firmware button as the remote now stands.
+    if (!m_pcControlPanel)
+        return;
+    m_pcControlPanel->vRelayout();
+    PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2,
+                  reinterpret_cast<uintptr_t>(m_pcControlPanel->pcGetBasePanel()), 0);
 }
 
 // ---- Sync and replies -------------------------------------------------------------------------------

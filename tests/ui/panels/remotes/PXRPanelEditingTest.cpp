@@ -433,6 +433,27 @@ TEST_F(PXRPanelRemovalTest, TheCoresRefreshReadsThePagesUnderTheLockTheRepliesHo
 
 using CPXRScriptedPinServices = CScriptedPinServices<CPXRQtUIServices>;
 
+// Locking and unlocking lay the panel out again: a remote that came online with older firmware
+// than the newest known, while its panel was laid out offline, offers "Upgrade Firmware" after either.
+TEST_F(PXRPanelEditingTest, LockingAndUnlockingLayThePanelOutAgain)
+{
+    CScopedDeviceUIServices<CPXRScriptedPinServices> cScripted(DEVICE_FAMILY_PXR);
+    auto* pcServices = static_cast<CPXRScriptedPinServices*>(pcGetPXRUIServices());
+    m_pcCore->m_cLatestFirmware[7].ulVersion = 100200;
+    m_pcDevice->m_cSettings.m_ulFirmwareVersion = 100100;
+    for (const bool bLock : {true, false})
+    {
+        vResize(840, 681);
+        ASSERT_FALSE(panel().m_pcUpgradeFirmwareButton->bIsVisible());
+        m_pcDevice->m_bConnected = true;
+        pcServices->m_vecPins = bLock ? std::vector<int32_t>{1234, 1234} : std::vector<int32_t>{1234};
+        vCommand(PXR_PARAM_LOCK);
+        ASSERT_EQ(m_pcDevice->bIsLocked(), bLock);
+        EXPECT_TRUE(panel().m_pcUpgradeFirmwareButton->bIsVisible()) << bLock;
+        m_pcDevice->m_bConnected = false;
+    }
+}
+
 TEST_F(PXRPanelEditingTest, TheLockButtonsCaptionFollowsTheLockCommand)
 {
     CScopedDeviceUIServices<CPXRScriptedPinServices> cScripted(DEVICE_FAMILY_PXR);
