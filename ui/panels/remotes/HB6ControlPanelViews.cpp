@@ -204,13 +204,17 @@ std::vector<CBaseControl*> CHB6ControlPanel::vecEditorControls(int32_t nType) co
 
 void CHB6ControlPanel::vSetView(int32_t nView)
 {
-    // The device asks for this from the main thread's message queue (UIMSG_RESET_ACTIVE_PAGE), where
-    // nothing holds the core's lock, once its replies have changed the panes on the comms thread;
-    // they replace the panes under that lock, so the editors read them under it too.
-    std::unique_lock<std::recursive_mutex> cLock;
-    if (m_pcCore)
-        cLock = std::unique_lock<std::recursive_mutex>(m_pcCore->m_cMutex);
-    vSwitchView(nView);
+    // Run on the main thread (the device asks for it through UIMSG_RESET_ACTIVE_PAGE once its replies
+    // have changed the panes, and a command may ask from the comms thread), where nothing holds the
+    // core's lock; the replies replace the panes under that lock, so the editors read them under it.
+    vCallOnMainThread(
+        [this, nView]()
+        {
+            std::unique_lock<std::recursive_mutex> cLock;
+            if (m_pcCore)
+                cLock = std::unique_lock<std::recursive_mutex>(m_pcCore->m_cMutex);
+            vSwitchView(nView);
+        });
 }
 
 void CHB6ControlPanel::vLayoutForView(int32_t /*nView*/)
