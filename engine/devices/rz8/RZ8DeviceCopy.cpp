@@ -233,10 +233,13 @@ void CRZ8Device::vPasteInputChannel(uint32_t ulInput)
         std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
         bShownBefore = (cTo.m_cInputInfo.m_lFlags & CInputInfo::FLAG_SHOWN) != 0;
     }
-    if (bShownBefore && pcFactory && pcCore->m_pSystemView)
+    const bool bPlaced = (cFrom.m_cInputInfo.m_lFlags & CInputInfo::FLAG_SHOWN) != 0;
+    // The object moves to the copied input's place, which the place command below gives it. Where
+    // the copied input was not placed the channel keeps its flags and so its object: removed, it
+    // would be missing from the view while the channel still counts as placed there.
+    if (bShownBefore && bPlaced && pcFactory && pcCore->m_pSystemView)
         pcFactory->vUpdateInputChannelObject(pcCore->m_pSystemView, m_ulDeviceId, m_ucMAC,
                                              static_cast<int32_t>(ulInput), false, 0);
-    const bool bPlaced = (cFrom.m_cInputInfo.m_lFlags & CInputInfo::FLAG_SHOWN) != 0;
     {
         std::lock_guard<std::recursive_mutex> cLock(m_cCommsMutex);
         // The processing; the meters stay the channel's own.

@@ -3,9 +3,11 @@
 // an offline device by another unit of its model.
 
 #include "RZ8ReplyTestSupport.h"
+#include "support/QuietSidePanelFactory.h"
 #include "support/UndoHistoryProbe.h"
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 
 using namespace rz8reply;
@@ -88,6 +90,62 @@ TEST_F(RZ8CopyPaste, AnInputPastedIntoAnotherDeviceTakesProcessingNameAndPlace)
     m_pcB->m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain = 77;
     m_pcB->vHandleDeviceMenuCommand(8, 0);
     EXPECT_EQ(m_pcB->m_cCurrentChannels.m_acInputs[0].m_cGain.m_lGain, 77);
+}
+
+namespace
+{
+// The system view as far as input objects go: which inputs of which device it shows.
+class CInputObjectView : public CQuietSidePanelFactory
+{
+public:
+    void vUpdateInputChannelObject(CSystemView*, int32_t lDeviceId, const uint8_t*, int32_t lInput,
+                                   bool bShown, uint64_t) override
+    {
+        m_mapShown[{lDeviceId, lInput}] = bShown;
+    }
+    std::map<std::pair<int32_t, int32_t>, bool> m_mapShown;
+};
+} // namespace
+
+TEST_F(RZ8CopyPaste, APastedInputKeepsItsSystemViewObjectAsItsPlacementSays)
+{
+    // Input 5 of B is placed; the pasted input is placed (row 0) or not (row 1). Afterwards the view
+    // shows input 5 exactly when its flags say it is placed.
+    CInputObjectView cView;
+    int iViewStandIn = 0;
+    struct CRestore
+    {
+        CCore* pcCore;
+        ~CRestore() { pcCore->m_pSystemView = nullptr; }
+    } cRestore{m_pcCore.get()};
+    m_pcCore->m_pSystemView = reinterpret_cast<CSystemView*>(&iViewStandIn);
+    for (const bool bCopiedPlaced : {true, false})
+    {
+        SCOPED_TRACE(bCopiedPlaced ? "copied input placed" : "copied input not placed");
+        CInputInfo& cFrom = m_pcA->m_cCurrentChannels.m_acInputs[2].m_cInputInfo;
+        cFrom.m_lFlags = bCopiedPlaced ? CInputInfo::FLAG_SHOWN : 0;
+        cFrom.m_lX = 100;
+        cFrom.m_lY = 200;
+        m_pcA->vHandleDeviceMenuCommand(3, 2);
+        CInputInfo& cTo = m_pcB->m_cCurrentChannels.m_acInputs[5].m_cInputInfo;
+        cTo.m_lFlags = CInputInfo::FLAG_SHOWN;
+        cTo.m_lX = 7;
+        cTo.m_lY = 8;
+        cView.m_mapShown[{m_pcB->m_ulDeviceId, 5}] = true;
+        m_pcB->m_vecExecuted.clear();
+        m_pcB->vHandleDeviceMenuCommand(6, 5);
+        // The place command, as the device's handler runs it, sets the flag and shows the object.
+        for (const CParamValue& c : vecCommands(*m_pcB, 74))
+            if (c.ulValue == 1)
+            {
+                cTo.m_lFlags |= CInputInfo::FLAG_SHOWN;
+                cView.m_mapShown[{m_pcB->m_ulDeviceId, c.m_cParamRef.ulObj}] = true;
+            }
+        const bool bFlagged = (cTo.m_lFlags & CInputInfo::FLAG_SHOWN) != 0;
+        EXPECT_TRUE(bFlagged);
+        EXPECT_EQ((cView.m_mapShown[{m_pcB->m_ulDeviceId, 5}]), bFlagged);
+        EXPECT_EQ(cTo.m_lX, bCopiedPlaced ? 100 : 7);
+    }
 }
 
 TEST_F(RZ8CopyPaste, PastesIntoLinkedOrGroupedSettingsAreRefusedAndChangeNothing)
