@@ -27,6 +27,7 @@ constexpr int32_t RZ8_METHOD_NETWORK_SETTINGS = 188;
 constexpr int32_t RZ8_METHOD_SET_CLOCK = 167;
 constexpr uint32_t RZ8_SECURITY_FLAG = 0x80;
 constexpr uint8_t RZ8_DEFAULT_PREFIX = 16;
+constexpr uint8_t RZ8_PREFIX_LENGTH_MAX = 32;
 constexpr int32_t RZ8_VIEW_SYSTEM = 4;
 constexpr int32_t RZ8_VIEW_SYSTEM_602 = 144;
 constexpr char s_szRZ8AddressTaken[] =
@@ -148,7 +149,9 @@ void CRZ8Device::vApplyNetworkSettings()
         bShowMessageBox(CXPString(s_szRZ8AddressTaken), 0);
         return;
     }
-    if (!CCore::bIsValidDeviceIPAddress(strAddress, m_cDeviceInfoCopy.m_ucPrefixLength))
+    // A prefix longer than the address is no mask: the unit could not be reached by it.
+    if (m_cDeviceInfoCopy.m_ucPrefixLength > RZ8_PREFIX_LENGTH_MAX ||
+        !CCore::bIsValidDeviceIPAddress(strAddress, m_cDeviceInfoCopy.m_ucPrefixLength))
     {
         bShowMessageBox(CXPString(s_szRZ8AddressInvalid), 0);
         return;

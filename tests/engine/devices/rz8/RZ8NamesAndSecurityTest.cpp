@@ -240,6 +240,40 @@ TEST_F(RZ8NamesAndSecurity, NetworkSettingsAreCheckedBeforeTheyAreSent)
     EXPECT_EQ(dev().m_cDeviceInfoCopy.m_aucIPAddress, (std::array<uint8_t, 4>{}));
 }
 
+TEST_F(RZ8NamesAndSecurity, APrefixLongerThanAnAddressIsRefusedLikeAnInvalidMask)
+{
+    // The prefix field takes the value's lowest byte; an IPv4 address has 32 bits, and a unit told
+    // a longer prefix has no mask it can use. Rows: prefix, sent.
+    struct Row
+    {
+        uint32_t ulPrefix;
+        bool bSent;
+    };
+    for (const Row& r : {Row{32, true}, Row{33, false}, Row{200, false}, Row{24, true}})
+    {
+        SCOPED_TRACE(r.ulPrefix);
+        vRun(68, 1);
+        vRun(69, 0);
+        vRun(70, 0x0B000005u); // 11.0.0.5: no range of its own that asks for a minimum prefix
+        vRun(71, r.ulPrefix);
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        vRun(72);
+        const std::vector<CRZ8Queued> q = vecTake();
+        ASSERT_EQ(q.size(), r.bSent ? 1u : 0u);
+        if (r.bSent)
+        {
+            EXPECT_EQ(q[0].payload, (Bytes{1, 11, 0, 0, 5, uint8_t(r.ulPrefix)}));
+            continue;
+        }
+        ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
+        EXPECT_EQ(
+            vecAlertTexts().back(),
+            "This IP and Subnet Mask configuration is invalid or reserved. \nPlease Enter a Valid IP and "
+            "Subnet Mask");
+        EXPECT_LE(dev().m_cDeviceInfo.m_ucPrefixLength, 32);
+    }
+}
+
 TEST_F(RZ8NamesAndSecurity, ClockIsSetToTheLocalTime)
 {
     dev().m_nClockOffset = 12;
