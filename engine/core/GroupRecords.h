@@ -9,6 +9,7 @@
 class CDevice;
 class CFilterDynObj;
 class CGUID;
+class CLinkGroup;
 class CSystemGroup;
 
 class IGroupRecords
@@ -29,6 +30,8 @@ public:
     virtual uint32_t ulCountModuleChannelsInGroup(int32_t lModule, int32_t lGroupId) = 0;
     // Room for the group: a free member slot in the device's record of it, or a free group record.
     virtual bool bIsSystemGroupEmpty(const CSystemGroup& cGroup) = 0;
+    // Room for the link: a free member slot in the device's record of it, or a free link record.
+    virtual bool bHasRoomInLink(const CLinkGroup& cLink) = 0;
     // Every way output of the module can take lExtraBands more bands (50 at most) and lExtraDelay
     // more microseconds of delay (1,300,000 at most).
     virtual bool ulGetModuleMemberCount(int32_t lExtraBands, int32_t lExtraDelay, int32_t lModule) = 0;

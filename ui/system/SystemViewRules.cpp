@@ -63,10 +63,15 @@ bool CSystemViewRules::bHasRoomInSystemGroup(int32_t lDeviceId, int32_t lGroupId
     return pRecords->bIsSystemGroupEmpty(*pGroup);
 }
 
-bool CSystemViewRules::bHasRoomInLink(int32_t, int32_t)
+bool CSystemViewRules::bHasRoomInLink(int32_t lDeviceId, int32_t lLinkId)
 {
-    // The devices' link records have room for every link a link group can hold (sixteen members).
-    return true;
+    // A device holds a fixed number of link records: a new link needs a free one, a link it
+    // already holds a free member slot in its record.
+    IGroupRecords* pRecords = m_pcCore ? pcGetDeviceGroupRecords(m_pcCore->pcGetDevice(lDeviceId)) : nullptr;
+    CLinkGroup* pLink = m_pcCore ? m_pcCore->pcGetLinkGroup(lLinkId) : nullptr;
+    if (!pRecords || !pLink)
+        return true;
+    return pRecords->bHasRoomInLink(*pLink);
 }
 
 bool CSystemViewRules::bIsObjectInLinkGroup(int32_t lDeviceId, int32_t lKind, const ParamRef& cObject)

@@ -1368,6 +1368,7 @@ public:
     const CFilterDynObj* pcGetModuleLinkInfo(int32_t lModule, int32_t lRecord, int32_t lBand) override;
     uint32_t ulCountModuleChannelsInGroup(int32_t lModule, int32_t lGroupId) override;
     bool bIsSystemGroupEmpty(const CSystemGroup& cGroup) override;
+    bool bHasRoomInLink(const CLinkGroup& cLink) override;
     bool ulGetModuleMemberCount(int32_t lExtraBands, int32_t lExtraDelay, int32_t lModule) override;
 
 private:

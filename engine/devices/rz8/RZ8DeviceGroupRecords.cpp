@@ -66,6 +66,11 @@ bool CRZ8Device::bIsSystemGroupEmpty(const CSystemGroup& cGroup)
     return bHasRoomInSystemGroup(&cGroup);
 }
 
+bool CRZ8Device::bHasRoomInLink(const CLinkGroup& cLink)
+{
+    return bHasRoomInLinkGroup(&cLink);
+}
+
 bool CRZ8Device::ulGetModuleMemberCount(int32_t lExtraBands, int32_t lExtraDelay, int32_t lModule)
 {
     return bCanModuleJoinGroup(uint32_t(std::max(lExtraBands, 0)), uint32_t(std::max(lExtraDelay, 0)),

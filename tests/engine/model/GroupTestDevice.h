@@ -83,6 +83,7 @@ public:
     const CFilterDynObj* pcGetModuleLinkInfo(int32_t, int32_t, int32_t) override { return nullptr; }
     uint32_t ulCountModuleChannelsInGroup(int32_t, int32_t) override { return m_ulBandsHeld; }
     bool bIsSystemGroupEmpty(const CSystemGroup&) override { return m_bRoom; }
+    bool bHasRoomInLink(const CLinkGroup&) override { return m_bRoom; }
     bool ulGetModuleMemberCount(int32_t lBands, int32_t, int32_t) override { return lBands <= m_lBandRoom; }
     bool bModuleOutputsHaveFreeBands(int32_t) override { return m_bFreeBands; }
     const CGUID* pcGetModuleGuid(int32_t lModule) override

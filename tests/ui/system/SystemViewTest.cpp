@@ -6,6 +6,7 @@
 
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8Family.h"
+#include "devices/rz8/RZ8LinkGroupSlot.h"
 #include "core/CoreGroupLinks.h"
 #include "core/CoreMethods.h"
 #include "graphics/RecordingContext.h"
@@ -1194,6 +1195,43 @@ TEST_F(SystemViewTest, AMembershipClickMarksTheObjectAsItNowStands)
     vClick(pcInput);
     EXPECT_FALSE(pcLink->bHasMember(lId, pcDevice->m_ucMAC, 2));
     EXPECT_FALSE(pcInput->bIsSelected());
+    vUnregisterRZ8Family();
+}
+
+// A unit holds a fixed number of link records: with every one of them taken by other links, a
+// click into a new link is refused with the room text and changes nothing; with one free it joins.
+TEST_F(SystemViewTest, AUnitWithoutAFreeLinkRecordRefusesTheClickIntoANewLink)
+{
+    CRZ8Device* pcDevice = pcOnlyAnRZ8();
+    ASSERT_NE(pcDevice, nullptr);
+    const int32_t lId = pcDevice->m_ulDeviceId;
+    pcDevice->m_cCurrentChannels.m_acInputs[2].m_cInputInfo.m_lFlags = CInputInfo::FLAG_SHOWN;
+    m_pcView->vAddInputChannelObject(lId, nullptr, 2, ullPos(100, 300));
+    Obj* pcInput = m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_INPUT_CHANNEL, 2, lId);
+    ASSERT_NE(pcInput, nullptr);
+    for (CRZ8LinkGroupSlot& s : pcDevice->m_cCurrentLinkGroups)
+        s.cGuid = CGUID(); // a link of its own, not the one made below
+    m_nMenuChoice = 2;     // "Create Link"
+    vMouse(MOUSE_RIGHT_DOWN, 500, 500);
+    ASSERT_EQ(m_pcCore->m_vecLinkGroups.size(), 1u);
+    CLinkGroup* pcLink = m_pcCore->m_vecLinkGroups[0];
+    ASSERT_TRUE(m_pcView->m_bAddToLinkMode);
+
+    const size_t nAlerts = m_cPlatform.vecAlerts().size();
+    const CXPPoint c = cCentre(pcInput);
+    vMouse(MOUSE_LEFT_DOWN, c.x, c.y);
+    vMouse(MOUSE_LEFT_UP, c.x, c.y);
+    EXPECT_EQ(
+        vecAlertTexts(nAlerts),
+        std::vector<std::string>{"Device already contains the maximum amount of links in the device, or "
+                                 "objects in the link"});
+    EXPECT_FALSE(pcLink->bHasMember(lId, pcDevice->m_ucMAC, 2));
+
+    pcDevice->m_cCurrentLinkGroups[5].cGuid = CGUID(1);
+    vMouse(MOUSE_LEFT_DOWN, c.x, c.y);
+    vMouse(MOUSE_LEFT_UP, c.x, c.y);
+    EXPECT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
+    EXPECT_TRUE(pcLink->bHasMember(lId, pcDevice->m_ucMAC, 2));
     vUnregisterRZ8Family();
 }
 

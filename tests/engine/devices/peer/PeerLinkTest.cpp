@@ -669,6 +669,7 @@ public:
     const CFilterDynObj* pcGetModuleLinkInfo(int32_t, int32_t, int32_t) override { return nullptr; }
     uint32_t ulCountModuleChannelsInGroup(int32_t, int32_t) override { return 0; }
     bool bIsSystemGroupEmpty(const CSystemGroup&) override { return true; }
+    bool bHasRoomInLink(const CLinkGroup&) override { return true; }
     bool ulGetModuleMemberCount(int32_t, int32_t, int32_t) override { return true; }
     bool bModuleOutputsHaveFreeBands(int32_t) override { return true; }
     const CGUID* pcGetModuleGuid(int32_t) override { return &m_cModule; }
