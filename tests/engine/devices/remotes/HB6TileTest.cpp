@@ -5,6 +5,7 @@
 
 #include "devices/remotes/HB6ParamTargetsItemData.h"
 #include "graphics/RecordingContext.h"
+#include "support/LockWaitProbe.h"
 
 #include <algorithm>
 #include <atomic>
@@ -139,38 +140,12 @@ TEST_F(HB6Tile, InformationTextSpellsOutFirmwareAndMAC)
 // them under the same locks: a paint that meets a reply in progress waits for it to end.
 TEST_F(HB6Tile, WaitsForAReplyInProgress)
 {
-    std::mutex m;
-    std::condition_variable cv;
-    bool bHeld = false, bRelease = false;
-    std::thread cComms(
-        [&]
-        {
-            std::lock_guard<std::recursive_mutex> cCore(m_pcCore->m_cMutex);
-            std::unique_lock<std::mutex> l(m);
-            bHeld = true;
-            cv.notify_all();
-            cv.wait(l, [&] { return bRelease; });
-        });
-    {
-        std::unique_lock<std::mutex> l(m);
-        cv.wait(l, [&] { return bHeld; });
-    }
-    std::atomic<bool> bDrawn{false};
-    std::thread cPaint(
-        [&]
-        {
-            CRecordingContext c;
-            m_pcDevice->vDrawDeviceTile(&c, {0, 0, 300, 40});
-            bDrawn = true;
-        });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(bDrawn);
-    {
-        std::lock_guard<std::mutex> l(m);
-        bRelease = true;
-    }
-    cv.notify_all();
-    cComms.join();
-    cPaint.join();
-    EXPECT_TRUE(bDrawn);
+    const CLockWaitResult r = cRunWhileLockHeld(m_pcCore->m_cMutex,
+                                                [&]
+                                                {
+                                                    CRecordingContext c;
+                                                    m_pcDevice->vDrawDeviceTile(&c, {0, 0, 300, 40});
+                                                });
+    EXPECT_FALSE(r.bDoneWhileHeld);
+    EXPECT_TRUE(r.bDoneAfter);
 }

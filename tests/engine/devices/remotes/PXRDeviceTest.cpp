@@ -15,6 +15,7 @@
 #include "graphics/XPImage.h"
 #include "support/DeviceTestBytes.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/LockWaitProbe.h"
 #include "support/StoredBytes.h"
 
 #include <gtest/gtest.h>
@@ -621,38 +622,12 @@ TEST_F(PXRDevice, AvailabilityIsAskedUnderTheLocksTheRepliesHold)
 // that meets a reply in progress waits for it to end.
 TEST_F(PXRDevice, TheTileWaitsForAReplyInProgress)
 {
-    std::mutex m;
-    std::condition_variable cv;
-    bool bHeld = false, bRelease = false;
-    std::thread cComms(
-        [&]
-        {
-            std::lock_guard<std::recursive_mutex> cCore(m_pcCore->m_cMutex);
-            std::unique_lock<std::mutex> l(m);
-            bHeld = true;
-            cv.notify_all();
-            cv.wait(l, [&] { return bRelease; });
-        });
-    {
-        std::unique_lock<std::mutex> l(m);
-        cv.wait(l, [&] { return bHeld; });
-    }
-    std::atomic<bool> bDrawn{false};
-    std::thread cPaint(
-        [&]
-        {
-            CRecordingContext c;
-            m_pcDevice->vDrawDeviceTile(&c, {0, 0, 300, 40});
-            bDrawn = true;
-        });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(bDrawn);
-    {
-        std::lock_guard<std::mutex> l(m);
-        bRelease = true;
-    }
-    cv.notify_all();
-    cComms.join();
-    cPaint.join();
-    EXPECT_TRUE(bDrawn);
+    const CLockWaitResult r = cRunWhileLockHeld(m_pcCore->m_cMutex,
+                                                [&]
+                                                {
+                                                    CRecordingContext c;
+                                                    m_pcDevice->vDrawDeviceTile(&c, {0, 0, 300, 40});
+                                                });
+    EXPECT_FALSE(r.bDoneWhileHeld);
+    EXPECT_TRUE(r.bDoneAfter);
 }
