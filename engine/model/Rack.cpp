@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 #include "foundation/XPArchive.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -157,7 +158,11 @@ int32_t CRack::lDraw(IGraphicsContext* pContext, const CXPRect& rect, bool bHead
     {
         const int32_t lHeight = lRowHeight(pDevice);
         if (bPaint)
+        {
+            // The row reads the name, state and settings the device's replies set on a comms thread.
+            const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
             pDevice->vDrawDeviceTile(pContext, CXPRect{rect.left, y, rect.right, y + lHeight});
+        }
         y += lHeight;
     }
     return y - rect.top;

@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/CoreMethods.h"
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -453,6 +454,8 @@ void CBatchFirmwarePanel::vPaint(IGraphicsContext& c, const CXPRect& rDirty)
         if (!bIsPresent(p))
             continue;
         const int32_t y = iScale(FIRMWARE_ROW_PITCH * static_cast<int32_t>(i)) - s;
+        // The name and the lock state are set by the device's replies on a comms thread.
+        const CDeviceModelLock cLock = cLockDeviceModel(*p);
         vDrawText(c, CXPRect{iScale(185), iScale(90) + y, iScale(285), iScale(105) + y}, strFont, 10,
                   p->m_strName, 129, cWhite);
         std::string strStatus;

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -369,7 +370,11 @@ CXPString CSidebarView::strGetTooltip(const CXPPoint& cPoint)
         const int32_t h = pRack->lGetHeight();
         CXPRect r{0, y, nVisibleWidth(), y + h};
         if (CDevice* p = pRack->pcDeviceAtPoint(pt, r))
+        {
+            // The firmware version is set by the device-information reply on a comms thread.
+            const CDeviceModelLock cLock = cLockDeviceModel(*p);
             return p->strGetFirmwareStatus();
+        }
         y += h;
     }
     return CXPString();

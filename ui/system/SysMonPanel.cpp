@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -157,7 +158,13 @@ void CSysMonPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
         if (rMeters == rDirty)
             t.pDevice->nDrawTileChannels(&cContext, true, t.rcTile);
         else if (bMeets(t.rcTile, rDirty))
+        {
+            // The whole tile reads the name and state the device's replies set on a comms thread.
+            // The meters alone, redrawn many times a second, read only the unit's levels and take
+            // no lock, so that no reply waits for them.
+            const CDeviceModelLock cLock = cLockDeviceModel(*t.pDevice);
             t.pDevice->nDrawTileChannels(&cContext, false, t.rcTile);
+        }
 
         const bool bLast = i + 1 == vec.size() || vec[i + 1].pRack != t.pRack;
         const bool bBreak = !bLast && vec[i + 1].nRowTop != t.nRowTop;

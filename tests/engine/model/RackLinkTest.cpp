@@ -9,12 +9,17 @@
 #include "model/LinkInfo.h"
 #include "model/ModelObjectFactory.h"
 #include "model/Rack.h"
+#include "graphics/RecordingContext.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/LockWaitProbe.h"
 #include "support/TestFamilyDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace
 {
@@ -30,7 +35,10 @@ public:
     int32_t vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& rc) override
     {
         if (pContext)
+        {
             m_vecDrawn.push_back(rc);
+            m_strDrawnName = m_strName.sGetString();
+        }
         return m_lHeight;
     }
     uint32_t ulExecuteCommand(const CParamValue& cValue, CExecuteFlags) override
@@ -47,6 +55,7 @@ public:
 
     int32_t m_lHeight;
     std::vector<CXPRect> m_vecDrawn;
+    std::string m_strDrawnName;
     std::vector<ParamRef> m_vecExecuted;
     std::map<int32_t, uint32_t> m_mapTypes;
 };
@@ -511,4 +520,64 @@ TEST_F(LinkApplyTest, DeviceLinkKeepsTheChannelAndKindsTwoAndThreeNeverRepeat)
     ASSERT_EQ(m_cPlatform.vecAlerts().size(), 1u);
     EXPECT_NE(m_cPlatform.vecAlerts()[0].strText.find("This function will not be executed on linked devices"),
               std::string::npos);
+}
+
+// ---- Rows drawn while replies arrive
+// -----------------------------------------------------------------------------------------
+
+using RackRowTest = LinkApplyTest;
+
+// The side bar paints its rows on the main thread without a lock of its own, while a comms thread
+// sets a device's name (the device-information reply of every discovery round), state and settings
+// from its replies under the core's lock and the link's. A row is drawn under both: a paint that
+// meets a reply in progress waits for it to end. The rows' heights (layout and hit tests) wait for
+// nothing.
+TEST_F(RackRowTest, ARowIsDrawnUnderTheLocksTheDevicesRepliesHold)
+{
+    CRowDevice* p = pcAdd(1);
+    CRack rack(m_pCore.get());
+    rack.vAddDevice(p);
+    struct
+    {
+        const char* pchLock;
+        std::recursive_mutex* pcLock;
+    } const aLocks[] = {{"the core's", &m_pCore->m_cMutex}, {"the link's", &p->m_cCommsMutex}};
+    for (const auto& c : aLocks)
+    {
+        SCOPED_TRACE(c.pchLock);
+        CRecordingContext cContext;
+        const CLockWaitResult cDraw =
+            cRunWhileLockHeld(*c.pcLock,
+                              [&] {
+                                  rack.lDraw(&cContext, CXPRect{0, 0, 200, 400}, false);
+                              });
+        EXPECT_FALSE(cDraw.bDoneWhileHeld) << "the row was drawn while a reply held the lock";
+        EXPECT_TRUE(cDraw.bDoneAfter);
+        const CLockWaitResult cHeight = cRunWhileLockHeld(*c.pcLock, [&] { rack.lGetHeight(); });
+        EXPECT_TRUE(cHeight.bDoneWhileHeld) << "the row's height waited for a reply";
+    }
+    EXPECT_EQ(p->m_vecDrawn.size(), 2u);
+
+    // Names set as a reply sets them, while the rows are drawn: each drawing reads a whole name.
+    const std::string strShort = "Unit", strLong(200, 'L');
+    std::thread cComms(
+        [&]
+        {
+            for (int i = 0; i < 2000; ++i)
+            {
+                std::lock_guard<std::recursive_mutex> cCore(m_pCore->m_cMutex);
+                std::lock_guard<std::recursive_mutex> cLink(p->m_cCommsMutex);
+                p->m_strName = CXPString(i % 2 ? strLong : strShort);
+            }
+        });
+    int nTorn = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        CRecordingContext cContext;
+        rack.lDraw(&cContext, CXPRect{0, 0, 200, 400}, false);
+        const std::string& s = p->m_strDrawnName;
+        nTorn += s != strShort && s != strLong && s != "D";
+    }
+    cComms.join();
+    EXPECT_EQ(nTorn, 0);
 }

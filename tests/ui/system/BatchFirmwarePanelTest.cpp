@@ -5,7 +5,9 @@
 #include "../toolkit/ToolkitTestSupport.h"
 
 #include "core/CoreMethods.h"
+#include "graphics/RecordingContext.h"
 #include "model/ModelObjectFactory.h"
+#include "support/LockWaitProbe.h"
 #include "ui/system/BatchFirmwarePanel.h"
 #include "ui/system/SystemSidePanels.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -15,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -473,3 +478,30 @@ TEST_F(BatchFirmwarePanelTest, Gallery)
 }
 
 } // namespace
+
+// A row shows the device's name and whether it is locked, which its replies set on a comms thread
+// under the core's lock and the link's: it is drawn under both, and a paint that meets a reply in
+// progress waits for it to end.
+TEST_F(BatchFirmwarePanelTest, ARowWaitsForAReplyInProgress)
+{
+    CFirmwareTestDevice* p = pcAdd(1, "Unit 1");
+    p->m_pCore = m_pcCore.get();
+    m_pcBatch->vRebuildDeviceList();
+    m_pcBatch->vResize(CXPRect{0, 0, 900, 400});
+    struct
+    {
+        const char* pchLock;
+        std::recursive_mutex* pcLock;
+    } const aLocks[] = {{"the core's", &m_pcCore->m_cMutex}, {"the link's", &p->m_cCommsMutex}};
+    for (const auto& c : aLocks)
+    {
+        SCOPED_TRACE(c.pchLock);
+        CRecordingContext cContext;
+        const CLockWaitResult r = cRunWhileLockHeld(*c.pcLock,
+                                                    [&] {
+                                                        m_pcBatch->vPaint(cContext, CXPRect{0, 0, 900, 400});
+                                                    });
+        EXPECT_FALSE(r.bDoneWhileHeld) << "the row was drawn while a reply held the lock";
+        EXPECT_TRUE(r.bDoneAfter);
+    }
+}

@@ -12,11 +12,15 @@
 #include "platform/InPlaceTextField.h"
 #include "platform/PanelHostView.h"
 #include "platform/QtGraphicsContext.h"
+#include "support/LockWaitProbe.h"
 #include "ui/system/LayoutPanel.h"
 
 #include <QPainter>
 #include <QTest>
 #include <QtGlobal>
+
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -703,4 +707,27 @@ TEST_F(SidebarViewTest, LayoutPanelDrawsNothingAndIgnoresTheMouse)
         p->vOnMouse(t, {10, 10}, 0, v, 0);
     EXPECT_TRUE(v.empty());
     EXPECT_EQ(p->m_pcCaptureControl, nullptr);
+}
+
+// A row's tooltip is the device's firmware status, from the version its device-information reply
+// sets on a comms thread under the core's lock and the link's: it is read under both.
+TEST_F(SidebarViewTest, TheTooltipWaitsForAReplyInProgress)
+{
+    struct
+    {
+        const char* pchLock;
+        std::recursive_mutex* pcLock;
+    } const aLocks[] = {{"the core's", &m_pcCore->m_cMutex}, {"the link's", &m_pcA->m_cCommsMutex}};
+    for (const auto& c : aLocks)
+    {
+        SCOPED_TRACE(c.pchLock);
+        std::string strTip;
+        const CLockWaitResult r = cRunWhileLockHeld(*c.pcLock,
+                                                    [&] {
+                                                        strTip = bar().strGetTooltip({10, 30}).sGetString();
+                                                    });
+        EXPECT_FALSE(r.bDoneWhileHeld) << "the status was read while a reply held the lock";
+        EXPECT_TRUE(r.bDoneAfter);
+        EXPECT_EQ(strTip, "status of A");
+    }
 }

@@ -14,9 +14,13 @@
 #include "graphics/RecordingContext.h"
 #include "platform/QtGraphics.h"
 #include "platform/QtGraphicsContext.h"
+#include "support/LockWaitProbe.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -210,4 +214,41 @@ TEST_F(SysMonPanelTest, UnitsOfEveryFamilyShowNoLevelUntilTheyReportOne)
     cCore.m_ulSelectedSnapshot = 0;
     cCore.vApplySnapshot();
     vExpectAllDark("after a snapshot recall");
+}
+
+// A whole tile reads the device's name and state, which its replies set on a comms thread under the
+// core's lock and the link's: it is drawn under both, and a paint that meets a reply in progress
+// waits for it to end. The meters alone, redrawn many times a second, wait for no reply.
+TEST_F(SysMonPanelTest, AWholeTileWaitsForAReplyInProgressAndItsMetersDoNot)
+{
+    vSize(800, 600);
+    CBoxDevice* p = pcAdd(m_pcCore->m_vecRacks.front(), "A");
+    const CXPRect rcMeters = sysmon().cGetMeterRect(p, false);
+    ASSERT_FALSE(rcMeters.bIsEmpty());
+    struct
+    {
+        const char* pchLock;
+        std::recursive_mutex* pcLock;
+    } const aLocks[] = {{"the core's", &m_pcCore->m_cMutex}, {"the link's", &p->m_cCommsMutex}};
+    for (const auto& c : aLocks)
+    {
+        SCOPED_TRACE(c.pchLock);
+        CRecordingContext cContext;
+        const CLockWaitResult cTile =
+            cRunWhileLockHeld(*c.pcLock,
+                              [&] {
+                                  sysmon().vPaint(cContext, CXPRect{0, 0, 800, 600});
+                              });
+        EXPECT_FALSE(cTile.bDoneWhileHeld) << "the tile was drawn while a reply held the lock";
+        EXPECT_TRUE(cTile.bDoneAfter);
+        const CLockWaitResult cMeters = cRunWhileLockHeld(*c.pcLock,
+                                                          [&]
+                                                          {
+                                                              sysmon().vPaint(cContext, rcMeters);
+                                                              sysmon().vDrawMeterLayer(cContext, rcMeters);
+                                                          });
+        EXPECT_TRUE(cMeters.bDoneWhileHeld) << "the meters waited for a reply";
+    }
+    EXPECT_EQ(p->m_nTileDraws, 2);
+    EXPECT_EQ(p->m_nMeterDraws, 2);
 }

@@ -1,0 +1,29 @@
+#pragma once
+// The locks a device's replies hold while they apply what the unit reports: the core's, then the
+// device's link's (the lock order of every thread). A unit's name comes with every discovery round
+// (the device-information reply), and its settings, state and firmware version with other replies,
+// all set on a comms thread under these two locks. The interface thread draws a device outside its
+// panel (the side bar's row, the system monitor's tile, the batch firmware panel's row) without a
+// lock of its own, so it takes these for one device's drawing at a time: a reply waits for one
+// row's drawing at most, never for a whole paint. Released link first.
+
+#include "core/Core.h"
+#include "core/Device.h"
+
+#include <mutex>
+
+struct CDeviceModelLock
+{
+    std::unique_lock<std::recursive_mutex> cCore;
+    std::unique_lock<std::recursive_mutex> cLink;
+};
+
+// A device without a core (a test's) takes its link's lock only.
+inline CDeviceModelLock cLockDeviceModel(CDevice& cDevice)
+{
+    CDeviceModelLock cLock;
+    if (cDevice.m_pCore)
+        cLock.cCore = std::unique_lock<std::recursive_mutex>(cDevice.m_pCore->m_cMutex);
+    cLock.cLink = std::unique_lock<std::recursive_mutex>(cDevice.m_cCommsMutex);
+    return cLock;
+}
