@@ -5,6 +5,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 #include "foundation/SharedHelpers.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -253,7 +254,15 @@ void CRemoteFileConfigPanel::vRefresh()
         std::vector<CDevice*> vecDevices;
         m_pcCore->vGetRemoteFileCapableDevices(vecDevices);
         for (CDevice* p : vecDevices)
-            m_pStorageDeviceCombo->vAddItem(p->m_strName, p->m_ulDeviceId);
+        {
+            // The name is set by the device's replies on a comms thread.
+            CXPString strName;
+            {
+                const CDeviceModelLock cLock = cLockDeviceModel(*p);
+                strName = p->m_strName;
+            }
+            m_pStorageDeviceCombo->vAddItem(strName, p->m_ulDeviceId);
+        }
     }
 
     m_pUserList->vClampScroll();

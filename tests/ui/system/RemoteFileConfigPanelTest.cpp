@@ -19,6 +19,7 @@
 #include "model/RemotePresetRecallItemData.h"
 #include "model/RemoteRoutingChangeItemData.h"
 #include "model/RemoteSourceSelectItemData.h"
+#include "support/LockWaitProbe.h"
 #include "ui/system/RemoteDeviceComboBoxControl.h"
 #include "ui/system/RemoteFileConfigPanel.h"
 #include "ui/system/SystemSidePanels.h"
@@ -37,7 +38,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -779,3 +782,23 @@ TEST_F(RemoteFileConfigPanelTest, NoLabelIsCutInAnyEditor)
 }
 
 } // namespace
+
+// The storage box lists the devices by their names, which their replies set on a comms thread under
+// the core's lock and the link's: a refresh reads each name under both.
+TEST_F(RemoteFileConfigPanelTest, TheStorageBoxReadsTheNamesUnderTheLocksTheRepliesHold)
+{
+    CRemoteTargetDevice* pDevice = pcAddDevice(3, "Proc A");
+    pDevice->m_pCore = m_pcCore.get();
+    struct
+    {
+        const char* pchLock;
+        std::recursive_mutex* pcLock;
+    } const aLocks[] = {{"the core's", &m_pcCore->m_cMutex}, {"the link's", &pDevice->m_cCommsMutex}};
+    for (const auto& c : aLocks)
+    {
+        SCOPED_TRACE(c.pchLock);
+        const CLockWaitResult r = cRunWhileLockHeld(*c.pcLock, [&] { m_pcPanel->vRefresh(); });
+        EXPECT_FALSE(r.bDoneWhileHeld) << "the name was read while a reply held the lock";
+        EXPECT_TRUE(r.bDoneAfter);
+    }
+}
