@@ -18,12 +18,17 @@ struct CDeviceModelLock
     std::unique_lock<std::recursive_mutex> cLink;
 };
 
-// A device without a core (a test's) takes its link's lock only.
-inline CDeviceModelLock cLockDeviceModel(CDevice& cDevice)
+// The core's lock (none without a core: a test's device), then the link's.
+inline CDeviceModelLock cLockDeviceModel(CCore* pcCore, std::recursive_mutex& cLinkMutex)
 {
     CDeviceModelLock cLock;
-    if (cDevice.m_pCore)
-        cLock.cCore = std::unique_lock<std::recursive_mutex>(cDevice.m_pCore->m_cMutex);
-    cLock.cLink = std::unique_lock<std::recursive_mutex>(cDevice.m_cCommsMutex);
+    if (pcCore)
+        cLock.cCore = std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex);
+    cLock.cLink = std::unique_lock<std::recursive_mutex>(cLinkMutex);
     return cLock;
+}
+
+inline CDeviceModelLock cLockDeviceModel(CDevice& cDevice)
+{
+    return cLockDeviceModel(cDevice.m_pCore, cDevice.m_cCommsMutex);
 }

@@ -34,7 +34,7 @@ class CXPImage;
 class CPINGate;
 class CRemoteFileUser;
 class CSettingsSync;
-struct CWallRemoteModelLock;
+struct CDeviceModelLock;
 
 class CHB6Device : public CParameterTableDevice, protected CAskingWindows, public IDeviceFirmwareCompatibility
 {
@@ -272,9 +272,9 @@ public:
 private:
     CCore* pcGetCore() const;
     uint32_t ulCountUsers() const;
-    // The core's lock, then the link's (cLockWallRemoteModel), around what the main thread reads and
+    // The core's lock, then the link's (cLockDeviceModel), around what the main thread reads and
     // changes in the model outside a command that holds the core's lock.
-    using CModelLock = CWallRemoteModelLock;
+    using CModelLock = CDeviceModelLock;
     CModelLock cLockModel();
     // Reply steps (HB6DeviceMessages.cpp).
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);

@@ -127,7 +127,7 @@ void CHB6Device::vRefreshPanel()
 
 CHB6Device::CModelLock CHB6Device::cLockModel()
 {
-    return cLockWallRemoteModel(pcGetCore(), m_cCommsMutex);
+    return cLockDeviceModel(pcGetCore(), m_cCommsMutex);
 }
 
 void CHB6Device::vAddPane(int32_t lTag)

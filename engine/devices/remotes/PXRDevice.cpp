@@ -165,7 +165,7 @@ int32_t CPXRDevice::vDrawDeviceTile(IGraphicsContext* pContext, const CXPRect& r
     // The rack paints on the main thread without the core's lock, while the remote's replies set its
     // name, settings and pages on the comms thread under that lock and the link's: the tile reads them
     // under the same locks.
-    const CWallRemoteModelLock cLock = cLockModel();
+    const CDeviceModelLock cLock = cLockModel();
     IGraphicsContext& c = *pContext;
     const CXPRect rc = CXPRect::cFromCorners(rcTile.left, rcTile.top, rcTile.right, rcTile.bottom);
     c.vSaveGState();
@@ -256,7 +256,7 @@ void CPXRDevice::vResendSettings()
 // pages are read under the locks those replies hold.
 bool CPXRDevice::bPageItemDevicesAvailable(uint32_t ulPage)
 {
-    const CWallRemoteModelLock cLock = cLockModel();
+    const CDeviceModelLock cLock = cLockModel();
     if (ulPage >= PXR_PAGE_SLOTS || !m_apcPages[ulPage])
         return false;
     return m_apcPages[ulPage]->bTargetsPresent(CWallRemoteTargetPresence(pcGetCore()));
@@ -264,7 +264,7 @@ bool CPXRDevice::bPageItemDevicesAvailable(uint32_t ulPage)
 
 bool CPXRDevice::bAllPageDevicesAvailable()
 {
-    const CWallRemoteModelLock cLock = cLockModel();
+    const CDeviceModelLock cLock = cLockModel();
     const CWallRemoteTargetPresence cPresence(pcGetCore());
     for (const auto& pcPage : m_apcPages)
         if (pcPage && !pcPage->bTargetsPresent(cPresence))

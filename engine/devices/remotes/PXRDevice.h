@@ -28,7 +28,7 @@
 class CFirmwareBlockTransfer;
 class CPINGate;
 class CSettingsSync;
-struct CWallRemoteModelLock;
+struct CDeviceModelLock;
 class CXPImage;
 class IWallRemotePanel;
 
@@ -229,7 +229,7 @@ public:
 private:
     CCore* pcGetCore() const;
     // The core's lock, then the link's, as the replies that change the same pages take them.
-    CWallRemoteModelLock cLockModel();
+    CDeviceModelLock cLockModel();
     void vQueueFetch();
     void vQueueSend();
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);

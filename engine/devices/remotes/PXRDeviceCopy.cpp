@@ -40,7 +40,7 @@ void CPXRDevice::vCopyDevice()
     {
         // The remote's replies (and peers' changes) replace these under the core's and the link's
         // locks: none is copied half replaced.
-        const CWallRemoteModelLock cLock = cLockModel();
+        const CDeviceModelLock cLock = cLockModel();
         pcRecord->cSettings = m_cSettings;
         for (size_t s = 0; s < PXR_PAGE_SLOTS; ++s)
             if (m_apcPages[s])
@@ -72,7 +72,7 @@ bool CPXRDevice::bPasteDevice()
     {
         // No reply may change the pages while they are rebuilt and queued: the replies change them
         // under the core's lock and then the link's, and the paste takes both in that order.
-        const CWallRemoteModelLock cLock = cLockModel();
+        const CDeviceModelLock cLock = cLockModel();
         const uint32_t ulBefore = ulGetPageCount();
         // The copy's slots are packed as the copied remote kept them; they are packed here again, so
         // that a page count always names the pages.

@@ -96,9 +96,9 @@ void CPXRDevice::vRefreshPanel()
 
 // ---- Pages ------------------------------------------------------------------------------------------
 
-CWallRemoteModelLock CPXRDevice::cLockModel()
+CDeviceModelLock CPXRDevice::cLockModel()
 {
-    return cLockWallRemoteModel(pcGetCore(), m_cCommsMutex);
+    return cLockDeviceModel(pcGetCore(), m_cCommsMutex);
 }
 
 void CPXRDevice::vAddPage(int32_t lTag)
@@ -111,7 +111,7 @@ void CPXRDevice::vAddPage(int32_t lTag)
     {
         // The menu was open without the core's lock; its choice is made under it, so that no reply
         // or peer's change of the pages meets it half done.
-        const CWallRemoteModelLock cLock = cLockModel();
+        const CDeviceModelLock cLock = cLockModel();
         const uint32_t ulCount = ulGetPageCount();
         bFull = ulCount >= PXR_PAGE_SLOTS;
         if (!bFull)
@@ -255,7 +255,7 @@ bool CPXRDevice::bLoadBitmapFile()
     {
         // The replies move the upload on under the link's lock, after the core's as every link
         // handler takes them: the start takes both in that order.
-        const CWallRemoteModelLock cLock = cLockModel();
+        const CDeviceModelLock cLock = cLockModel();
         // The unit may have gone while the user chose the file.
         bStarted = bIsConnected();
         if (bStarted)

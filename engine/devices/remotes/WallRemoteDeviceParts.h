@@ -6,6 +6,7 @@
 // and items; these parts take them as they are (both records name the network fields alike).
 
 #include "core/Core.h"
+#include "core/DeviceModelLock.h"
 #include "devices/common/AskingWindows.h"
 #include "devices/common/ParameterTable.h"
 #include "devices/common/StaticAddressEdit.h"
@@ -41,27 +42,6 @@ std::unique_ptr<CPINGate> pcMakeWallRemotePINGate(CDevice& cDevice, std::functio
 // Opening a remote's panel (a double click on its tile or side bar row): a locked remote's panel
 // opens only for its PIN; the core then shows the panel in its window.
 void vOpenWallRemotePanel(CDevice& cDevice, CPINGate& cGate, CBaseControlPanel* pcPanel);
-
-// ---- The model's locks
-
-// The core's lock, then the link's, as every link handler takes them: what the main thread changes
-// in a remote's model outside a command that holds the core's lock (a menu's or a colour panel's
-// choice, a copy or paste) is read and changed under both, so that no reply or peer's change meets
-// it half done. Released link first. A null core takes the link's lock only.
-struct CWallRemoteModelLock
-{
-    std::unique_lock<std::recursive_mutex> cCore;
-    std::unique_lock<std::recursive_mutex> cLink;
-};
-
-inline CWallRemoteModelLock cLockWallRemoteModel(CCore* pcCore, std::recursive_mutex& cLinkMutex)
-{
-    CWallRemoteModelLock cLock;
-    if (pcCore)
-        cLock.cCore = std::unique_lock<std::recursive_mutex>(pcCore->m_cMutex);
-    cLock.cLink = std::unique_lock<std::recursive_mutex>(cLinkMutex);
-    return cLock;
-}
 
 // ---- Parameter rows
 
