@@ -128,6 +128,34 @@ void CCore::vConstruct()
                 BOOST_VERSION % 100);
 }
 
+namespace
+{
+
+// Takes every system group and link group off its list and frees it (a new system, the core's end).
+// A handler on the comms thread (a peer's message, a unit's report) holds the core's lock for its
+// whole run and may be working on a group it looked up by its GUID: the groups are taken off their
+// lists and freed only once it has ended, and the lists change under their own lock as always.
+void vFreeAllGroups(CCore& core)
+{
+    std::lock_guard<std::recursive_mutex> cCore(core.m_cMutex);
+    std::vector<CSystemGroup*> vecSystemGroups;
+    std::vector<CLinkGroup*> vecLinkGroups;
+    {
+        std::lock_guard<std::recursive_mutex> cLists(core.m_cGroupListMutex);
+        vecSystemGroups.swap(core.m_vecSystemGroups);
+        vecLinkGroups.swap(core.m_vecLinkGroups);
+    }
+    ICoreObjectFactory* pcObjects = core.pcGetObjectFactory();
+    if (!pcObjects)
+        return;
+    for (CSystemGroup* pGroup : vecSystemGroups)
+        pcObjects->vDeleteSystemGroup(pGroup);
+    for (CLinkGroup* pGroup : vecLinkGroups)
+        pcObjects->vDeleteLinkGroup(pGroup);
+}
+
+} // namespace
+
 CCore::~CCore()
 {
     // 1. Offline first: no handler may touch the model while it is freed.
@@ -170,17 +198,9 @@ CCore::~CCore()
     for (CModuleLibraryManufacturer* pNode : m_vecModuleLibrary)
         delete pNode;
     m_vecModuleLibrary.clear();
-    if (m_pcObjectFactory)
-    {
-        for (CSystemGroup* pGroup : m_vecSystemGroups)
-            m_pcObjectFactory->vDeleteSystemGroup(pGroup);
-        for (CLinkGroup* pGroup : m_vecLinkGroups)
-            m_pcObjectFactory->vDeleteLinkGroup(pGroup);
-        if (m_pRemoteFile)
-            m_pcObjectFactory->vDeleteRemoteFile(m_pRemoteFile);
-    }
-    m_vecSystemGroups.clear();
-    m_vecLinkGroups.clear();
+    vFreeAllGroups(*this);
+    if (m_pcObjectFactory && m_pRemoteFile)
+        m_pcObjectFactory->vDeleteRemoteFile(m_pRemoteFile);
     m_pRemoteFile = nullptr;
 
     // 7. Stop the comms thread and wait for it; the remaining members go in reverse order.
@@ -315,15 +335,7 @@ void CCore::vResetSystem(bool bPost)
         m_pcSidePanelFactory->vRemoveAllObjects(m_pSystemView);
 
     // 9. System groups and link groups.
-    if (m_pcObjectFactory)
-    {
-        for (CSystemGroup* pGroup : m_vecSystemGroups)
-            m_pcObjectFactory->vDeleteSystemGroup(pGroup);
-        for (CLinkGroup* pGroup : m_vecLinkGroups)
-            m_pcObjectFactory->vDeleteLinkGroup(pGroup);
-    }
-    m_vecSystemGroups.clear();
-    m_vecLinkGroups.clear();
+    vFreeAllGroups(*this);
 
     // 10. A new, unmodified system.
     m_strFileName.clear();

@@ -54,6 +54,11 @@ void CCore::vDeleteSystemGroup(int32_t lId, bool bUndo)
         vPostToMainThread([this, lId, bUndo] { vDeleteSystemGroup(lId, bUndo); });
         return;
     }
+    // A handler on the comms thread holds the core's lock for its whole run, and may be working on
+    // the group it looked up by its GUID: the group is told to its members (which moves its counter)
+    // and leaves the list only once that handler has ended, as an undo step deletes it. Out of the
+    // list no handler can find it, so the undo step that owns it may free it at any time.
+    std::lock_guard<std::recursive_mutex> cCore(m_cMutex);
     CSystemGroup* pGroup = pcGetSystemGroup(lId);
     if (!pGroup)
         return;
@@ -114,6 +119,8 @@ void CCore::vDeleteLinkGroup(int32_t lId, bool bUndo)
         vPostToMainThread([this, lId, bUndo] { vDeleteLinkGroup(lId, bUndo); });
         return;
     }
+    // As for a system group: not touched nor out of the list while a comms handler may be working on it.
+    std::lock_guard<std::recursive_mutex> cCore(m_cMutex);
     CLinkGroup* pGroup = pcGetLinkGroup(lId);
     if (!pGroup)
         return;

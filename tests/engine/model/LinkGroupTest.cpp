@@ -23,9 +23,24 @@
 #include <future>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 namespace
 {
+
+// The model's factory, with a call the test may hook into a reset: the reset makes its new racks
+// between taking the devices out and freeing the groups.
+class CRackHookFactory : public CModelObjectFactory
+{
+public:
+    CRack* pcCreateRack(CCore& core, const CXPString& strName, bool bCollapsed) override
+    {
+        if (m_fnOnCreateRack)
+            std::exchange(m_fnOnCreateRack, nullptr)();
+        return CModelObjectFactory::pcCreateRack(core, strName, bCollapsed);
+    }
+    std::function<void()> m_fnOnCreateRack;
+};
 
 class LinkGroupTest : public ::testing::Test
 {
@@ -61,7 +76,7 @@ protected:
     }
 
     CHeadlessPlatformServices m_cPlatform;
-    CModelObjectFactory m_cFactory;
+    CRackHookFactory m_cFactory;
     ICoreObjectFactory* m_pcPrevious;
     std::unique_ptr<CCore> m_pCore = std::make_unique<CCore>();
 };
@@ -530,6 +545,87 @@ TEST_F(LinkGroupTest, GroupsMadeOnTheCommsThreadCanBeLookedUpMeanwhile)
     EXPECT_EQ(m_pCore->m_vecLinkGroups.size(), static_cast<size_t>(N));
     for (const CGUID& g : vecGuids)
         EXPECT_NE(m_pCore->pcGetLinkGroupFromGUID(g), nullptr);
+}
+
+// A handler on the comms thread (a peer's group message, a unit's record of a group) looks the group
+// up by its GUID and works on it with the core's lock held, while the main thread deletes groups: the
+// user's deletion, whose undo step then owns the group and frees it when the history is cleared, and
+// a new system, which frees every group. Neither may free the group under the handler; the address
+// sanitizer build reports a read of a freed group.
+TEST_F(LinkGroupTest, AGroupAHandlerIsWorkingOnIsNotFreedUnderIt)
+{
+    const auto nRequest = [](bool bSystem)
+    { return bSystem ? CORE_METHOD_DELETE_SYSTEM_GROUP : CORE_METHOD_DELETE_LINK_GROUP; };
+    // Posts the handler and returns once it holds the group; the future gives the counter it reads last.
+    const auto fHandler = [this](bool bSystem, const CGUID& cGUID)
+    {
+        auto pcFound = std::make_shared<std::promise<void>>();
+        auto pcRead = std::make_shared<std::promise<uint32_t>>();
+        boost::asio::post(m_pCore->cGetIOContext(),
+                          [this, bSystem, cGUID, pcFound, pcRead]
+                          {
+                              std::lock_guard<std::recursive_mutex> lock(m_pCore->m_cMutex);
+                              CSystemGroup* pGroup =
+                                  bSystem ? m_pCore->pcGetSystemGroupFromGUID(cGUID) : nullptr;
+                              CLinkGroup* pLink = bSystem ? nullptr : m_pCore->pcGetLinkGroupFromGUID(cGUID);
+                              pcFound->set_value();
+                              std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                              pcRead->set_value(pGroup  ? pGroup->m_ulMessageCounter
+                                                : pLink ? pLink->m_ulMessageCounter
+                                                        : 0);
+                          });
+        pcFound->get_future().wait();
+        return pcRead->get_future();
+    };
+    struct
+    {
+        const char* pchName;
+        bool bReset; // a new system; otherwise the user's deletion, then the history cleared
+    } const aCases[] = {{"deleted, then the history cleared", false}, {"a new system", true}};
+    for (const auto& c : aCases)
+        for (const bool bSystem : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.pchName) + (bSystem ? ", system group" : ", link group"));
+            m_pCore->vResetSystem(false);
+            const CGUID cGUID;
+            CParamValue cMade(ParamRef{PARAMREF_CORE, 0, 0, 0, 0, 0});
+            cMade.ulValueType = PVT_TEXT;
+            cMade.strValue = CXPString(strGuidToString(cGUID));
+            int32_t lId = 0;
+            if (bSystem)
+            {
+                CSystemGroup* p = pcFindOrCreateSystemGroup(*m_pCore, cMade, false);
+                ASSERT_NE(p, nullptr);
+                p->m_ulMessageCounter = 7;
+                lId = p->ulGetGroupId();
+            }
+            else
+            {
+                CLinkGroup* p = pcFindOrCreateLinkGroup(*m_pCore, cMade, false);
+                ASSERT_NE(p, nullptr);
+                p->m_ulMessageCounter = 7;
+                lId = p->ulGetLinkId();
+            }
+
+            std::future<uint32_t> fRead;
+            if (c.bReset)
+            {
+                // Once the devices are out: the groups go last.
+                m_cFactory.m_fnOnCreateRack = [&] { fRead = fHandler(bSystem, cGUID); };
+                m_pCore->vResetSystem(false);
+            }
+            else
+            {
+                fRead = fHandler(bSystem, cGUID);
+                vExecute(cInt(ParamRef{PARAMREF_CORE, lId, 0, nRequest(bSystem), 0, 0}, 0));
+                EXPECT_EQ(m_pCore->m_vecUndo.size(), 1u);
+                m_pCore->vClearUndoRedo();
+            }
+            ASSERT_TRUE(fRead.valid());
+            EXPECT_EQ(fRead.get(), 7u);
+            EXPECT_TRUE(m_pCore->m_vecSystemGroups.empty());
+            EXPECT_TRUE(m_pCore->m_vecLinkGroups.empty());
+        }
 }
 
 // A unit's report or recall, or a peer's request, changes a group's members on the comms thread while
