@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/DeviceLink.h"
+#include "core/DeviceModelLock.h"
 #include "core/DeviceModuleSlots.h"
 #include "core/DevicePanel.h"
 #include "core/DeviceSourceGainRows.h"
@@ -297,7 +298,16 @@ bool CDevice::bIsFirmwareUpdateAvailable()
 {
     return false;
 }
-void CDevice::vSetFirmwareUpdated() {}
+void CDevice::vSetFirmwareUpdated()
+{
+    {
+        const CDeviceModelLock cLock = cLockDeviceModel(*this);
+        vStoreFirmwareVersion(ulGetLatestFirmwareVersion());
+    }
+    vShowFirmwareUpdated();
+}
+void CDevice::vStoreFirmwareVersion(uint32_t) {}
+void CDevice::vShowFirmwareUpdated() {}
 
 CXPString CDevice::strGetFirmwareStatus()
 {

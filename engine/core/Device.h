@@ -216,6 +216,9 @@ public:
     virtual bool bStartFirmwareUpgrade(const std::wstring& strPath);
     virtual uint32_t ulGetFirmwareVersion();
     virtual bool bIsFirmwareUpdateAvailable();
+    // 71. After a load of the newest image: its version becomes the device's (vStoreFirmwareVersion,
+    // under the core's lock and the link's, for the unit's information reply writes the same record
+    // on the comms thread), then the panel shows it (vShowFirmwareUpdated, outside them).
     virtual void vSetFirmwareUpdated();
     virtual uint32_t ulGetLatestFirmwareVersion() = 0;
     virtual std::wstring strGetLatestFirmwarePath() = 0;
@@ -418,6 +421,12 @@ public:
     bool m_bFoundByDiscovery = false;
 
 protected:
+    // The family's halves of vSetFirmwareUpdated: where the device keeps its firmware version (a model
+    // without firmware of its own keeps it as it is; called with the model's locks held, never on its
+    // own), and what its panel does to show the new one.
+    virtual void vStoreFirmwareVersion(uint32_t ulVersion);
+    virtual void vShowFirmwareUpdated();
+
     // Queueing shared by the family forms of vAddCommsMessage. Takes the link's queue mutex; removes every
     // queued repeat of the new message (bIsRepeatMessage); with bCrossPointRule also a queued
     // message with the same channel, object (1 or 12), method and length, and the same payload word

@@ -247,14 +247,14 @@ bool CJ9Device::bIsFirmwareUpdateAvailable()
     return ulVersion != 0 && ulVersion < ulGetLatestFirmwareVersion();
 }
 
-void CJ9Device::vSetFirmwareUpdated()
+void CJ9Device::vStoreFirmwareVersion(uint32_t ulVersion)
 {
     if (lGetFirmwareLine(m_ulModelId) >= 0)
-    {
-        // The unit's information reply writes the same record on the comms thread.
-        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-        m_sDeviceInfo.vSetFirmwareVersion(ulGetLatestFirmwareVersion());
-    }
+        m_sDeviceInfo.vSetFirmwareVersion(ulVersion);
+}
+
+void CJ9Device::vShowFirmwareUpdated()
+{
     // The panel's update button and note follow the version when it is drawn: a unit updated by the
     // batch update, with its panel open, went on offering the load it had just taken.
     vPostOrSendPanelRedraw(pcGetCore(), pcGetControlPanel());

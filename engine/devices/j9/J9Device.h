@@ -80,8 +80,9 @@ public:
     uint32_t ulGetFirmwareVersion() override { return m_sDeviceInfo.ulGetFirmwareVersion(); }
     // The version is known (not 0) and below the newest of the model's line.
     bool bIsFirmwareUpdateAvailable() override;
-    // The device runs the newest version of its line (nothing without a line).
-    void vSetFirmwareUpdated() override;
+    // The device runs the newest version of its line (nothing without a line); the panel shows it.
+    void vStoreFirmwareVersion(uint32_t ulVersion) override;
+    void vShowFirmwareUpdated() override;
     uint32_t ulGetLatestFirmwareVersion() override;
     std::wstring strGetLatestFirmwarePath() override;
     uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_J9; }

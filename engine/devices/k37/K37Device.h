@@ -121,9 +121,10 @@ public:
     bool bFirmwareHeaderBitReversed() override { return true; }
     uint32_t ulGetFirmwareVersion() override;
     bool bIsFirmwareUpdateAvailable() override;
-    // Presets and device-level operations (K37DevicePresets.cpp): the device now runs the newest
-    // known firmware.
-    void vSetFirmwareUpdated() override;
+    // Presets and device-level operations (K37DevicePresets.cpp): the version of the newest known
+    // firmware, which the device now runs, and the System view rebuilt to show it.
+    void vStoreFirmwareVersion(uint32_t ulVersion) override;
+    void vShowFirmwareUpdated() override;
     uint32_t ulGetLatestFirmwareVersion() override;
     std::wstring strGetLatestFirmwarePath() override;
     // The routing wizard's window closed.

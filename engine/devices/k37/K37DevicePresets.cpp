@@ -292,9 +292,13 @@ void CK37Device::vClearDialogOpenFlag()
     m_bKeepRoutingMode = false;
 }
 
-void CK37Device::vSetFirmwareUpdated()
+void CK37Device::vStoreFirmwareVersion(uint32_t ulVersion)
 {
-    m_sDeviceInfo.m_ulFirmwareVersion = ulGetLatestFirmwareVersion();
+    m_sDeviceInfo.m_ulFirmwareVersion = ulVersion;
+}
+
+void CK37Device::vShowFirmwareUpdated()
+{
     if (m_pcControlPanel && m_pcControlPanel->nGetView() == 4)
     {
         m_pcControlPanel->vSetView(4);

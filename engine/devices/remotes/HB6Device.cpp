@@ -375,9 +375,13 @@ bool CHB6Device::bIsFirmwareUpdateAvailable()
     return bIsHB6Model(m_ulModelId) && ulVersion != 0 && ulVersion < ulGetLatestFirmwareVersion();
 }
 
-void CHB6Device::vSetFirmwareUpdated()
+void CHB6Device::vStoreFirmwareVersion(uint32_t ulVersion)
 {
-    m_cSettings.m_ulFirmwareVersion = ulGetLatestFirmwareVersion();
+    m_cSettings.m_ulFirmwareVersion = ulVersion;
+}
+
+void CHB6Device::vShowFirmwareUpdated()
+{
     vRedrawPanel();
 }
 

@@ -292,9 +292,13 @@ bool CPXRDevice::bIsFirmwareUpdateAvailable()
     return m_ulModelId == MODEL && ulVersion != 0 && ulVersion < ulGetLatestFirmwareVersion();
 }
 
-void CPXRDevice::vSetFirmwareUpdated()
+void CPXRDevice::vStoreFirmwareVersion(uint32_t ulVersion)
 {
-    m_cSettings.m_ulFirmwareVersion = ulGetLatestFirmwareVersion();
+    m_cSettings.m_ulFirmwareVersion = ulVersion;
+}
+
+void CPXRDevice::vShowFirmwareUpdated()
+{
     vRedrawPanel();
 }
 

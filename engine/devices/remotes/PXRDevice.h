@@ -64,7 +64,8 @@ public:
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;
     uint32_t ulGetFirmwareVersion() override { return m_cSettings.m_ulFirmwareVersion; }
     bool bIsFirmwareUpdateAvailable() override;
-    void vSetFirmwareUpdated() override;
+    void vStoreFirmwareVersion(uint32_t ulVersion) override;
+    void vShowFirmwareUpdated() override;
     uint32_t ulGetLatestFirmwareVersion() override;
     std::wstring strGetLatestFirmwarePath() override;
     uint32_t ulGetDeviceFamily() override { return DEVICE_FAMILY_PXR; }

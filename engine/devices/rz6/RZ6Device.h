@@ -419,7 +419,8 @@ public:
     void vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
                                   uint32_t ulUpgrade2Version) override;
     // The newest RZ6 version the core knows becomes the unit's; the System view shows it.
-    void vSetFirmwareUpdated() override;
+    void vStoreFirmwareVersion(uint32_t ulVersion) override;
+    void vShowFirmwareUpdated() override;
 
     // ---- Imports of other families' settings files (RZ6DeviceImports.cpp) ------------------------------
     // A K37 preset file ("k37pre") into the current settings, a K37 library ("k37lib", thirty

@@ -185,12 +185,13 @@ void CRZ6Device::vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ul
     CDeviceDialogs::vShowEraseFirmwareDialog(*this, ulFactoryVersion, ulUpgrade1Version, ulUpgrade2Version);
 }
 
-void CRZ6Device::vSetFirmwareUpdated()
+void CRZ6Device::vStoreFirmwareVersion(uint32_t ulVersion)
 {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex); // the comms thread writes the version
-        m_cInfo.ulFirmwareVersion = ulGetLatestFirmwareVersion();
-    }
+    m_cInfo.ulFirmwareVersion = ulVersion;
+}
+
+void CRZ6Device::vShowFirmwareUpdated()
+{
     // The System view shows the version.
     if (IRZ6Panel* pcPanel = pcGetPanel(); pcPanel && pcPanel->nGetView() == 5)
     {

@@ -524,9 +524,13 @@ void CRZ7Device::vResetCurrentSettings()
     m_pcPresets->vResetCurrentSettings();
 }
 
-void CRZ7Device::vSetFirmwareUpdated()
+void CRZ7Device::vStoreFirmwareVersion(uint32_t ulVersion)
 {
-    m_cDeviceInfo.ulFirmwareVersion = ulGetLatestFirmwareVersion();
+    m_cDeviceInfo.ulFirmwareVersion = ulVersion;
+}
+
+void CRZ7Device::vShowFirmwareUpdated()
+{
     if (const IDevicePanel* pcPanel = pcFamilyPanel(); pcPanel && pcPanel->nGetView() == RZ7_VIEW_SYSTEM)
         vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }

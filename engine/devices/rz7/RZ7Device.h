@@ -157,8 +157,9 @@ public:
     void vStoreSelectedPreset() override;
     void vDeleteSelectedPreset() override;
     void vResetCurrentSettings() override;
-    // The newest firmware the core knows is now the unit's.
-    void vSetFirmwareUpdated() override;
+    // The newest firmware the core knows is now the unit's; the System view shows it.
+    void vStoreFirmwareVersion(uint32_t ulVersion) override;
+    void vShowFirmwareUpdated() override;
     // A firmware image whose path names the family ("TQW57") and can be read: its transfer starts.
     // Otherwise the user is told why and nothing is sent.
     bool bStartFirmwareUpgrade(const std::wstring& strPath) override;

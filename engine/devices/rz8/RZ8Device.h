@@ -1667,8 +1667,9 @@ public:
     // locked unit the first profile's.
     void vRunLoginDialog();
     void vRunLockDialog();
-    // Firmware version := the newest the core knows for the model's entry.
-    void vSetFirmwareUpdated() override;
+    // Firmware version := the newest the core knows for the model's entry; the System view rebuilt.
+    void vStoreFirmwareVersion(uint32_t ulVersion) override;
+    void vShowFirmwareUpdated() override;
 
 public:
     // ---- The failover records sent to the unit (RZ8DeviceFailoverReset.cpp) ----

@@ -273,11 +273,14 @@ void CRZ8Device::vRunLockDialog()
         vLockWithPin(uint32_t(lPIN));
 }
 
-void CRZ8Device::vSetFirmwareUpdated()
+void CRZ8Device::vStoreFirmwareVersion(uint32_t ulVersion)
 {
-    if (!bIsGFModel() && !bIsOEMVariant())
-        return;
-    m_cDeviceInfo.m_ulFirmwareVersion = ulGetLatestFirmwareVersion();
+    if (bIsGFModel() || bIsOEMVariant())
+        m_cDeviceInfo.m_ulFirmwareVersion = ulVersion;
+}
+
+void CRZ8Device::vShowFirmwareUpdated()
+{
     IRZ8Panel* pcPanel = m_pControlPanel.get();
     if (pcPanel && pcPanel->nGetView() == RZ8_VIEW_SYSTEM)
     {

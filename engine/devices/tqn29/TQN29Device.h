@@ -150,8 +150,9 @@ public:
     // The erase-firmware window over the versions the unit reported (method 237).
     void vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t ulUpgrade1Version,
                                   uint32_t ulUpgrade2Version) override;
-    // The newest firmware the core knows is now the unit's.
-    void vSetFirmwareUpdated() override;
+    // The newest firmware the core knows is now the unit's; the panel shows it.
+    void vStoreFirmwareVersion(uint32_t ulVersion) override;
+    void vShowFirmwareUpdated() override;
     // A unit locked without the restricted panel opens its panel only past its PIN (three wrong ones
     // lock the entry out); a locked type 507 needs none and opens on its restricted view. Then an
     // unreachable unit offers its address reset instead of the panel.

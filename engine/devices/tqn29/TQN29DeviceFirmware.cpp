@@ -56,9 +56,13 @@ void CTQN29Device::vShowEraseFirmwareDialog(uint32_t ulFactoryVersion, uint32_t 
     CDeviceDialogs::vShowEraseFirmwareDialog(*this, ulFactoryVersion, ulUpgrade1Version, ulUpgrade2Version);
 }
 
-void CTQN29Device::vSetFirmwareUpdated()
+void CTQN29Device::vStoreFirmwareVersion(uint32_t ulVersion)
 {
-    m_sDeviceInfo.ulFirmwareVersion = ulGetLatestFirmwareVersion();
+    m_sDeviceInfo.ulFirmwareVersion = ulVersion;
+}
+
+void CTQN29Device::vShowFirmwareUpdated()
+{
     vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 

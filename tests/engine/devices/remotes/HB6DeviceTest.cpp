@@ -7,6 +7,7 @@
 
 #include "devices/remotes/HB6PresetRecallItemData.h"
 #include "model/RemoteFileUser.h"
+#include "support/LockWaitProbe.h"
 
 #include <atomic>
 #include <chrono>
@@ -343,7 +344,11 @@ TEST_F(HB6Device, FirmwareImagesAreBitReversedAndAnUpdateIsKept)
     m_pcCore->m_cLatestFirmware[HB6_FIRMWARE_SLOT].ulVersion = 10100000;
     m_pcDevice->m_cSettings.m_ulFirmwareVersion = 10000000;
     EXPECT_TRUE(m_pcDevice->bIsFirmwareUpdateAvailable());
-    m_pcDevice->vSetFirmwareUpdated();
+    // The remote's settings reply writes the version on the comms thread under the link's lock.
+    const CLockWaitResult r =
+        cRunWhileLockHeld(m_pcDevice->m_cCommsMutex, [&] { m_pcDevice->vSetFirmwareUpdated(); });
+    EXPECT_FALSE(r.bDoneWhileHeld);
+    EXPECT_TRUE(r.bDoneAfter);
     EXPECT_EQ(m_pcDevice->ulGetFirmwareVersion(), 10100000u);
     EXPECT_FALSE(m_pcDevice->bIsFirmwareUpdateAvailable());
 }

@@ -176,7 +176,11 @@ TEST_F(PXRDevice, FirmwareCompatibilityFollowsTheGFPages)
     m_pcCore->m_cLatestFirmware[7].ulVersion = 100200;
     m_pcDevice->m_cSettings.m_ulFirmwareVersion = 100109;
     EXPECT_TRUE(m_pcDevice->bIsFirmwareUpdateAvailable());
-    m_pcDevice->vSetFirmwareUpdated();
+    // The remote's settings reply writes the version on the comms thread under the link's lock.
+    const CLockWaitResult r =
+        cRunWhileLockHeld(m_pcDevice->m_cCommsMutex, [&] { m_pcDevice->vSetFirmwareUpdated(); });
+    EXPECT_FALSE(r.bDoneWhileHeld);
+    EXPECT_TRUE(r.bDoneAfter);
     EXPECT_EQ(m_pcDevice->ulGetFirmwareVersion(), 100200u);
     EXPECT_FALSE(m_pcDevice->bIsFirmwareUpdateAvailable());
     m_pcDevice->m_cSettings.m_ulFirmwareVersion = 0;
