@@ -2,6 +2,7 @@
 #include "ui/toolkit/BaseControlPanel.h"
 
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 
 CChannelListControl::CChannelListControl(CBaseControlPanel* pPanel, const CXPRect& cRect,
                                          const ParamRef& cRef, uint32_t ulStyle)
@@ -34,6 +35,8 @@ std::string CChannelListControl::strGetRowText(uint32_t ulRow)
     if (ulRow >= m_vecDevices.size() || ulRow >= m_vecChannels.size() || !m_vecDevices[ulRow])
         return std::string();
     CDevice* pDevice = m_vecDevices[ulRow];
+    // A read-back writes the names on the comms thread under these: the row copies them out.
+    const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
     return pDevice->m_strName.sGetString() + " - " +
            pDevice->strGetChannelName(static_cast<uint32_t>(m_vecChannels[ulRow])).sGetString();
 }

@@ -3,6 +3,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 #include "model/RemoteTargetText.h"
 
 #include <cstdio>
@@ -65,14 +66,16 @@ std::string CDeviceGainListControl::strGetRowText(uint32_t ulRow)
         return std::string();
     const CRemoteParamTarget& t = m_vecTargets[ulRow];
     std::string s = strRowNumber(ulRow);
-    if (!g_pCore)
+    CDevice* pDevice = pcTargetDevice(t);
+    if (!pDevice)
         return s + "Device Unavailable";
+    // A read-back writes the names on the comms thread under these: the row copies them out.
+    const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
     s += strGetGainDescription(*g_pCore, t).sGetString();
     if ((m_ulStyle & STYLE_CHANNEL_SUFFIX) && t.m_alWords[TARGET_WORD_OBJECT] == 0)
     {
-        CDevice* pDevice = pcTargetDevice(t);
         const uint32_t ulMethod = static_cast<uint32_t>(t.m_alWords[TARGET_WORD_METHOD]);
-        if (pDevice && pDevice->bRZ8Capability36() && ulMethod >= pDevice->ulGetNumInputSlots())
+        if (pDevice->bRZ8Capability36() && ulMethod >= pDevice->ulGetNumInputSlots())
             s += " - " + pDevice->strGetChannelName(ulMethod).sGetString();
     }
     return s;

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 #include "core/DeviceModuleSlots.h"
 #include "core/DeviceSourceGainRows.h"
 #include "foundation/SharedHelpers.h"
@@ -362,6 +363,11 @@ std::string CDeviceGainTreeviewControl::strGetRowText(uint32_t ulItem)
         if (!g_pCore)
             return std::string();
         const CRemoteParamTarget& t = p->m_cTarget;
+        CDevice* pDevice = g_pCore->pcGetRemoteTargetDevice(t.m_ucMAC, t.lGetDeviceId());
+        if (!pDevice)
+            return "Device Unavailable";
+        // A read-back writes the names on the comms thread under these: the row copies them out.
+        const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
         return g_pCore
             ->strGetGainDescription(t.m_ucMAC, t.m_alWords[1], t.m_alWords[2], t.m_alWords[3],
                                     t.lGetDeviceId())
@@ -373,6 +379,7 @@ std::string CDeviceGainTreeviewControl::strGetRowText(uint32_t ulItem)
         CDevice* pDevice = pcRowDevice(*p);
         if (!pDevice)
             return p->m_strName;
+        const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
         if (p->m_ulKind == CGainTreeItem::KIND_INPUT_CHANNEL)
             return pDevice->strGetChannelName(static_cast<uint32_t>(p->m_nValue)).sGetString();
         return pDevice->strGetModuleName(pDevice->nGetModuleOfChannel(p->m_nValue)).sGetString();

@@ -2,6 +2,7 @@
 #include "ui/toolkit/BaseControlPanel.h"
 
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 
 CDeviceListControl::CDeviceListControl(CBaseControlPanel* pPanel, const CXPRect& cRect, const ParamRef& cRef,
                                        uint32_t ulStyle)
@@ -33,6 +34,8 @@ std::string CDeviceListControl::strGetRowText(uint32_t ulRow)
 {
     if (ulRow >= m_vecDevices.size() || !m_vecDevices[ulRow])
         return std::string();
+    // A read-back writes the names on the comms thread under these: the row copies them out.
+    const CDeviceModelLock cLock = cLockDeviceModel(*m_vecDevices[ulRow]);
     return m_vecDevices[ulRow]->m_strName.sGetString();
 }
 

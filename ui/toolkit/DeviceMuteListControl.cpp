@@ -1,6 +1,7 @@
 #include "ui/toolkit/DeviceMuteListControl.h"
 
 #include "core/Core.h"
+#include "core/DeviceModelLock.h"
 #include "foundation/SharedHelpers.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -64,14 +65,16 @@ std::string CDeviceMuteListControl::strGetRowText(uint32_t ulRow)
     const CRemoteParamTarget& t = m_vecTargets[ulRow];
     char ach[24];
     std::snprintf(ach, sizeof ach, "%d. ", static_cast<int>(ulRow + 1));
-    const std::string strMute =
-        g_pCore ? g_pCore
-                      ->strGetMuteDescription(t.m_ucMAC, t.m_alWords[TARGET_WORD_OBJECT],
-                                              t.m_alWords[TARGET_WORD_METHOD],
-                                              t.m_alWords[TARGET_WORD_EXDATA1], t.lGetDeviceId())
-                      .sGetString()
-                : std::string();
-    return ach + strMute;
+    CDevice* pDevice = g_pCore ? g_pCore->pcGetRemoteTargetDevice(t.m_ucMAC, t.lGetDeviceId()) : nullptr;
+    if (!pDevice)
+        return ach + std::string(g_pCore ? "Device Unavailable" : "");
+    // A read-back writes the names on the comms thread under these: the row copies them out.
+    const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
+    return ach + g_pCore
+                     ->strGetMuteDescription(t.m_ucMAC, t.m_alWords[TARGET_WORD_OBJECT],
+                                             t.m_alWords[TARGET_WORD_METHOD],
+                                             t.m_alWords[TARGET_WORD_EXDATA1], t.lGetDeviceId())
+                     .sGetString();
 }
 
 CXPRect CDeviceMuteListControl::cGetStateBoxRect(uint32_t ulRow)

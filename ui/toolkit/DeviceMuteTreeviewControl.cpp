@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 #include "foundation/SharedHelpers.h"
 #include "model/RemoteTargetText.h"
 #include "ui/toolkit/BaseControlPanel.h"
@@ -201,6 +202,11 @@ std::string CDeviceMuteTreeviewControl::strGetItemText(uint32_t ulItem)
     if (c.m_nType != MUTE_ITEM_MUTE || !g_pCore)
         return c.m_strName;
     const CRemoteParamTarget& t = c.m_cTarget;
+    CDevice* pDevice = g_pCore->pcGetRemoteTargetDevice(t.m_ucMAC, t.lGetDeviceId());
+    if (!pDevice)
+        return "Device Unavailable";
+    // A read-back writes the names on the comms thread under these: the row copies them out.
+    const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
     return g_pCore
         ->strGetMuteDescription(t.m_ucMAC, t.m_alWords[TARGET_WORD_OBJECT], t.m_alWords[TARGET_WORD_METHOD],
                                 t.m_alWords[TARGET_WORD_EXDATA1], t.lGetDeviceId())

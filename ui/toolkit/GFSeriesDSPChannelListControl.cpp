@@ -3,6 +3,7 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 #include "core/DeviceModuleSlots.h"
 #include "foundation/SharedHelpers.h"
 #include "graphics/DrawPrimitives.h"
@@ -206,6 +207,8 @@ std::string CGFSeriesDSPChannelListControl::strGetRowText(uint32_t ulItem)
         CDevice* pDevice = pcItemDevice(*p);
         if (!pDevice)
             return p->m_strName;
+        // A read-back writes them on the comms thread under these: the row copies them out.
+        const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
         if (p->m_nType == CTreeListItem::TYPE_CHANNEL)
             return pDevice->strGetChannelName(static_cast<uint32_t>(p->m_nChannel)).sGetString();
         return pDevice->strGetModuleName(pDevice->nGetModuleOfChannel(p->m_nChannel)).sGetString();

@@ -1,6 +1,7 @@
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
 
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 #include "core/DeviceSourceNames.h"
 #include "foundation/SharedHelpers.h"
 #include "model/RemoteTargetText.h"
@@ -13,6 +14,8 @@ std::string CGFSeriesSourcesEnabledListControl::strGetRowText(uint32_t ulRow)
     CDevice* pDevice = ulRow < m_vecTargets.size() ? pcTargetDevice(m_vecTargets[ulRow]) : nullptr;
     if (!pDevice)
         return s + "Device Unavailable";
+    // A read-back writes the names on the comms thread under these: the row copies them out.
+    const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
     const CRemoteParamTarget& t = m_vecTargets[ulRow];
     s += pDevice
              ->strGetSourceItemText(static_cast<uint32_t>(t.m_alWords[TARGET_WORD_OBJECT]),
