@@ -1,6 +1,7 @@
 #include "ui/panels/common/PanelHeader.h"
 
 #include "core/DSPDevice.h"
+#include "core/DeviceModelLock.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/XPImage.h"
 #include "ui/panels/common/ControlPlacement.h"
@@ -16,6 +17,8 @@ const char* CPanelHeader::pszTitlePrefix(std::span<const STitlePrefix> spanTable
 
 CXPString CPanelHeader::strTitle(const std::string& strPrefix, const CDevice& cDevice)
 {
+    // Every discovery round's information reply writes the name on the comms thread under these.
+    const CDeviceModelLock cLock = cLockDeviceModel(cDevice.m_pCore, cDevice.m_cCommsMutex);
     return CXPString(strPrefix + cDevice.m_strName.sGetString());
 }
 

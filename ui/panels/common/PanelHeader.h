@@ -28,7 +28,8 @@ public:
 
     // The prefix of the model in the table, or "" for a model the table lacks.
     static const char* pszTitlePrefix(std::span<const STitlePrefix> spanTable, int32_t lModel);
-    // The window's title: the prefix, then the device's name.
+    // The window's title: the prefix, then the device's name, read under the device's model locks
+    // (cLockDeviceModel): never with a link's lock held alone.
     static CXPString strTitle(const std::string& strPrefix, const CDevice& cDevice);
 
     // The highlight colour of the brands that have their own (the maker's and LXM's blue, OKT's rose,

@@ -8,6 +8,7 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/XPImage.h"
 #include "ui/panels/common/PanelControlKit.h"
+#include "ui/panels/common/PanelHeader.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -255,10 +256,8 @@ uint32_t CPXRControlPanel::ulGetHighlightColour()
 
 CXPString CPXRControlPanel::strGetTitle()
 {
-    const std::string strName = m_pcDevice->m_strName.sGetString();
-    if (m_pcDevice->m_ulModelId == CPXRDevice::MODEL)
-        return CXPString("QVL Audio HB5 - " + strName);
-    return CXPString(strName);
+    return CPanelHeader::strTitle(m_pcDevice->m_ulModelId == CPXRDevice::MODEL ? "QVL Audio HB5 - " : "",
+                                  *m_pcDevice);
 }
 
 void CPXRControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t nReserved,

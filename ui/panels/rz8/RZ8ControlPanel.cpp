@@ -12,6 +12,7 @@
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
 #include "model/FilterDynObj.h"
+#include "ui/panels/common/PanelHeader.h"
 #include "ui/system/LibraryView.h"
 #include "ui/toolkit/BaseControl.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -211,7 +212,7 @@ CXPString CRZ8ControlPanel::strGetTitle()
         strPrefix = "OKT RZ8-611 - ";
     else if (t == RZ8_MODEL_OEM_B)
         strPrefix = "OKT RZ8-612 - ";
-    return CXPString((strPrefix + m_pcDevice->m_strName.sGetString()).c_str());
+    return CPanelHeader::strTitle(strPrefix, *m_pcDevice);
 }
 
 // ---------------------------------------------------------------- painting

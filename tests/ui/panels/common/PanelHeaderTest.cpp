@@ -1,9 +1,12 @@
 // The row every family panel opens with: the right end laid out from the right margin leftwards at a
-// fixed row height or at each control's own height, and a model's title prefix from its family's table.
+// fixed row height or at each control's own height, and a model's title prefix from its family's table
+// before the device's name, read as a read-back leaves it.
 
 #include "ui/QtGraphicsSuite.h"
 #include "../../QtTestSupport.h"
 #include "core/ParamValue.h"
+#include "support/LockWaitProbe.h"
+#include "support/TestFamilyDevice.h"
 #include "ui/panels/common/FamilyControlPanel.h"
 #include "ui/panels/common/PanelHeader.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -70,4 +73,17 @@ TEST_F(PanelHeaderTest, AModelOutsideItsFamilysTableHasNoTitlePrefix)
     EXPECT_STREQ(CPanelHeader::pszTitlePrefix(asTable, 312), "QVL UK37X - ");
     EXPECT_STREQ(CPanelHeader::pszTitlePrefix(asTable, 302), "");
     EXPECT_STREQ(CPanelHeader::pszTitlePrefix({}, 301), "");
+}
+
+// Every discovery round's information reply writes the name on a comms thread under the core's lock
+// and the link's: the window's title waits for it rather than take a torn name.
+TEST_F(PanelHeaderTest, TheTitleReadsTheNameUnderTheDevicesLocks)
+{
+    CTestFamilyDevice d(nullptr, 201, 7, CXPString("Front Fill"), 1);
+    CXPString strTitle;
+    const CLockWaitResult r =
+        cRunWhileLockHeld(d.m_cCommsMutex, [&] { strTitle = CPanelHeader::strTitle("QVL K37 - ", d); });
+    EXPECT_FALSE(r.bDoneWhileHeld);
+    EXPECT_TRUE(r.bDoneAfter);
+    EXPECT_EQ(strTitle.sGetString(), "QVL K37 - Front Fill");
 }
