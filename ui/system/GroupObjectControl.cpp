@@ -16,6 +16,7 @@
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace
 {
@@ -120,7 +121,28 @@ bool CGroupObjectControl::bIsParamRef(const CParamValue& cValue)
 
 void CGroupObjectControl::vRefresh() {}
 
-void CGroupObjectControl::vDrawThumbnail(IGraphicsContext& cContext)
+std::vector<CGroupObjectControl::SBandValues> CGroupObjectControl::vecCopyBands() const
+{
+    std::vector<SBandValues> vec(m_vecCurves.size());
+    for (size_t i = 0; i < m_vecCurves.size(); ++i)
+    {
+        const auto* pFilter = static_cast<const CFilterDynObj*>(m_vecCurves[i]->m_pcProcObj);
+        if (!pFilter)
+            continue;
+        SBandValues& v = vec[i];
+        // The curves cover the group's whole pool of bands; those the group owns are its EQ.
+        v.bOwned = pFilter->lGetGroupId() == nGetGroupId();
+        v.ulType = pFilter->m_ulType;
+        v.ulFrequency = pFilter->m_ulFrequency;
+        v.ulQ = pFilter->m_ulQ;
+        v.lGain = pFilter->m_lGain;
+        v.bBypass = pFilter->m_ucBypass != 0;
+        v.bLeftOut = pFilter->m_ulType < 13 && pFilter->m_ucLockByte != 0;
+    }
+    return vec;
+}
+
+void CGroupObjectControl::vDrawThumbnail(IGraphicsContext& cContext, const std::vector<SBandValues>& vecBands)
 {
     const CXPRect rEQ = cGetEQRect();
     const int32_t w = std::min<int32_t>(static_cast<int32_t>(m_pdSum.size()), rEQ.right - rEQ.left);
@@ -128,13 +150,8 @@ void CGroupObjectControl::vDrawThumbnail(IGraphicsContext& cContext)
     cContext.vBeginPath();
     cContext.vAddRect(cGfxRect(rEQ));
     cContext.vClip(EFillRule::NonZero);
-    // The curves cover the group's whole pool of bands; those the group owns are its EQ.
-    const auto bOwned = [this](const CEQCurveData* p)
-    {
-        const auto* pFilter = static_cast<const CFilterDynObj*>(p->m_pcProcObj);
-        return pFilter && pFilter->lGetGroupId() == nGetGroupId();
-    };
-    if (std::none_of(m_vecCurves.begin(), m_vecCurves.end(), bOwned) || w <= 0)
+    if (std::none_of(vecBands.begin(), vecBands.end(), [](const SBandValues& v) { return v.bOwned; }) ||
+        w <= 0)
     {
         const bool bKept = !m_pcSystemView || m_pcSystemView->cRules().bIsKeptInFile(true, nGetGroupId());
         vDrawText(cContext, rEQ, "Oxygen", 8, bKept ? "No EQ" : TEXT_NOT_SAVED, 34, CXPColour(0xFFFFFFFF));
@@ -147,19 +164,19 @@ void CGroupObjectControl::vDrawThumbnail(IGraphicsContext& cContext)
     cSettings.lWidth = static_cast<int32_t>(m_pdSum.size());
     cSettings.eVariant = CEQResponse::VARIANT_THUMBNAIL;
     std::fill(m_pdSum.begin(), m_pdSum.end(), 0.0);
-    for (CEQCurveData* p : m_vecCurves)
+    for (size_t k = 0; k < m_vecCurves.size() && k < vecBands.size(); ++k)
     {
-        auto* pFilter = static_cast<CFilterDynObj*>(p->m_pcProcObj);
-        if (!bOwned(p) || p->m_ulNumPoints < m_pdSum.size())
+        CEQCurveData* p = m_vecCurves[k];
+        const SBandValues& v = vecBands[k];
+        if (!v.bOwned || p->m_ulNumPoints < m_pdSum.size())
             continue;
         if (p->m_bDirty)
         {
-            CEQResponse::vCalculateFilterCurve(*p, cSettings, pFilter->m_ulType, pFilter->m_ulFrequency,
-                                               pFilter->m_ulQ, pFilter->m_lGain, pFilter->m_ucBypass != 0,
-                                               false);
+            CEQResponse::vCalculateFilterCurve(*p, cSettings, v.ulType, v.ulFrequency, v.ulQ, v.lGain,
+                                               v.bBypass, false);
             p->m_bDirty = 0;
         }
-        if (pFilter->m_ulType < 13 && pFilter->m_ucLockByte != 0)
+        if (v.bLeftOut)
             continue;
         for (size_t i = 0; i < m_pdSum.size(); ++i)
             m_pdSum[i] += p->m_pdMagnitude[i];
@@ -196,14 +213,22 @@ void CGroupObjectControl::vDraw(IGraphicsContext& cContext, const CXPRect& rDirt
     else
         vFillRoundedRectColour(cContext, CXPRect{R.left + 1, R.top + 1, R.right - 1, R.bottom - 1},
                                static_cast<uint32_t>(m_ulCornerRadius), m_cColour);
-    vDrawThumbnail(cContext);
+    std::vector<SBandValues> vecBands;
+    {
+        std::unique_lock<std::recursive_mutex> cLock;
+        if (m_pcPanel && m_pcPanel->m_pcCore)
+            cLock = std::unique_lock<std::recursive_mutex>(m_pcPanel->m_pcCore->m_cMutex);
+        vecBands = vecCopyBands();
+        if (!m_strName.bIsEmpty())
+            m_strName = cReadValue(ParamRef{PARAMREF_SYSTEM_GROUP, nGetGroupId(), 100, 101, 0, 0}).strValue;
+    }
+    vDrawThumbnail(cContext, vecBands);
     vDrawSelection(cContext);
     vDrawHoverShade(cContext);
     const bool bWarn = !m_pcSystemView || !m_pcSystemView->cRules().bGroupMembersOnline(nGetGroupId());
     const CXPRect rWarning{R.right - h / 3 - 5, R.top + 5, R.right - 5, R.top + h / 3 + 5};
     if (!m_strName.bIsEmpty())
     {
-        m_strName = cReadValue(ParamRef{PARAMREF_SYSTEM_GROUP, nGetGroupId(), 100, 101, 0, 0}).strValue;
         // The name ends inside the box's frame, and before the warning icon while that shows.
         CXPRect rName = cGetNameRect();
         rName.right = std::max(rName.left, (bWarn ? rWarning.left : R.right) - 3);

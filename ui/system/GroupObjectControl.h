@@ -78,6 +78,20 @@ public:
     CTextControl* m_pcGainText;
 
 private:
-    void vDrawThumbnail(IGraphicsContext& cContext);
+    // What the thumbnail takes of one band of the pool (a curve's filter).
+    struct SBandValues
+    {
+        bool bOwned = false;
+        uint32_t ulType = 0;
+        uint32_t ulFrequency = 0;
+        uint32_t ulQ = 0;
+        int32_t lGain = 0;
+        bool bBypass = false;
+        bool bLeftOut = false; // a locked filter band: not in the sum
+    };
+    // A recall rewrites the group's bands and name on the comms thread under the core's lock: the
+    // object copies them under it, one group at a time, and draws the copies.
+    std::vector<SBandValues> vecCopyBands() const;
+    void vDrawThumbnail(IGraphicsContext& cContext, const std::vector<SBandValues>& vecBands);
     int32_t m_nColumns = -1;
 };

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -200,7 +201,13 @@ int32_t CSystemGroupControlPanel::lGetGroupId() const
 
 CXPString CSystemGroupControlPanel::strGetTitle()
 {
-    return CXPString(m_pcGroup ? m_pcGroup->strGetName() : std::string());
+    if (!m_pcGroup)
+        return CXPString();
+    // A recall renames the group on the comms thread under the core's lock.
+    std::unique_lock<std::recursive_mutex> cLock;
+    if (m_pcCore)
+        cLock = std::unique_lock<std::recursive_mutex>(m_pcCore->m_cMutex);
+    return CXPString(m_pcGroup->strGetName());
 }
 
 void CSystemGroupControlPanel::vGetFactors(int32_t W, int32_t H, float& fx, float& fy, float& f)

@@ -10,6 +10,7 @@
 #include "model/ModelObjectFactory.h"
 #include "model/SystemGroup.h"
 #include "model/UndoRedoObject.h"
+#include "support/LockWaitProbe.h"
 #include "ui/system/SystemGroupControlPanel.h"
 #include "ui/toolkit/SmaartInterfaceControl.h"
 #include "ui/system/SystemSidePanels.h"
@@ -22,6 +23,7 @@
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -366,3 +368,15 @@ TEST_F(SystemGroupPanelTest, Gallery)
 }
 
 } // namespace
+
+// A recall renames the group on the comms thread under the core's lock: the window's title waits.
+TEST_F(SystemGroupPanelTest, TheTitleReadsTheGroupsNameUnderTheCoresLock)
+{
+    std::snprintf(m_pcGroup->m_szName, sizeof m_pcGroup->m_szName, "%s", "Front Fills");
+    CXPString strTitle;
+    const CLockWaitResult r =
+        cRunWhileLockHeld(m_pcCore->m_cMutex, [&] { strTitle = m_pcPanel->strGetTitle(); });
+    EXPECT_FALSE(r.bDoneWhileHeld);
+    EXPECT_TRUE(r.bDoneAfter);
+    EXPECT_EQ(strTitle.sGetString(), "Front Fills");
+}

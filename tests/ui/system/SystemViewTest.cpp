@@ -18,6 +18,7 @@
 #include "model/SystemGroup.h"
 #include "model/UndoRedoObject.h"
 #include "ui/dialogs/DialogRunner.h"
+#include "support/LockWaitProbe.h"
 #include "ui/system/GroupObjectControl.h"
 #include "ui/system/InputChannelObjectControl.h"
 #include "ui/system/LinkObjectControl.h"
@@ -1019,6 +1020,41 @@ TEST_F(SystemViewTest, TheGroupObjectDrawsTheBandsOfItsGroup)
     vExecute(ParamRef{PARAMREF_SYSTEM_GROUP, G, PARAMREF_SYSTEM_GROUP, 4, 0, 0}, 1, PVT_INTEGER);
     EXPECT_EQ(pcGroup->ulGetBandCount(), 0u);
     EXPECT_TRUE(cShown().bNoEQ);
+}
+
+// A recall rewrites a group's bands and name on the comms thread under the core's lock: the group
+// object copies them under it before it draws its thumbnail and name.
+TEST_F(SystemViewTest, TheGroupObjectReadsItsBandsAndNameUnderTheCoresLock)
+{
+    CSystemGroup* pcGroup =
+        pcFindOrCreateSystemGroup(*m_pcCore, CParamValue(ParamRef{PARAMREF_CORE, 0, 0, 104, 0, 0}), false);
+    ASSERT_NE(pcGroup, nullptr);
+    m_pcView->vSetRules(std::make_unique<CScriptedRules>());
+    const int32_t G = pcGroup->ulGetGroupId();
+    QCoreApplication::processEvents();
+    if (!m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_GROUP, G, 0))
+        m_pcView->vAddGroupObject(G, CXPPoint{200, 160});
+    Obj* pcObject = m_pcView->pcFindObject(Obj::SYSVIEW_OBJECT_GROUP, G, 0);
+    ASSERT_NE(pcObject, nullptr);
+    CParamValue v(ParamRef{PARAMREF_SYSTEM_GROUP, G, PARAMREF_SYSTEM_GROUP, 3, 0, -1});
+    v.ulValueType = PVT_INTEGER;
+    v.ulValue = 1;
+    v.lValue = 1;
+    m_pcCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pcGroup->ulGetBandCount(), 1u);
+
+    CRecordingContext cContext;
+    const CLockWaitResult r = cRunWhileLockHeld(m_pcCore->m_cMutex,
+                                                [&] {
+                                                    pcObject->vDraw(cContext, CXPRect{0, 0, 800, 600});
+                                                });
+    EXPECT_FALSE(r.bDoneWhileHeld) << "drawn while a recall held the core's lock";
+    EXPECT_TRUE(r.bDoneAfter);
+    bool bLine = false;
+    for (const CDrawCall& d : cContext.vecGetCalls(EDrawOp::StrokePath))
+        bLine = bLine || d.vecPath.size() > 20;
+    EXPECT_TRUE(bLine) << "the band's curve was not drawn";
 }
 
 // A group's or link's name longer than its object is wide ends in an ellipsis inside the object, clear
