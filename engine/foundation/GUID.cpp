@@ -7,6 +7,7 @@
 #include <boost/uuid/uuid_io.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 CGUID::CGUID(int iNil)
@@ -40,8 +41,16 @@ void vSerializeGUID(uint8_t* uuid16, CXPArchive& ar)
     else if (ar.bIsLoading())
     {
         int32_t lVersion = 0;
-        if (!ar.bReadInt32(lVersion) || lVersion != 1)
+        if (!ar.bReadInt32(lVersion))
             return;
+        if (lVersion != 1)
+        {
+            // Only version 1 was ever written. Another is damage: its 16 bytes left unread would be
+            // taken as the fields after them, so the record holding it is not read at all.
+            std::printf("Identifier of version %d not known: the record holding it is not read\n", lVersion);
+            ar.vSetFailed();
+            return;
+        }
         ar.bReadBytes(uuid16, 16); // unchanged when the data ends early
     }
 }

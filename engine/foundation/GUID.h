@@ -20,6 +20,7 @@ public:
 
 // 36 lower-case characters 8-4-4-4-12.
 std::string strGuidToString(const CGUID& g);
-// Store: int32 1 then the 16 bytes; load: only a version 1 replaces the bytes.
+// Store: int32 1 then the 16 bytes; load: only a version 1 replaces the bytes. Any other version
+// fails the archive (the identifier stays), so that the record holding it is refused whole.
 void vSerializeGUID(uint8_t* uuid16, CXPArchive& ar);
 void vSerializeGUID(CGUID& g, CXPArchive& ar);

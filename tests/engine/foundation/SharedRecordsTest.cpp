@@ -223,6 +223,31 @@ TEST(Guid, LoadOfOtherVersionOrShortDataKeepsTheIdentifier)
     }
 }
 
+// Only version 1 is ever written: another version is damage, and reading on would take the 16 bytes
+// it leaves for the fields after it. The archive fails, so the record holding it is refused.
+TEST(Guid, AnotherVersionFailsTheArchive)
+{
+    const struct
+    {
+        int32_t lVersion;
+        bool bGood;
+    } cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {0x01000000, false}};
+    for (const auto& c : cases)
+    {
+        const Bytes blob = cHeader().i32(c.lVersion).raw(Bytes(16, 0xAA)).i32(7).v();
+        CGUID g(1);
+        CXPArchive ar(blob.data(), int(blob.size()));
+        vSerializeGUID(g, ar);
+        int32_t lAfter = 0;
+        EXPECT_EQ(ar.bReadInt32(lAfter) && ar.bIsGood(), c.bGood) << c.lVersion;
+        EXPECT_EQ(g.bIsNil(), !c.bGood) << c.lVersion;
+        if (c.bGood)
+        {
+            EXPECT_EQ(lAfter, 7);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- numeric helpers
 
 TEST(NumericHelpers, HexDigitValue)

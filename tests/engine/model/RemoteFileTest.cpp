@@ -242,6 +242,32 @@ TEST(RemoteFile, OtherVersionsUnknownTypesAndCutFiles)
     }
 }
 
+// A page whose identifier has a version other than 1 (a damaged file, or one a unit sent) is refused
+// with the whole file: its 16 bytes are not taken as the user access and the items after it.
+TEST(RemoteFile, AnIdentifierOfAnotherVersionRefusesTheFile)
+{
+    for (const int32_t lVersion : {1, 2, 0})
+    {
+        CBytes b = cHeader();
+        b.i32(1);
+        cInfo(b, "F");
+        b.i32(0).i32(1).i32(1).i32(1).str("P");
+        b.i32(lVersion);
+        for (uint8_t u : kGUID)
+            b.u8(u);
+        b.i32(0).i32(1).i32(1).i32(9);
+        b.i32(1).i32(1).i32(0).i32(0);
+        CRemoteFile file;
+        const bool bLoaded = bLoad(file, b.v());
+        EXPECT_EQ(bLoaded, lVersion == 1) << lVersion;
+        EXPECT_EQ(file.m_vecPages.size(), lVersion == 1 ? 1u : 0u) << lVersion;
+        if (!bLoaded)
+        {
+            EXPECT_TRUE(file.bIsEmpty()) << lVersion;
+        }
+    }
+}
+
 TEST(RemoteFile, TransferBlocksCutTheStoredFile)
 {
     // The transfer data is the archive as stored, its 4-byte header included: an empty file with a
