@@ -145,20 +145,23 @@ bool CAppPreferences::vSerialize(CXPArchive& ar, std::vector<std::string>* pvecC
         return false;
     }
 
-    // Read into a copy and take it over only when the whole record was there.
-    CAppPreferences cLoaded(*this);
+    // Read in place, field by field: a record that ends early (or a text that is not UTF-8) ends the
+    // load there, and what was read stays while the rest keep their values. The archive changes no
+    // field once it has failed, so no field is ever half read.
+    bool bEndedEarly = false;
     try
     {
-        cLoaded.vLoadFields(ar, lVersion);
+        vLoadFields(ar, lVersion);
+        bEndedEarly = !ar.bIsGood();
     }
     catch (const std::exception&)
     {
-        return false;
+        bEndedEarly = true;
     }
-    if (!ar.bIsGood())
-        return false;
-    std::vector<std::string> vecCorrected = cLoaded.vecResetOutOfRange();
-    *this = cLoaded;
+    std::vector<std::string> vecCorrected = vecResetOutOfRange();
+    if (bEndedEarly)
+        vecCorrected.insert(vecCorrected.begin(), "Preferences file ends early or is damaged: the settings "
+                                                  "after the last one read keep their values");
     if (pvecCorrected)
         *pvecCorrected = std::move(vecCorrected);
     return true;

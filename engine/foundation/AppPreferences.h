@@ -22,11 +22,11 @@ public:
     CAppPreferences& operator=(const CAppPreferences& o) = default;
     virtual ~CAppPreferences() = default;
 
-    // Store writes version 12 and returns true when every byte was written. Load returns true only
-    // when a whole record of a known version was read; a version outside 1..12 shows a warning and
-    // returns false. A record that ends early or holds invalid UTF-8 returns false. Either way a
-    // failed load leaves every field as it was, so that a damaged file never yields a half-read
-    // mixture that is later saved over the user's settings.
+    // Store writes version 12 and returns true when every byte was written. Load of a version outside
+    // 1..12 shows a warning, returns false and leaves every field as it was. A record of a known
+    // version is read field by field: one that ends early or holds invalid UTF-8 ends the load there,
+    // the fields read so far stay, the others keep their values, and the load still returns true
+    // (with a line for the log), so that a damaged file costs only the settings it no longer holds.
     // A loaded field outside its range falls back to its default, with a line for the log in
     // pvecCorrected (when given).
     bool vSerialize(CXPArchive& ar, std::vector<std::string>* pvecCorrected = nullptr);
@@ -70,6 +70,6 @@ public:
 
 private:
     void vStore(CXPArchive& ar);
-    // Reads the fields a file of this version holds; may throw std::range_error.
+    // Reads the fields a file of this version holds, in place; may throw std::range_error.
     void vLoadFields(CXPArchive& ar, int32_t lVersion);
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace
 {
 const char kRefusal[] = "Cannot open file (probably created in a more recent version)";
@@ -319,43 +321,132 @@ TEST_F(AppPreferencesTest, HeaderOnlyFileCountsAsVersionZero)
     EXPECT_EQ(m_cPlatform.vecAlerts()[0].strText, kDamaged);
 }
 
-// A file cut anywhere after its version word is refused as a whole: the record keeps what it had,
-// so no mixture of file values and defaults can be saved back over the user's settings later.
-TEST_F(AppPreferencesTest, TruncatedFilesLeaveTheRecordUnchanged)
+// The sample's fields in file order, each with the offset in vecSampleV12() where it ends and what
+// it sets in a record.
+struct SampleField
+{
+    size_t nEnd;
+    const char* pszName;
+    void (*fnTake)(CAppPreferences&);
+};
+const SampleField kSampleFields[] = {
+    {12, "autosave", [](CAppPreferences& p) { p.m_ulAutosaveTime = 5; }},
+    {16, "load last file", [](CAppPreferences& p) { p.m_ulLoadLastFileOnStartup = 1; }},
+    {20, "check for updates", [](CAppPreferences& p) { p.m_ulCheckForUpdates = 0; }},
+    {28, "placement flags", [](CAppPreferences& p) { p.m_cWinPos.ulFlags = 7; }},
+    {32, "show command", [](CAppPreferences& p) { p.m_cWinPos.ulShowCmd = 1; }},
+    {40, "max x", [](CAppPreferences& p) { p.m_cWinPos.ptMaxPosition.x = 10; }},
+    {44, "max y", [](CAppPreferences& p) { p.m_cWinPos.ptMaxPosition.y = 20; }},
+    {52, "min x", [](CAppPreferences& p) { p.m_cWinPos.ptMinPosition.x = -30; }},
+    {56, "min y", [](CAppPreferences& p) { p.m_cWinPos.ptMinPosition.y = -40; }},
+    {64, "left", [](CAppPreferences& p) { p.m_cWinPos.rcNormalPosition.left = 11; }},
+    {68, "right", [](CAppPreferences& p) { p.m_cWinPos.rcNormalPosition.right = 33; }},
+    {72, "top", [](CAppPreferences& p) { p.m_cWinPos.rcNormalPosition.top = 22; }},
+    {76, "bottom", [](CAppPreferences& p) { p.m_cWinPos.rcNormalPosition.bottom = 44; }},
+    {77, "Q as bandwidth", [](CAppPreferences& p) { p.m_bDisplayQasBandwidth = true; }},
+    {81, "go online", [](CAppPreferences& p) { p.m_ulGoOnlineDefault = 1; }},
+    {85, "delay units", [](CAppPreferences& p) { p.m_ulDelayUnits = 2; }},
+    {86, "faders", [](CAppPreferences& p) { p.m_bTextBoxesWorkAsFaders = false; }},
+    {87, "FIR", [](CAppPreferences& p) { p.m_bShowFIRConfig = true; }},
+    {88, "global mute", [](CAppPreferences& p) { p.m_bShowGlobalMuteButton = false; }},
+    {89, "linking manager", [](CAppPreferences& p) { p.m_bShowLinkingManagerButton = true; }},
+    {90, "snapshot manager", [](CAppPreferences& p) { p.m_bShowSnapshotManagerButton = true; }},
+    {99, "last run version", [](CAppPreferences& p) { p.m_strLastRunVersion = "1.2.3"; }},
+    {105, "error-log folder", [](CAppPreferences& p) { p.m_strErrorLogDirectory = L"/l"; }},
+    {111, "module folder", [](CAppPreferences& p) { p.m_strUserModuleDirectory = L"\u00E9"; }},
+    {119, "adapter name", [](CAppPreferences& p) { p.m_cPrimaryInterface.m_strName = L"eth0"; }},
+    {128, "adapter description",
+     [](CAppPreferences& p) { p.m_cPrimaryInterface.m_strDescription = L"Wired"; }},
+    {137, "adapter MAC", [](CAppPreferences& p) { p.m_cPrimaryInterface.m_strMac = L"aa:bb"; }},
+    {141, "adapter type", [](CAppPreferences& p) { p.m_cPrimaryInterface.m_ulAdapterType = 3; }},
+    {211, "identifier",
+     [](CAppPreferences& p)
+     {
+         const Bytes g = vecGuidBytes();
+         std::copy(g.begin(), g.end(), p.m_cTarnGUID.m_UUID.begin());
+     }},
+    {215, "fader size", [](CAppPreferences& p) { p.m_ulTextBoxFaderSize = 150; }},
+};
+
+// A file cut after its version word loads what it still holds: every field that ends before the cut
+// is the file's, a field cut through and all after it keep the record's values, and the load counts
+// as done, with a line for the log. The settings the user still has are not lost to the defaults.
+TEST_F(AppPreferencesTest, CutFilesLoadTheFieldsTheyHold)
 {
     const Bytes full = vecSampleV12();
+    ASSERT_EQ(full.size(), kSampleFields[std::size(kSampleFields) - 1].nEnd);
     const CAppPreferences original;
-    const Bytes before = vecImage(original);
-    for (size_t len = 8; len < full.size(); ++len)
+    // Cut in the first field, inside the placement and a point, between the flags, inside a string,
+    // in the adapters, the second adapter, the identifier and the last word.
+    for (const size_t nCut :
+         {8u, 10u, 24u, 30u, 42u, 70u, 77u, 86u, 95u, 99u, 108u, 130u, 141u, 160u, 195u, 211u, 214u})
     {
+        SCOPED_TRACE(testing::Message() << "cut at " << nCut);
         CAppPreferences p(original);
-        const Bytes cut(full.begin(), full.begin() + long(len));
-        EXPECT_FALSE(bLoad(p, cut)) << len;
-        EXPECT_EQ(vecImage(p), before) << len;
+        CAppPreferences expected(original);
+        for (const SampleField& f : kSampleFields)
+            if (f.nEnd <= nCut)
+                f.fnTake(expected);
+        std::vector<std::string> vecLog;
+        const Bytes cut(full.begin(), full.begin() + long(nCut));
+        CXPArchive ar(cut.data(), int(cut.size()));
+        EXPECT_TRUE(p.vSerialize(ar, &vecLog));
+        EXPECT_EQ(vecImage(p), vecImage(expected));
+        ASSERT_EQ(vecLog.size(), 1u);
+        EXPECT_NE(vecLog[0].find("ends early"), std::string::npos) << vecLog[0];
     }
+    // The whole file is no cut.
+    CAppPreferences whole;
+    std::vector<std::string> vecLog;
+    CXPArchive ar(full.data(), int(full.size()));
+    EXPECT_TRUE(whole.vSerialize(ar, &vecLog));
+    EXPECT_TRUE(vecLog.empty());
     EXPECT_TRUE(m_cPlatform.vecAlerts().empty());
 }
 
-TEST_F(AppPreferencesTest, InvalidUTF8IsRefusedAsAWhole)
+TEST_F(AppPreferencesTest, InvalidUTF8EndsTheLoadThere)
 {
     CBytes b = cHeader().i32(9);
     cSampleUpToV7(b);
     b.u8(1).u8(1).str("1.2.3");
     b.str("\xC3\x28").str("ok");
     CAppPreferences p;
-    const Bytes before = vecImage(p);
-    EXPECT_FALSE(bLoad(p, b.v()));
-    EXPECT_EQ(vecImage(p), before);
+    CAppPreferences expected(p);
+    for (const SampleField& f : kSampleFields)
+        if (f.nEnd <= 99)
+            f.fnTake(expected);
+    EXPECT_TRUE(bLoad(p, b.v()));
+    EXPECT_EQ(vecImage(p), vecImage(expected));
+    EXPECT_TRUE(p.m_strErrorLogDirectory.empty());
+    EXPECT_TRUE(p.m_strUserModuleDirectory.empty());
 }
 
-TEST_F(AppPreferencesTest, HugeStringLengthIsRefused)
+TEST_F(AppPreferencesTest, HugeStringLengthEndsTheLoadThere)
 {
     CBytes b = cHeader().i32(8);
     cSampleUpToV7(b);
     b.u8(1).u8(1).i32(0x7FFFFFF0).raw("1.2.3");
     CAppPreferences p;
-    EXPECT_FALSE(bLoad(p, b.v()));
+    EXPECT_TRUE(bLoad(p, b.v()));
+    EXPECT_TRUE(p.m_bShowSnapshotManagerButton);
     EXPECT_EQ(p.m_strLastRunVersion, "0.0.0");
+}
+
+// An identifier record of a version other than 1 is damage: it ends the load there, and the fader
+// size after it is not read from the identifier's bytes.
+TEST_F(AppPreferencesTest, AnIdentifierOfAnotherVersionEndsTheLoadThere)
+{
+    Bytes blob = vecSampleV12();
+    blob[191] = 2;
+    // Identifier bytes that would pass for a fader size when read as one.
+    blob[195] = 120;
+    blob[196] = blob[197] = blob[198] = 0;
+    CAppPreferences p;
+    const CGUID guid = p.m_cTarnGUID;
+    EXPECT_TRUE(bLoad(p, blob));
+    EXPECT_EQ(p.m_cTarnGUID, guid);
+    EXPECT_EQ(p.m_ulTextBoxFaderSize, 100u);
+    EXPECT_EQ(p.m_cPrimaryInterface.m_ulAdapterType, 3u);
 }
 
 TEST_F(AppPreferencesTest, PlacementOfAnotherVersionIsLeftUnread)
