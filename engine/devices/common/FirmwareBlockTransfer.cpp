@@ -143,7 +143,8 @@ void CFirmwareBlockTransfer::vSendNextBlock(bool bFirst)
         pMessage->vSetMessage(-1, 0, m_cSettings.lEndMethod, sizeof chZero, chZero, true);
         m_cDevice.vAddCommsMessage(pMessage);
         std::printf("Finishing firmware load...\n");
-        m_cDevice.vStartNetworkReceiving(m_cSettings.ulReplyReceivingWaitMs, 1);
+        m_cDevice.vStartNetworkReceiving(m_cSettings.ulReplyReceivingWaitMs,
+                                         m_cSettings.lReplyReceivingValue);
         return;
     }
     const int32_t lBlock = static_cast<int32_t>(cImage.ulGetBlockCounter()) - 1;
@@ -155,7 +156,7 @@ void CFirmwareBlockTransfer::vSendNextBlock(bool bFirst)
     else
         std::printf("Sending firmware block %d\n", lBlock);
     vReportProgress();
-    m_cDevice.vStartNetworkReceiving(m_cSettings.ulReplyReceivingWaitMs, 1);
+    m_cDevice.vStartNetworkReceiving(m_cSettings.ulReplyReceivingWaitMs, m_cSettings.lReplyReceivingValue);
 }
 
 void CFirmwareBlockTransfer::vReportProgress()

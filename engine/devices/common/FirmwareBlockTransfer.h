@@ -44,6 +44,8 @@ public:
         int32_t lStartTimeoutMs = 1000;          // reply wait of the start request
         uint32_t ulStartReceivingWaitMs = 12000; // network-receiving wait after the start request
         uint32_t ulReplyReceivingWaitMs = 4000;  // the same after each block and the end message
+        // The value those later waits pass on (a peer copy waits 12 s for 1, 4 s for another).
+        int32_t lReplyReceivingValue = 1;
     };
     // The family's firmware-load dialog (either may be empty).
     struct DialogHooks

@@ -24,6 +24,9 @@ void CTQN29Device::vMakeFirmwareAndGate()
 {
     CFirmwareBlockTransfer::Settings cFirmware;
     cFirmware.pszFamily = "TQN29";
+    // Each block and the end of the load re-arm the wait with 0: the peer copies, already holding
+    // the unit since the start request, wait 4 s after each, as this copy does.
+    cFirmware.lReplyReceivingValue = 0;
     // The window's progress stays below its end until the unit confirms the end of the load.
     CFirmwareBlockTransfer::DialogHooks cDialog;
     cDialog.fnSetProgress = [this](int32_t nValue) { CDeviceDialogs::vSetFirmwareProgress(*this, nValue); };

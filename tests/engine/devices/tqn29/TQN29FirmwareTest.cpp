@@ -2,6 +2,7 @@
 // panel: asked only while the unit is locked without the restricted panel and is not a type 507, with
 // the core's lockout after three wrong PINs (both the family contract suites).
 
+#include "engine/core/CommandFakes.h"
 #include "engine/devices/common/ScriptedDeviceUIServices.h"
 #include "engine/devices/families/FirmwareUpgradeContract.h"
 #include "engine/devices/families/PINGateContract.h"
@@ -110,4 +111,28 @@ TEST_F(TQN29Gate, TheRestrictedPanelAndAType507OpenWithoutAPIN)
     pc507->m_sDeviceInfo.ulLockCode = 1234;
     EXPECT_TRUE(pc507->bPassPanelPIN());
     EXPECT_EQ(nPINDialogs(), 0u);
+}
+
+// The start request tells the peer copies to hold the unit with value 1 (they wait 12 s); every block
+// and the end of the load re-arm the wait with 0, so that a peer copy waits 4 s after each, as this
+// copy's own wait does.
+TEST_F(TQN29Firmware, BlocksAndTheEndReArmThePeersWaitWithZero)
+{
+    command_fakes::CPeerDevice cPeer(90);
+    m_pcCore->m_vecPeers.push_back(&cPeer);
+    ASSERT_TRUE(d().bStartFirmwareUpgrade(strImage(pszImage(), 1100)));
+    vAnswer(100, 0);
+    vAnswer(101, 0);
+    vAnswer(101, 0);
+    vAnswer(101, 0); // no block left: the end of the load goes
+    std::vector<int32_t> vecValues;
+    for (const CParamValue& v : cPeer.m_vecBuilt)
+        if (v.m_cParamRef.ulDeviceId == PARAMREF_CORE && v.m_cParamRef.ulMthd == 121)
+        {
+            EXPECT_EQ(v.m_cParamRef.ulExData1, d().m_ulDeviceId);
+            vecValues.push_back(v.m_cParamRef.ulExData2);
+        }
+    // The start, blocks 0, 1 and 2, and the end.
+    EXPECT_EQ(vecValues, (std::vector<int32_t>{1, 0, 0, 0, 0}));
+    m_pcCore->m_vecPeers.clear();
 }
