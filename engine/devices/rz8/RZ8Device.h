@@ -1234,6 +1234,9 @@ public:
     std::unique_ptr<std::FILE, CRZ8FileCloser> m_pEVEFlashFile; // open during a transfer
     uint32_t m_ulEVEFlashBlocks = 0;
     uint32_t m_ulEVEFlashBlock = 0; // the block last sent
+    // A block is queued or in flight and its reply has not come. The unit's reply names no block: a
+    // reply while none is out (no transfer, or one more reply than blocks sent) answers nothing.
+    bool m_bEVEFlashBlockOut = false;
 
 private:
     static std::FILE* pfOpenEVEFlashFile(const std::wstring& strPath);

@@ -203,6 +203,7 @@ void CRZ8Device::vSendEVEFlashBlock(uint32_t n)
     auto* pMessage = new CCommsMessage();
     pMessage->vSetMessage(-1, 0, 169, static_cast<uint32_t>(vec.size()), vec.data(), true);
     pMessage->m_ulTimeout = bLast ? 150 : 30;
+    m_bEVEFlashBlockOut = true;
     vAddCommsMessage(pMessage);
 }
 
@@ -213,6 +214,15 @@ void CRZ8Device::vHandleDisplayFlashBlock(uint32_t ulLength, const uint8_t* p)
         vRefuseReply(169, "too short", ulLength);
         return;
     }
+    // The reply carries no block number: only one while a block is out, and one the link matched to
+    // the block it sent, moves the transfer (or ends it with the refusal). Another is a late copy or
+    // an unasked frame and changes nothing: no block skipped, no error box, no progress.
+    if (!m_bEVEFlashBlockOut || bIsApplyingUnaskedFrame())
+    {
+        vRefuseReply(169, "no display flash block out", ulLength);
+        return;
+    }
+    m_bEVEFlashBlockOut = false;
     const int32_t lCode = lGet32(p);
     std::printf("SET_EVE_FLASH retval = %d\n", lCode);
     if (lCode == -1)

@@ -244,3 +244,55 @@ TEST_F(RZ8ClockFlashTest, ARefusedBlockEndsTheTransferAndAnEmptyFileNeverStarts)
     d->vReply(169, vecRZ8Words({0}));
     EXPECT_TRUE(vecRZ8Queued(*d).empty());
 }
+
+// The unit's answer to a block names no block, so only an answer while a block is out moves the
+// transfer. One with no transfer running, one more than the blocks sent, or one the link matched to
+// no request of its own (a late copy) sends nothing, moves nothing and shows no box, even a refusal.
+TEST_F(RZ8ClockFlashTest, AnswersToNoBlockOutChangeNothing)
+{
+    CRZ8ReplyDevice* d = pcAddDevice();
+    struct Row
+    {
+        const char* pszName;
+        int32_t lCode;
+    };
+    const Row rows[] = {{"accepted", 0}, {"another code", 7}, {"refused", -1}};
+
+    // No transfer ever ran.
+    for (const Row& r : rows)
+    {
+        d->vReply(169, vecRZ8Words({r.lCode}));
+        EXPECT_TRUE(vecRZ8Queued(*d).empty()) << r.pszName;
+        EXPECT_EQ(d->m_ulEVEFlashBlock, 0u) << r.pszName;
+    }
+
+    // Three blocks. While block 1 waits in the queue, frames the link matched to no request of its
+    // own (a late copy of the answer to block 0).
+    ASSERT_TRUE(d->bBeginEVEFlashTransfer(pathFlashFile(3000).wstring()));
+    d->vClearQueue();
+    d->vReply(169, vecRZ8Words({0}));
+    ASSERT_EQ(vecRZ8Queued(*d).size(), 1u); // block 1
+    d->vClearQueue();
+    for (const Row& r : rows)
+    {
+        matchedprobe::vHandFrame(*d, -1, 0, 169, vecRZ8Words({r.lCode}));
+        EXPECT_TRUE(vecRZ8Queued(*d).empty()) << r.pszName;
+        EXPECT_EQ(d->m_ulEVEFlashBlock, 1u) << r.pszName;
+    }
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u);
+
+    // The answer to block 1 still moves the transfer on, to its end.
+    d->vReply(169, vecRZ8Words({0}));
+    ASSERT_EQ(vecRZ8Queued(*d).size(), 1u); // block 2, the last
+    d->vClearQueue();
+    d->vReply(169, vecRZ8Words({0}));
+    EXPECT_EQ(d->m_ulEVEFlashBlock, 3u);
+    // More answers than blocks sent: nothing, and no box for a refusal.
+    for (const Row& r : rows)
+    {
+        d->vReply(169, vecRZ8Words({r.lCode}));
+        EXPECT_EQ(d->m_ulEVEFlashBlock, 3u) << r.pszName;
+    }
+    EXPECT_TRUE(vecRZ8Queued(*d).empty());
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u);
+}
