@@ -156,6 +156,9 @@ public:
     // The request whose channel, object and method the frame being handled bears: it has left the
     // in-flight slot and ends once the frame is handled. Null when the frame matched none.
     const CCommsMessage* pcGetMatchedRequest() const { return m_pcMatched.get(); }
+    // How many times that request went out (0 when the frame matched none). Above 1, the unit may
+    // still answer one of the other sends, and that answer bears the same header.
+    uint32_t ulGetSendsOfMatchedRequest() const { return m_pcMatched ? m_ulSendsOfInFlight : 0; }
     // The frame is not the answer to that request after all: it is cut short or spoiled for what was
     // asked, or a late copy of the answer to an earlier request with the same header. The request
     // goes back in flight, its wait runs on, and it is sent again when the wait runs out (within the
@@ -188,6 +191,7 @@ public:
 
     // The message in flight (m_cMutex) and the queue behind it (m_cQueueMutex), owned, front first.
     std::unique_ptr<CCommsMessage> m_pcInFlight;
+    uint32_t m_ulSendsOfInFlight = 0; // its sends in all (no frame starts it again; m_cMutex)
     std::mutex m_cQueueMutex;
     std::vector<CCommsMessage*> m_vecQueue;
 
@@ -390,7 +394,6 @@ private:
     Clock::time_point m_tLastPoll;
     std::atomic<uint32_t> m_ulResendCount{0}; // the device's panel shows it
     uint32_t m_ulWaitTicks = 0;
-    uint32_t m_ulSendsOfInFlight = 0; // sends of the message in flight in all (no frame starts it again)
 
     // ---- User changes the unit has not acknowledged
     // The user's changes behind each queued message or the one in flight are held by the message

@@ -71,3 +71,9 @@ bool bKeepRequestPastPresetReport(CDevice& cDevice, int32_t lMethod, uint32_t ul
         return false;
     return bKeepRequestPastUnitReport(cDevice);
 }
+
+uint32_t ulSendsOfAnsweredRequest(CDevice& cDevice)
+{
+    CDeviceLink* pcLink = cDevice.m_pcLink.get();
+    return pcLink ? pcLink->ulGetSendsOfMatchedRequest() : 0;
+}

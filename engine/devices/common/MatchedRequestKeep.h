@@ -39,3 +39,9 @@ bool bKeepRequestPastUnitReport(CDevice& cDevice);
 // for an acknowledgement or another method; a caller whose unit answers some of these otherwise (a
 // progress code during a send) takes that answer first.
 bool bKeepRequestPastPresetReport(CDevice& cDevice, int32_t lMethod, uint32_t ulLength, const uint8_t* p);
+
+// How many times the request the frame being handled answers went out (0 when it answers none). A
+// request the link sent again may be answered twice, and a unit's answer that names nothing bears the
+// header of the next request of the same kind: a sender of such requests holds the next one back
+// for a while after an answer to one that went more than once.
+uint32_t ulSendsOfAnsweredRequest(CDevice& cDevice);

@@ -196,8 +196,17 @@ public:
                                    const std::function<uint32_t(uint32_t, uint32_t)>& fnPixel,
                                    uint8_t* pchOut);
     // Keeps the bitmap and sends block 0; each reply to a block sends the next, until block 255.
+    // The remote's reply names no block: only one to the block out, matched by the link to the block
+    // it sent, moves the upload; after a block the link had to send again, the next one is held back
+    // for one resend period (BITMAP_HOLD_MS) so that a late answer to the other send comes while no
+    // block is asked, and changes nothing.
     void vLoadBitmap(std::unique_ptr<CXPImage> pcBitmap);
     void vSendBitmapBlock(uint32_t ulBlock);
+    // The held block goes (the device's timer; comms thread, comms mutex held). Nothing while a block
+    // is out or once the upload has ended.
+    void vSendHeldBitmapBlock();
+    static constexpr uint32_t BITMAP_BLOCK_WAIT_MS = 30;
+    static constexpr uint32_t BITMAP_HOLD_MS = BITMAP_BLOCK_WAIT_MS * LINK_WAIT_TICKS_PER_ATTEMPT;
 
     // ---- Pages ---------------------------------------------------------------------------------------
     // The used slots: those holding a page (the editors keep them packed at the front).
@@ -224,7 +233,8 @@ public:
     bool m_bNetworkEditorOpen = false;
     std::unique_ptr<CXPImage> m_pcLogoImage; // the maker's rack logo, drawn on the tile
     std::unique_ptr<CXPImage> m_pcBitmap;
-    uint32_t m_ulBitmapBlock = 0; // the last bitmap block sent
+    uint32_t m_ulBitmapBlock = 0;   // the last bitmap block sent
+    bool m_bBitmapBlockOut = false; // that block is queued or in flight, its reply not yet come
     std::wstring m_strFirmwarePath;
 
 private:

@@ -5,6 +5,7 @@
 #include "PXRTestSupport.h"
 
 #include "core/Core.h"
+#include "core/DeviceLink.h"
 #include "devices/remotes/PXRDevice.h"
 #include "devices/remotes/PXRGFSeriesSourceSelectItemData.h"
 #include "devices/remotes/PXRGainChangeItemData.h"
@@ -564,6 +565,59 @@ TEST_F(PXRDevice, BitmapUploadIsPacedByTheRepliesAndEndsAfterBlock255)
     for (int32_t b = 0; b < 256; ++b)
         EXPECT_EQ(vecBlocks[size_t(b)], b);
     EXPECT_EQ(m_pcDevice->m_ulBitmapBlock, 256u);
+}
+
+// The remote's reply to a block names no block. Through the link as the socket hands them: each block
+// taken from the queue into the link's slot (sent once, or twice when its wait ran out) and answered.
+// A late second answer to a block sent twice comes while the next block is held back, matches no
+// request and moves nothing; so do answers after the end. The upload ends with the answer to block
+// 255 and not one reply before it.
+TEST_F(PXRDevice, OnlyTheAnswerToTheBlockOutMovesTheBitmapUpload)
+{
+    CDeviceLink& cLink = *m_pcDevice->m_pcLink;
+    const Bytes ack = CBytes().i32(2222).v();
+    const auto vAnswerBlockOut = [&](uint32_t ulSends)
+    {
+        const std::vector<CQueued> q = vecTakeQueued(*m_pcDevice);
+        ASSERT_EQ(q.size(), 1u);
+        ASSERT_EQ(q[0].lMethod, 137);
+        matchedprobe::pcPutInFlight(*m_pcDevice, -1, 0, 137, q[0].payload);
+        cLink.m_ulSendsOfInFlight = ulSends;
+        matchedprobe::vHandFrame(*m_pcDevice, -1, 0, 137, ack);
+        EXPECT_FALSE(cLink.m_pcInFlight); // answered
+    };
+
+    // No upload: a reply through the link or straight to the handler changes nothing.
+    matchedprobe::vHandFrame(*m_pcDevice, -1, 0, 137, ack);
+    EXPECT_TRUE(vecTakeQueued(*m_pcDevice).empty());
+
+    m_pcDevice->vLoadBitmap(std::make_unique<CXPImage>("no such asset"));
+    for (uint32_t ulBlock = 0; ulBlock < CPXRDevice::BITMAP_BLOCKS; ++ulBlock)
+    {
+        SCOPED_TRACE(testing::Message() << "block " << ulBlock);
+        ASSERT_EQ(m_pcDevice->m_ulBitmapBlock, ulBlock);
+        // Every fifth block went twice, and both sends are answered.
+        const bool bResent = ulBlock % 5 == 0;
+        ASSERT_NO_FATAL_FAILURE(vAnswerBlockOut(bResent ? 2 : 1));
+        EXPECT_EQ(m_pcDevice->m_ulBitmapBlock, ulBlock + 1);
+        if (bResent)
+        {
+            // Held back: the late answer finds no block asked.
+            EXPECT_TRUE(vecQueued(*m_pcDevice).empty());
+            matchedprobe::vHandFrame(*m_pcDevice, -1, 0, 137, ack);
+            EXPECT_EQ(m_pcDevice->m_ulBitmapBlock, ulBlock + 1);
+            m_pcDevice->vSendHeldBitmapBlock();
+        }
+        // A second answer to the block just answered, while the next one waits in the queue.
+        matchedprobe::vHandFrame(*m_pcDevice, -1, 0, 137, ack);
+        EXPECT_EQ(m_pcDevice->m_ulBitmapBlock, ulBlock + 1);
+    }
+    EXPECT_EQ(m_pcDevice->m_ulBitmapBlock, 256u);
+    EXPECT_TRUE(vecTakeQueued(*m_pcDevice).empty());
+    m_pcDevice->vHandleDeviceMessage(137, 4, ack.data());
+    EXPECT_EQ(m_pcDevice->m_ulBitmapBlock, 256u);
+    m_pcDevice->vSendHeldBitmapBlock();
+    EXPECT_TRUE(vecTakeQueued(*m_pcDevice).empty());
 }
 
 TEST_F(PXRDevice, AProcessorsGainTableIsPassedOnUnchanged)
