@@ -198,15 +198,17 @@ public:
     // Keeps the bitmap and sends block 0; each reply to a block sends the next, until block 255.
     // The remote's reply names no block: only one to the block out, matched by the link to the block
     // it sent, moves the upload; after a block the link had to send again, the next one is held back
-    // for one resend period (BITMAP_HOLD_MS) so that a late answer to the other send comes while no
-    // block is asked, and changes nothing.
+    // for two block waits (BITMAP_HOLD_MS) so that a late answer to the other send, which a remote
+    // that was held up gives right behind the first, comes while no block is asked and changes
+    // nothing. (A longer hold would cost every resent block as long again on a lossy network, where
+    // the other send was lost and no second answer comes.)
     void vLoadBitmap(std::unique_ptr<CXPImage> pcBitmap);
     void vSendBitmapBlock(uint32_t ulBlock);
     // The held block goes (the device's timer; comms thread, comms mutex held). Nothing while a block
     // is out or once the upload has ended.
     void vSendHeldBitmapBlock();
     static constexpr uint32_t BITMAP_BLOCK_WAIT_MS = 30;
-    static constexpr uint32_t BITMAP_HOLD_MS = BITMAP_BLOCK_WAIT_MS * LINK_WAIT_TICKS_PER_ATTEMPT;
+    static constexpr uint32_t BITMAP_HOLD_MS = 2 * BITMAP_BLOCK_WAIT_MS;
 
     // ---- Pages ---------------------------------------------------------------------------------------
     // The used slots: those holding a page (the editors keep them packed at the front).

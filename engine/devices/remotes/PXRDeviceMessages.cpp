@@ -368,7 +368,7 @@ void CPXRDevice::vHandleBitmapReply()
         return;
     m_bBitmapBlockOut = false;
     // A block the link sent more than once may be answered once more, and that answer would bear
-    // the header of the next block: the next block waits out one resend period first.
+    // the header of the next block: the next block waits a moment first.
     const bool bHold = ulSendsOfAnsweredRequest(*this) > 1;
     ++m_ulBitmapBlock;
     if (m_ulBitmapBlock < BITMAP_BLOCKS)
