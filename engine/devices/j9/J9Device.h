@@ -308,6 +308,8 @@ private:
     void vPasteOutput(const J9CopyRecord& cBuffer, uint32_t ulChannel, bool bEQOnly);
     void vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p);
     void vHandleMeters(uint32_t ulLength, const uint8_t* p);
+    // The Mixer view lists the presets: drawn again whole when a read of the unit changed them.
+    void vRedrawPresetList();
     CSettingsSync::Hooks cSyncHooks();
     CSectionTransfer::Hooks cSectionHooks();
     CSectionTransfer::Layout cSectionLayout() const;

@@ -242,6 +242,12 @@ void CJ9Device::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const u
     case J9_PRESET_COUNT:
     {
         const int32_t lAsked = m_pcSections->lHandlePresetUsed(ulLength, p);
+        if (lAsked < 0)
+            return;
+        // The table empties every slot the unit does not name: a list still showing a preset the
+        // unit no longer holds (from the system file, or deleted on the unit) is drawn again now,
+        // since no record of it follows to do so.
+        vRedrawPresetList();
         if (lAsked > 0)
             m_pcSettingsSync->vBeginLoad(static_cast<uint32_t>(lAsked) * m_pcSections->ulGetBlockCount());
         return;
@@ -257,12 +263,7 @@ void CJ9Device::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const u
             std::printf("Preset %d, recall flags = %x, MemVersion=%d\n", lImage, s.ulGetRecallFlags(),
                         s.ucGetMemoryVersion());
             // The Mixer view lists the presets: it shows the name and recall options as they come.
-            if (IJ9Panel* pcPanel = m_pControlPanel.get(); pcPanel && pcPanel->nGetView() == 0)
-            {
-                pcPanel->vSetView(0);
-                PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2,
-                              reinterpret_cast<uintptr_t>(pcPanel->pcGetBasePanel()), 0);
-            }
+            vRedrawPresetList();
         }
         return;
     }
@@ -307,6 +308,16 @@ void CJ9Device::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const u
             std::find(std::begin(s_alJ9Acked), std::end(s_alJ9Acked), lMethod) != std::end(s_alJ9Acked))
             std::printf("J9 Message %d ACKed\n", lMethod);
         return;
+    }
+}
+
+void CJ9Device::vRedrawPresetList()
+{
+    if (IJ9Panel* pcPanel = m_pControlPanel.get(); pcPanel && pcPanel->nGetView() == 0)
+    {
+        pcPanel->vSetView(0);
+        PostUIMessage(pcGetCore(), UIMSG_REDRAW_PANEL_ALL_2,
+                      reinterpret_cast<uintptr_t>(pcPanel->pcGetBasePanel()), 0);
     }
 }
 

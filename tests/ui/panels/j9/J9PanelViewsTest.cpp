@@ -308,6 +308,48 @@ TEST_F(J9PanelTest, APresetRecordReadFromTheUnitRedrawsTheMixerView)
     EXPECT_EQ(p.nGetView(), 1);
 }
 
+// The unit's table of presets in use (118) empties every slot it does not name. A list still showing
+// a preset from the system file, or one deleted on the unit, is drawn again at once on the Mixer view:
+// with no preset left no record follows to redraw it, and the stale name stayed until something else
+// drew the panel.
+TEST_F(J9PanelTest, ThePresetTableReadFromTheUnitRedrawsTheMixerView)
+{
+    CJ9ControlPanel& p = panel();
+    const auto fnTable = [&](std::initializer_list<uint8_t> flags)
+    {
+        // {count}, then a used byte per slot.
+        Bytes reply;
+        vU32(reply, uint32_t(flags.size()));
+        reply.insert(reply.end(), flags);
+        m_pcDevice->vHandleDeviceMessage(118, uint32_t(reply.size()), reply.data());
+        QCoreApplication::processEvents();
+    };
+    const auto nRedraws = [&]
+    {
+        size_t n = 0;
+        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2))
+            n += m.ullData1 == reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(&p)) ? 1 : 0;
+        return n;
+    };
+    m_pcDevice->m_ucPresetUsed[1] = 1;
+    m_pcDevice->m_sPresetMemoryInfo[1].vSetName(CXPString("Wedding"));
+    ASSERT_EQ(p.m_pcPresetList->strGetRowCaption(1), "2. Wedding");
+    ASSERT_EQ(p.nGetView(), 0);
+
+    fnTable({0, 0, 0});
+    EXPECT_EQ(p.m_pcPresetList->strGetRowCaption(1), "2. --");
+    EXPECT_EQ(nRedraws(), 1u);
+    // An acknowledgement in place of the table is refused: nothing changed, nothing to draw.
+    const Bytes ack{0xAE, 0x08, 0, 0};
+    m_pcDevice->vHandleDeviceMessage(118, uint32_t(ack.size()), ack.data());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(nRedraws(), 1u);
+
+    vCommand(1); // the EQ view
+    fnTable({0, 0, 0});
+    EXPECT_EQ(nRedraws(), 1u) << "no preset list shown";
+}
+
 TEST_F(J9PanelTest, TheMixerViewShowsTheFirmwareButtonOnlyWhenAnUpdateCanBeLoaded)
 {
     CJ9ControlPanel& p = panel();
