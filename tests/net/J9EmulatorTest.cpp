@@ -212,6 +212,52 @@ TEST_F(J9EmuLoopback, PresetsGoThroughRecordsAndSectionsAndRecallByTheirFlags)
     EXPECT_EQ(ucActive(), 0xFF);
 }
 
+// The program sends a linked change for the addressed channel only and keeps the linked channels in
+// step on its own side: the unit follows its link bytes (127) itself, or a read-back after going
+// offline and online again would undo the linked channels' changes.
+TEST_F(J9EmuLoopback, LinkedChannelsFollowTheAddressedOneOnTheirSide)
+{
+    vStart(223); // two inputs, four outputs: channels 0-1 and 2-5
+    // Inputs A and B linked; outputs 1 and 2 linked; outputs 3 and 4 alone.
+    EXPECT_EQ(Ask(Frame(-1, 0, 127, B({3, 3, 0, 0, 3, 3, 4, 8}))), Frame(-1, 0, 127, kJ9EmuAck));
+
+    // A level moves the linked input's level; mute and polarity stay each channel's own.
+    EXPECT_EQ(Ask(Frame(0, 0, 0, W(1090) + B({0, 0}) + W(0) + W(0))), Frame(0, 0, 0, kJ9EmuAck));
+    EXPECT_EQ(Ask(Frame(0, 0, 1, W(1090) + B({1, 0}) + W(0) + W(0))), Frame(0, 0, 1, kJ9EmuAck));
+    EXPECT_EQ(Ask(Frame(0, 2, 0, W(5000) + W(0) + B({0}))), Frame(0, 2, 0, kJ9EmuAck));
+    EXPECT_EQ(Ask(Frame(0, 5, 0, W(-1000) + W(4) + W(4500) + W(72000) + W(400) + B({0}))),
+              Frame(0, 5, 0, kJ9EmuAck));
+    // Output 2 (channel 3): a band and the limiter reach output 1; the matrix stays per output.
+    EXPECT_EQ(Ask(Frame(3, 3, 0, W(-600) + W(100000) + W(200) + W(2) + W(4) + B({0, 0}))),
+              Frame(3, 3, 0, kJ9EmuAck));
+    EXPECT_EQ(Ask(Frame(3, 4, 0, W(800) + W(1) + W(2) + W(400) + W(16) + W(0) + B({0}))),
+              Frame(3, 4, 0, kJ9EmuAck));
+    EXPECT_EQ(Ask(Frame(3, 1, 0, W(-700) + B({0, 0}) + W(0) + W(0))), Frame(3, 1, 0, kJ9EmuAck));
+    // Output 3 is linked with nothing.
+    EXPECT_EQ(Ask(Frame(4, 0, 0, W(-300) + B({0, 0}) + W(0) + W(0))), Frame(4, 0, 0, kJ9EmuAck));
+
+    const CJ9DeviceState st = cState();
+    const CJ9EmulatedImage& c = *st.pcImage(0);
+    EXPECT_EQ(c.m_acGain[0].lGain, 1090);
+    EXPECT_EQ(c.m_acGain[1].lGain, 1090);
+    EXPECT_EQ(c.m_acGain[0].ucFlags & 1, 1);
+    EXPECT_EQ(c.m_acGain[1].ucFlags & 1, 0);
+    EXPECT_EQ(c.m_acDelay[1].ulDelay, 5000u);
+    EXPECT_EQ(c.m_acCompressor[1], c.m_acCompressor[0]);
+    EXPECT_EQ(c.m_acCompressor[1].ulRelease, 72000u);
+    EXPECT_EQ(c.m_acOutputPEQ[0][4], c.m_acOutputPEQ[1][4]);
+    EXPECT_EQ(c.m_acOutputPEQ[0][4].lGain, -600);
+    EXPECT_EQ(c.m_acLimiter[0], c.m_acLimiter[1]);
+    EXPECT_EQ(c.m_acLimiter[0].lThreshold, 800);
+    EXPECT_EQ(c.m_acMatrix[0][1].lGain, -700);
+    EXPECT_EQ(c.m_acMatrix[0][0].lGain, 0);
+    EXPECT_EQ(c.m_acGain[4].lGain, -300);
+    for (int ch : {2, 3, 5})
+        EXPECT_EQ(c.m_acGain[ch].lGain, 0) << "channel " << ch;
+    // The inputs' delays did not reach the outputs.
+    EXPECT_EQ(c.m_acDelay[2].ulDelay, 0u);
+}
+
 TEST_F(J9EmuLoopback, MetersCarryTheInputsThenTheOutputs)
 {
     vStart(203);

@@ -18,10 +18,13 @@
 using k37::B;
 using k37::BandBlock;
 using k37::DelayBlock;
+using k37::DelayMsg;
+using k37::FilterMsg;
 using k37::Frame;
 using k37::GainBlock;
 using k37::GainMsg;
 using k37::LimiterBlock;
+using k37::LimiterMsg;
 using k37::MatrixMsg;
 using k37::Text;
 using k37::W;
@@ -230,6 +233,47 @@ TEST_F(TQN29EmuLoopback, APresetStoredWithItsNamesIsRecalledByItsFlagsAndDeleted
     EXPECT_EQ(Ask(Frame(-1, 0, 118, W(0))), Frame(-1, 0, 118, W(30) + Z(30)));
     vInspect([](const CEmulatedDevice& d, const CTQN29DeviceState&)
              { EXPECT_EQ(d.ucGetInfoByte(CTQN29FamilyHandler::INFO_ACTIVE_PRESET), 0); });
+}
+
+// The program sends a change of linked outputs for the addressed output only (the unit holds the
+// same masks, 127): the unit moves the linked outputs itself, or they would read back as they were.
+TEST_F(TQN29EmuLoopback, LinkedOutputsFollowTheAddressedOneButNotInMuteOrTheNetworkMatrix)
+{
+    vStart();
+    // Outputs 1 and 3 linked (masks of outputs 0 and 2: bits 0 and 2); every other output alone.
+    Bytes masks;
+    for (int o = 0; o < 16; ++o)
+        masks = masks + W(o == 0 || o == 2 ? 0x5 : int64_t(1) << o);
+    EXPECT_EQ(Ask(Frame(-1, 0, 127, masks)), Frame(-1, 0, 127, kTQN29EmuAck));
+
+    EXPECT_EQ(Ask(Frame(0, 0, 0, GainMsg(-450))), Frame(0, 0, 0, kTQN29EmuAck));
+    EXPECT_EQ(Ask(Frame(0, 0, 1, GainMsg(-450, 1))), Frame(0, 0, 1, kTQN29EmuAck));
+    EXPECT_EQ(Ask(Frame(2, 13, 0, GainMsg(-150))), Frame(2, 13, 0, kTQN29EmuAck));
+    EXPECT_EQ(Ask(Frame(0, 2, 0, DelayMsg(2500))), Frame(0, 2, 0, kTQN29EmuAck));
+    EXPECT_EQ(Ask(Frame(2, 3, 0, FilterMsg(-300, 70000, 450, 2, 5))), Frame(2, 3, 0, kTQN29EmuAck));
+    EXPECT_EQ(Ask(Frame(0, 4, 0, LimiterMsg(-600, 9000, 8, 300, 4, 0))), Frame(0, 4, 0, kTQN29EmuAck));
+    EXPECT_EQ(Ask(Frame(0, 12, 0, MatrixMsg(45, 3, -800))), Frame(0, 12, 0, kTQN29EmuAck));
+    EXPECT_EQ(Ask(Frame(1, 0, 0, GainMsg(-900))), Frame(1, 0, 0, kTQN29EmuAck));
+    vInspect(
+        [](const CEmulatedDevice&, const CTQN29DeviceState& s)
+        {
+            const CTQN29EmulatedImage& c = s.m_cCurrent;
+            EXPECT_EQ(c.m_aOutputGain[2].lGain, -450);
+            EXPECT_EQ(c.m_aOutputGain[0].ucFlags & 1, 1);
+            EXPECT_EQ(c.m_aOutputGain[2].ucFlags & 1, 0);
+            EXPECT_EQ(c.m_aOffsetGain[0].lGain, -150);
+            EXPECT_EQ(c.m_aDelay[2].ulDelay, 2500u);
+            EXPECT_EQ(c.m_aBand[0][5], c.m_aBand[2][5]);
+            EXPECT_EQ(c.m_aBand[0][5].lGain, -300);
+            EXPECT_EQ(c.m_aLimiter[2], c.m_aLimiter[0]);
+            EXPECT_EQ(c.m_aLimiter[2].lThreshold, -600);
+            EXPECT_EQ(c.m_aMatrix[0][3].lGain, -800);
+            EXPECT_EQ(c.m_aMatrix[2][3].lGain, 0);
+            EXPECT_EQ(c.m_aOutputGain[1].lGain, -900);
+            for (int o : {3, 4, 15})
+                EXPECT_EQ(c.m_aOutputGain[size_t(o)].lGain, 0) << "output " << o;
+            EXPECT_EQ(c.m_aDelay[1].ulDelay, 0u);
+        });
 }
 
 TEST_F(TQN29EmuLoopback, TheWallRemoteFileInformationIsAnsweredNotAcknowledged)

@@ -209,6 +209,10 @@ protected:
     }
     // Whether a parameter frame the current settings took leaves the active preset modified.
     virtual bool bMarksPresetModified(const CEmulatorFrame&) const { return true; }
+    // After the current settings took a parameter frame: the unit changes the channels its link masks
+    // tie to the addressed one itself (the program sends the addressed channel's frame only). Nothing
+    // by default; a family with in-unit links gives them (CEmuLinkedChannels).
+    virtual void vApplyToLinked(TState&, const CEmulatorFrame&) {}
     // Takes a settings block of exactly its size into settings lSettings (0 current, 1- a preset);
     // false, nothing changed, when the unit refuses it.
     virtual bool bTakeBlock(TState& s, TImage& img, int32_t lSettings, int32_t lBlock, const uint8_t* p,
@@ -405,6 +409,7 @@ private:
         case EEmuApply::eApplied:
         {
             ++s.m_ulParameterFrames;
+            vApplyToLinked(s, f);
             const uint8_t ucActive = d.ucGetInfoByte(m_sInfo.ulActivePreset);
             if (bMarksPresetModified(f) && bNamesPreset(ucActive))
                 d.vSetInfoByte(m_sInfo.ulActivePreset, uint8_t(ucActive | 0x80));

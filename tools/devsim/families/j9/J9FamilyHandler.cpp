@@ -1,6 +1,7 @@
 #include "families/j9/J9FamilyHandler.h"
 
 #include "EmuByteReader.h"
+#include "EmuLinkedChannels.h"
 #include "EmuRequestChecks.h"
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
@@ -107,6 +108,27 @@ std::vector<uint8_t> CJ9FamilyHandler::vecBuildChannelReport(const CJ9DeviceStat
 bool CJ9FamilyHandler::bMarksPresetModified(const CEmulatorFrame& f) const
 {
     return !(f.m_lObject == 0 && f.m_lMethod == 1);
+}
+
+void CJ9FamilyHandler::vApplyToLinked(CJ9DeviceState& s, const CEmulatorFrame& f)
+{
+    const int32_t lObject = f.m_lObject;
+    CJ9EmulatedImage* pcImg = s.pcImage(0);
+    const CJ9DeviceState::Record* pcRec = s.pcRecord(0);
+    if ((lObject != 0 && (lObject < 2 || lObject > 6)) || !pcImg || !pcRec)
+        return;
+    // Link byte s: inputs 0-3, outputs 4-7; bit j is channel j of the same side.
+    const int32_t ch = f.m_lChannel;
+    const int32_t lInputs = pcImg->lGetInputs();
+    const bool bInput = pcImg->bIsInput(ch);
+    if (!bInput && !pcImg->bIsOutput(ch))
+        return;
+    const size_t ulSlot = bInput ? static_cast<size_t>(ch) : static_cast<size_t>(4 + ch - lInputs);
+    const uint8_t ucMask = (*pcRec)[CJ9DeviceState::RECORD_LINKS + ulSlot];
+    const std::vector<int32_t> vecLinked = CEmuLinkedChannels::vecFromMask(
+        ucMask, bInput ? 0 : lInputs, bInput ? lInputs : pcImg->lGetOutputs(), ch);
+    CEmuLinkedChannels::vApply(*pcImg, f, vecLinked,
+                               [&](int32_t c) { return lObject == 0 ? pcImg->pcGetGain(c) : nullptr; });
 }
 
 bool CJ9FamilyHandler::bTakeBlock(CJ9DeviceState& s, CJ9EmulatedImage& img, int32_t lSettings,

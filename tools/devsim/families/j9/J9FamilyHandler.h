@@ -46,6 +46,9 @@ protected:
                          std::vector<CEmulatorFrame>& replies) override;
     // A mute leaves the active preset as it is.
     bool bMarksPresetModified(const CEmulatorFrame& f) const override;
+    // Gain level, delay, filters, limiter, compressor and dynamic EQ follow the current record's link
+    // bytes to the linked channels of the same side; the matrix does not.
+    void vApplyToLinked(CJ9DeviceState& s, const CEmulatorFrame& f) override;
     bool bTakeBlock(CJ9DeviceState& s, CJ9EmulatedImage& img, int32_t lSettings, int32_t lSection,
                     const uint8_t* p, size_t ulSize) override;
     // The unit's replies know no spoiled layout.

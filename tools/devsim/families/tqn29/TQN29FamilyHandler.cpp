@@ -1,5 +1,7 @@
 #include "families/tqn29/TQN29FamilyHandler.h"
 
+#include "EmuLinkedChannels.h"
+
 #include <algorithm>
 #include <string>
 
@@ -19,6 +21,29 @@ std::vector<uint8_t> CTQN29FamilyHandler::vecBuildChannelReport(const CTQN29Devi
 bool CTQN29FamilyHandler::bMarksPresetModified(const CEmulatorFrame& f) const
 {
     return !(f.m_lObject == 0 && f.m_lMethod == 1);
+}
+
+void CTQN29FamilyHandler::vApplyToLinked(CTQN29DeviceState& s, const CEmulatorFrame& f)
+{
+    using Img = CTQN29EmulatedImage;
+    const int32_t lObject = f.m_lObject;
+    const int32_t o = f.m_lChannel;
+    if ((lObject != 0 && lObject != 2 && lObject != 3 && lObject != 4 && lObject != 13) || o < 0 ||
+        o >= Img::OUTPUTS)
+        return;
+    // The first of the record's link arrays: a word per output, bit r set = output r linked with it.
+    Img& img = s.m_cCurrent;
+    uint32_t ulMask = 0;
+    bGetUInt32At(img.m_vecRecord.data(), img.m_vecRecord.size(), Img::REC_LINKS + 4 * static_cast<size_t>(o),
+                 ulMask);
+    const std::vector<int32_t> vecLinked = CEmuLinkedChannels::vecFromMask(ulMask, 0, Img::OUTPUTS, o);
+    CEmuLinkedChannels::vApply(img, f, vecLinked,
+                               [&](int32_t c) -> SEmuGain*
+                               {
+                                   if (lObject == 0)
+                                       return img.pcGetGain(c);
+                                   return lObject == 13 ? img.pcGetOffsetGain(c) : nullptr;
+                               });
 }
 
 bool CTQN29FamilyHandler::bTakeBlock(CTQN29DeviceState& s, CTQN29EmulatedImage& img, int32_t lSettings,

@@ -55,6 +55,9 @@ protected:
                          std::vector<CEmulatorFrame>& replies) override;
     // An output's mute leaves the active preset as it is.
     bool bMarksPresetModified(const CEmulatorFrame& f) const override;
+    // Output gain level, delay, offset gain, filters and limiter follow the current record's output
+    // link masks; the network matrix and the network input gains do not.
+    void vApplyToLinked(CTQN29DeviceState& s, const CEmulatorFrame& f) override;
     // A section written into a preset puts it in use; every section taken is counted.
     bool bTakeBlock(CTQN29DeviceState& s, CTQN29EmulatedImage& img, int32_t lSettings, int32_t lBlock,
                     const uint8_t* p, size_t ulSize) override;
