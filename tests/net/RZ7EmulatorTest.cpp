@@ -20,7 +20,9 @@ using k37::B;
 using k37::BandBlock;
 using k37::CompBlock;
 using k37::DelayBlock;
+using k37::DelayMsg;
 using k37::DEQBlock;
+using k37::FilterMsg;
 using k37::Frame;
 using k37::GainBlock;
 using k37::GainMsg;
@@ -238,6 +240,46 @@ TEST_F(RZ7EmuLoopback, TheLinkBytesMessageCarriesTheFirstLinkArrayOnly)
     // All three arrays at once is no links message of this unit: not taken, not answered.
     vExpectUnanswered(Frame(-1, 0, 127, Z(48)));
     vInspect([](const CEmulatedDevice&, const CRZ7DeviceState& s) { EXPECT_EQ(s.m_ulRefused, 1u); });
+}
+
+// The routing wizard links the outputs of a crossover (1 with 5, ...) and the program then sends a
+// change of a linked channel for that channel alone: the unit moves the channels its first link
+// array ties to it, or they read back unchanged after going offline and online again.
+TEST_F(RZ7EmuLoopback, LinkedChannelsFollowTheAddressedOneButNotInMuteOrTheMatrices)
+{
+    vStart();
+    Bytes links = Z(16);
+    for (int c = 0; c < 16; ++c)
+        links[size_t(c)] = uint8_t(1 << (c % 8));
+    links[0] = links[1] = 0x03;  // inputs 1 and 2
+    links[8] = links[12] = 0x11; // outputs 1 and 5
+    EXPECT_EQ(Ask(Frame(-1, 0, 127, links)), Frame(-1, 0, 127, kRZ7EmuAck));
+
+    EXPECT_EQ(Ask(Frame(8, 0, 0, GainMsg(-1060))), Frame(8, 0, 0, kRZ7EmuAck));
+    EXPECT_EQ(Ask(Frame(8, 0, 1, GainMsg(-1060, 1))), Frame(8, 0, 1, kRZ7EmuAck));
+    EXPECT_EQ(Ask(Frame(12, 13, 0, GainMsg(-250))), Frame(12, 13, 0, kRZ7EmuAck));
+    EXPECT_EQ(Ask(Frame(12, 3, 0, FilterMsg(-400, 80000, 200, 2, 3))), Frame(12, 3, 0, kRZ7EmuAck));
+    EXPECT_EQ(Ask(Frame(1, 2, 0, DelayMsg(1500))), Frame(1, 2, 0, kRZ7EmuAck));
+    EXPECT_EQ(Ask(Frame(8, 1, 0, MatrixMsg(45, 0, -600))), Frame(8, 1, 0, kRZ7EmuAck));
+    EXPECT_EQ(Ask(Frame(9, 0, 0, GainMsg(-300))), Frame(9, 0, 0, kRZ7EmuAck));
+    vInspect(
+        [](const CEmulatedDevice&, const CRZ7DeviceState& s)
+        {
+            const CRZ7EmulatedImage& c = s.m_cCurrent;
+            EXPECT_EQ(c.m_acGain[12].lGain, -1060);
+            EXPECT_EQ(c.m_acGain[8].ucFlags & 1, 1);
+            EXPECT_EQ(c.m_acGain[12].ucFlags & 1, 0);
+            EXPECT_EQ(c.m_acOutputEQGain[0].lGain, -250);
+            EXPECT_EQ(c.m_acOutputPEQ[0][3], c.m_acOutputPEQ[4][3]);
+            EXPECT_EQ(c.m_acOutputPEQ[0][3].lGain, -400);
+            EXPECT_EQ(c.m_acDelay[0].ulDelay, 1500u);
+            EXPECT_EQ(c.m_acDelay[8].ulDelay, 0u);
+            EXPECT_EQ(c.m_acLocalMatrix[0][0].lGain, -600);
+            EXPECT_NE(c.m_acLocalMatrix[0][4].lGain, -600);
+            EXPECT_EQ(c.m_acGain[9].lGain, -300);
+            for (int ch : {10, 13, 14})
+                EXPECT_EQ(c.m_acGain[size_t(ch)].lGain, 0) << "channel " << ch;
+        });
 }
 
 TEST_F(RZ7EmuLoopback, APresetStoredWithItsNamesIsRecalledByItsFlagsAndDeleted)

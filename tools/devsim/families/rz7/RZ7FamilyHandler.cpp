@@ -1,5 +1,6 @@
 #include "families/rz7/RZ7FamilyHandler.h"
 
+#include "EmuLinkedChannels.h"
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
 #include "families/rz7/RZ7DeviceState.h"
@@ -152,4 +153,28 @@ CReplyFaults::ELayoutSpoil CRZ7FamilyHandler::eSpoilOwnLayout(EKind eKind, CEmul
     default:
         return CPresetFamilyHandler::eSpoilOwnLayout(eKind, f);
     }
+}
+
+void CRZ7FamilyHandler::vApplyToLinked(CRZ7DeviceState& s, const CEmulatorFrame& f)
+{
+    const int32_t lObject = f.m_lObject;
+    const int32_t ch = f.m_lChannel;
+    if ((lObject != 0 && (lObject < 2 || lObject > 6) && lObject != 13) || ch < 0 || ch >= RZ7Img::CHANNELS)
+        return;
+    // The first of the record's link arrays: a byte per channel (inputs 0-7, outputs 8-15), bit j
+    // channel j of the same side.
+    RZ7Img& img = s.m_cCurrent;
+    const bool bInput = ch < RZ7Img::INPUTS;
+    const uint8_t ucMask = img.m_vecRecord[RZ7Img::REC_LINKS + static_cast<size_t>(ch)];
+    const std::vector<int32_t> vecLinked = CEmuLinkedChannels::vecFromMask(
+        ucMask, bInput ? 0 : RZ7Img::INPUTS, bInput ? RZ7Img::INPUTS : RZ7Img::OUTPUTS, ch);
+    CEmuLinkedChannels::vApply(img, f, vecLinked,
+                               [&](int32_t c) -> SEmuGain*
+                               {
+                                   if (lObject == 0)
+                                       return img.pcGetGain(c);
+                                   if (lObject == 13 && c >= RZ7Img::INPUTS && c < RZ7Img::CHANNELS)
+                                       return &img.m_acOutputEQGain[static_cast<size_t>(c - RZ7Img::INPUTS)];
+                                   return nullptr;
+                               });
 }

@@ -74,4 +74,8 @@ protected:
     bool bTakeBlock(CRZ7DeviceState& s, CRZ7EmulatedImage& img, int32_t lSettings, int32_t lBlock,
                     const uint8_t* p, size_t ulSize) override;
     ELayoutSpoil eSpoilOwnLayout(EKind eKind, CEmulatorFrame& f) const override;
+    // Gain level, delay, filters, limiter, compressor, dynamic EQ and the outputs' EQ gain follow the
+    // current record's link bytes to the linked channels of the same side; mute, polarity and the
+    // matrices do not.
+    void vApplyToLinked(CRZ7DeviceState& s, const CEmulatorFrame& f) override;
 };
