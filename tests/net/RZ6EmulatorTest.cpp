@@ -256,6 +256,45 @@ TEST_F(RZ6EmuLoopback, ParameterFramesReachTheChannelReadBacks)
     vInspect([](const CEmulatedDevice&, const CRZ6DeviceState& s) { EXPECT_EQ(s.m_ulRefused, 0u); });
 }
 
+// The routing wizard links channels (the inputs a crossover takes, its outputs by band), and the program
+// then sends a change of a linked channel for that channel alone: the unit repeats it on the channels
+// its link bytes tie to it (gains with their mute and polarity), or they read back unchanged after
+// going offline and online again.
+TEST_F(RZ6EmuLoopback, LinkedChannelsFollowTheAddressedOneButNotInTheMatrix)
+{
+    vStart();
+    Bytes links = Z(12);
+    for (int c = 0; c < 12; ++c)
+        links[size_t(c)] = uint8_t(1 << (c < 4 ? c : c - 4));
+    links[0] = links[1] = 0x03; // inputs A and B
+    links[4] = links[6] = 0x05; // outputs 1 and 3
+    EXPECT_EQ(Ask(Frame(-1, 0, 127, links)), Frame(-1, 0, 127, kRZ6EmuAck));
+
+    const std::vector<Bytes> frames = {
+        Frame(1, 0, 0, GainMsg(-600)),          Frame(1, 0, 1, GainMsg(-600, 1)),
+        Frame(1, 2, 0, DelayMsg(1500)),         Frame(6, 2, 0, DelayMsg(2500)),
+        Frame(4, 1, 0, MatrixMsg(7, 3, -1200)), Frame(5, 0, 0, GainMsg(-300)),
+    };
+    for (const Bytes& f : frames)
+        EXPECT_EQ(Ask(f), Bytes(f.begin(), f.begin() + 12) + W(4) + kRZ6EmuAck);
+    vInspect(
+        [](const CEmulatedDevice&, const CRZ6DeviceState& s)
+        {
+            const CRZ6EmulatedImage& c = s.m_cCurrent;
+            EXPECT_EQ(c.lGetGain(0), -600);
+            EXPECT_EQ(c.ucGetGainFlags(0) & 1, 1);
+            EXPECT_EQ(c.ulGetDelay(0), 1500u);
+            EXPECT_EQ(c.ulGetDelay(4), 2500u);
+            EXPECT_EQ(c.lGetMatrixGain(3, 0), -1200);
+            EXPECT_NE(c.lGetMatrixGain(3, 2), -1200);
+            EXPECT_EQ(c.lGetGain(5), -300);
+            for (int ch : {2, 3, 4, 6, 7})
+                EXPECT_EQ(c.lGetGain(ch), 0) << "channel " << ch;
+            EXPECT_EQ(c.ulGetDelay(2), 0u);
+            EXPECT_EQ(s.m_ulRefused, 0u);
+        });
+}
+
 TEST_F(RZ6EmuLoopback, FramesItCannotTakeAreNeitherAnsweredNorTaken)
 {
     vStart();

@@ -1,5 +1,6 @@
 #include "families/rz6/RZ6FamilyHandler.h"
 
+#include "EmuLinkedChannels.h"
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
 #include "families/rz6/RZ6DeviceState.h"
@@ -49,6 +50,23 @@ std::vector<uint8_t> CRZ6FamilyHandler::vecBuildChannelReport(const CRZ6DeviceSt
 bool CRZ6FamilyHandler::bMarksPresetModified(const CEmulatorFrame& f) const
 {
     return !(f.m_lObject == 0 && f.m_lMethod == 1);
+}
+
+void CRZ6FamilyHandler::vApplyToLinked(CRZ6DeviceState& s, const CEmulatorFrame& f)
+{
+    using Img = CRZ6EmulatedImage;
+    const int32_t lObject = f.m_lObject;
+    const int32_t ch = f.m_lChannel;
+    if ((lObject != 0 && (lObject < 2 || lObject > 6) && lObject != 11) || ch < 0 || ch >= Img::CHANNELS)
+        return;
+    // A byte per channel (inputs 0-3, outputs 4-11), bit j channel j of the same side. The program
+    // links the gains' mute and polarity too: the whole frame repeats, no gain form kept apart.
+    Img& img = s.m_cCurrent;
+    const bool bInput = ch < Img::INPUTS;
+    const uint8_t ucMask = img.m_vecRecord[Img::REC_LINKS + static_cast<size_t>(ch)];
+    const std::vector<int32_t> vecLinked = CEmuLinkedChannels::vecFromMask(
+        ucMask, bInput ? 0 : Img::INPUTS, bInput ? Img::INPUTS : Img::OUTPUTS, ch);
+    CEmuLinkedChannels::vApply(img, f, vecLinked, [](int32_t) -> SEmuGain* { return nullptr; });
 }
 
 bool CRZ6FamilyHandler::bTakeBlock(CRZ6DeviceState&, CRZ6EmulatedImage& img, int32_t, int32_t lBlock,

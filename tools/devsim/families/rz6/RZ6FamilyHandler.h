@@ -64,6 +64,10 @@ protected:
                          std::vector<CEmulatorFrame>& replies) override;
     // A mute leaves the active preset as it is.
     bool bMarksPresetModified(const CEmulatorFrame& f) const override;
+    // Gains (level, mute and polarity alike), delay, filters, limiter, compressor, dynamic and graphic
+    // EQ follow the current record's link bytes to the linked channels of the same side; the matrix
+    // does not.
+    void vApplyToLinked(CRZ6DeviceState& s, const CEmulatorFrame& f) override;
     bool bTakeBlock(CRZ6DeviceState& s, CRZ6EmulatedImage& img, int32_t lSettings, int32_t lBlock,
                     const uint8_t* p, size_t ulSize) override;
     // The current settings keep the stored preset's recall flags, as after a recall.
