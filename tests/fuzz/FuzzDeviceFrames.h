@@ -32,7 +32,7 @@ template <class F> void vForEachFuzzedFrame(const uint8_t* data, size_t size, ui
 }
 
 // The usual road of a unit's frames: device-level frames to the device's reply handler, channel
-// frames to its channel-frame decoder and the device; fnCheck after each frame.
+// frames to its channel-frame decoder and the device; fnCheck(frame) after each frame.
 template <class TDevice, class F>
 void vFeedDeviceAndChannelFrames(TDevice& d, const uint8_t* data, size_t size, F&& fnCheck)
 {
@@ -44,6 +44,6 @@ void vFeedDeviceAndChannelFrames(TDevice& d, const uint8_t* data, size_t size, F
                                                        cMessage.pchGetPayload());
                             else
                                 d.bHandleChannelMessage(&cMessage, frame.ulLength);
-                            fnCheck();
+                            fnCheck(frame);
                         });
 }

@@ -4,6 +4,8 @@
 // values a family's tables hold (bytes for the words, methods below 1100), so that most references
 // reach a row.
 
+#include "FuzzModelValid.h"
+
 #include "core/Device.h"
 #include "core/ParamValue.h"
 #include "foundation/XPString.h"
@@ -49,8 +51,9 @@ inline CParamValue cValue(const uint8_t* p, const ParamRef& r)
 
 // Each reference of the bytes from data + 1 on asked of the device (its value, whether it is enabled,
 // hidden, locked, linkable or shared, its kind) and, on a channel, executed as a change (sent when
-// bSend); then the device's settings must pass the system file's check, else the run aborts.
-inline void vAskAndChangeEach(CDevice& d, const uint8_t* data, size_t size, bool bSend)
+// bSend), after which every object of the device's channels must be in range; then the device's
+// settings must pass the system file's check, else the run aborts.
+inline void vAskAndChangeEach(CParameterTableDevice& d, const uint8_t* data, size_t size, bool bSend)
 {
     for (size_t i = 1; i + REF_BYTES <= size; i += REF_BYTES)
     {
@@ -65,6 +68,7 @@ inline void vAskAndChangeEach(CDevice& d, const uint8_t* data, size_t size, bool
         (void)d.bIsParameterSharedWithPeers(v);
         if (r.ulChIdx != -1)
             d.ulExecuteCommand(v, CExecuteFlags{.bSend = bSend});
+        fuzzvalid::vCheckObjectsValid(d, v);
     }
     CXPString strError;
     if (!d.bValidateLoadedSettings(strError))

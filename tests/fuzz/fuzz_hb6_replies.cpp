@@ -7,6 +7,7 @@
 //
 // Byte 0: bit 0 a send's section count running; byte 1 the model. The rest is the datagram.
 #include "FuzzDeviceFrames.h"
+#include "FuzzModelValid.h"
 #include "FuzzSystemRoundTrip.h"
 #include "devices/remotes/HB6Device.h"
 
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                 pcDevice->vHandleDeviceMessage(frame.lMethod, frame.ulLength,
                                                                cMessage.pchGetPayload());
                             vCheckHB6(*pcDevice);
+                            fuzzvalid::vCheckObjectsValid(*pcDevice, frame);
                         });
     fuzzroundtrip::vCheckSavesAndReopens(
         *pcDevice, [&] { return std::make_unique<CHB6Device>(nullptr, lModel, 1, CXPString("fuzz")); });

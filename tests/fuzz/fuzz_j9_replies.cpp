@@ -7,6 +7,7 @@
 //
 // Byte 0: bit 0 a firmware transfer running; byte 1 the model. The rest is the datagram.
 #include "FuzzDeviceFrames.h"
+#include "FuzzModelValid.h"
 #include "FuzzSystemRoundTrip.h"
 #include "core/FrameWalker.h"
 #include "devices/j9/J9Device.h"
@@ -71,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                             else if (frame.lChannel >= 0)
                                 (void)pcDevice->bHandleChannelMessage(&cMessage, frame.ulLength);
                             vCheckJ9(*pcDevice);
+                            fuzzvalid::vCheckObjectsValid(*pcDevice, frame);
                         });
     fuzzroundtrip::vCheckSavesAndReopens(
         *pcDevice, [&] { return std::make_unique<CJ9Device>(nullptr, lModel, 1, CXPString("fuzz")); });

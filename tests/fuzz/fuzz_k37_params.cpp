@@ -9,6 +9,8 @@
 // sent, bits 3-7 a channel link mask of every channel. The rest is references of 20 bytes: channel,
 // object, method, ulExData1, ulExData2 as int32, the first byte's high bit keeping them raw, else
 // bending them towards small values.
+#include "FuzzModelValid.h"
+
 #include "devices/k37/K37Device.h"
 
 #include <cstdint>
@@ -75,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A command that asks opens windows; the rest are what peers and units send.
         if (!d.bAsksUser(r))
             d.ulExecuteCommand(v, CExecuteFlags{.bSend = bSend});
+        fuzzvalid::vCheckObjectsValid(d, v);
     }
     CXPString strError;
     if (!d.bValidateLoadedSettings(strError))

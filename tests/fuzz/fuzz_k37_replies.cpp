@@ -9,6 +9,7 @@
 // shown, bits 2-4 its view, bits 5-7 old firmware; byte 1 the model. The rest is the datagram.
 #include "FuzzSystemRoundTrip.h"
 #include "FuzzDeviceFrames.h"
+#include "FuzzModelValid.h"
 #include "core/FrameWalker.h"
 #include "devices/k37/K37Device.h"
 #include "devices/k37/K37Panel.h"
@@ -127,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                             else if (frame.lChannel >= 0)
                                 (void)pcDevice->bHandleChannelMessage(&cMessage, frame.ulLength);
                             vCheck(*pcDevice);
+                            fuzzvalid::vCheckObjectsValid(*pcDevice, frame);
                         });
     // What the unit reported is saved with the system and opens again.
     fuzzroundtrip::vCheckSavesAndReopens(

@@ -8,6 +8,7 @@
 // Byte 0: bit 0 a send's section count running, bit 1 the sync direction (send); byte 1 unused.
 // The rest is the datagram.
 #include "FuzzDeviceFrames.h"
+#include "FuzzModelValid.h"
 #include "FuzzSystemRoundTrip.h"
 #include "devices/remotes/PXRDevice.h"
 
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                 pcDevice->vHandleDeviceMessage(frame.lMethod, frame.ulLength,
                                                                cMessage.pchGetPayload());
                             vCheckPXR(*pcDevice);
+                            fuzzvalid::vCheckObjectsValid(*pcDevice, frame);
                         });
     fuzzroundtrip::vCheckSavesAndReopens(
         *pcDevice,

@@ -6,6 +6,7 @@
 // Input: frames of a 12-byte head (channel as one byte bent into -2..13, object as one byte bent into
 // -2..13, method: 104 or the next byte, then a length byte) and that many payload bytes (a length
 // byte of 255 takes a whole record of 464 bytes, zero-filled past the input's end).
+#include "FuzzModelValid.h"
 #include "FuzzRecordRoundTrip.h"
 
 #include "devices/rz6/RZ6ChannelFrameDecoder.h"
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::unique_ptr<CPreparedChannelFrame> pcFrame = pcDecoder->pcPrepare(cView);
         if (pcFrame)
             d.bApplyPreparedChannelFrame(*pcFrame);
+        fuzzvalid::vCheckObjectsValid(d, cView);
     }
     if (!d.m_cCurrentProcObjs.bIsValid())
         __builtin_trap();

@@ -8,6 +8,7 @@
 // The first two bytes set the scene: byte 0 bit 0 a firmware transfer running, bits 1-2 old
 // firmware (locks cleared) or new; byte 1 unused. The rest is the datagram.
 #include "FuzzDeviceFrames.h"
+#include "FuzzModelValid.h"
 #include "FuzzSystemRoundTrip.h"
 #include "core/FrameWalker.h"
 #include "devices/rz6/RZ6Device.h"
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             else if (frame.lChannel == -1)
                 d.vHandleDeviceMessage(frame.lMethod, frame.ulLength, cMessage.pchGetPayload());
             fuzzroundtrip::vCheckPresetBounds(d, RZ6_NUM_PRESETS);
+            fuzzvalid::vCheckObjectsValid(d, frame);
         });
     // What the unit reported is saved with the system and opens again.
     fuzzroundtrip::vCheckSavesAndReopens(

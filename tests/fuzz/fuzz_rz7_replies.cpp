@@ -8,6 +8,7 @@
 // Byte 0 sets the scene (bit 0 a send counting its replies, bits 1-2 the firmware generation);
 // byte 1 is unused. The rest is the datagram.
 #include "FuzzDeviceFrames.h"
+#include "FuzzModelValid.h"
 #include "FuzzSystemRoundTrip.h"
 #include "devices/rz7/RZ7Device.h"
 
@@ -39,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.m_ulLoadReceived = 0;
 
     vFeedDeviceAndChannelFrames(d, data, size,
-                                [&] { fuzzroundtrip::vCheckPresetBounds(d, RZ7_NUM_PRESETS); });
+                                [&](const CFrameView& frame)
+                                {
+                                    fuzzroundtrip::vCheckPresetBounds(d, RZ7_NUM_PRESETS);
+                                    fuzzvalid::vCheckObjectsValid(d, frame);
+                                });
     fuzzroundtrip::vCheckSavesAndReopens(
         d, [] { return std::make_unique<CRZ7Device>(nullptr, 501, 1, CXPString("fuzz")); });
     d.vClearQueue();

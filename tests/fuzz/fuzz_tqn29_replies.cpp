@@ -10,6 +10,7 @@
 // byte 1 bit 0 hands the device-level frames to the wall remotes' relay of gains and mutes instead
 // (vHandleControlPanelRequest). The rest is the datagram.
 #include "FuzzDeviceFrames.h"
+#include "FuzzModelValid.h"
 #include "FuzzSystemRoundTrip.h"
 #include "devices/tqn29/TQN29Device.h"
 
@@ -40,7 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.m_ulLoadExpected = 20;
     d.m_ulLoadReceived = 0;
 
-    const auto fnCheck = [&] { fuzzroundtrip::vCheckPresetBounds(d, TQN29_NUM_PRESETS); };
+    const auto fnCheck = [&](const CFrameView& frame)
+    {
+        fuzzroundtrip::vCheckPresetBounds(d, TQN29_NUM_PRESETS);
+        fuzzvalid::vCheckObjectsValid(d, frame);
+    };
     if (data[1] & 1)
         vForEachFuzzedFrame(data, size, d.ulGetMaxChannels(),
                             [&](const CFrameView& frame, CCommsMessage& cMessage)
@@ -48,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                 if (frame.lChannel == -1)
                                     d.vHandleControlPanelRequest(frame.lMethod, frame.ulLength,
                                                                  cMessage.pchGetPayload());
-                                fnCheck();
+                                fnCheck(frame);
                             });
     else
         vFeedDeviceAndChannelFrames(d, data, size, fnCheck);

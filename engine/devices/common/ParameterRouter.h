@@ -26,6 +26,8 @@ public:
     CParameterRouter(const CParameterRouter&) = delete;
     CParameterRouter& operator=(const CParameterRouter&) = delete;
 
+    // The family's table the router answers from.
+    const CParameterTable& cGetTable() const { return m_cTable; }
     // The kind of the reference's channel (the family's hook; KIND_NONE without one).
     int32_t lGetKind(const ParamRef& cRef) const;
     // The row that holds the reference on this device, or null: no such parameter.

@@ -37,6 +37,9 @@ public:
     }
     // A channel's parameter is hidden when its object says so; the device's own never are.
     bool bIsParameterHidden(const ParamRef& cRef) override;
+    // The router over the family's address space: its table's rows name every processing object a
+    // channel holds, for whatever walks them all.
+    const CParameterRouter& cGetParameterRouter() const { return m_cParams; }
     // Whether the values, applied in order to copies of the objects their rows name, are all taken
     // and leave every copy in range (CObjectTrialCopies): what a unit or a wall remote reported is
     // tried so, whole, before any of it is applied.
