@@ -208,7 +208,6 @@ bool CK37ProcObjSet::bUnpackSection(int32_t lSection, const uint8_t* pData, size
     // the whole section reads well is it read again into the image: the image never holds half a
     // section, and no copy of the whole image is made for one section (the comms thread reads several
     // sections per unit).
-    const bool bMatrixUnchecked = lSection == K37_SECTION_OUTPUTS_1_4 || lSection == K37_SECTION_OUTPUTS_5_8;
     uint32_t ulOffset = 0;
     bool bGood = true;
     const auto fnUnpack = [&](auto& cObj, bool bXover)
@@ -228,10 +227,9 @@ bool CK37ProcObjSet::bUnpackSection(int32_t lSection, const uint8_t* pData, size
                      using T = std::remove_cvref_t<decltype(cObj)>;
                      T cTrial(cObj);
                      fnUnpack(cTrial, bXover);
-                     // Matrix gains (the only gains of the output sections) are not range-checked,
-                     // as in the whole-image check.
-                     if (!(bMatrixUnchecked && std::is_same_v<T, CGainObj>))
-                         bGood = bGood && cTrial.bIsValid();
+                     // Matrix gains too, which the whole-image check of files leaves alone: a unit's
+                     // preset recalled puts them into the current settings and back to the unit.
+                     bGood = bGood && cTrial.bIsValid();
                  });
     if (!bGood || ulOffset != ulSize)
         return false;

@@ -576,3 +576,47 @@ TEST(K37Sections, UnpackRoundTripsAndRefusesShortOrOutOfRangeData)
             << "section " << bad.lSection << " offset " << bad.nOffset;
     }
 }
+
+// A unit's preset section (reply to 120) whose matrix gain no gain holds is refused whole, as a section
+// with any other object out of range is: the preset keeps its values, and the unit's own recall of it
+// (115) leaves the current settings in range. A matrix gain in range lands.
+TEST(K37Sections, APresetSectionWithAMatrixGainOutOfRangeIsRefusedAndItsRecallStaysInRange)
+{
+    auto source = pcDevice(201);
+    vSetDistinctValues(source->m_cCurrentSettings);
+    // Section 1: per output 296 bytes, the matrix gains (16 bytes each) first: level, two extra
+    // levels, flags byte.
+    const struct
+    {
+        const char* pszWhat;
+        size_t nOffset;
+        uint32_t ulWord;
+        bool bTaken;
+    } aCases[] = {
+        {"level of input A into output 1 far above the range", 0, 0x7FFFFFFFu, false},
+        {"level of input D into output 1 just below the range", 3 * 16, static_cast<uint32_t>(-10001), false},
+        {"flags byte of input A into output 4 past the three flags", 3 * 296 + 12, 4u, false},
+        {"level of input B into output 2 at the floor", 296 + 16, static_cast<uint32_t>(-10000), true},
+    };
+    for (const auto& c : aCases)
+    {
+        auto d = pcDevice(201);
+        d->m_ucPresetUsed[1] = 1;
+        const Bytes before = vecStoredImage(d->m_cPresetSettings[1]);
+        Bytes reply;
+        vI32(reply, 1); // preset 2
+        vI32(reply, 1); // section 1
+        vI32(reply, 1184);
+        Bytes data = vecSection(source->m_cCurrentSettings, 1);
+        vPutAt(data, c.nOffset, c.ulWord);
+        reply.insert(reply.end(), data.begin(), data.end());
+        d->vHandleDeviceMessage(120, static_cast<uint32_t>(reply.size()), reply.data());
+        EXPECT_EQ(vecStoredImage(d->m_cPresetSettings[1]) == before, !c.bTaken) << c.pszWhat;
+
+        d->vHandleDeviceMessage(115, 4, vecWord(1).data());
+        for (uint32_t k = 0; k < 32; ++k)
+            EXPECT_TRUE(d->m_cCurrentSettings.m_cMatrixGain[k].bIsValid()) << c.pszWhat << ", gain " << k;
+        if (c.bTaken)
+            EXPECT_EQ(d->m_cCurrentSettings.m_cMatrixGain[1 * 8 + 1].m_lGain, -10000) << c.pszWhat;
+    }
+}
