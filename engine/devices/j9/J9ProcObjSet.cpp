@@ -192,8 +192,10 @@ bool CJ9ProcObjSet::bUnpackSection(int32_t lSection, uint32_t nInputs, const uin
     vWalkSection(*this, lSection, nInputs,
                  [&](const auto& cObj, ERole eRole)
                  {
+                     // Matrix gains too, which the whole-image check of files leaves alone: a preset
+                     // recalled puts them into the current settings and back to the unit.
                      auto cTrial = cObj;
-                     bGood = fnRead(cTrial, eRole) && (eRole == ERole::Matrix || cTrial.bIsValid()) && bGood;
+                     bGood = fnRead(cTrial, eRole) && cTrial.bIsValid() && bGood;
                  });
     if (!bGood || ulAt != ulSize)
         return false;

@@ -59,7 +59,7 @@ public:
     // a buffer too small.
     uint32_t ulPackSection(int32_t lSection, uint32_t nInputs, uint8_t* pData, size_t nSize) const;
     // The image changes only when the data holds the whole section and every object read is valid
-    // (matrix gains unchecked); otherwise false and nothing changes.
+    // (matrix gains included); otherwise false and nothing changes.
     bool bUnpackSection(int32_t lSection, uint32_t nInputs, const uint8_t* pData, size_t nSize);
 
     // Objects by channel index c and the model's input count: the filter of band b (inputs 0-5 PEQ,

@@ -248,6 +248,54 @@ TEST(J9Replies, SectionDataFillsThePreset)
     EXPECT_EQ(d.m_cPresetSettings[4].m_cOutputPEQ[3][1].m_lGain, -450);
 }
 
+// A unit's preset section whose matrix gain no gain holds is refused whole, as one with any other
+// object out of range is: the preset keeps its values, and its recall leaves the current settings in
+// range. A matrix gain in range lands. Section 1 holds per output (a quarter of it each) the output
+// gain, then the matrix gains from input 0 on, 16 bytes each: level, two extra levels, flags byte.
+TEST(J9Replies, SectionDataWithAMatrixGainOutOfRangeIsRefusedAndItsRecallStaysInRange)
+{
+    const uint32_t ulSize = CJ9ProcObjSet::ulGetSectionSize(1, 2);
+    const uint32_t ulOutput = ulSize / 4;
+    const struct
+    {
+        const char* pszWhat;
+        uint32_t ulInput;
+        uint32_t ulOut;
+        size_t nField;
+        uint32_t ulWord;
+        bool bTaken;
+    } aCases[] = {
+        {"level of input 0 into output 0 far above the range", 0, 0, 0, 0x7FFFFFFFu, false},
+        {"level of input 1 into output 3 just below the range", 1, 3, 0, static_cast<uint32_t>(-10001),
+         false},
+        {"flags byte of input 0 into output 2 past the three flags", 0, 2, 12, 4u, false},
+        {"level of input 1 into output 1 at the floor", 1, 1, 0, static_cast<uint32_t>(-10000), true},
+    };
+    for (const auto& c : aCases)
+    {
+        CJ9Device d(nullptr, 226, 7, CXPString("J9"));
+        d.m_ucPresetUsed[1] = 1;
+        const uint32_t ulGain = c.ulInput * J9_MAX_OUTPUTS + c.ulOut;
+        const CGainObj cBefore = d.m_cPresetSettings[1].m_cMatrixGain[ulGain];
+        Bytes reply = vecWords({1, 1, ulSize});
+        reply.resize(12 + ulSize);
+        ASSERT_EQ(d.m_cCurrentSettings.ulPackSection(1, 2, reply.data() + 12, ulSize), ulSize);
+        vPutAt(reply, 12 + c.ulOut * ulOutput + 16 + 16 * c.ulInput + c.nField, c.ulWord);
+        vReply(d, 120, reply);
+        const CGainObj& cAfter = d.m_cPresetSettings[1].m_cMatrixGain[ulGain];
+        if (c.bTaken)
+            EXPECT_EQ(cAfter.m_lGain, -10000) << c.pszWhat;
+        else
+            EXPECT_TRUE(cAfter.m_lGain == cBefore.m_lGain && cAfter.m_ucFlags == cBefore.m_ucFlags)
+                << c.pszWhat;
+
+        d.m_nSelectedPreset = 1;
+        d.vRecallSelectedPreset();
+        for (const CGainObj& cGain : d.m_cCurrentSettings.m_cMatrixGain)
+            EXPECT_TRUE(cGain.bIsValid()) << c.pszWhat;
+    }
+}
+
 TEST_F(J9CoreFixture, DeviceInformationIsTakenWholeAndChecked)
 {
     auto d = pcMake(223);
