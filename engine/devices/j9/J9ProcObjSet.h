@@ -94,7 +94,7 @@ public:
 
 private:
     // How a walk hands each object on: plain, a crossover filter (packed in its crossover form) or
-    // a matrix gain (not range-checked).
+    // a matrix gain.
     enum class ERole
     {
         Plain,
