@@ -11,6 +11,7 @@
 #include "core/FrameWalker.h"
 #include "core/ParamValue.h"
 #include "devices/common/ParameterTableDevice.h"
+#include "foundation/XPString.h"
 #include "model/ProcObj.h"
 
 #include <concepts>
@@ -100,30 +101,49 @@ void vCheckObjectsValid(CParameterTableDevice& d, FnWhat&& fnWhat)
     }
 }
 
-// The usual "what came before": a unit's frame.
-inline void vCheckObjectsValid(CParameterTableDevice& d, const CFrameView& f)
+// For a family whose channels are not rows of a parameter table: its own check of every object of
+// its settings (the system file's), which names what fails; aborts with that and fnWhat's words.
+template <class FnWhat>
+requires std::invocable<FnWhat&>
+void vCheckSettingsValid(CDevice& d, FnWhat&& fnWhat)
 {
-    vCheckObjectsValid(d,
-                       [&]
-                       {
-                           std::fprintf(stderr, "after a frame of channel %d, object %d, method %d, %u bytes",
-                                        f.lChannel, f.lObject, f.lMethod, f.ulLength);
-                       });
+    CXPString strError;
+    if (d.bValidateLoadedSettings(strError))
+        return;
+    std::fprintf(stderr, "device model %d out of range ", d.m_ulModelId);
+    fnWhat();
+    std::fprintf(stderr, ":\n%s\n", strError.sGetString().c_str());
+    std::abort();
 }
 
-// The same after a change made to the device (by a control, a link, a peer or a unit).
+// What came before, in words: a unit's frame, or a change made to the device (by a control, a link,
+// a peer or a unit).
+inline auto fnAfterFrame(const CFrameView& f)
+{
+    return [&f]
+    {
+        std::fprintf(stderr, "after a frame of channel %d, object %d, method %d, %u bytes", f.lChannel,
+                     f.lObject, f.lMethod, f.ulLength);
+    };
+}
+inline auto fnAfterChange(const CParamValue& v)
+{
+    return [&v]
+    {
+        const ParamRef& r = v.m_cParamRef;
+        std::fprintf(
+            stderr,
+            "after a change of channel %d, object %d, method %d, band %d, input %d to kind %d, %u / %d",
+            r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2, v.ulValueType, v.ulValue, v.lValue);
+    };
+}
+
+inline void vCheckObjectsValid(CParameterTableDevice& d, const CFrameView& f)
+{
+    vCheckObjectsValid(d, fnAfterFrame(f));
+}
 inline void vCheckObjectsValid(CParameterTableDevice& d, const CParamValue& v)
 {
-    vCheckObjectsValid(d,
-                       [&]
-                       {
-                           const ParamRef& r = v.m_cParamRef;
-                           std::fprintf(
-                               stderr,
-                               "after a change of channel %d, object %d, method %d, band %d, input %d "
-                               "to kind %d, %u / %d",
-                               r.ulChIdx, r.ulObj, r.ulMthd, r.ulExData1, r.ulExData2, v.ulValueType,
-                               v.ulValue, v.lValue);
-                       });
+    vCheckObjectsValid(d, fnAfterChange(v));
 }
 } // namespace fuzzvalid

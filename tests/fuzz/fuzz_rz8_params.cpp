@@ -10,6 +10,8 @@
 // 7 at output byte 8, and give preset byte 9 its usage. The rest is references of 20 bytes: channel,
 // object, method, ulExData1, ulExData2 as int32, the first byte's high bits bending them towards
 // small values.
+#include "FuzzModelValid.h"
+
 #include "devices/rz8/RZ8Device.h"
 #include "devices/rz8/RZ8Panel.h"
 
@@ -105,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         v.ulValue = uint32_t(lRead(p + 12));
         v.lValue = lRead(p + 16);
         d.ulExecuteCommand(v, CExecuteFlags{});
+        fuzzvalid::vCheckSettingsValid(d, fuzzvalid::fnAfterChange(v));
     }
     // Whatever it was asked to change, the device still validates as a saved system would.
     CXPString strError;

@@ -14,6 +14,7 @@
 //
 // The first two bytes set the scene: byte 0 bit 0 a load running, bit 1 the panel shown, bits 2-4
 // its view, bits 5-7 the firmware; byte 1 the model. The rest is the datagram.
+#include "FuzzModelValid.h"
 #include "FuzzRZ8Device.h"
 #include "FuzzSystemRoundTrip.h"
 #include "core/DeviceLink.h"
@@ -53,7 +54,7 @@ public:
 const int32_t s_alRZ8Models[8] = {319, 600, 601, 602, 611, 612, 600, 601};
 const uint32_t s_aulRZ8Firmware[8] = {0, 100609, 100611, 10100850, 10200949, 10200950, 10200850, 20000000};
 
-void vCheckRZ8(CRZ8Device& d)
+void vCheckRZ8(CRZ8Device& d, const CFrameView& f)
 {
     for (uint8_t ucUsed : d.m_ucPresetInUse)
         if (ucUsed > 1)
@@ -64,9 +65,7 @@ void vCheckRZ8(CRZ8Device& d)
         std::abort();
     if (d.m_bBulkLoad && d.m_ulLoadReceived > d.m_ulLoadExpected)
         std::abort();
-    CXPString strError;
-    if (!d.bValidateLoadedSettings(strError))
-        std::abort();
+    fuzzvalid::vCheckSettingsValid(d, fuzzvalid::fnAfterFrame(f));
     for (const std::vector<int32_t>* pvec : {&d.m_alTemperatures, &d.m_alFanSpeeds, &d.m_alSupplyValues})
         if (pvec->size() > RZ8_STATUS_VALUES_MAX)
             std::abort();
@@ -139,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                  frame.ulLength ? payload.get() : nullptr);
         pcDevice->vHandleDeviceMessage(frame.lMethod, frame.ulLength,
                                        frame.ulLength ? payload.get() : nullptr);
-        vCheckRZ8(*pcDevice);
+        vCheckRZ8(*pcDevice, frame);
         if (frame.lMethod == 211 &&
             nQueued(*pcDevice) - nBefore >
                 CRZ8Device::RZ8_EVENT_LOG_SECTORS * CRZ8Device::RZ8_EVENT_LOG_BLOCKS_PER_SECTOR)
