@@ -4,8 +4,9 @@
 // of every channel stays in range (CProcObj::bIsValid). The objects are the ones the rows of the
 // family's parameter table name: each channel the table's kind hook knows, each row with an object
 // accessor that serves that kind, and every band (ulExData1) and matrix input (ulExData2) word that
-// names an object of its own. A failure names the channel, object, band, input and row, says what
-// came just before (fnWhat prints it), and aborts.
+// names an object of its own. The counters of a settings transfer stay within their totals too. A
+// failure names the channel, object, band, input and row (or the counters), says what came just
+// before (fnWhat prints it), and aborts.
 
 #include "core/Device.h"
 #include "core/FrameWalker.h"
@@ -81,7 +82,27 @@ inline const std::vector<CNamedObject>& vecObjectsOf(CParameterTableDevice& d)
     return it->second;
 }
 
-// Aborts, naming the object and what came before (fnWhat), when an object of d is out of range.
+// The counters every device keeps of a settings transfer stay within the totals they count towards:
+// the sections a send has had answered (whose share of the total is shown), and the replies of a
+// read while it runs (the read ends when they reach its total).
+template <class FnWhat>
+requires std::invocable<FnWhat&>
+void vCheckCounters(CDevice& d, FnWhat&& fnWhat)
+{
+    const bool bSections = d.m_ulNetSectionsReceived <= d.m_ulNetSectionsExpected;
+    const bool bLoad = !d.m_bBulkLoad || d.m_ulLoadReceived <= d.m_ulLoadExpected;
+    if (bSections && bLoad)
+        return;
+    std::fprintf(stderr, "device model %d: %u of %u sections answered, %u of %u replies read%s ",
+                 d.m_ulModelId, d.m_ulNetSectionsReceived, d.m_ulNetSectionsExpected, d.m_ulLoadReceived,
+                 d.m_ulLoadExpected, d.m_bBulkLoad ? " (reading)" : "");
+    fnWhat();
+    std::fprintf(stderr, "\n");
+    std::abort();
+}
+
+// Aborts, naming the object and what came before (fnWhat), when an object of d is out of range or a
+// counter past its total.
 template <class FnWhat>
 requires std::invocable<FnWhat&>
 void vCheckObjectsValid(CParameterTableDevice& d, FnWhat&& fnWhat)
@@ -99,6 +120,7 @@ void vCheckObjectsValid(CParameterTableDevice& d, FnWhat&& fnWhat)
         std::fprintf(stderr, "\n");
         std::abort();
     }
+    vCheckCounters(d, fnWhat);
 }
 
 // For a family whose channels are not rows of a parameter table: its own check of every object of
