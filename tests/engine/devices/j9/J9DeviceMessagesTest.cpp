@@ -284,10 +284,14 @@ TEST(J9Replies, SectionDataWithAMatrixGainOutOfRangeIsRefusedAndItsRecallStaysIn
         vReply(d, 120, reply);
         const CGainObj& cAfter = d.m_cPresetSettings[1].m_cMatrixGain[ulGain];
         if (c.bTaken)
+        {
             EXPECT_EQ(cAfter.m_lGain, -10000) << c.pszWhat;
+        }
         else
+        {
             EXPECT_TRUE(cAfter.m_lGain == cBefore.m_lGain && cAfter.m_ucFlags == cBefore.m_ucFlags)
                 << c.pszWhat;
+        }
 
         d.m_nSelectedPreset = 1;
         d.vRecallSelectedPreset();

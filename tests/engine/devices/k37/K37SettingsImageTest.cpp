@@ -617,6 +617,8 @@ TEST(K37Sections, APresetSectionWithAMatrixGainOutOfRangeIsRefusedAndItsRecallSt
         for (uint32_t k = 0; k < 32; ++k)
             EXPECT_TRUE(d->m_cCurrentSettings.m_cMatrixGain[k].bIsValid()) << c.pszWhat << ", gain " << k;
         if (c.bTaken)
+        {
             EXPECT_EQ(d->m_cCurrentSettings.m_cMatrixGain[1 * 8 + 1].m_lGain, -10000) << c.pszWhat;
+        }
     }
 }
