@@ -44,6 +44,14 @@ protected:
         panel().vSetSampleRate(ulRate);
         QCoreApplication::processEvents();
     }
+    // How often the panel was asked to redraw whole (UIMSG_REDRAW_PANEL_ALL_2).
+    size_t nPanelRedraws()
+    {
+        size_t n = 0;
+        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2))
+            n += m.ullData1 == reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(&panel())) ? 1 : 0;
+        return n;
+    }
 };
 
 } // namespace j9panel

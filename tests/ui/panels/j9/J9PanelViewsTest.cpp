@@ -250,24 +250,17 @@ TEST_F(J9PanelTest, ARateReportedByTheUnitRedrawsThePanel)
         m_pcDevice->vHandleDeviceMessage(104, uint32_t(reply.size()), reply.data());
         QCoreApplication::processEvents();
     };
-    const auto nRedraws = [&]
-    {
-        size_t n = 0;
-        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2))
-            n += m.ullData1 == reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(&p)) ? 1 : 0;
-        return n;
-    };
     ASSERT_EQ(m_pcDevice->m_sDeviceInfo.ulGetSampleRate(), 96000u);
     fnInfo(96000);
-    EXPECT_EQ(nRedraws(), 0u) << "the same rate: nothing to draw again";
+    EXPECT_EQ(nPanelRedraws(), 0u) << "the same rate: nothing to draw again";
     EXPECT_FALSE(p.m_pcDEQTab->bIsVisible());
 
     fnInfo(48000);
     EXPECT_TRUE(p.m_pcDEQTab->bIsVisible());
-    EXPECT_EQ(nRedraws(), 1u);
+    EXPECT_EQ(nPanelRedraws(), 1u);
     fnInfo(96000);
     EXPECT_FALSE(p.m_pcDEQTab->bIsVisible());
-    EXPECT_EQ(nRedraws(), 2u);
+    EXPECT_EQ(nPanelRedraws(), 2u);
 }
 
 // A preset's record read from the unit (119 during a read of its presets) while the Mixer view lists
@@ -287,24 +280,17 @@ TEST_F(J9PanelTest, APresetRecordReadFromTheUnitRedrawsTheMixerView)
         m_pcDevice->vHandleDeviceMessage(119, uint32_t(reply.size()), reply.data());
         QCoreApplication::processEvents();
     };
-    const auto nRedraws = [&]
-    {
-        size_t n = 0;
-        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2))
-            n += m.ullData1 == reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(&p)) ? 1 : 0;
-        return n;
-    };
     ASSERT_EQ(p.nGetView(), 0);
     fnRecord(4, "Matinee");
     EXPECT_EQ(m_pcDevice->m_sPresetMemoryInfo[3].strGetName().sGetString(), "Matinee");
-    EXPECT_EQ(nRedraws(), 1u);
+    EXPECT_EQ(nPanelRedraws(), 1u);
     EXPECT_EQ(p.nGetView(), 0);
 
     fnRecord(0, "Current");
-    EXPECT_EQ(nRedraws(), 1u) << "the current settings' record is no preset of the list";
+    EXPECT_EQ(nPanelRedraws(), 1u) << "the current settings' record is no preset of the list";
     vCommand(1); // the EQ view
     fnRecord(5, "Evening");
-    EXPECT_EQ(nRedraws(), 1u) << "no preset list shown";
+    EXPECT_EQ(nPanelRedraws(), 1u) << "no preset list shown";
     EXPECT_EQ(p.nGetView(), 1);
 }
 
@@ -324,13 +310,6 @@ TEST_F(J9PanelTest, ThePresetTableReadFromTheUnitRedrawsTheMixerView)
         m_pcDevice->vHandleDeviceMessage(118, uint32_t(reply.size()), reply.data());
         QCoreApplication::processEvents();
     };
-    const auto nRedraws = [&]
-    {
-        size_t n = 0;
-        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL_2))
-            n += m.ullData1 == reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(&p)) ? 1 : 0;
-        return n;
-    };
     m_pcDevice->m_ucPresetUsed[1] = 1;
     m_pcDevice->m_sPresetMemoryInfo[1].vSetName(CXPString("Wedding"));
     ASSERT_EQ(p.m_pcPresetList->strGetRowCaption(1), "2. Wedding");
@@ -338,16 +317,16 @@ TEST_F(J9PanelTest, ThePresetTableReadFromTheUnitRedrawsTheMixerView)
 
     fnTable({0, 0, 0});
     EXPECT_EQ(p.m_pcPresetList->strGetRowCaption(1), "2. --");
-    EXPECT_EQ(nRedraws(), 1u);
+    EXPECT_EQ(nPanelRedraws(), 1u);
     // An acknowledgement in place of the table is refused: nothing changed, nothing to draw.
     const Bytes ack{0xAE, 0x08, 0, 0};
     m_pcDevice->vHandleDeviceMessage(118, uint32_t(ack.size()), ack.data());
     QCoreApplication::processEvents();
-    EXPECT_EQ(nRedraws(), 1u);
+    EXPECT_EQ(nPanelRedraws(), 1u);
 
     vCommand(1); // the EQ view
     fnTable({0, 0, 0});
-    EXPECT_EQ(nRedraws(), 1u) << "no preset list shown";
+    EXPECT_EQ(nPanelRedraws(), 1u) << "no preset list shown";
 }
 
 TEST_F(J9PanelTest, TheMixerViewShowsTheFirmwareButtonOnlyWhenAnUpdateCanBeLoaded)
