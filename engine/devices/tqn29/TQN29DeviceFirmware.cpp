@@ -5,6 +5,7 @@
 
 #include "core/Core.h"
 #include "devices/common/AskingCommandLock.h"
+#include "devices/tqn29/TQN29DeviceReplies.h"
 #include "devices/tqn29/TQN29Panel.h"
 #include "devices/common/DeviceUIServices.h"
 #include "devices/common/FirmwareBlockTransfer.h"
@@ -66,6 +67,11 @@ void CTQN29Device::vStoreFirmwareVersion(uint32_t ulVersion)
 
 void CTQN29Device::vShowFirmwareUpdated()
 {
+    // The version shows on the system view alone: that view is set again and drawn afresh.
+    ITQN29Panel* pcPanel = pcFamilyPanel();
+    if (!pcPanel || pcPanel->nGetView() != TQN29_VIEW_SYSTEM)
+        return;
+    pcPanel->vSetView(TQN29_VIEW_SYSTEM);
     vMessagePanel(UIMSG_REDRAW_PANEL_ALL);
 }
 

@@ -625,3 +625,26 @@ TEST_F(TQN29PanelTest, ARenamedOutputRedrawsTheMatrixColumnsSentOrNot)
     EXPECT_EQ(nRedraws("Fill", true), 0u);
     pcView->vSetPanel(nullptr);
 }
+
+// The firmware version shows on the system view: a load's new version draws that view afresh, and
+// leaves any other view as it stands.
+TEST_F(TQN29PanelTest, ANewFirmwareVersionRedrawsTheSystemViewOnly)
+{
+    const auto nRedraws = [&]
+    {
+        m_cPlatform.vClearMessages();
+        m_pcDevice->vSetFirmwareUpdated();
+        QCoreApplication::processEvents();
+        size_t n = 0;
+        for (const CRecordedUIMessage& m : m_cPlatform.vecMessages(UIMSG_REDRAW_PANEL_ALL))
+            n += m.ullData1 == reinterpret_cast<uintptr_t>(panel().pcGetBasePanel());
+        return n;
+    };
+    vShow(P::VIEW_MATRIX);
+    EXPECT_EQ(nRedraws(), 0u);
+    EXPECT_EQ(panel().nGetView(), P::VIEW_MATRIX);
+    vShow(P::VIEW_SYSTEM);
+    EXPECT_EQ(nRedraws(), 1u);
+    EXPECT_EQ(panel().nGetView(), P::VIEW_SYSTEM);
+    EXPECT_EQ(m_pcDevice->ulGetFirmwareVersion(), m_pcDevice->ulGetLatestFirmwareVersion());
+}
