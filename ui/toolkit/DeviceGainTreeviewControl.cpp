@@ -305,6 +305,10 @@ void CDeviceGainTreeviewControl::vBuildTree(const CRemoteParamTarget& cTarget)
     if (!pDevice)
         return;
     const uint32_t ulDeviceId = static_cast<uint32_t>(cTarget.lGetDeviceId());
+    // The device's row takes a copy of its name, and the rows its module slots, which a read-back
+    // writes on the comms thread under these. The editors build the tree on the main thread, where
+    // no link's lock is held alone; what follows only adds rows to this list.
+    const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
     if (!bContainsDevice(cTarget.m_ucMAC, ulDeviceId))
         vBuildDeviceRows(*pDevice, cTarget);
 

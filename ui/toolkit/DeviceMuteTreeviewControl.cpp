@@ -88,8 +88,15 @@ void CDeviceMuteTreeviewControl::vAddTarget(const CRemoteParamTarget& cTarget)
         return;
     if (!bContainsDevice(cTarget.m_ucMAC, cTarget.lGetDeviceId()))
     {
-        CTreeListItem* pDev =
-            pcAppend(MUTE_ITEM_DEVICE, 0, pDevice->m_strName.sGetString(), nullptr, cTarget);
+        // The device's row keeps a copy of its name, which a read-back writes on the comms thread
+        // under these. The editors build the tree on the main thread, where no link's lock is held
+        // alone.
+        CXPString strDeviceName;
+        {
+            const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
+            strDeviceName = pDevice->m_strName;
+        }
+        CTreeListItem* pDev = pcAppend(MUTE_ITEM_DEVICE, 0, strDeviceName.sGetString(), nullptr, cTarget);
         const uint32_t ulInputs = pDevice->ulGetNumInputs();
         const uint32_t ulOutputs = pDevice->ulGetNumOutputs();
         const uint32_t ulNetwork = pDevice->ulGetNumNetworkInputs();

@@ -11,6 +11,9 @@
 #include "model/RemoteTargetText.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 CGFSeriesDSPChannelListControl::CGFSeriesDSPChannelListControl(CBaseControlPanel* pPanel,
                                                                const CXPRect& cRect, const ParamRef& cRef,
@@ -112,6 +115,28 @@ void CGFSeriesDSPChannelListControl::vAddTarget(const CRemoteParamTarget& cTarge
     const uint32_t ulInputs = pDevice->ulGetNumInputs();
     if (!bKnown)
     {
+        // The device's names and module slots, which a read-back writes on the comms thread under
+        // these, copied out first. The editors build the tree on the main thread, where no link's
+        // lock is held alone.
+        std::string strDevice;
+        std::vector<std::string> vecChannels;
+        std::vector<std::pair<std::string, int32_t>> vecModules;
+        const uint32_t ulOutputs = pDevice->ulGetNumOutputs();
+        {
+            const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
+            strDevice = pDevice->m_strName.sGetString();
+            for (uint32_t i = 0; i < ulInputs; ++i)
+                vecChannels.push_back(pDevice->strGetChannelName(i).sGetString());
+            IDeviceModuleSlots* pSlots = pDevice->pcGetModuleSlots();
+            for (uint32_t i = 0; pSlots && i < ulOutputs; ++i)
+            {
+                const int32_t nSlot = static_cast<int32_t>(i);
+                if (pSlots->bIsModuleSlotUsed(nSlot))
+                    vecModules.emplace_back(pDevice->strGetModuleName(nSlot).sGetString(),
+                                            pSlots->nGetModuleChannelOutput(nSlot, 0) +
+                                                static_cast<int32_t>(ulInputs));
+            }
+        }
         auto pcNew = [&](int32_t nType, int32_t nDepth, const std::string& strName, CTreeListItem* pParent)
         {
             m_vecItems.push_back(std::make_unique<CTreeListItem>(nType, cTarget.m_ucMAC, lId));
@@ -122,28 +147,20 @@ void CGFSeriesDSPChannelListControl::vAddTarget(const CRemoteParamTarget& cTarge
                 pParent->m_vecChildren.push_back(p);
             return p;
         };
-        CTreeListItem* pRoot = pcNew(CTreeListItem::TYPE_DEVICE, 0, pDevice->m_strName.sGetString(), nullptr);
+        CTreeListItem* pRoot = pcNew(CTreeListItem::TYPE_DEVICE, 0, strDevice, nullptr);
         pRoot->m_bShown = 1;
         if (ulInputs != 0)
         {
             CTreeListItem* pGroup = pcNew(CTreeListItem::TYPE_INPUT_GROUP, 1, "Input Processing", pRoot);
-            for (uint32_t i = 0; i < ulInputs; ++i)
-                pcNew(CTreeListItem::TYPE_CHANNEL, 2, pDevice->strGetChannelName(i).sGetString(), pGroup)
-                    ->m_nChannel = static_cast<int32_t>(i);
+            for (uint32_t i = 0; i < vecChannels.size(); ++i)
+                pcNew(CTreeListItem::TYPE_CHANNEL, 2, vecChannels[i], pGroup)->m_nChannel =
+                    static_cast<int32_t>(i);
         }
-        const uint32_t ulOutputs = pDevice->ulGetNumOutputs();
         if (ulOutputs != 0)
         {
             CTreeListItem* pGroup = pcNew(CTreeListItem::TYPE_OUTPUT_GROUP, 1, "Output Modules", pRoot);
-            IDeviceModuleSlots* pSlots = pDevice->pcGetModuleSlots();
-            for (uint32_t i = 0; pSlots && i < ulOutputs; ++i)
-            {
-                const int32_t nSlot = static_cast<int32_t>(i);
-                if (!pSlots->bIsModuleSlotUsed(nSlot))
-                    continue;
-                pcNew(CTreeListItem::TYPE_MODULE, 2, pDevice->strGetModuleName(nSlot).sGetString(), pGroup)
-                    ->m_nChannel = pSlots->nGetModuleChannelOutput(nSlot, 0) + static_cast<int32_t>(ulInputs);
-            }
+            for (const auto& [strModule, nChannel] : vecModules)
+                pcNew(CTreeListItem::TYPE_MODULE, 2, strModule, pGroup)->m_nChannel = nChannel;
         }
     }
 

@@ -1,7 +1,9 @@
 // The lists that show a device's names (its own, its channels', its gain, mute and source items)
 // read them as they draw each row, on the main thread, while a read-back writes them on a comms
 // thread under the core's lock and the device's link's. Each row copies them out under the same two,
-// so a row drawn during a read-back waits for it instead of showing a torn name.
+// so a row drawn during a read-back waits for it instead of showing a torn name. The trees the
+// wall-remote editors build keep a copy of the device's name (and, in the GF channel tree, of its
+// channels' and modules') from the build, taken under the same locks.
 
 #include "ListTestSupport.h"
 
@@ -14,10 +16,13 @@
 #include "ui/toolkit/DeviceMuteTreeviewControl.h"
 #include "ui/toolkit/GFSeriesDSPChannelListControl.h"
 #include "ui/toolkit/GFSeriesSourcesEnabledListControl.h"
+#include "ui/toolkit/TreeListItem.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -158,6 +163,71 @@ TEST_F(ListNameLocks, EachRowReadsTheNamesUnderTheDevicesLocks)
         EXPECT_FALSE(r.bDoneWhileHeld) << "read while a read-back held the link's lock";
         EXPECT_TRUE(r.bDoneAfter);
         EXPECT_EQ(strRead, c.strRow);
+    }
+}
+
+TEST_F(ListNameLocks, EachTreeCopiesTheNamesUnderTheDevicesLocksAsItIsBuilt)
+{
+    m_pcNamed->m_mapChannelNames[1] = "Vocal";
+    struct STreeCase
+    {
+        const char* pszTree;
+        // Makes the tree, returns what builds it from the device and what reads the rows built.
+        std::function<std::pair<std::function<void()>, std::function<std::vector<std::string>()>>()> fnMake;
+        std::vector<std::string> vecNames;
+    };
+    const STreeCase aCases[] = {
+        {"gain tree",
+         [this]
+         {
+             auto& l =
+                 cList(new CDeviceGainTreeviewControl(m_pcPanel.get(), NAMES_LIST_RECT, ParamRef{}, 0x1));
+             return std::pair{std::function<void()>([&l] { l.vBuildTree(cTarget(11, 0, 1)); }),
+                              std::function<std::vector<std::string>()>(
+                                  [&l] { return std::vector{l.pcGetItem(0)->m_strName}; })};
+         },
+         {"Amp"}},
+        {"mute tree",
+         [this]
+         {
+             auto& l = cList(new CDeviceMuteTreeviewControl(m_pcPanel.get(), NAMES_LIST_RECT, ParamRef{}, 0));
+             return std::pair{std::function<void()>([&l] { l.vAddTarget(cTarget(11, 0, 1)); }),
+                              std::function<std::vector<std::string>()>(
+                                  [&l] { return std::vector{l.pcGetItem(0)->m_strName}; })};
+         },
+         {"Amp"}},
+        {"GF channel tree",
+         [this]
+         {
+             auto& l =
+                 cList(new CGFSeriesDSPChannelListControl(m_pcPanel.get(), NAMES_LIST_RECT, ParamRef{}, 0));
+             return std::pair{std::function<void()>([&l] { l.vAddTarget(cTarget(11, 1, 0)); }),
+                              std::function<std::vector<std::string>()>(
+                                  [&l]
+                                  {
+                                      // The device, its two input channels, then its module (slot 1).
+                                      std::vector<std::string> vec;
+                                      for (int32_t i = 0; i < l.nGetItemCount(); ++i)
+                                      {
+                                          const CTreeListItem& c = *l.pcGetItem(i);
+                                          if (c.m_nType == CTreeListItem::TYPE_DEVICE ||
+                                              c.m_nType == CTreeListItem::TYPE_CHANNEL ||
+                                              c.m_nType == CTreeListItem::TYPE_MODULE)
+                                              vec.push_back(c.m_strName);
+                                      }
+                                      return vec;
+                                  })};
+         },
+         {"Amp", "Ch 1", "Vocal", "Module 1"}},
+    };
+    for (const STreeCase& c : aCases)
+    {
+        SCOPED_TRACE(c.pszTree);
+        const auto [fnBuild, fnNames] = c.fnMake();
+        const CLockWaitResult r = cRunWhileLockHeld(m_pcNamed->m_cCommsMutex, fnBuild);
+        EXPECT_FALSE(r.bDoneWhileHeld) << "built while a read-back held the link's lock";
+        EXPECT_TRUE(r.bDoneAfter);
+        EXPECT_EQ(fnNames(), c.vecNames);
     }
 }
 
