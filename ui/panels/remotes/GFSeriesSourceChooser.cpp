@@ -1,6 +1,7 @@
 #include "ui/panels/remotes/GFSeriesSourceChooser.h"
 
 #include "core/Device.h"
+#include "core/DeviceModelLock.h"
 #include "core/DeviceSourceNames.h"
 #include "core/DeviceTypeTable.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -9,6 +10,7 @@
 #include "ui/toolkit/TreeListItem.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -59,50 +61,60 @@ void CGFSeriesSourceChooser::vFillSourceChannelCombo(int32_t nSourceType)
     if (nSourceType < SOURCE_UNUSED || nSourceType > SOURCE_INPUT_PROCESSING)
         return;
     m_pcChannel->vRemoveAllItems();
-    IDeviceSourceNames* pcNames = pcDevice->pcGetSourceNames();
-    const auto ulCount = [pcDevice, nSourceType]() -> uint32_t
+    // The names, which a read-back writes on the comms thread under the device's model locks,
+    // copied out under them first. The choosers are filled on the main thread (the panel's own
+    // commands, with at most the core's lock held), never with a link's lock held alone.
+    std::vector<CXPString> vecNames;
     {
+        const CDeviceModelLock cLock = cLockDeviceModel(*pcDevice);
+        IDeviceSourceNames* pcNames = pcDevice->pcGetSourceNames();
+        uint32_t ulCount = 0;
         switch (nSourceType)
         {
         case SOURCE_ANALOGUE:
-            return pcDevice->ulGetNumAnalogueInputs();
+            ulCount = pcDevice->ulGetNumAnalogueInputs();
+            break;
         case SOURCE_AES:
-            return pcDevice->ulGetNumAESInputs();
+            ulCount = pcDevice->ulGetNumAESInputs();
+            break;
         case SOURCE_DANTE:
-            return pcDevice->ulGetNumDanteInputs();
+            ulCount = pcDevice->ulGetNumDanteInputs();
+            break;
         case SOURCE_FAILOVER:
-            return pcDevice->ulGetNumFailoverSources();
+            ulCount = pcDevice->ulGetNumFailoverSources();
+            break;
         case SOURCE_INPUT_PROCESSING:
-            return pcDevice->ulGetNumInputs();
+            ulCount = pcDevice->ulGetNumInputs();
+            break;
         default:
-            return 0;
+            break;
         }
-    };
-    // The count is read again after every item, as the device may report a new one meanwhile.
-    for (uint32_t i = 0; i < ulCount(); ++i)
-    {
-        CXPString strText;
-        switch (nSourceType)
+        for (uint32_t i = 0; i < ulCount; ++i)
         {
-        case SOURCE_ANALOGUE:
-            strText = pcNames ? pcNames->strGetInputName(i, false) : CXPString();
-            break;
-        case SOURCE_AES:
-            strText = pcNames ? pcNames->strGetInputName(pcDevice->ulGetNumAnalogueInputs() + i, false)
-                              : CXPString();
-            break;
-        case SOURCE_DANTE:
-            strText = pcNames ? pcNames->strGetNetworkInputName(i) : CXPString();
-            break;
-        case SOURCE_FAILOVER:
-            strText = CXPString("Failover " + std::to_string(i + 1));
-            break;
-        default:
-            strText = pcDevice->strGetChannelName(i);
-            break;
+            switch (nSourceType)
+            {
+            case SOURCE_ANALOGUE:
+                vecNames.push_back(pcNames ? pcNames->strGetInputName(i, false) : CXPString());
+                break;
+            case SOURCE_AES:
+                vecNames.push_back(
+                    pcNames ? pcNames->strGetInputName(pcDevice->ulGetNumAnalogueInputs() + i, false)
+                            : CXPString());
+                break;
+            case SOURCE_DANTE:
+                vecNames.push_back(pcNames ? pcNames->strGetNetworkInputName(i) : CXPString());
+                break;
+            case SOURCE_FAILOVER:
+                vecNames.push_back(CXPString("Failover " + std::to_string(i + 1)));
+                break;
+            default:
+                vecNames.push_back(pcDevice->strGetChannelName(i));
+                break;
+            }
         }
-        m_pcChannel->vAddItem(strText, static_cast<int32_t>(i));
     }
+    for (size_t i = 0; i < vecNames.size(); ++i)
+        m_pcChannel->vAddItem(vecNames[i], static_cast<int32_t>(i));
 }
 
 bool CGFSeriesSourceChooser::bIsGainTreeLeafSelected() const

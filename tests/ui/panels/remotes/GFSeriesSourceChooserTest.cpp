@@ -6,6 +6,7 @@
 
 #include "devices/remotes/PXRGFSeriesSourceSelectItemData.h"
 #include "devices/remotes/PXRParameterTable.h"
+#include "support/LockWaitProbe.h"
 #include "support/TestFamilyDevice.h"
 #include "ui/panels/remotes/GFSeriesSourceChooser.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 extern CCore* g_pCore;
 
@@ -209,6 +212,27 @@ TEST_F(GFSeriesSourceChooserTest, AnAddedSourceKeepsTheTypeAndChannelTheChoosers
     EXPECT_EQ(t.m_alWords[2], 2);
     EXPECT_EQ(t.m_alWords[3], 3);
     EXPECT_EQ(t.m_alWords[4], 12);
+}
+
+// A read-back writes a processor's names on the comms thread under the core's lock and its link's:
+// the channel chooser copies them out under both before it is filled, and waits for a read-back in
+// progress instead of showing a name half written.
+TEST_F(GFSeriesSourceChooserTest, TheChannelChooserCopiesTheNamesUnderTheProcessorsLocks)
+{
+    vSelectRow(m_pc600, CTreeListItem::TYPE_SOURCE, 9);
+    const std::pair<const char*, std::recursive_mutex*> aLocks[] = {{"the core's", &m_pcCore->m_cMutex},
+                                                                    {"the link's", &m_pc600->m_cCommsMutex}};
+    for (const auto& [pszLock, pcLock] : aLocks)
+    {
+        SCOPED_TRACE(pszLock);
+        panel().m_pcGFSourceChannelCombo->vRemoveAllItems();
+        const CLockWaitResult r = cRunWhileLockHeld(*pcLock, [this] { panel().vFillSourceChannelCombo(5); });
+        EXPECT_FALSE(r.bDoneWhileHeld) << "filled while a read-back held the lock";
+        EXPECT_TRUE(r.bDoneAfter);
+        // Input Proc.: the processor's eight input channels by name.
+        ASSERT_EQ(vecChannels().size(), 8u);
+        EXPECT_EQ(vecChannels()[2], m_pc600->strGetChannelName(2).sGetString());
+    }
 }
 
 TEST(GFSeriesRowEquality, NamesAndShownFlagsAsideTheRowsFieldsDecide)
