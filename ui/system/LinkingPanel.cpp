@@ -4,6 +4,7 @@
 #include "core/CoreMethods.h"
 #include "core/Device.h"
 #include "core/DeviceFamilyRegistry.h"
+#include "core/DeviceModelLock.h"
 #include "foundation/PlatformServices.h"
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
@@ -280,10 +281,18 @@ void CLinkingPanel::vRefresh()
 
 bool CLinkingPanel::bConfirmCopy(CDevice* pSource, CDevice* pTarget) const
 {
+    // A unit's information reply sets its name on a comms thread under these: each name is copied
+    // out under its own device's, and the question is asked with no lock held. The link manager's
+    // commands run on the main thread, where no link's lock is held alone.
+    const auto strName = [](CDevice* pDevice)
+    {
+        const CDeviceModelLock cLock = cLockDeviceModel(*pDevice);
+        return pDevice->m_strName.sGetString();
+    };
     std::string strText = "This will copy current settings from ";
-    strText += pSource->m_strName.sGetString();
+    strText += strName(pSource);
     strText += " to ";
-    strText += pTarget->m_strName.sGetString();
+    strText += strName(pTarget);
     return bShowMessageBox(CXPString(strText), 1);
 }
 

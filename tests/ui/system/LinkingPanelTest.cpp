@@ -9,6 +9,7 @@
 #include "model/LinkInfo.h"
 #include "model/ModelObjectFactory.h"
 #include "platform/InPlaceTextField.h"
+#include "support/LockWaitProbe.h"
 #include "ui/system/LinkListControl.h"
 #include "ui/system/LinkingPanel.h"
 #include "ui/system/SystemSidePanels.h"
@@ -19,6 +20,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -355,6 +357,37 @@ TEST_F(LinkingPanelTest, ChannelLinksOfferOnlyChannelsOfTheFirstMembersSide)
               (std::tuple<CDevice*, uint32_t, uint32_t, uint32_t>{a, 3, 2, 0x0001}));
     EXPECT_EQ(pcLink(1)->m_vecMembers.back().ulChIdx, 2);
     EXPECT_EQ(m_cPlatform.vecAlerts()[0].strText, "This will copy current settings from A to B");
+}
+
+// A unit's information reply sets its name on a comms thread under the core's lock and its link's:
+// the question naming the two devices copies each name under its own device's locks and is asked
+// after, so a reply in progress is waited for instead of naming a device by half a name.
+TEST_F(LinkingPanelTest, TheCopyQuestionReadsEachNameUnderItsDevicesLocks)
+{
+    CLinkableDevice* a = pcAdd(1, "Stage Left");
+    CLinkableDevice* b = pcAdd(2, "Stage Right");
+    vClick(m_pcPanel->m_pcAddDeviceLinkButton);
+    CLinkingPanel& p = *m_pcPanel;
+    vSelectRow(p.m_pcAvailableDevices, 0);
+    vClick(p.m_pcAddDeviceButton); // the first member: no question
+    ASSERT_TRUE(m_cPlatform.vecAlerts().empty());
+    const std::pair<const char*, CLinkableDevice*> aDevices[] = {{"the first member's", a},
+                                                                 {"the joining device's", b}};
+    for (const auto& [pszDevice, pcDevice] : aDevices)
+    {
+        SCOPED_TRACE(pszDevice);
+        m_cPlatform.vQueueAlertAnswers({1}); // Cancel
+        vSelectRow(p.m_pcAvailableDevices, 0);
+        const size_t nAlerts = m_cPlatform.vecAlerts().size();
+        const CLockWaitResult r = cRunWhileLockHeld(pcDevice->m_cCommsMutex, [&p] { p.vAddDeviceToLink(); });
+        EXPECT_FALSE(r.bDoneWhileHeld) << "asked while a reply held the link's lock";
+        EXPECT_TRUE(r.bDoneAfter);
+        ASSERT_EQ(m_cPlatform.vecAlerts().size(), nAlerts + 1);
+        EXPECT_EQ(m_cPlatform.vecAlerts().back().strText,
+                  "This will copy current settings from Stage Left to Stage Right");
+    }
+    EXPECT_TRUE(b->m_vecDeviceCopies.empty());
+    EXPECT_EQ(pcLink(0)->m_vecMembers.size(), 1u);
 }
 
 // A family whose outputs start at a fixed channel whatever the model's input count (its smaller
