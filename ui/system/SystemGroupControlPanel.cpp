@@ -5,6 +5,7 @@
 #include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
+#include "model/EQCurveData.h"
 #include "model/FilterDynObj.h"
 #include "model/SystemGroup.h"
 #include "model/UndoRedoObject.h"
@@ -204,10 +205,15 @@ CXPString CSystemGroupControlPanel::strGetTitle()
     if (!m_pcGroup)
         return CXPString();
     // A recall renames the group on the comms thread under the core's lock.
-    std::unique_lock<std::recursive_mutex> cLock;
-    if (m_pcCore)
-        cLock = std::unique_lock<std::recursive_mutex>(m_pcCore->m_cMutex);
+    const std::unique_lock<std::recursive_mutex> cLock = cLockCore();
     return CXPString(m_pcGroup->strGetName());
+}
+
+std::unique_lock<std::recursive_mutex> CSystemGroupControlPanel::cLockCore() const
+{
+    // None without a core (a test's panel).
+    return m_pcCore ? std::unique_lock<std::recursive_mutex>(m_pcCore->m_cMutex)
+                    : std::unique_lock<std::recursive_mutex>();
 }
 
 void CSystemGroupControlPanel::vGetFactors(int32_t W, int32_t H, float& fx, float& fy, float& f)
@@ -248,34 +254,95 @@ void CSystemGroupControlPanel::vInvalidateEQCurves()
     m_pcEQGraph->vSetAllCurvesDirty();
 }
 
+// The band operations run on the main thread: from the group's commands there, which go through
+// the command interface and so hold no link's lock alone, or from the main thread's queue. The
+// core's lock may be taken in them.
+
+bool CSystemGroupControlPanel::bCopyBand(int32_t lBand, SBandCopy& cCopy)
+{
+    const CFilterDynObj* pcBand = m_pcGroup ? m_pcGroup->pcGetBand(lBand) : nullptr;
+    if (!pcBand)
+        return false;
+    cCopy.pcSource = pcBand;
+    cCopy.pcCopy = std::make_unique<CFilterDynObj>(*pcBand);
+    return true;
+}
+
+void CSystemGroupControlPanel::vAddBandCopy(SBandCopy&& cCopy)
+{
+    m_pcEQGraph->vAddCurve(cCopy.pcCopy.get());
+    m_vecBandCopies.push_back(std::move(cCopy));
+}
+
+void CSystemGroupControlPanel::vRefreshBandCopies()
+{
+    const std::unique_lock<std::recursive_mutex> cLock = cLockCore();
+    for (size_t k = 0; k < m_vecBandCopies.size(); ++k)
+    {
+        SBandCopy& c = m_vecBandCopies[k];
+        if (c.pcCopy->bIsEqual(*c.pcSource))
+            continue;
+        *c.pcCopy = *c.pcSource;
+        if (CEQCurveData* pcCurve = m_pcEQGraph->pcGetCurve(k))
+            pcCurve->m_bDirty = 1;
+    }
+}
+
 void CSystemGroupControlPanel::vAddBandCurve(int32_t lBand)
 {
-    if (CFilterDynObj* pBand = m_pcGroup ? m_pcGroup->pcGetBand(lBand) : nullptr)
-        m_pcEQGraph->vAddCurve(pBand);
+    SBandCopy cCopy;
+    bool bFound = false;
+    {
+        const std::unique_lock<std::recursive_mutex> cLock = cLockCore();
+        bFound = bCopyBand(lBand, cCopy);
+    }
+    if (bFound)
+        vAddBandCopy(std::move(cCopy));
 }
 
 void CSystemGroupControlPanel::vRemoveBandCurve(int32_t lIndex)
 {
-    if (lIndex >= 0 && static_cast<size_t>(lIndex) < m_pcEQGraph->nGetCurveCount())
-        m_pcEQGraph->vRemoveCurve(static_cast<uint32_t>(lIndex));
+    if (lIndex < 0 || static_cast<size_t>(lIndex) >= m_pcEQGraph->nGetCurveCount())
+        return;
+    m_pcEQGraph->vRemoveCurve(static_cast<uint32_t>(lIndex));
+    if (static_cast<size_t>(lIndex) < m_vecBandCopies.size())
+        m_vecBandCopies.erase(m_vecBandCopies.begin() + lIndex);
 }
 
 void CSystemGroupControlPanel::vRemoveBandCurves()
 {
+    // The graph removes its curves from the first up to a crossover's: the copies go with them.
+    const size_t nBefore = m_pcEQGraph->nGetCurveCount();
     m_pcEQGraph->vRemovePEQBandCurves();
+    const size_t nRemoved = std::min(nBefore - m_pcEQGraph->nGetCurveCount(), m_vecBandCopies.size());
+    m_vecBandCopies.erase(m_vecBandCopies.begin(),
+                          m_vecBandCopies.begin() + static_cast<std::ptrdiff_t>(nRemoved));
 }
 
 void CSystemGroupControlPanel::vClearEQCurves()
 {
     m_pcEQGraph->vRemoveAllCurves();
+    m_vecBandCopies.clear();
 }
 
 void CSystemGroupControlPanel::vRebuildEQCurves()
 {
     vRemoveBandCurves();
-    const int32_t n = m_pcGroup ? static_cast<int32_t>(m_pcGroup->ulGetBandCount()) : 0;
-    for (int32_t b = 0; b < n; ++b)
-        vAddBandCurve(b);
+    // Count and bands read in one hold of the lock: a recall meanwhile cannot move a band between
+    // them.
+    std::vector<SBandCopy> vecCopies;
+    {
+        const std::unique_lock<std::recursive_mutex> cLock = cLockCore();
+        const int32_t n = m_pcGroup ? static_cast<int32_t>(m_pcGroup->ulGetBandCount()) : 0;
+        for (int32_t b = 0; b < n; ++b)
+        {
+            SBandCopy cCopy;
+            if (bCopyBand(b, cCopy))
+                vecCopies.push_back(std::move(cCopy));
+        }
+    }
+    for (SBandCopy& c : vecCopies)
+        vAddBandCopy(std::move(c));
     vInvalidateEQCurves();
 }
 
@@ -508,6 +575,7 @@ void CSystemGroupControlPanel::vPaint(IGraphicsContext& c, const CXPRect& D)
 {
     if (D.right == D.left || D.bottom == D.top)
         return;
+    vRefreshBandCopies();
     c.vSaveGState();
     c.vClipToRect(cGfxRect(D));
     vDrawPanel(c, D);
@@ -526,6 +594,8 @@ void CSystemGroupControlPanel::vPaint(IGraphicsContext& c, const CXPRect& D)
 void CSystemGroupControlPanel::vOnMouse(int32_t nType, const CXPPoint& p, int32_t nReserved,
                                         std::vector<CXPRect>& vecDirty, int32_t nWheel)
 {
+    // The graph hit-tests the band handles where the bands are now.
+    vRefreshBandCopies();
     CBaseControlPanel::vOnMouse(nType, p, nReserved, vecDirty, nWheel);
     if (nType != MOUSE_LEFT_DOWN || !m_bSmaartInterfaceShown)
         return;

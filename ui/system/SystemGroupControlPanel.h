@@ -11,10 +11,15 @@
 #include "graphics/XPTextStyle.h"
 #include "ui/toolkit/BaseControlPanel.h"
 
+#include <memory>
+#include <mutex>
+#include <vector>
+
 class CButtonControl;
 class CEQAddBandButtonControl;
 class CEQTypeIndicatorControl;
 class CFaderControl;
+class CFilterDynObj;
 class CImageControl;
 class CPEQControl;
 class CSmaartInterfaceControl;
@@ -100,4 +105,23 @@ public:
 private:
     // The scale factors of a view size: fx, fy and f = min(fx, fy) (fy when fx is not a number).
     static void vGetFactors(int32_t W, int32_t H, float& fx, float& fy, float& f);
+
+    // The bands the graph draws and hit-tests are the panel's own copies, one per curve in curve
+    // order, each beside the band of the group's pool it copies. A recall rewrites the group's
+    // bands on the comms thread under the core's lock; the copies are taken under it, when a curve
+    // is added and again before each paint and gesture, and a curve whose band changed is computed
+    // again.
+    struct SBandCopy
+    {
+        const CFilterDynObj* pcSource;
+        std::unique_ptr<CFilterDynObj> pcCopy;
+    };
+    std::vector<SBandCopy> m_vecBandCopies;
+    // Band b of the group as a curve's copy, with the band it copies; none without that band. Under
+    // the core's lock.
+    bool bCopyBand(int32_t lBand, SBandCopy& cCopy);
+    void vAddBandCopy(SBandCopy&& cCopy);
+    // The copies brought up to date from the group's bands, under the core's lock.
+    void vRefreshBandCopies();
+    std::unique_lock<std::recursive_mutex> cLockCore() const;
 };

@@ -23,8 +23,13 @@
 #include "ui/toolkit/TextControl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -379,4 +384,91 @@ TEST_F(SystemGroupPanelTest, TheTitleReadsTheGroupsNameUnderTheCoresLock)
     EXPECT_FALSE(r.bDoneWhileHeld);
     EXPECT_TRUE(r.bDoneAfter);
     EXPECT_EQ(strTitle.sGetString(), "Front Fills");
+}
+
+// A recall rewrites the group's bands on the comms thread under the core's lock. The graph draws
+// and hit-tests copies of them, taken under that lock before each paint and each gesture: a paint
+// or a press during a recall waits for it, and every paint shows the bands of one moment.
+TEST_F(SystemGroupPanelTest, TheGraphDrawsAndTakesGesturesFromBandsCopiedUnderTheCoresLock)
+{
+    auto* pcModule = new CGroupTestDevice(m_pcCore.get(), 31, 31);
+    pcModule->vAnswer({-3, 100, 107, G(), 0}, 1, PVT_ONOFF);
+    m_pcCore->m_vecDevices.push_back(pcModule);
+    m_pcGroup->vAddMember(31, pcModule->m_ucMAC, 0);
+    constexpr int32_t BANDS = 8;
+    for (int32_t b = 0; b < BANDS; ++b)
+        vAddBand();
+    const CXPRect rGraph = m_pcPanel->m_pcEQGraph->cGetControlRect();
+    // The x of every band handle a paint of the graph draws.
+    const auto vecHandleXs = [&]
+    {
+        CRecordingContext cContext;
+        m_pcPanel->vPaint(cContext, rGraph);
+        std::vector<double> vec;
+        for (const CDrawCall& c : cContext.vecGetCalls(EDrawOp::StrokePath))
+            for (const CPathElement& e : c.vecPath)
+                if (e.eType == EPathElement::Ellipse)
+                    vec.push_back(e.vecArgs[0]);
+        return vec;
+    };
+    ASSERT_EQ(vecHandleXs().size(), static_cast<size_t>(BANDS));
+
+    struct
+    {
+        const char* pszWork;
+        std::function<void()> fnWork;
+    } const aWork[] = {
+        {"paint",
+         [&]
+         {
+             CRecordingContext cContext;
+             m_pcPanel->vPaint(cContext, rGraph);
+         }},
+        {"gesture",
+         [&]
+         {
+             std::vector<CXPRect> vecDirty;
+             m_pcPanel->vOnMouse(MOUSE_MOVE, CXPPoint{rGraph.left + 50, rGraph.top + 50}, 0, vecDirty, 0);
+         }},
+    };
+    for (const auto& w : aWork)
+    {
+        const CLockWaitResult r = cRunWhileLockHeld(m_pcCore->m_cMutex, w.fnWork);
+        EXPECT_FALSE(r.bDoneWhileHeld) << w.pszWork << " while a recall held the core's lock";
+        EXPECT_TRUE(r.bDoneAfter) << w.pszWork;
+    }
+
+    // Recalls that move every band to 500 Hz or to 5 kHz, the panel told nothing, while the graph is
+    // painted: no paint shows some bands at one and some at the other.
+    std::atomic<bool> bStop{false};
+    std::thread cRecalls(
+        [&]
+        {
+            for (int i = 1; !bStop; ++i)
+            {
+                {
+                    std::lock_guard<std::recursive_mutex> cLock(m_pcCore->m_cMutex);
+                    for (int32_t b = 0; b < BANDS; ++b)
+                        m_pcGroup->pcGetBand(b)->m_ulFrequency = i % 2 ? 500000u : 50000u;
+                }
+                std::this_thread::yield();
+            }
+            // The last, at 5 kHz.
+            std::lock_guard<std::recursive_mutex> cLock(m_pcCore->m_cMutex);
+            for (int32_t b = 0; b < BANDS; ++b)
+                m_pcGroup->pcGetBand(b)->m_ulFrequency = 500000u;
+        });
+    int nTorn = 0;
+    for (int nPaint = 0; nPaint < 20; ++nPaint)
+    {
+        const std::vector<double> vec = vecHandleXs();
+        nTorn += std::any_of(vec.begin(), vec.end(), [&](double x) { return x != vec.front(); }) ? 1 : 0;
+    }
+    bStop = true;
+    cRecalls.join();
+    EXPECT_EQ(nTorn, 0) << "of 20 paints";
+    // The last recall's 5 kHz, without a word to the panel: the handle's box, 20 wide, about it.
+    const std::vector<double> vecLast = vecHandleXs();
+    ASSERT_EQ(vecLast.size(), static_cast<size_t>(BANDS));
+    EXPECT_NEAR(vecLast.front(), m_pcPanel->m_pcEQGraph->dFrequencyX(5000.0) - 10.0, 2.0);
 }
