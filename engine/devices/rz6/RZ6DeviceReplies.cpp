@@ -565,7 +565,8 @@ void CRZ6DeviceReplies::vHandlePresetRenamed(uint32_t ulLength, const uint8_t* p
     }
     vCopyStoredNames(m_cDevice.m_acPresetMemoryInfo[static_cast<size_t>(lPreset)], p + 8,
                      static_cast<uint32_t>(lLength));
-    if (m_cDevice.m_ulSelectedPreset + 1 == static_cast<uint32_t>(m_cDevice.m_cInfo.ucActivePreset & 0x7F))
+    // The name line shows the active preset, whichever row of the list is selected.
+    if (static_cast<uint32_t>(lPreset) + 1 == static_cast<uint32_t>(m_cDevice.m_cInfo.ucActivePreset & 0x7F))
         vRefreshActivePresetName();
     vPostToPanel(UIMSG_REDRAW_PANEL_ALL);
     vPost(UIMSG_UPDATE_REMOTE_PANELS, 0, 0);

@@ -218,26 +218,35 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The unit's rename of a preset (method 117): index, name length, the 64 name bytes.
+void vRenameAtUnit(CRZ6Device& d, uint8_t ucIndex, const char* pszName)
+{
+    devtest::Bytes payload{ucIndex, 0, 0, 0, 64, 0, 0, 0};
+    payload.resize(8 + 64, 0);
+    std::memcpy(payload.data() + 8, pszName, std::strlen(pszName));
+    d.vHandleDeviceMessage(117, uint32_t(payload.size()), payload.data());
+}
+} // namespace
+
+// The panels' name line shows the active preset's name, whichever row of the preset list is
+// selected.
 TEST_F(RZ6PanelRefresh, TheActivePresetNameReachesTheOpenPanelsAsAValue)
 {
     struct
     {
         const char* pszName;
         std::function<void(CRZ6Device&)> fnChange;
-        std::string strShown; // the name the panels are given
+        std::string strShown;    // the name the panels are given
+        uint32_t ulSelected = 3; // the list's selected row (preset 4, the active one, is row 3)
     } const aCases[] = {
         {"renamed in the list",
          [](CRZ6Device& d) { devtest::vRunDeviceCommand(d, 17, 0, 0, 3, 0, "Evening Show"); },
          "Evening Show"},
-        {"renamed at the unit",
-         [](CRZ6Device& d)
-         {
-             devtest::Bytes payload{3, 0, 0, 0, 64, 0, 0, 0};
-             payload.resize(8 + 64, 0);
-             std::memcpy(payload.data() + 8, "Late Show", 9);
-             d.vHandleDeviceMessage(117, uint32_t(payload.size()), payload.data());
-         },
-         "Late Show"},
+        {"renamed at the unit", [](CRZ6Device& d) { vRenameAtUnit(d, 3, "Late Show"); }, "Late Show"},
+        {"the active preset renamed at the unit while another row is selected",
+         [](CRZ6Device& d) { vRenameAtUnit(d, 3, "Late Show"); }, "Late Show", 7},
     };
     CActiveNameFanOut cFanOut; // before the cores, which take the factory when they are made
     for (const auto& c : aCases)
@@ -251,7 +260,7 @@ TEST_F(RZ6PanelRefresh, TheActivePresetNameReachesTheOpenPanelsAsAValue)
         m_pcCore->m_vecOpenPanels.push_back(pcOpen);
         d.m_abPresetUsed[3] = 1;
         d.m_acPresetMemoryInfo[3].vSetName(CXPString("Main Show"));
-        d.m_ulSelectedPreset = 3;
+        d.m_ulSelectedPreset = c.ulSelected;
         d.m_cInfo.ucActivePreset = 4;
 
         c.fnChange(d);
