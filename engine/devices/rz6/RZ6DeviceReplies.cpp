@@ -13,6 +13,7 @@
 #include "devices/rz6/RZ6Device.h"
 #include "devices/rz6/RZ6DevicePresets.h"
 #include "devices/rz6/RZ6DeviceSync.h"
+#include "devices/rz6/RZ6Panel.h"
 #include "devices/rz6/RZ6SettingsBlocks.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/PlatformServices.h"
@@ -101,7 +102,7 @@ CCore* CRZ6DeviceReplies::pcCore() const
     return m_cDevice.m_pCore ? m_cDevice.m_pCore : g_pCore;
 }
 
-IDevicePanel* CRZ6DeviceReplies::pcPanel() const
+IRZ6Panel* CRZ6DeviceReplies::pcPanel() const
 {
     return m_fnPanel ? m_fnPanel() : nullptr;
 }
@@ -376,8 +377,16 @@ void CRZ6DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     }
     m_cDevice.m_cInfo = sInfo;
     m_cDevice.vKeepDeviceName(m_cDevice.m_cInfo.strGetName());
+    // The EQ graphs draw their curves for the unit's rate; the panel is laid out again for it.
     if (m_cDevice.m_cInfo.ulSampleRate != ulOldRate)
+    {
+        if (IRZ6Panel* pcP = pcPanel())
+        {
+            pcP->vSetSampleRate(m_cDevice.m_cInfo.ulSampleRate);
+            pcP->vSetView(pcP->nGetView());
+        }
         vPostToPanel(UIMSG_REDRAW_PANEL_ALL_2);
+    }
     const uint32_t v = m_cDevice.m_cInfo.ulFirmwareVersion;
     std::printf("Got RZ6 device info, firmware version %u.%u.%u.%u\n", v / 10000000, v / 100000 % 100,
                 v / 1000 % 100, v % 1000);

@@ -21,7 +21,7 @@ class CCore;
 class CFirmwareBlockTransfer;
 class CRZ6Device;
 class CRZ6DeviceSync;
-class IDevicePanel;
+class IRZ6Panel;
 struct RZ6DeviceMemoryInfo;
 
 class CRZ6DeviceReplies
@@ -30,7 +30,7 @@ public:
     CRZ6DeviceReplies(CRZ6Device& cDevice, CRZ6DeviceSync& cSync, CFirmwareBlockTransfer* pcFirmware);
 
     // The device's panel when it has one (any thread may read its view and shown state).
-    std::function<IDevicePanel*()> m_fnPanel;
+    std::function<IRZ6Panel*()> m_fnPanel;
     // The local part of a preset recall (a recall the unit or a wall remote made).
     std::function<void(uint32_t ulPreset)> m_fnApplyPresetRecall;
 
@@ -62,7 +62,7 @@ private:
     void vHandleFirmwareImages(uint32_t ulLength, const uint8_t* p);
 
     void vRefuse(int32_t lMethod, const char* pszWhy, uint32_t ulLength) const;
-    IDevicePanel* pcPanel() const;
+    IRZ6Panel* pcPanel() const;
     int32_t nPanelView() const; // -1 without a panel
     void vPostToPanel(uint32_t ulMessage) const;
     void vPost(uint32_t ulMessage, uintptr_t ulData1, uintptr_t ulData2) const;

@@ -25,7 +25,7 @@ void CRZ6Device::vMakeTransferParts()
     m_pcPresets = std::make_unique<CRZ6DevicePresets>(*this);
     m_pcCommands = std::make_unique<CRZ6DeviceCommandSet>(*this);
     m_pcReplies->m_fnApplyPresetRecall = [this](uint32_t ulPreset) { m_pcPresets->vApplyRecall(ulPreset); };
-    m_pcReplies->m_fnPanel = [this]() -> IDevicePanel* { return m_pControlPanel.get(); };
+    m_pcReplies->m_fnPanel = [this]() -> IRZ6Panel* { return m_pControlPanel.get(); };
 }
 
 void CRZ6Device::vAddCommsMessage(CCommsMessage* pMessage)

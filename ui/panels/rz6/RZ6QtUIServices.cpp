@@ -8,6 +8,8 @@
 #include "ui/panels/rz6/RZ6LockingOptionsWindowController.h"
 #include "ui/panels/rz6/RZ6PresetControl.h"
 
+#include <mutex>
+
 CRZ6QtUIServices::CRZ6QtUIServices()
 {
     PinDialogWindowController::vRegisterLockOptionsWindow(
@@ -32,6 +34,14 @@ IDevicePanel* CRZ6QtUIServices::pcCreateControlPanel(CDevice& cBase, CCore* pCor
     CRZ6Device* pcDevice = &cDevice;
     pcPanel->m_fnChannelMenu = [pcDevice, pcPanel](uint32_t ulChannel, const CXPPoint&)
     { CRZ6ChannelMenu::vShowContextMenu(*pcDevice, ulChannel, pcPanel->nGetCurrentView()); };
+    // The EQ graphs draw for the rate the unit reported (its information reply, under the comms
+    // mutex); a change of it later comes through the same call from the reply.
+    uint32_t ulSampleRate = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(cDevice.m_cCommsMutex);
+        ulSampleRate = cDevice.m_cInfo.ulSampleRate;
+    }
+    pcPanel->vSetSampleRate(ulSampleRate);
     return pcPanel;
 }
 

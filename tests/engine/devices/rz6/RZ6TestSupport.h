@@ -55,7 +55,7 @@ public:
     void vSetRequestedView(uint32_t ulCommand) override { m_ulRequested = ulCommand; }
     uint32_t ulGetRequestedView() const override { return m_ulRequested; }
     void vSetShowGlobalEQ(bool) override {}
-    void vSetSampleRate(uint32_t) override {}
+    void vSetSampleRate(uint32_t ulSampleRate) override { m_vecSampleRates.push_back(ulSampleRate); }
     void vStartPresetRename() override {}
     void vUpdateSmaartControl() override { m_vecCalls.push_back("measurement list"); }
     void vSetChannelControlsDirty() override { m_vecCalls.push_back("PEQ"); }
@@ -72,6 +72,7 @@ public:
     uint32_t m_ulSelected = 0;
     uint32_t m_ulRequested = 9; // view 0's outputs show the routing matrix, as a panel starts
     std::vector<std::string> m_vecCalls;
+    std::vector<uint32_t> m_vecSampleRates; // each rate given to the graphs, in order
 };
 
 // One message as the device queued it.

@@ -14,6 +14,7 @@
 #include "devices/rz6/RZ6SettingsBlocks.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/XPArchive.h"
+#include "RZ6TestSupport.h"
 #include "support/ByteConcat.h"
 #include "support/HeadlessPlatformServices.h"
 #include "support/PresetReportKeepTable.h"
@@ -534,6 +535,26 @@ TEST_F(RZ6Transfer, InformationNamingAPresetBeyondTheHundredHasNoActivePreset)
     info[83] = 0x8A; // preset 10, changed
     vReply(104, vecWords({301, 0}) + info);
     EXPECT_EQ(d().nGetActivePreset(), 9);
+}
+
+// A unit that reports another sample rate has the panel's EQ graphs drawn for it, in the view the
+// panel shows; the same rate reported again asks nothing of the panel.
+TEST_F(RZ6Transfer, ANewSampleRateReachesThePanelInTheViewItShows)
+{
+    rz6test::CRecordingRZ6Panel* pcPanel = rz6test::CRecordingRZ6Panel::pcInstall(d());
+    pcPanel->m_nView = 1;
+    Bytes info(84, 0);
+    std::memcpy(info.data(), "Stage Left", 10);
+    info[64] = 0x80; // 48000 Hz at bytes 64-67
+    info[65] = 0xBB;
+    vReply(104, vecWords({301, 0}) + info);
+    EXPECT_EQ(d().m_cInfo.ulSampleRate, 48000u);
+    EXPECT_EQ(pcPanel->m_vecSampleRates, (std::vector<uint32_t>{48000}));
+    EXPECT_EQ(pcPanel->vecTakeCalls(), (std::vector<std::string>{"view 1"}));
+
+    vReply(104, vecWords({301, 0}) + info);
+    EXPECT_EQ(pcPanel->m_vecSampleRates.size(), 1u);
+    EXPECT_TRUE(pcPanel->vecTakeCalls().empty());
 }
 
 // ---- Device record in the system file

@@ -470,3 +470,47 @@ TEST_F(RZ6PanelTest, DEQAndGEQRefreshesFromAnotherThreadRunOnTheMainThread)
     EXPECT_TRUE(
         std::all_of(vecCurves.begin(), vecCurves.end(), [](CEQCurveData* pc) { return pc->m_bDirty; }));
 }
+
+// The EQ graphs draw their curves for the unit's sample rate: a panel opened for a unit at 48 kHz
+// draws for it, and a rate the unit reports later reaches the curves already drawn (they are built
+// again), not only the next ones. At 48 kHz a steep low-pass's sections above 22 kHz are held
+// there, so at 15 kHz it cuts the top of the graph (20 kHz) deeper.
+TEST_F(RZ6PanelTest, TheEQGraphsDrawForTheUnitsSampleRate)
+{
+    CRZ6ControlPanel& p = panel();
+    vResize(1280, 800);
+    const uint32_t ulOutput1 = CRZ6ControlPanel::MAX_INPUTS;
+    p.vSelectViewChannel(ulOutput1);
+    p.vSetView(CRZ6ControlPanel::VIEW_EQ);
+    CFilterObj& cLowPass = m_pcDevice->m_cCurrentProcObjs.m_cOutputLowPass[0];
+    cLowPass.m_ulType = FILTER_TYPE_XOVER_LOW_PASS + 9;
+    cLowPass.m_ulFrequency = 1500000; // 15 kHz
+    cLowPass.m_ucBypass = 0;
+    p.vSetChannelControlsDirty();
+    QCoreApplication::processEvents();
+    CPEQControl* pcGraph = p.m_pcPEQGraph[ulOutput1];
+    ASSERT_TRUE(pcGraph->bIsVisible());
+    const auto dAtTop = [&]
+    {
+        cRender();
+        const std::vector<double>& v = pcGraph->m_vecSumMagnitude;
+        return v.size() < 2 ? 0.0 : v[v.size() - 2];
+    };
+    const double dAt96k = dAtTop();
+
+    p.vSetSampleRate(48000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pcGraph->m_ulSampleRate, 48000u);
+    EXPECT_LT(dAtTop(), dAt96k - 1.0);
+
+    auto* pcUnit = new CRZ6Device(m_pcCore.get(), 301, 77, CXPString("Stage Right"));
+    pcUnit->m_cInfo.ulSampleRate = 48000;
+    m_pcCore->vAddDevice(pcUnit, 0, false);
+    pcUnit->vBuildControlPanel();
+    QCoreApplication::processEvents();
+    const auto* pcOther = static_cast<CRZ6ControlPanel*>(pcUnit->pcGetControlPanel());
+    ASSERT_NE(pcOther, nullptr);
+    for (const CPEQControl* pc : pcOther->m_pcPEQGraph)
+        if (pc)
+            EXPECT_EQ(pc->m_ulSampleRate, 48000u);
+}
