@@ -647,7 +647,11 @@ void CPEQControl::vOnMouse(int32_t nType, const CXPPoint& p, int32_t, std::vecto
             m_bShowPhase = !m_bShowPhase;
             vSetRect(m_cRect);
             m_cBackgroundRect = CXPRect{};
-            vecDirty.push_back(m_cRect);
+            // The scales and captions beside the plot move: what lies under the graph's own layer
+            // changes too. A redraw of exactly that layer would show it over the old labels, so the
+            // rectangle asked for is one pixel larger, which the hosting view repaints whole.
+            vecDirty.push_back(
+                CXPRect{m_cRect.left - 1, m_cRect.top - 1, m_cRect.right + 1, m_cRect.bottom + 1});
         }
         return;
     }

@@ -1,17 +1,21 @@
 // A meter or graph that repaints its own layer asks for exactly that layer's rectangle: the panel then
 // draws nothing under it, on every view that shows such controls; one unit more, or a graph's whole
 // rectangle (which the hosting view clears first), and the panel draws its background and whatever
-// meets the area.
+// meets the area. A graph whose scales move asks for more than its layer.
 
 #include "RZ8PanelTestSupport.h"
 
 #include "graphics/ImageProvider.h"
 #include "graphics/RecordingContext.h"
+#include "platform/PanelHostView.h"
 #include "ui/toolkit/DEQControl.h"
 #include "ui/toolkit/DEQGRMeterControl.h"
 #include "ui/toolkit/GRMeterControl.h"
 #include "ui/toolkit/MeterControl.h"
 #include "ui/panels/rz8/RZ8PEQControl.h"
+
+#include <QCoreApplication>
+#include <QTest>
 
 using namespace rz8panel;
 
@@ -104,4 +108,38 @@ TEST_F(RZ8PanelTest, EveryViewShowsAChangeOnceItsBackgroundIsKept)
         m_pcCore->m_bGlobalMute = false;
         EXPECT_EQ(cRender(), cBefore) << "view " << nView;
     }
+}
+
+// The EQ graph draws in a layer of its own over the panel's picture, which holds its scales. A double
+// click that shows the phase moves the scales inward: the window then shows the graph as a whole
+// repaint of the panel would, not the new scales over the old ones.
+TEST_F(RZ8PanelTest, ShowingThePhaseLeavesNoOldScaleUnderTheGraph)
+{
+    CRZ8ControlPanel& p = panel();
+    vCommand(6);
+    p.vSetView(CRZ8ControlPanel::VIEW_INPUT_PROC);
+    CPanelHostView cView;
+    cView.resize(1000, 750);
+    cView.vSetPanel(&p);
+    cView.show();
+    QCoreApplication::processEvents();
+    cView.repaint();
+    CRZ8PEQControl* pcGraph = p.m_pcPEQGraph[0];
+    ASSERT_TRUE(pcGraph->bIsVisible());
+    const CXPRect r = pcGraph->m_cRect;
+    const auto cShown = [&]
+    { return cView.cComposedPicture().copy(r.left, r.top, r.right - r.left, r.bottom - r.top); };
+    const QImage cWithoutPhase = cShown();
+
+    // On the plot, clear of the band handles.
+    QTest::mouseDClick(&cView, Qt::LeftButton, {}, QPoint(r.right - 60, r.bottom - 60));
+    QCoreApplication::processEvents();
+    cView.repaint();
+    ASSERT_TRUE(pcGraph->m_bShowPhase);
+    const QImage cAfterClick = cShown();
+    EXPECT_NE(cAfterClick, cWithoutPhase);
+    cView.vRedrawAll();
+    cView.repaint();
+    EXPECT_EQ(cAfterClick, cShown());
+    cView.vSetPanel(nullptr);
 }
