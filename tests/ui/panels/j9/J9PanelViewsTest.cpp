@@ -6,6 +6,7 @@
 #include "support/DeviceTestBytes.h"
 #include "support/ReadSettingsCurves.h"
 #include "model/DEQObj.h"
+#include "model/FilterObj.h"
 #include "ui/panels/j9/J9PresetControl.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -461,4 +462,35 @@ TEST_F(J9PanelTest, TheMixersEQThumbnailsDrawWhatAReadFromTheUnitBrought)
     panel().vSetView(CJ9ControlPanel::VIEW_MIXER);
     vExpectThumbnailDrawsReadBand(*m_pcCore, *m_pcDevice, *panel().m_pcEQButton[1],
                                   ParamRef{id(), 1, 3, 1, 0, 0}, [this] { cRender(); });
+}
+
+// A new sample rate (the unit's, or the one the user switches to) reaches the curves the EQ graphs
+// already built: at 48 kHz a steep low-pass's sections above 22 kHz are held there, so at 15 kHz it
+// cuts the top of the graph (20 kHz) deeper.
+TEST_F(J9PanelTest, TheEQGraphsDrawForTheSampleRate)
+{
+    CJ9ControlPanel& p = panel();
+    vResize(1280, 800);
+    const uint32_t ulOutput1 = p.ulNumInputs();
+    vClick(p.m_pcEQTab);
+    vClick(p.m_pcChannelButton[ulOutput1]);
+    CFilterObj& cLowPass = m_pcDevice->m_cCurrentSettings.m_cOutputLowPass[0];
+    cLowPass.m_ulType = FILTER_TYPE_XOVER_LOW_PASS + 9;
+    cLowPass.m_ulFrequency = 1500000; // 15 kHz
+    cLowPass.m_ucBypass = 0;
+    p.vRebuildCurves();
+    QCoreApplication::processEvents();
+    CPEQControl* pcGraph = p.m_pcPEQGraph[ulOutput1];
+    ASSERT_TRUE(pcGraph->bIsVisible());
+    const auto dAtTop = [&]
+    {
+        cRender();
+        const std::vector<double>& v = pcGraph->m_vecSumMagnitude;
+        return v.size() < 2 ? 0.0 : v[v.size() - 2];
+    };
+    const double dAt96k = dAtTop();
+
+    vSetRate(48000);
+    EXPECT_EQ(pcGraph->m_ulSampleRate, 48000u);
+    EXPECT_LT(dAtTop(), dAt96k - 1.0);
 }
