@@ -208,3 +208,70 @@ TEST(TQN29EndToEndCutShort, NetworkNamePagesCutShortAreAskedAgainUntilTheyComeWh
                 EXPECT_EQ(p->m_strNetworkInputNames[k].sGetString(), "Stage " + std::to_string(k + 1)) << k;
         });
 }
+
+// Linked outputs changed from the program: the program repeats a change on the outputs an output's
+// mask names and sends that output's frame alone; the unit, holding the same masks, repeats it itself.
+// Both end holding the same values on every output of a group, mute each output's own.
+TEST(TQN29EndToEndLinks, AChangeOfALinkedOutputLeavesTheUnitAndTheProgramAlike)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            using E2E = CFamilyEndToEnd;
+            CTQN29NetRig rig(0.0,
+                             STQN29NetUnit{.aucMac = {0x00, 0x1D, 0xC1, 0x29, 0x13, 0x01}, .ulSeed = 293});
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            // Outputs 1-3 one group; outputs 10 and 11 a group whose masks name the other only (as a
+            // unit's record may hold them).
+            rig.vModifyUnit(
+                [](CEmulatedDevice&, CTQN29DeviceState& s)
+                {
+                    std::vector<uint8_t>& r = s.m_cCurrent.m_vecRecord;
+                    for (size_t o : {0u, 1u, 2u})
+                        vPutUInt32At(r, TQN29E2EImg::REC_LINKS + 4 * o, 0x7);
+                    vPutUInt32At(r, TQN29E2EImg::REC_LINKS + 4 * 9, 1u << 10);
+                    vPutUInt32At(r, TQN29E2EImg::REC_LINKS + 4 * 10, 1u << 9);
+                });
+            CTQN29Device* p = E2E::pcOnline<CTQN29Device>(rig, 0.0);
+            ASSERT_NE(p, nullptr);
+
+            CCore& core = *rig.m_pCore;
+            E2E::vExecute(core, *p, {0, 1, 0, 0, 0, 0}, PVT_LEVEL, -900);  // output 2 gain
+            E2E::vExecute(core, *p, {0, 1, 0, 1, 0, 0}, PVT_ONOFF, 1);     // output 2 mute: its own
+            E2E::vExecute(core, *p, {0, 2, 2, 0, 0, 0}, PVT_DELAY, 3100);  // output 3 delay
+            E2E::vExecute(core, *p, {0, 0, 3, 1, 4, 0}, PVT_LEVEL, 450);   // output 1 band 5 gain
+            E2E::vExecute(core, *p, {0, 9, 0, 0, 0, 0}, PVT_LEVEL, -1500); // output 10 gain
+            E2E::vExecute(core, *p, {0, 10, 2, 0, 0, 0}, PVT_DELAY, 1700); // output 11 delay
+            ASSERT_TRUE(rig.bWaitSettled(*p, E2E::cWait(0.0)));
+
+            const CTQN29DeviceState s = rig.cUnitState();
+            const TQN29E2EImg& c = s.m_cCurrent;
+            {
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                const CTQN29ProcObjSet& m = p->m_cCurrentProcObjs;
+                for (size_t o : {0u, 1u, 2u})
+                {
+                    SCOPED_TRACE("output " + std::to_string(o + 1));
+                    EXPECT_EQ(c.m_aOutputGain[o].lGain, -900);
+                    EXPECT_EQ(m.m_cOutputGain[o].m_lGain, -900);
+                    EXPECT_EQ(c.m_aOutputGain[o].ucFlags & 1, o == 1 ? 1 : 0);
+                    EXPECT_EQ(m.m_cOutputGain[o].m_ucFlags & 1, o == 1 ? 1 : 0);
+                    EXPECT_EQ(c.m_aDelay[o].ulDelay, 3100u);
+                    EXPECT_EQ(m.m_cDelay[o].m_ulDelay, 3100u);
+                    EXPECT_EQ(c.m_aBand[o][4].lGain, 450);
+                    EXPECT_EQ(m.m_cPEQ[o * 16 + 4].m_lGain, 450);
+                }
+                for (size_t o : {9u, 10u})
+                {
+                    SCOPED_TRACE("output " + std::to_string(o + 1));
+                    EXPECT_EQ(c.m_aOutputGain[o].lGain, -1500);
+                    EXPECT_EQ(m.m_cOutputGain[o].m_lGain, -1500);
+                    EXPECT_EQ(c.m_aDelay[o].ulDelay, 1700u);
+                    EXPECT_EQ(m.m_cDelay[o].m_ulDelay, 1700u);
+                }
+                EXPECT_EQ(c.m_aOutputGain[3].lGain, 0) << "output 4 is linked with nothing";
+                EXPECT_EQ(c.m_aOutputGain[11].lGain, 0) << "output 12 is linked with nothing";
+            }
+            CTQN29NetRig::vExpectSame(*p, c, 0);
+        });
+}

@@ -238,7 +238,8 @@ public:
     // new group made uniform from its lowest output and the output sections sent, the panel refreshed,
     // the undo history cleared (TQN29DeviceLinking.cpp).
     void vSetLinking(const uint32_t* pulMasks);
-    // Output ulOther takes output ulOutput's changes (bit ulOther of ulOutput's link mask).
+    // Output ulOther takes output ulOutput's changes (bit ulOther of ulOutput's link mask); an output
+    // always takes its own, whether its mask carries its bit or not.
     bool bIsOutputLinked(uint32_t ulOutput, uint32_t ulOther) const;
 
     // ---- Modules (TQN29DeviceModules.cpp) ----------------------------------------------------------------

@@ -46,8 +46,9 @@ CChannelFunctions::Hooks cTQN29ChannelHooks(CTQN29Device& d)
 
 bool CTQN29Device::bIsOutputLinked(uint32_t ulOutput, uint32_t ulOther) const
 {
+    // Every output is in its own group, its mask's own bit set or not.
     return ulOutput < TQN29_NUM_OUTPUTS && ulOther < TQN29_NUM_OUTPUTS &&
-           ((m_sCurrentMemoryInfo.aulLinkMask[ulOutput] >> ulOther) & 1u) != 0;
+           (ulOutput == ulOther || ((m_sCurrentMemoryInfo.aulLinkMask[ulOutput] >> ulOther) & 1u) != 0);
 }
 
 void CTQN29Device::vApplyVolume(const CParamValue& cValue, CExecuteFlags cFlags)

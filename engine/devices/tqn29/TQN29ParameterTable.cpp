@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "devices/common/DeviceRowValues.h"
+#include "devices/common/LinkedChannelFanOut.h"
 #include "devices/common/ParamValues.h"
 #include "devices/common/RestrictionWord.h"
 #include "devices/common/WallRemoteGains.h"
@@ -135,15 +136,13 @@ const CParameterTable& CTQN29ParameterTable::cGet()
                 return CT::KIND_OUTPUT;
             return TQN29_KIND_ELSEWHERE;
         };
-        // Bit r of output o's link mask: output r takes o's changes (o's own bit included).
+        // Bit r of output o's link mask: output r takes o's changes. Output o takes its own whether
+        // or not its mask carries its bit (a unit's record or a file may leave it out).
         h.fnLinkedChannels = [](CDevice& d, uint32_t o)
         {
-            std::vector<uint32_t> vec;
-            const uint32_t ulMask = o < TQN29_NUM_OUTPUTS ? tqOf(d).m_sCurrentMemoryInfo.aulLinkMask[o] : 0;
-            for (uint32_t r = 0; r < TQN29_NUM_OUTPUTS; ++r)
-                if ((ulMask >> r) & 1u)
-                    vec.push_back(r);
-            return vec;
+            return CLinkedChannelFanOut::vecLinkedChannels(o, 0, TQN29_NUM_OUTPUTS,
+                                                           [&d](uint32_t a, uint32_t b)
+                                                           { return tqOf(d).bIsOutputLinked(a, b); });
         };
         h.fnLockOptionsInForce = [](const CDevice& d)
         { return static_cast<const CTQN29Device&>(d).cRestrictions().ulInForce(); };
@@ -204,10 +203,7 @@ const CParameterTable& CTQN29ParameterTable::cGet()
                                        return CParamValue();
                                    const uint32_t ulOutput = static_cast<uint32_t>(r.ulObj);
                                    const uint32_t ulSelected = pc->ulGetSelectedChannel();
-                                   const bool bLinked =
-                                       ulOutput < TQN29_NUM_OUTPUTS && ulSelected < TQN29_NUM_OUTPUTS &&
-                                       ((d.m_sCurrentMemoryInfo.aulLinkMask[ulOutput] >> ulSelected) & 1u);
-                                   return PV::cValue(r, PVT_ONOFF, bLinked);
+                                   return PV::cValue(r, PVT_ONOFF, d.bIsOutputLinked(ulOutput, ulSelected));
                                }));
         t.vAdd(cTQN29DeviceRow(
             "preset list", CT::ONE(16), 0,
@@ -232,7 +228,7 @@ const CParameterTable& CTQN29ParameterTable::cGet()
                                    std::string strNames;
                                    if (ulOutput < TQN29_NUM_OUTPUTS)
                                        for (uint32_t k = 0; k < TQN29_NUM_OUTPUTS; ++k)
-                                           if ((d.m_sCurrentMemoryInfo.aulLinkMask[ulOutput] >> k) & 1u)
+                                           if (d.bIsOutputLinked(ulOutput, k))
                                                strNames +=
                                                    (strNames.empty() ? "" : " \\ ") +
                                                    d.m_sCurrentMemoryInfo.strGetOutputName(k).sGetString();

@@ -117,6 +117,11 @@ TEST_F(TQN29PanelItems, LinkedNamesJoinTheGroupsOutputsInOrder)
     m.aulLinkMask[2] = (1u << 0) | (1u << 2) | (1u << 9);
     EXPECT_EQ(strGet(28, 2), "Left \\ Right \\ Sub");
     EXPECT_EQ(strGet(28, 16), "");
+    // A mask that lacks the output's own bit (a unit's record, a file) still names the output itself.
+    m.aulLinkMask[2] = (1u << 0) | (1u << 9);
+    EXPECT_EQ(strGet(28, 2), "Left \\ Right \\ Sub");
+    m.aulLinkMask[9] = 0;
+    EXPECT_EQ(strGet(28, 9), "Sub");
     EXPECT_EQ(strGet(21), "");
     // Items of the panel's state answer nothing without a panel.
     EXPECT_EQ(cGet(2).ulValueType, PVT_EMPTY);

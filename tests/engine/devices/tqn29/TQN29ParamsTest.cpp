@@ -167,6 +167,38 @@ TEST_F(TQN29Params, AChangeFollowsTheLinkMasksButMuteAndPolarityStayPerOutput)
     EXPECT_TRUE(vecQueued(d()).empty());
 }
 
+TEST_F(TQN29Params, TheAddressedOutputTakesItsChangeWhenItsMaskLacksItsOwnBit)
+{
+    // A unit's record or a file can leave an output's own bit out of its mask: the output the change
+    // names takes it all the same, sends it, and the outputs its mask names follow.
+    m_pcCore->m_bOnline = true;
+    d().m_sCurrentMemoryInfo.aulLinkMask[0] = 1u << 2;
+    d().m_sCurrentMemoryInfo.aulLinkMask[2] = 1u << 0;
+    d().m_sCurrentMemoryInfo.aulLinkMask[5] = 0;
+    const CTQN29ProcObjSet& c = d().m_cCurrentProcObjs;
+
+    struct SCase
+    {
+        uint32_t ulOutput;
+        std::vector<uint32_t> vecChanged;
+    };
+    const SCase aCases[] = {{0, {0, 2}}, {2, {0, 2}}, {5, {5}}};
+    int32_t lGain = -300;
+    for (const SCase& k : aCases)
+    {
+        SCOPED_TRACE(k.ulOutput);
+        lGain -= 100;
+        vExecute(cLevel(ParamRef{45, int32_t(k.ulOutput), TT::OBJ_GAIN, CGainObj::GAIN, 0, 0}, lGain),
+                 EXECUTE_USER_CHANGE);
+        for (uint32_t o : k.vecChanged)
+            EXPECT_EQ(c.m_cOutputGain[o].m_lGain, lGain) << "output " << o;
+        const std::vector<CQueued> q = vecTakeQueued(d());
+        ASSERT_EQ(q.size(), 1u);
+        EXPECT_EQ(q[0].lChannel, int32_t(k.ulOutput));
+    }
+    EXPECT_NE(c.m_cOutputGain[1].m_lGain, -600);
+}
+
 TEST_F(TQN29Params, ARestrictedLockRefusesChangesToBeSentButTakesTheUnitsReports)
 {
     m_pcCore->m_bOnline = true;

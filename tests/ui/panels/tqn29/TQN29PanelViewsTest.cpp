@@ -260,6 +260,24 @@ TEST_F(TQN29PanelTest, TheViewCommandsShowTheirControlsAndHideTheOthers)
     EXPECT_FALSE(p.m_apcLinkedNamesText[0]->bIsVisible());
 }
 
+TEST_F(TQN29PanelTest, TheSelectedOutputsLinkButtonIsLitWhenItsMaskLacksItsOwnBit)
+{
+    // Outputs 6 and 7 linked by masks that name the other only (a unit's record or a file can hold
+    // them so): the selected output's own button is lit as its partner's is.
+    vCommand(2, 0, 1, 5);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
+        m_pcDevice->m_sCurrentMemoryInfo.aulLinkMask[5] = 1u << 6;
+        m_pcDevice->m_sCurrentMemoryInfo.aulLinkMask[6] = 1u << 5;
+    }
+    const auto ulLit = [this](int32_t lOutput) {
+        return m_pcDevice->cGetParameter(ParamRef{m_pcDevice->m_ulDeviceId, -1, lOutput, 7, 0, 0}).ulValue;
+    };
+    EXPECT_EQ(ulLit(5), 1u);
+    EXPECT_EQ(ulLit(6), 1u);
+    EXPECT_EQ(ulLit(7), 0u);
+}
+
 TEST_F(TQN29PanelTest, AnUnknownViewIsStoredAndChangesNothingElse)
 {
     P& p = panel();
