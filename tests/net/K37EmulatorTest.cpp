@@ -299,6 +299,56 @@ TEST_F(K37Loopback, ParameterFramesAreAcknowledgedAndChangeTheImage)
         });
 }
 
+TEST_F(K37Loopback, LinkedChannelsFollowTheAddressedOneInEveryGainMethodButNotInTheMatrix)
+{
+    vStart(cConfig());
+    // Inputs A and B linked, C and D alone; outputs 1 and 3 linked (channels 4 and 6), the rest alone.
+    const Bytes links = B({3, 3, 4, 8, 5, 2, 5, 8, 16, 32, 64, 128});
+    ASSERT_EQ(Ask(Frame(-1, 0, 127, links)), Frame(-1, 0, 127, kAck));
+    const Bytes frames[] = {
+        Frame(0, 0, 0, GainMsg(-600)),    // level of A: B's too
+        Frame(1, 0, 1, GainMsg(-600, 1)), // mute of B: A's too
+        Frame(0, 0, 2, GainMsg(-900, 3)), // polarity of A: B takes the polarity alone
+        Frame(2, 2, 0, DelayMsg(1500)),   // C alone
+        Frame(0, 5, 0, CompMsg(-1000, 4, 10000, 200000, 600)),
+        Frame(4, 3, 0, FilterMsg(-300, 160000, 500, 2, 4, 1)),
+        Frame(6, 4, 0, LimiterMsg(-600, 9000)),
+        Frame(4, 6, 0, DEQMsg(1, 900, 250000, 70, 2, -500, 4, 3000, 90000, 200, 0x80000001, 1)),
+        Frame(4, 1, 0, MatrixMsg(17, 2, -1200)), // cross-points are never linked
+    };
+    for (const Bytes& f : frames)
+    {
+        const Bytes head(f.begin(), f.begin() + 12);
+        EXPECT_EQ(Ask(f), head + W(4) + kAck);
+    }
+    vInspect(
+        [](const CEmulatedDevice&, const CK37DeviceState& s)
+        {
+            const CK37EmulatedImage& i = s.m_cCurrent;
+            EXPECT_EQ(i.lGetGain(0), -900);
+            EXPECT_EQ(i.lGetGain(1), -600);
+            EXPECT_EQ(i.pcGetGain(0)->ucFlags, 3);
+            EXPECT_EQ(i.pcGetGain(1)->ucFlags, 3);
+            EXPECT_EQ(i.lGetGain(2), 0);
+            EXPECT_EQ(i.ulGetDelay(2), 1500u);
+            EXPECT_EQ(i.ulGetDelay(3), 0u);
+            EXPECT_EQ(*i.pcGetCompressor(1), *i.pcGetCompressor(0));
+            EXPECT_EQ(i.lGetCompressorThreshold(1), i.lGetCompressorThreshold(0));
+            EXPECT_NE(i.lGetCompressorThreshold(2), i.lGetCompressorThreshold(0));
+            EXPECT_EQ(*i.pcGetFilter(6, 4), *i.pcGetFilter(4, 4));
+            EXPECT_EQ(i.pcGetFilter(6, 4)->ulFrequency, 160000u);
+            EXPECT_NE(i.pcGetFilter(5, 4)->ulFrequency, 160000u);
+            EXPECT_EQ(*i.pcGetLimiter(4), *i.pcGetLimiter(6));
+            EXPECT_EQ(i.pcGetLimiter(4)->ulAttack, 9000u);
+            EXPECT_NE(i.pcGetLimiter(5)->ulAttack, 9000u);
+            EXPECT_EQ(*i.pcGetDynEQ(6, 1), *i.pcGetDynEQ(4, 1));
+            EXPECT_EQ(i.pcGetDynEQ(6, 1)->lGain, 900);
+            EXPECT_EQ(i.pcGetMatrix(2, 4)->lGain, -1200);
+            EXPECT_EQ(i.pcGetMatrix(2, 6)->lGain, 0);
+            EXPECT_EQ(s.m_ulParameterFrames, 9u);
+        });
+}
+
 TEST_F(K37Loopback, ChannelRequestsAreAnsweredWithReadBacksAndReports)
 {
     vStart(cConfig());

@@ -1033,3 +1033,62 @@ struct CK37GoOnlineContract
 } // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(K37, FamilyGoOnline, CK37GoOnlineContract);
+
+// Linked channels changed from the program: the program repeats a change on the channels linked with
+// the one it names and sends that one's frame alone; the unit, holding the same link bytes, repeats it
+// itself. Both end holding the same values on every channel of a group, and the others untouched.
+TEST(K37EndToEndLinks, AChangeOfALinkedChannelLeavesTheUnitAndTheProgramAlike)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CK37NetRig rig(0.0);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            // Inputs A and B linked; outputs 1 and 3 (channels 4 and 6) linked; every other channel alone.
+            rig.m_pEmulator->vModifyDevice(0,
+                                           [](CEmulatedDevice& d)
+                                           {
+                                               CK37MemoryRecord& r =
+                                                   CK37FamilyHandler::pcGetState(d)->m_cCurrentRecord;
+                                               r.vSetLinks(0, 0x3);
+                                               r.vSetLinks(1, 0x3);
+                                               r.vSetLinks(4, 0x5);
+                                               r.vSetLinks(6, 0x5);
+                                           });
+            CK37Device* p = rig.pcOnlineAndRead(20s);
+            ASSERT_NE(p, nullptr) << rig.m_strError;
+
+            // As the controls make them: input A's gain, output 3's mute and polarity, output 1's delay,
+            // a Q of input B's band 2, input C's gain alone.
+            const CParamValue changes[] = {
+                cValue(*p, 0, 0, 0, 0, 0, PVT_LEVEL, -1234), cValue(*p, 6, 0, 1, 0, 0, PVT_ONOFF, 1),
+                cValue(*p, 6, 0, 2, 0, 0, PVT_ONOFF, 1),     cValue(*p, 4, 2, 0, 0, 0, PVT_DELAY, 2500),
+                cValue(*p, 1, 3, 3, 1, 0, PVT_Q, 250),       cValue(*p, 2, 0, 0, 0, 0, PVT_LEVEL, -300),
+            };
+            for (const CParamValue& v : changes)
+                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+            // What each change leaves on the channel linked with its own.
+            const CParamValue linked[] = {
+                cValue(*p, 1, 0, 0, 0, 0, PVT_LEVEL, -1234), cValue(*p, 4, 0, 1, 0, 0, PVT_ONOFF, 1),
+                cValue(*p, 4, 0, 2, 0, 0, PVT_ONOFF, 1),     cValue(*p, 6, 2, 0, 0, 0, PVT_DELAY, 2500),
+                cValue(*p, 0, 3, 3, 1, 0, PVT_Q, 250),
+            };
+            std::vector<CParamValue> vecAll(std::begin(changes), std::end(changes));
+            vecAll.insert(vecAll.end(), std::begin(linked), std::end(linked));
+            ASSERT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds(vecAll); }, 5s))
+                << "the unit does not hold every change on every linked channel";
+            for (const CParamValue& v : vecAll)
+            {
+                const ParamRef& r = v.m_cParamRef;
+                const CParamValue cProgram = p->cGetParameter(r);
+                EXPECT_EQ(v.ulValueType == PVT_LEVEL ? int64_t(cProgram.lValue) : int64_t(cProgram.ulValue),
+                          v.ulValueType == PVT_LEVEL ? int64_t(v.lValue) : int64_t(v.ulValue))
+                    << "program: channel " << r.ulChIdx << " object " << r.ulObj << " method " << r.ulMthd;
+            }
+            const CK37DeviceState s = rig.cUnitState();
+            EXPECT_NE(s.m_cCurrent.lGetGain(3), -1234) << "input D is linked with nothing";
+            EXPECT_NE(s.m_cCurrent.lGetGain(2), -1234);
+            EXPECT_FALSE(s.m_cCurrent.bIsMuted(5)) << "output 2 is linked with nothing";
+            CK37NetRig::vExpectSameSettings(*p, s, 0);
+        });
+}

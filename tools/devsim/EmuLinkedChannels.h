@@ -3,8 +3,10 @@
 // channel its link masks tie to the addressed one takes the change too. The program sends the
 // addressed channel's frame only (it keeps the linked channels in step on its own side and reads
 // them back later), so a unit that did not follow its links would hold other values than the
-// program shows. A gain-form object's level (method 0) moves the level alone: mute, polarity and
-// lock stay each channel's own, and the form's other methods (mute, polarity) are not linked.
+// program shows. A gain-form frame carries the whole form whichever of its methods changed, so a
+// linked channel takes from it only what that method names: on most units the level (method 0)
+// alone, mute, polarity and lock staying each channel's own and the other methods not linked; on a
+// unit that links every method of its gains, each method its own field.
 
 #include "EmuObjectForms.h"
 #include "EmulatorFrame.h"
@@ -28,20 +30,28 @@ public:
         return v;
     }
 
+    // Which methods of a gain form a linked channel takes.
+    enum class EGainLinks
+    {
+        eLevelOnly,  // the level (method 0) alone
+        eEachMethod, // every method: 0 the level, 1-3 flag bits 0-2 (mute, polarity, ...), 4 and 5
+                     // the extra levels, 6 the lock byte
+    };
+
     // Applies the frame the image took to each channel of vecLinked. fnGainOf(channel): the
     // gain-form object the frame names on that channel, null when the frame's object is no gain
     // form. A linked channel that cannot take the frame keeps what it holds.
     template <class TImage, class FnGainOf>
     static void vApply(TImage& img, const CEmulatorFrame& f, const std::vector<int32_t>& vecLinked,
-                       FnGainOf fnGainOf)
+                       FnGainOf fnGainOf, EGainLinks eGainLinks = EGainLinks::eLevelOnly)
     {
         if (const SEmuGain* pcFrom = fnGainOf(f.m_lChannel))
         {
-            if (f.m_lMethod != 0)
+            if (f.m_lMethod != 0 && eGainLinks == EGainLinks::eLevelOnly)
                 return;
             for (int32_t b : vecLinked)
                 if (SEmuGain* pcTo = fnGainOf(b))
-                    pcTo->lGain = pcFrom->lGain;
+                    vCopyGainMethod(*pcFrom, *pcTo, f.m_lMethod);
             return;
         }
         for (int32_t b : vecLinked)
@@ -50,6 +60,37 @@ public:
             g.m_lChannel = b;
             std::string strWhy;
             img.eApplyParameterFrame(g, strWhy);
+        }
+    }
+
+private:
+    // The field method lMethod of a gain form names; another method copies nothing.
+    static void vCopyGainMethod(const SEmuGain& from, SEmuGain& to, int32_t lMethod)
+    {
+        switch (lMethod)
+        {
+        case 0:
+            to.lGain = from.lGain;
+            break;
+        case 1:
+        case 2:
+        case 3:
+        {
+            const auto ucBit = static_cast<uint8_t>(1u << (lMethod - 1));
+            to.ucFlags = static_cast<uint8_t>((to.ucFlags & ~ucBit) | (from.ucFlags & ucBit));
+            break;
+        }
+        case 4:
+            to.lExtra1 = from.lExtra1;
+            break;
+        case 5:
+            to.lExtra2 = from.lExtra2;
+            break;
+        case 6:
+            to.ucLock = from.ucLock;
+            break;
+        default:
+            break;
         }
     }
 };

@@ -1,6 +1,7 @@
 #include "families/k37/K37FamilyHandler.h"
 
 #include "EmuByteReader.h"
+#include "EmuLinkedChannels.h"
 #include "EmuRequestChecks.h"
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
@@ -161,6 +162,24 @@ std::vector<uint8_t> CK37FamilyHandler::vecBuildChannelReport(const CK37DeviceSt
 bool CK37FamilyHandler::bMarksPresetModified(const CEmulatorFrame& f) const
 {
     return !(f.m_lObject == 0 && f.m_lMethod == 1);
+}
+
+void CK37FamilyHandler::vApplyToLinked(CK37DeviceState& s, const CEmulatorFrame& f)
+{
+    using Img = CK37EmulatedImage;
+    const int32_t lObject = f.m_lObject;
+    const int32_t ch = f.m_lChannel;
+    if ((lObject != 0 && (lObject < 2 || lObject > 6)) || ch < 0 || ch >= Img::CHANNELS)
+        return;
+    // A link byte per channel: bit i input i for an input, output i for an output.
+    Img& img = s.m_cCurrent;
+    const bool bInput = ch < Img::INPUTS;
+    const uint8_t ucMask = s.m_cCurrentRecord.ucGetLinks(static_cast<uint32_t>(ch));
+    const std::vector<int32_t> vecLinked = CEmuLinkedChannels::vecFromMask(
+        ucMask, bInput ? 0 : Img::INPUTS, bInput ? Img::INPUTS : Img::OUTPUTS, ch);
+    CEmuLinkedChannels::vApply(
+        img, f, vecLinked, [&](int32_t c) { return lObject == 0 ? img.pcGetGain(c) : nullptr; },
+        CEmuLinkedChannels::EGainLinks::eEachMethod);
 }
 
 bool CK37FamilyHandler::bTakeBlock(CK37DeviceState& s, CK37EmulatedImage& img, int32_t lSettings,

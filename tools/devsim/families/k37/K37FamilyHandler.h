@@ -71,6 +71,9 @@ protected:
                                 std::vector<CEmulatorFrame>& replies) override;
     // A mute leaves the active preset as it is.
     bool bMarksPresetModified(const CEmulatorFrame& f) const override;
+    // Gain (every method: level, mute, polarity ...), delay, filter bands, limiter, compressor and
+    // dynamic EQ follow the current record's link bytes on the channel's side; the matrix does not.
+    void vApplyToLinked(CK37DeviceState& s, const CEmulatorFrame& f) override;
     bool bTakeBlock(CK37DeviceState& s, CK37EmulatedImage& img, int32_t lSettings, int32_t lSection,
                     const uint8_t* p, size_t ulSize) override;
     // The family's own layouts throughout (CK37ReplyLayouts).
