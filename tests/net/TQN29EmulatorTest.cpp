@@ -276,6 +276,38 @@ TEST_F(TQN29EmuLoopback, LinkedOutputsFollowTheAddressedOneButNotInMuteOrTheNetw
         });
 }
 
+TEST_F(TQN29EmuLoopback, AOneVolumeUnitsGainLevelMovesEveryOutputAndNothingElse)
+{
+    struct SCase
+    {
+        int32_t lModel;
+        bool bOneVolume;
+    };
+    for (const SCase& k : {SCase{507, true}, SCase{502, false}, SCase{505, false}})
+    {
+        SCOPED_TRACE(k.lModel);
+        vStart(k.lModel);
+        EXPECT_EQ(Ask(Frame(0, 0, 0, GainMsg(-450))), Frame(0, 0, 0, kTQN29EmuAck));
+        // Mute, delay and the offset gain of the first output stay its own.
+        EXPECT_EQ(Ask(Frame(0, 0, 1, GainMsg(-450, 1))), Frame(0, 0, 1, kTQN29EmuAck));
+        EXPECT_EQ(Ask(Frame(0, 2, 0, DelayMsg(2500))), Frame(0, 2, 0, kTQN29EmuAck));
+        EXPECT_EQ(Ask(Frame(0, 13, 0, GainMsg(-150))), Frame(0, 13, 0, kTQN29EmuAck));
+        vInspect(
+            [&k](const CEmulatedDevice&, const CTQN29DeviceState& s)
+            {
+                const CTQN29EmulatedImage& c = s.m_cCurrent;
+                EXPECT_EQ(c.m_aOutputGain[0].lGain, -450);
+                for (size_t o = 1; o < 16; ++o)
+                {
+                    EXPECT_EQ(c.m_aOutputGain[o].lGain, k.bOneVolume ? -450 : 0) << "output " << o;
+                    EXPECT_EQ(c.m_aOutputGain[o].ucFlags & 1, 0) << "output " << o;
+                    EXPECT_EQ(c.m_aDelay[o].ulDelay, 0u) << "output " << o;
+                    EXPECT_EQ(c.m_aOffsetGain[o].lGain, 0) << "output " << o;
+                }
+            });
+    }
+}
+
 TEST_F(TQN29EmuLoopback, TheWallRemoteFileInformationIsAnsweredNotAcknowledged)
 {
     vStart();

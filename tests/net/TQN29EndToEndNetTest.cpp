@@ -275,3 +275,43 @@ TEST(TQN29EndToEndLinks, AChangeOfALinkedOutputLeavesTheUnitAndTheProgramAlike)
             CTQN29NetRig::vExpectSame(*p, c, 0);
         });
 }
+
+// A one-volume unit (507): a gain change moves all sixteen outputs on the unit as in the program,
+// whichever output it names; a mute stays the named output's own.
+TEST(TQN29EndToEndLinks, AOneVolumeUnitsOutputsMoveTogetherOnTheUnitAsInTheProgram)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            using E2E = CFamilyEndToEnd;
+            CTQN29NetRig rig(
+                0.0,
+                STQN29NetUnit{.lModel = 507, .aucMac = {0x00, 0x1D, 0xC1, 0x29, 0x14, 0x01}, .ulSeed = 294});
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            CTQN29Device* p = E2E::pcOnline<CTQN29Device>(rig, 0.0);
+            ASSERT_NE(p, nullptr);
+
+            CCore& core = *rig.m_pCore;
+            for (int32_t lOutput : {0, 5})
+            {
+                SCOPED_TRACE("addressed output " + std::to_string(lOutput + 1));
+                const int32_t lGain = lOutput == 0 ? -700 : -1100;
+                E2E::vExecute(core, *p, {0, lOutput, 0, 0, 0, 0}, PVT_LEVEL, lGain);
+                ASSERT_TRUE(rig.bWaitSettled(*p, E2E::cWait(0.0)));
+                const CTQN29DeviceState s = rig.cUnitState();
+                std::lock_guard<std::recursive_mutex> lock(p->m_cCommsMutex);
+                for (size_t o = 0; o < 16; ++o)
+                {
+                    EXPECT_EQ(s.m_cCurrent.m_aOutputGain[o].lGain, lGain) << "unit output " << o + 1;
+                    EXPECT_EQ(p->m_cCurrentProcObjs.m_cOutputGain[o].m_lGain, lGain)
+                        << "program output " << o + 1;
+                }
+            }
+            E2E::vExecute(core, *p, {0, 3, 0, 1, 0, 0}, PVT_ONOFF, 1);
+            ASSERT_TRUE(rig.bWaitSettled(*p, E2E::cWait(0.0)));
+            const CTQN29DeviceState s = rig.cUnitState();
+            EXPECT_EQ(s.m_cCurrent.m_aOutputGain[3].ucFlags & 1, 1);
+            EXPECT_EQ(s.m_cCurrent.m_aOutputGain[4].ucFlags & 1, 0);
+            CTQN29NetRig::vExpectSame(*p, s.m_cCurrent, 0);
+        });
+}

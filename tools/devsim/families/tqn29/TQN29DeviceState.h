@@ -47,6 +47,7 @@ public:
     std::vector<uint8_t> vecBuildNetworkNames(int32_t lPage) const;
     std::vector<uint8_t> vecBuildStatus() const;
 
+    int32_t m_lModel = 502; // 502, 505 or 507: a 507's outputs share one volume
     CTQN29EmulatedImage m_cCurrent;
     std::array<CTQN29EmulatedImage, PRESETS> m_acPresets;
     CPresetStore m_cPresets{PRESETS};

@@ -9,6 +9,7 @@ CTQN29DeviceState CTQN29FamilyHandler::cMakeState(const CEmulatedDevice& d) cons
 {
     CTQN29DeviceState s;
     s.vInit(d.m_ulMeterLevel);
+    s.m_lModel = d.m_lModel;
     return s;
 }
 
@@ -36,6 +37,9 @@ void CTQN29FamilyHandler::vApplyToLinked(CTQN29DeviceState& s, const CEmulatorFr
     uint32_t ulMask = 0;
     bGetUInt32At(img.m_vecRecord.data(), img.m_vecRecord.size(), Img::REC_LINKS + 4 * static_cast<size_t>(o),
                  ulMask);
+    // A 507 has one volume: an output gain level moves all sixteen outputs, whatever the masks say.
+    if (s.m_lModel == MODEL_ONE_VOLUME && lObject == 0 && f.m_lMethod == 0)
+        ulMask = 0xFFFFu;
     const std::vector<int32_t> vecLinked = CEmuLinkedChannels::vecFromMask(ulMask, 0, Img::OUTPUTS, o);
     CEmuLinkedChannels::vApply(img, f, vecLinked,
                                [&](int32_t c) -> SEmuGain*

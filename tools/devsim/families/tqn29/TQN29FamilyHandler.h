@@ -40,6 +40,8 @@ public:
     static constexpr int32_t METHOD_SET_GPIO = 142;
     static constexpr int32_t METHOD_NETWORK_NAMES = 153;
     static constexpr int32_t METHOD_NETWORK_SETTINGS = 188;
+    // The model whose sixteen outputs take one volume (the first output's gain frame sets them all).
+    static constexpr int32_t MODEL_ONE_VOLUME = 507;
 
     // lRefuseFirmwareBlock: every unit refuses that block of its first firmware transfer (-1 none).
     explicit CTQN29FamilyHandler(int32_t lRefuseFirmwareBlock = -1)
@@ -56,7 +58,8 @@ protected:
     // An output's mute leaves the active preset as it is.
     bool bMarksPresetModified(const CEmulatorFrame& f) const override;
     // Output gain level, delay, offset gain, filters and limiter follow the current record's output
-    // link masks; the network matrix and the network input gains do not.
+    // link masks; the network matrix and the network input gains do not. On a 507 an output gain
+    // level is every output's.
     void vApplyToLinked(CTQN29DeviceState& s, const CEmulatorFrame& f) override;
     // A section written into a preset puts it in use; every section taken is counted.
     bool bTakeBlock(CTQN29DeviceState& s, CTQN29EmulatedImage& img, int32_t lSettings, int32_t lBlock,
