@@ -1067,6 +1067,15 @@ TEST(K37EndToEndLinks, AChangeOfALinkedChannelLeavesTheUnitAndTheProgramAlike)
             };
             for (const CParamValue& v : changes)
                 rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+            // And what follows the links on the program's side by rules of its own: output 1's high-pass
+            // (its limiter's coupling), output 3's limiter and high-pass bypass, the EQ bypass switch of
+            // input B, a compressor and a dynamic-EQ band; the sections compared below hold them.
+            for (const CParamValue& v :
+                 {cValue(*p, 4, 3, 2, 8, 0, PVT_FREQUENCY, 12000), cValue(*p, 6, 3, 5, 8, 0, PVT_ONOFF, 1),
+                  cValue(*p, 4, 4, 5, 0, 0, PVT_ONOFF, 1), cValue(*p, 1, -1, 33, 0, 0, PVT_ONOFF, 1),
+                  cValue(*p, 6, 4, 0, 0, 0, PVT_LEVEL, 1500), cValue(*p, 0, 5, 1, 0, 0, PVT_INTEGER, 4),
+                  cValue(*p, 4, 6, 1, 1, 0, PVT_LEVEL, 600)})
+                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
             // What each change leaves on the channel linked with its own.
             const CParamValue linked[] = {
                 cValue(*p, 1, 0, 0, 0, 0, PVT_LEVEL, -1234), cValue(*p, 4, 0, 1, 0, 0, PVT_ONOFF, 1),
@@ -1089,6 +1098,15 @@ TEST(K37EndToEndLinks, AChangeOfALinkedChannelLeavesTheUnitAndTheProgramAlike)
             EXPECT_NE(s.m_cCurrent.lGetGain(3), -1234) << "input D is linked with nothing";
             EXPECT_NE(s.m_cCurrent.lGetGain(2), -1234);
             EXPECT_FALSE(s.m_cCurrent.bIsMuted(5)) << "output 2 is linked with nothing";
+            for (int32_t ch : {0, 1})
+            {
+                EXPECT_EQ(s.m_cCurrent.pcGetFilter(ch, 0)->ucBypass, 1) << "the EQ bypass, channel " << ch;
+                EXPECT_EQ(s.m_cCurrent.pcGetCompressor(ch)->ulRatio, 4u) << "channel " << ch;
+            }
+            EXPECT_EQ(s.m_cCurrent.pcGetFilter(2, 0)->ucBypass, 0);
+            EXPECT_EQ(s.m_cCurrent.lGetLimiterThreshold(4), 1500);
+            EXPECT_EQ(s.m_cCurrent.pcGetFilter(4, 8)->ucBypass, 1) << "output 1's high-pass";
+            EXPECT_EQ(s.m_cCurrent.pcGetDynEQ(6, 1)->lGain, 600);
             CK37NetRig::vExpectSameSettings(*p, s, 0);
         });
 }

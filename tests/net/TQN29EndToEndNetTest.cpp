@@ -242,6 +242,13 @@ TEST(TQN29EndToEndLinks, AChangeOfALinkedOutputLeavesTheUnitAndTheProgramAlike)
             E2E::vExecute(core, *p, {0, 0, 3, 1, 4, 0}, PVT_LEVEL, 450);   // output 1 band 5 gain
             E2E::vExecute(core, *p, {0, 9, 0, 0, 0, 0}, PVT_LEVEL, -1500); // output 10 gain
             E2E::vExecute(core, *p, {0, 10, 2, 0, 0, 0}, PVT_DELAY, 1700); // output 11 delay
+            // What follows the links by rules of their own: output 1's high-pass (the automatic
+            // limiters' attack), output 2's limiter switched to automatic, output 3's EQ bypass switch,
+            // and a network cross-point of output 2, which no link repeats.
+            E2E::vExecute(core, *p, {0, 0, 3, 2, 16, 0}, PVT_FREQUENCY, 12000);
+            E2E::vExecute(core, *p, {0, 1, 4, 5, 0, 0}, PVT_ONOFF, 1);
+            E2E::vExecute(core, *p, {0, 2, -1, 32, 0, 0}, PVT_ONOFF, 1);
+            E2E::vExecute(core, *p, {0, 1, 12, 0, 0, 4}, PVT_LEVEL, -600);
             ASSERT_TRUE(rig.bWaitSettled(*p, E2E::cWait(0.0)));
 
             const CTQN29DeviceState s = rig.cUnitState();
@@ -260,6 +267,9 @@ TEST(TQN29EndToEndLinks, AChangeOfALinkedOutputLeavesTheUnitAndTheProgramAlike)
                     EXPECT_EQ(m.m_cDelay[o].m_ulDelay, 3100u);
                     EXPECT_EQ(c.m_aBand[o][4].lGain, 450);
                     EXPECT_EQ(m.m_cPEQ[o * 16 + 4].m_lGain, 450);
+                    EXPECT_EQ(c.m_aHighPass[o].ulFrequency, 12000u);
+                    EXPECT_EQ(c.m_aBand[o][0].ucBypass, 1) << "the EQ bypass";
+                    EXPECT_EQ(c.m_aMatrix[o][4].lGain, o == 1 ? -600 : 0);
                 }
                 for (size_t o : {9u, 10u})
                 {
