@@ -735,6 +735,11 @@ void CDevice::vCancelDeviceTimer()
     m_pcLink->vCancelDeviceTimer();
 }
 
+void CDevice::vRunAfter(uint32_t ulMilliseconds, std::function<void()> fnExpired)
+{
+    m_pcLink->vRunAfter(ulMilliseconds, std::move(fnExpired));
+}
+
 // ---- Free helpers ----------------------------------------------------------------------------------------
 
 void vDrawStatusLED(IGraphicsContext* pContext, const CXPRect& rc, uint32_t ulColourIndex)

@@ -383,6 +383,11 @@ public:
     // The frame this device is applying now (on the calling thread) answered none of its link's
     // requests: a report of the unit's own, a late copy of a reply, or a forgery from its address.
     bool bIsApplyingUnaskedFrame() const;
+    // A one-shot wait on the comms thread that neither replaces nor is replaced by another (several
+    // side by side: a held block of each of a device's uploads beside its watchdog, vArmDeviceTimer):
+    // fnExpired runs once, under the comms mutex, unless the device goes first. Nothing without a
+    // comms context.
+    void vRunAfter(uint32_t ulMilliseconds, std::function<void()> fnExpired);
     // The local port the device socket is bound to (0 when unbound or closed).
     uint16_t usGetLocalPort();
     // One datagram the link's socket received, with its sender: parsed as the device's frames when

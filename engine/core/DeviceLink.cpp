@@ -1953,6 +1953,29 @@ void CDeviceLink::vArmDeviceTimer(uint32_t ulMilliseconds, std::function<void()>
                   }));
 }
 
+void CDeviceLink::vRunAfter(uint32_t ulMilliseconds, std::function<void()> fnExpired)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!m_pDevice)
+        return;
+    asio::io_context* pContext = m_pcIOContext;
+    if (!pContext && m_pDevice->m_pCore && m_pDevice->m_pCore->m_pcComms)
+        pContext = &m_pDevice->m_pCore->cGetIOContext();
+    if (!pContext)
+        return;
+    vEnsureStrand(*pContext);
+    // The timer lives with its handler; a link whose device has gone runs nothing (fnGuarded).
+    auto pcTimer = std::make_shared<asio::steady_timer>(*pContext);
+    pcTimer->expires_after(std::chrono::milliseconds(ulMilliseconds));
+    pcTimer->async_wait(
+        fnGuarded(shared_from_this(),
+                  [pcTimer, fn = std::move(fnExpired)](CDeviceLink&, const boost::system::error_code& e)
+                  {
+                      if (!e)
+                          fn();
+                  }));
+}
+
 void CDeviceLink::vCancelDeviceTimer()
 {
     std::lock_guard<std::recursive_mutex> lock(m_cMutex);

@@ -132,6 +132,8 @@ public:
     // The device's own one-shot wait (see CDevice::vArmDeviceTimer).
     void vArmDeviceTimer(uint32_t ulMilliseconds, std::function<void()> fnExpired);
     void vCancelDeviceTimer();
+    // A one-shot wait beside the device's timer (see CDevice::vRunAfter): none replaces another.
+    void vRunAfter(uint32_t ulMilliseconds, std::function<void()> fnExpired);
 
     // ---- Read-only state; each takes the lock it needs (any thread)
     size_t nGetQueueLength();

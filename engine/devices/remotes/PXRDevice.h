@@ -15,6 +15,7 @@
 #include "core/DeviceFirmwareCompatibility.h"
 #include "core/DeviceTypeTable.h"
 #include "devices/common/AskingWindows.h"
+#include "devices/common/BlockAnswerPacing.h"
 #include "devices/common/ParameterTableDevice.h"
 #include "devices/remotes/PXRDeviceSettings.h"
 #include "devices/remotes/PXRItemData.h"
@@ -196,19 +197,14 @@ public:
                                    const std::function<uint32_t(uint32_t, uint32_t)>& fnPixel,
                                    uint8_t* pchOut);
     // Keeps the bitmap and sends block 0; each reply to a block sends the next, until block 255.
-    // The remote's reply names no block: only one to the block out, matched by the link to the block
-    // it sent, moves the upload; after a block the link had to send again, the next one is held back
-    // for two block waits (BITMAP_HOLD_MS) so that a late answer to the other send, which a remote
-    // that was held up gives right behind the first, comes while no block is asked and changes
-    // nothing. (A longer hold would cost every resent block as long again on a lossy network, where
-    // the other send was lost and no second answer comes.)
+    // The remote's reply names no block: the upload is paced by the answers to the block out
+    // (m_cBitmapPacing), the block after one the link sent twice held for a moment.
     void vLoadBitmap(std::unique_ptr<CXPImage> pcBitmap);
     void vSendBitmapBlock(uint32_t ulBlock);
-    // The held block goes (the device's timer; comms thread, comms mutex held). Nothing while a block
-    // is out or once the upload has ended.
+    // The held block goes (the hold's end; comms thread, comms mutex held). Nothing while a block is
+    // out or once the upload has ended.
     void vSendHeldBitmapBlock();
     static constexpr uint32_t BITMAP_BLOCK_WAIT_MS = 30;
-    static constexpr uint32_t BITMAP_HOLD_MS = 2 * BITMAP_BLOCK_WAIT_MS;
 
     // ---- Pages ---------------------------------------------------------------------------------------
     // The used slots: those holding a page (the editors keep them packed at the front).
@@ -235,8 +231,8 @@ public:
     bool m_bNetworkEditorOpen = false;
     std::unique_ptr<CXPImage> m_pcLogoImage; // the maker's rack logo, drawn on the tile
     std::unique_ptr<CXPImage> m_pcBitmap;
-    uint32_t m_ulBitmapBlock = 0;   // the last bitmap block sent
-    bool m_bBitmapBlockOut = false; // that block is queued or in flight, its reply not yet come
+    uint32_t m_ulBitmapBlock = 0; // the last bitmap block sent
+    CBlockAnswerPacing m_cBitmapPacing{*this};
     std::wstring m_strFirmwarePath;
 
 private:

@@ -2,7 +2,6 @@
 
 #include "core/Core.h"
 #include "devices/common/FirmwareBlockTransfer.h"
-#include "devices/common/MatchedRequestKeep.h"
 #include "devices/common/SettingsSync.h"
 #include "devices/remotes/HB6MessagePayloads.h"
 #include "devices/remotes/PXRGainChangeItemData.h"
@@ -348,36 +347,26 @@ void CPXRDevice::vSendBitmapBlock(uint32_t ulBlock)
     vEncodeBitmapBlock(
         ulBlock, [&cBitmap](uint32_t x, uint32_t y) { return cBitmap.ulGetPixelColour(x, y); }, aucPayload);
     // Blocks are equal in length: kept, so that the next block never removes one still queued.
-    m_bBitmapBlockOut = true;
+    m_cBitmapPacing.vBlockOut();
     vQueuePXRMessage(PXR_BITMAP_BLOCK, aucPayload, sizeof aucPayload, BITMAP_BLOCK_WAIT_MS, true);
 }
 
 void CPXRDevice::vSendHeldBitmapBlock()
 {
-    if (!m_bBitmapBlockOut)
-        vSendBitmapBlock(m_ulBitmapBlock);
+    m_cBitmapPacing.vSendHeld();
 }
 
 void CPXRDevice::vHandleBitmapReply()
 {
     // Any reply to the block out advances the upload, whatever it holds. It names no block, so a
-    // reply while none is out (no upload, the upload ended, the next block held) or one the link
-    // matched to no request of its own is a late copy: counted, it would move the upload one block
-    // ahead of the remote and end it a reply early.
-    if (!m_pcBitmap || m_ulBitmapBlock >= BITMAP_BLOCKS || !m_bBitmapBlockOut || bIsApplyingUnaskedFrame())
+    // late copy, counted, would move the upload one block ahead of the remote and end it a reply early.
+    if (!m_pcBitmap || m_ulBitmapBlock >= BITMAP_BLOCKS || !m_cBitmapPacing.bTakeAnswer())
         return;
-    m_bBitmapBlockOut = false;
-    // A block the link sent more than once may be answered once more, and that answer would bear
-    // the header of the next block: the next block waits a moment first.
-    const bool bHold = ulSendsOfAnsweredRequest(*this) > 1;
     ++m_ulBitmapBlock;
     if (m_ulBitmapBlock < BITMAP_BLOCKS)
     {
         std::printf("Sending bitmap block %u\n", m_ulBitmapBlock);
-        if (bHold)
-            vArmDeviceTimer(BITMAP_HOLD_MS, [this] { vSendHeldBitmapBlock(); });
-        else
-            vSendBitmapBlock(m_ulBitmapBlock);
+        m_cBitmapPacing.vSendNext(BITMAP_BLOCK_WAIT_MS, [this] { vSendBitmapBlock(m_ulBitmapBlock); });
     }
     else
         std::printf("Finished sending bitmap\n");

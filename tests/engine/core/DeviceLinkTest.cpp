@@ -1125,3 +1125,35 @@ TEST_F(DeviceLinkTest, ATransferTheUnitNeverAnswersIsGivenUpAfterBoundedReturnsA
     m_pDevice->vGoOnline(m_cContext, 0);
     EXPECT_EQ(m_pDevice->m_vecSyncModes.size(), 2u + LINK_MAX_TRANSFER_RESTARTS);
 }
+
+// A device's waits of its own run side by side: two held blocks (one for each of two uploads) and the
+// device's timer (a watchdog) each run once after its own wait, none replacing another. One device
+// timer would lose a held block, and its upload would stall for good.
+TEST_F(DeviceLinkTest, WaitsOfTheDevicesOwnRunSideBySide)
+{
+    tConnect();
+    std::mutex cMutex;
+    std::condition_variable cRan;
+    std::vector<std::pair<int, Clock::time_point>> vecRan;
+    const auto fnRecord = [&](int n)
+    {
+        return [&, n]
+        {
+            std::lock_guard<std::mutex> lock(cMutex);
+            vecRan.emplace_back(n, Clock::now());
+            cRan.notify_all();
+        };
+    };
+    const Clock::time_point t0 = Clock::now();
+    m_pDevice->vRunAfter(60, fnRecord(1));
+    m_pDevice->vRunAfter(30, fnRecord(2));
+    m_pDevice->m_pcLink->vArmDeviceTimer(10, fnRecord(3));
+    std::unique_lock<std::mutex> lock(cMutex);
+    ASSERT_TRUE(cRan.wait_for(lock, 5000ms, [&] { return vecRan.size() == 3; }));
+    lock.unlock();
+    std::this_thread::sleep_for(100ms);
+    lock.lock();
+    ASSERT_EQ(vecRan.size(), 3u); // each once
+    for (const auto& [n, t] : vecRan)
+        EXPECT_GE(llMs(t - t0), n == 1 ? 60 : n == 2 ? 30 : 10) << n;
+}
