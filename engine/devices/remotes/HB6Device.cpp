@@ -92,7 +92,7 @@ CHB6Device::CHB6Device(CCore* pCore, int32_t lModel, int32_t lDeviceId, const CX
     };
     cUploads.fnProgress = [this](CHB6Uploads::EKind eKind, int32_t nPercent)
     { vUploadProgress(eKind, nPercent); };
-    m_pcUploads = std::make_unique<CHB6Uploads>(std::move(cUploads));
+    m_pcUploads = std::make_unique<CHB6Uploads>(*this, std::move(cUploads));
 
     m_pcPINGate = pcMakeWallRemotePINGate(
         *this, [this] { return m_cSettings.m_ulLockWord; },

@@ -168,7 +168,7 @@ void CHB6Device::vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const 
     }
     if (CHB6Uploads::bIsUploadMethod(lMethod))
     {
-        m_pcUploads->vHandleReply(lMethod, ulLength, p, bIsApplyingUnaskedFrame());
+        m_pcUploads->vHandleReply(lMethod, ulLength, p);
         return;
     }
     switch (lMethod)

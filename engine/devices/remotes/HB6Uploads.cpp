@@ -22,6 +22,7 @@ constexpr uint8_t s_aucEVEFixed[64] = {
     0xfd, 0xfd, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
     0xf4, 0x10, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 constexpr uint32_t HB6U_EVE_DATA = 16;
+constexpr uint32_t HB6U_BLOCK_WAIT_MS = 30;
 constexpr uint32_t HB6U_LAST_BLOCK_WAIT_MS = 150;
 
 uint32_t ulHB6GetBE32(const uint8_t* p)
@@ -58,7 +59,10 @@ const SHB6UploadLines* psHB6UploadLines(int32_t lMethod)
 
 } // namespace
 
-CHB6Uploads::CHB6Uploads(Hooks cHooks) : m_cHooks(std::move(cHooks)) {}
+CHB6Uploads::CHB6Uploads(CDevice& cDevice, Hooks cHooks)
+    : m_cHooks(std::move(cHooks)), m_cImagePacing(cDevice), m_cEVEPacing(cDevice)
+{
+}
 
 // ---- Checks -------------------------------------------------------------------------------------------
 
@@ -156,7 +160,7 @@ bool CHB6Uploads::bStartImageBytes(EKind eKind, std::vector<uint8_t> vecFile)
     m_lImageMethod = eKind == eLogo ? HB6_LOGO_BLOCK : HB6_SCREENSAVER_BLOCK;
     m_ulImageBlockCount = ulBlockCountOf(vecFile);
     m_ulImageBlock = 0;
-    m_bImageBlockOut = false;
+    m_cImagePacing.vStop();
     m_pfImageFile = std::make_unique<std::vector<uint8_t>>(std::move(vecFile));
     if (eKind == eLogo)
         vSendLogoBlock(0);
@@ -195,7 +199,7 @@ bool CHB6Uploads::bStartEVEFlashBytes(std::vector<uint8_t> vecFile)
     }
     m_ulEVEBlockCount = ulBlockCountOf(*m_pfEVEFile);
     m_ulEVEBlock = 0;
-    m_bEVEBlockOut = false;
+    m_cEVEPacing.vStop();
     vSendEVEFlashBlock(0);
     return true;
 }
@@ -236,7 +240,7 @@ CCommsMessage* CHB6Uploads::pcBuildBlock(int32_t lMethod, const std::vector<uint
     std::memcpy(aucPayload + 12, vecFile.data() + nOffset, ulBytes);
     auto* pMessage = new CCommsMessage;
     pMessage->vSetMessage(-1, 0, lMethod, HB6_UPLOAD_BLOCK_SIZE, aucPayload, true);
-    pMessage->m_ulTimeout = ulBlock + 1 == ulCount ? HB6U_LAST_BLOCK_WAIT_MS : 30;
+    pMessage->m_ulTimeout = ulBlock + 1 == ulCount ? HB6U_LAST_BLOCK_WAIT_MS : HB6U_BLOCK_WAIT_MS;
     // Kept: the next block of the upload must never replace this one in the queue.
     pMessage->m_bNoRepeatCheck = true;
     return pMessage;
@@ -244,26 +248,26 @@ CCommsMessage* CHB6Uploads::pcBuildBlock(int32_t lMethod, const std::vector<uint
 
 void CHB6Uploads::vSendScreensaverBlock(uint32_t ulBlock)
 {
-    vSendBlock(HB6_SCREENSAVER_BLOCK, m_pfImageFile, m_ulImageBlockCount, ulBlock, m_bImageBlockOut);
+    vSendBlock(HB6_SCREENSAVER_BLOCK, m_pfImageFile, m_ulImageBlockCount, ulBlock, m_cImagePacing);
 }
 
 void CHB6Uploads::vSendLogoBlock(uint32_t ulBlock)
 {
-    vSendBlock(HB6_LOGO_BLOCK, m_pfImageFile, m_ulImageBlockCount, ulBlock, m_bImageBlockOut);
+    vSendBlock(HB6_LOGO_BLOCK, m_pfImageFile, m_ulImageBlockCount, ulBlock, m_cImagePacing);
 }
 
 void CHB6Uploads::vSendEVEFlashBlock(uint32_t ulBlock)
 {
-    vSendBlock(HB6_EVE_FLASH_BLOCK, m_pfEVEFile, m_ulEVEBlockCount, ulBlock, m_bEVEBlockOut);
+    vSendBlock(HB6_EVE_FLASH_BLOCK, m_pfEVEFile, m_ulEVEBlockCount, ulBlock, m_cEVEPacing);
 }
 
 void CHB6Uploads::vSendBlock(int32_t lMethod, std::unique_ptr<std::vector<uint8_t>>& pfFile, uint32_t ulCount,
-                             uint32_t ulBlock, bool& bBlockOut)
+                             uint32_t ulBlock, CBlockAnswerPacing& cPacing)
 {
     CCommsMessage* pMessage = pfFile ? pcBuildBlock(lMethod, *pfFile, ulBlock) : nullptr;
     if (!pMessage)
         return;
-    bBlockOut = true;
+    cPacing.vBlockOut();
     if (ulBlock + 1 == ulCount)
         pfFile.reset(); // the last block is out: the file is closed
     if (m_cHooks.fnQueue)
@@ -279,7 +283,12 @@ bool CHB6Uploads::bIsUploadMethod(int32_t lMethod)
     return psHB6UploadLines(lMethod) != nullptr;
 }
 
-void CHB6Uploads::vHandleReply(int32_t lMethod, uint32_t ulLength, const uint8_t* p, bool bUnasked)
+void CHB6Uploads::vSendHeldBlock(EKind eKind)
+{
+    (eKind == eEVEFlash ? m_cEVEPacing : m_cImagePacing).vSendHeld();
+}
+
+void CHB6Uploads::vHandleReply(int32_t lMethod, uint32_t ulLength, const uint8_t* p)
 {
     const SHB6UploadLines* psLines = psHB6UploadLines(lMethod);
     if (!psLines)
@@ -287,19 +296,18 @@ void CHB6Uploads::vHandleReply(int32_t lMethod, uint32_t ulLength, const uint8_t
     const bool bEVE = lMethod == HB6_EVE_FLASH_BLOCK;
     uint32_t& ulBlock = bEVE ? m_ulEVEBlock : m_ulImageBlock;
     const uint32_t ulCount = bEVE ? m_ulEVEBlockCount : m_ulImageBlockCount;
-    bool& bBlockOut = bEVE ? m_bEVEBlockOut : m_bImageBlockOut;
+    CBlockAnswerPacing& cPacing = bEVE ? m_cEVEPacing : m_cImagePacing;
     if (!p || ulLength < 4)
     {
         std::printf("HB6 reply %d refused: too short (payload %u bytes)\n", lMethod, ulLength);
         return;
     }
     // Only the answer to the block in flight moves the upload on.
-    if ((!bEVE && m_lImageMethod != lMethod) || !bBlockOut || bUnasked)
+    if ((!bEVE && m_lImageMethod != lMethod) || !cPacing.bTakeAnswer())
     {
         std::printf("HB6 reply %d refused: no block of it in flight\n", lMethod);
         return;
     }
-    bBlockOut = false;
     const int32_t lRetval = lGet32(p);
     std::printf(psLines->pszRetval, lRetval);
     if (lRetval == -1)
@@ -312,12 +320,16 @@ void CHB6Uploads::vHandleReply(int32_t lMethod, uint32_t ulLength, const uint8_t
     else if (++ulBlock < ulCount)
     {
         std::printf(psLines->pszNext, static_cast<int32_t>(ulBlock));
-        if (bEVE)
-            vSendEVEFlashBlock(ulBlock);
-        else if (lMethod == HB6_LOGO_BLOCK)
-            vSendLogoBlock(ulBlock);
-        else
-            vSendScreensaverBlock(ulBlock);
+        cPacing.vSendNext(HB6U_BLOCK_WAIT_MS,
+                          [this, lMethod, &ulBlock]
+                          {
+                              if (lMethod == HB6_EVE_FLASH_BLOCK)
+                                  vSendEVEFlashBlock(ulBlock);
+                              else if (lMethod == HB6_LOGO_BLOCK)
+                                  vSendLogoBlock(ulBlock);
+                              else
+                                  vSendScreensaverBlock(ulBlock);
+                          });
     }
     else
         std::printf("%s", psLines->pszFinished);

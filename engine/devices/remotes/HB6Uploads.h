@@ -5,10 +5,10 @@
 // block per acknowledgement, so that at most one block of each upload is in flight.
 //
 // A block is kept in the queue whatever follows it (a block of the same upload has the same
-// channel, object, method and length, and would otherwise replace it), and only the reply to the
-// block in flight moves the upload on: a late copy of a reply (the link resent the block and both
-// answers came) or a reply while no block is out changes nothing, so no block is ever skipped, and
-// an upload that reached its end stays there.
+// channel, object, method and length, and would otherwise replace it). The reply names no block:
+// each upload is paced by the answers to its block out (CBlockAnswerPacing), so a late copy of a
+// reply (the link resent the block and both answers came) or a reply while no block is out changes
+// nothing, no block is ever skipped, and an upload that reached its end stays there.
 //
 // The progress is told after every reply and can be asked at any time, so that a progress sheet
 // shown after a short upload already ended still learns it is complete.
@@ -16,6 +16,7 @@
 // Threads: bStart* on the main thread, vHandleReply on the comms thread under the device's comms
 // mutex; the device serialises them (its queue mutex, and the link's lock around both).
 
+#include "devices/common/BlockAnswerPacing.h"
 #include "devices/remotes/HB6Constants.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include <vector>
 
 class CCommsMessage;
+class CDevice;
 
 class CHB6Uploads
 {
@@ -45,7 +47,8 @@ public:
         std::function<void(EKind, int32_t)> fnProgress;
     };
 
-    explicit CHB6Uploads(Hooks cHooks);
+    // cDevice: the remote, whose link tells which request a reply answers.
+    CHB6Uploads(CDevice& cDevice, Hooks cHooks);
 
     // The checks of a picked file. Images: the PNG end chunk in the last 12 bytes, width and height
     // (the header chunk's) at most 320 x 320 for the screensaver and 180 x 60 for the logo, bit depth
@@ -83,8 +86,9 @@ public:
     // 137, 175 or 169.
     static bool bIsUploadMethod(int32_t lMethod);
     // A reply to a block: int32 return value first (-1 ends the upload with its error box).
-    // bUnasked: the frame answered no request of the link (a late copy).
-    void vHandleReply(int32_t lMethod, uint32_t ulLength, const uint8_t* p, bool bUnasked);
+    void vHandleReply(int32_t lMethod, uint32_t ulLength, const uint8_t* p);
+    // The block held after a resent one goes now (the hold's end); nothing when none is held.
+    void vSendHeldBlock(EKind eKind);
 
     // Share of the upload of the kind acknowledged: block x 100 / count; 0 before any upload.
     int32_t nGetPercent(EKind eKind) const;
@@ -99,7 +103,7 @@ public:
 private:
     static bool bReadFile(const std::wstring& strPath, std::vector<uint8_t>& vecFile);
     void vSendBlock(int32_t lMethod, std::unique_ptr<std::vector<uint8_t>>& pfFile, uint32_t ulCount,
-                    uint32_t ulBlock, bool& bBlockOut);
+                    uint32_t ulBlock, CBlockAnswerPacing& cPacing);
     static uint32_t ulBlockCountOf(const std::vector<uint8_t>& vecFile);
 
     Hooks m_cHooks;
@@ -110,9 +114,9 @@ private:
     uint32_t m_ulImageBlockCount = 0;
     uint32_t m_ulImageBlock = 0;
     int32_t m_lImageMethod = 0; // 137 screensaver or 175 logo
-    bool m_bImageBlockOut = false;
+    CBlockAnswerPacing m_cImagePacing;
     std::unique_ptr<std::vector<uint8_t>> m_pfEVEFile;
     uint32_t m_ulEVEBlockCount = 0;
     uint32_t m_ulEVEBlock = 0;
-    bool m_bEVEBlockOut = false;
+    CBlockAnswerPacing m_cEVEPacing;
 };

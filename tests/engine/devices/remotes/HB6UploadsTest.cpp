@@ -5,7 +5,9 @@
 #include "HB6TestSupport.h"
 #include "engine/devices/common/ScriptedDeviceUIServices.h"
 
+#include "core/DeviceLink.h"
 #include "devices/remotes/HB6Uploads.h"
+#include "support/MatchedRequestProbe.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -196,13 +198,75 @@ TEST_F(HB6UploadPacing, ASecondReplyToOneBlockSendsNoFurtherBlock)
         c.bStartImageBytes(CHB6Uploads::eScreensaver, vecPNG(10, 10, 8, 2, 0, 3100))); // 3145 bytes: 4 blocks
     vecTake();
     vReply(137, vecRetval(0)); // block 0 answered: block 1 out
-    // A late copy of block 0's answer (the link resent it and both answers came) arrives while
-    // block 1 is in flight: it must not release block 2, which would replace or overtake block 1.
-    c.vHandleReply(137, 4, vecRetval(0).data(), true);
+    // A copy of block 0's answer that the link matches to no request of its own arrives while block 1
+    // waits: it must not release block 2, which would replace or overtake block 1.
+    matchedprobe::vHandFrame(*m_pcDevice, -1, 0, 137, vecRetval(0));
     std::vector<CQueued> q = vecTake();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(ulAt(q[0].payload.data(), 0), 1u);
     EXPECT_EQ(c.nGetPercent(CHB6Uploads::eScreensaver), 25);
+}
+
+// The remote's reply to a block names no block. Through the link as the socket hands them, for each
+// of the three uploads: each block taken from the queue into the link's slot (sent once, or twice
+// when its wait ran out) and answered. A late second answer to a block sent twice comes while the
+// next block is held back, matches no request and moves nothing; so does a second answer while the
+// next block waits in the queue, and answers after the end. The upload ends with the answer to its
+// last block and not one reply before it.
+TEST_F(HB6UploadPacing, OnlyTheAnswerToTheBlockOutMovesAnUpload)
+{
+    const struct
+    {
+        CHB6Uploads::EKind eKind;
+        int32_t lMethod;
+    } acKinds[] = {
+        {CHB6Uploads::eScreensaver, 137}, {CHB6Uploads::eLogo, 175}, {CHB6Uploads::eEVEFlash, 169}};
+    CHB6Uploads& c = m_pcDevice->cUploads();
+    CDeviceLink& cLink = *m_pcDevice->m_pcLink;
+    const Bytes ok = vecRetval(0);
+    for (const auto& k : acKinds)
+    {
+        SCOPED_TRACE(testing::Message() << "method " << k.lMethod);
+        // 6 blocks each.
+        ASSERT_TRUE(k.eKind == CHB6Uploads::eEVEFlash
+                        ? c.bStartEVEFlashBytes(vecEVE(5, 5 * 1024))
+                        : c.bStartImageBytes(k.eKind, vecPNG(10, 10, 8, 2, 0, 5 * 1024)));
+        const uint32_t ulCount = c.ulGetBlockCount(k.eKind);
+        ASSERT_EQ(ulCount, 6u);
+        for (uint32_t ulBlock = 0; ulBlock < ulCount; ++ulBlock)
+        {
+            SCOPED_TRACE(testing::Message() << "block " << ulBlock);
+            const std::vector<CQueued> q = vecTake();
+            ASSERT_EQ(q.size(), 1u);
+            ASSERT_EQ(q[0].lMethod, k.lMethod);
+            ASSERT_EQ(ulAt(q[0].payload.data(), 0), ulBlock);
+            // Blocks 1 and 4 went twice, and both sends are answered.
+            const bool bResent = ulBlock % 3 == 1;
+            matchedprobe::pcPutInFlight(*m_pcDevice, -1, 0, k.lMethod, q[0].payload);
+            cLink.m_ulSendsOfInFlight = bResent ? 2 : 1;
+            matchedprobe::vHandFrame(*m_pcDevice, -1, 0, k.lMethod, ok);
+            EXPECT_FALSE(cLink.m_pcInFlight); // answered
+            const int32_t nPercent = static_cast<int32_t>((ulBlock + 1) * 100 / ulCount);
+            EXPECT_EQ(c.nGetPercent(k.eKind), nPercent);
+            if (bResent && ulBlock + 1 < ulCount)
+            {
+                // Held back: the late answer finds no block asked.
+                EXPECT_TRUE(vecQueued(*m_pcDevice).empty());
+                matchedprobe::vHandFrame(*m_pcDevice, -1, 0, k.lMethod, ok);
+                EXPECT_EQ(c.nGetPercent(k.eKind), nPercent);
+                c.vSendHeldBlock(k.eKind);
+            }
+            // A second answer to the block just answered, while the next one waits in the queue.
+            matchedprobe::vHandFrame(*m_pcDevice, -1, 0, k.lMethod, ok);
+            EXPECT_EQ(c.nGetPercent(k.eKind), nPercent);
+        }
+        EXPECT_FALSE(c.bIsRunning(k.eKind));
+        EXPECT_TRUE(vecTake().empty());
+        vReply(k.lMethod, ok);
+        c.vSendHeldBlock(k.eKind);
+        EXPECT_TRUE(vecTake().empty());
+        EXPECT_EQ(c.nGetPercent(k.eKind), 100);
+    }
 }
 
 TEST_F(HB6UploadPacing, QueuedBlocksAreNotRepeatsOfEachOther)
