@@ -88,6 +88,8 @@ inline constexpr int32_t RZ8_RECALL_IMPLEMENT_LINKS = 0x2;  // also the links th
 
 // The display flash data file goes to the unit in blocks of this many bytes.
 inline constexpr uint32_t RZ8_EVE_BLOCK_BYTES = 1024;
+// The reply wait of a block but the last.
+inline constexpr uint32_t RZ8_EVE_BLOCK_WAIT_MS = 30;
 
 // ulExData2 of a source reference that asks for the source as a text.
 inline constexpr int32_t RZ8_SOURCE_AS_TEXT = 6;

@@ -40,6 +40,7 @@
 #include "core/DeviceSourceNames.h"
 #include "core/GroupRecords.h"
 #include "devices/common/AskingWindows.h"
+#include "devices/common/BlockAnswerPacing.h"
 #include "devices/common/FirmwareBlockTransfer.h"
 #include "devices/common/ModuleFileLoading.h"
 #include "devices/common/RefusedChangeNotice.h"
@@ -1234,9 +1235,9 @@ public:
     std::unique_ptr<std::FILE, CRZ8FileCloser> m_pEVEFlashFile; // open during a transfer
     uint32_t m_ulEVEFlashBlocks = 0;
     uint32_t m_ulEVEFlashBlock = 0; // the block last sent
-    // A block is queued or in flight and its reply has not come. The unit's reply names no block: a
-    // reply while none is out (no transfer, or one more reply than blocks sent) answers nothing.
-    bool m_bEVEFlashBlockOut = false;
+    // The unit's reply names no block: the transfer is paced by the answers to the block out, the
+    // block after one the link sent twice held for a moment.
+    CBlockAnswerPacing m_cEVEFlashPacing{*this};
 
 private:
     static std::FILE* pfOpenEVEFlashFile(const std::wstring& strPath);

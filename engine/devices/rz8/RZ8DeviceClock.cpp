@@ -151,6 +151,7 @@ bool CRZ8Device::bBeginEVEFlashTransfer(const std::wstring& strPath)
     m_pEVEFlashFile.reset();
     m_ulEVEFlashBlocks = 0;
     m_ulEVEFlashBlock = 0;
+    m_cEVEFlashPacing.vStop();
     std::FILE* pFile = pfOpenEVEFlashFile(strPath);
     if (!pFile)
         return false;
@@ -202,8 +203,8 @@ void CRZ8Device::vSendEVEFlashBlock(uint32_t n)
         m_pEVEFlashFile.reset();
     auto* pMessage = new CCommsMessage();
     pMessage->vSetMessage(-1, 0, 169, static_cast<uint32_t>(vec.size()), vec.data(), true);
-    pMessage->m_ulTimeout = bLast ? 150 : 30;
-    m_bEVEFlashBlockOut = true;
+    pMessage->m_ulTimeout = bLast ? 150 : RZ8_EVE_BLOCK_WAIT_MS;
+    m_cEVEFlashPacing.vBlockOut();
     vAddCommsMessage(pMessage);
 }
 
@@ -214,15 +215,14 @@ void CRZ8Device::vHandleDisplayFlashBlock(uint32_t ulLength, const uint8_t* p)
         vRefuseReply(169, "too short", ulLength);
         return;
     }
-    // The reply carries no block number: only one while a block is out, and one the link matched to
-    // the block it sent, moves the transfer (or ends it with the refusal). Another is a late copy or
-    // an unasked frame and changes nothing: no block skipped, no error box, no progress.
-    if (!m_bEVEFlashBlockOut || bIsApplyingUnaskedFrame())
+    // The reply carries no block number: only the answer to the block out moves the transfer (or
+    // ends it with the refusal). Another is a late copy or an unasked frame and changes nothing: no
+    // block skipped, no error box, no progress.
+    if (!m_cEVEFlashPacing.bTakeAnswer())
     {
         vRefuseReply(169, "no display flash block out", ulLength);
         return;
     }
-    m_bEVEFlashBlockOut = false;
     const int32_t lCode = lGet32(p);
     std::printf("SET_EVE_FLASH retval = %d\n", lCode);
     if (lCode == -1)
@@ -242,7 +242,8 @@ void CRZ8Device::vHandleDisplayFlashBlock(uint32_t ulLength, const uint8_t* p)
         if (m_ulEVEFlashBlock < m_ulEVEFlashBlocks)
         {
             std::printf("Sending EVE Flash block %u\n", m_ulEVEFlashBlock);
-            vSendEVEFlashBlock(m_ulEVEFlashBlock);
+            m_cEVEFlashPacing.vSendNext(RZ8_EVE_BLOCK_WAIT_MS,
+                                        [this] { vSendEVEFlashBlock(m_ulEVEFlashBlock); });
         }
         else
         {

@@ -370,6 +370,7 @@ bool CRZ8Device::bLoadEVEFlashFile()
     m_pEVEFlashFile.reset();
     m_ulEVEFlashBlocks = 0;
     m_ulEVEFlashBlock = 0;
+    m_cEVEFlashPacing.vStop();
     m_pEVEFlashFile.reset(pfOpenEVEFlashFile(strPath));
     long lSize = -1;
     if (m_pEVEFlashFile && std::fseek(m_pEVEFlashFile.get(), 0, SEEK_END) == 0)

@@ -296,3 +296,37 @@ TEST_F(RZ8ClockFlashTest, AnswersToNoBlockOutChangeNothing)
     EXPECT_TRUE(vecRZ8Queued(*d).empty());
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u);
 }
+
+// A block the link sent twice may be answered twice, and the second answer bears the header of the
+// next block. Through the link as the socket hands them: block 1 goes twice and both sends are
+// answered; the next block is held back meanwhile, so the late answer matches no request and moves
+// nothing; the transfer ends with the answer to its last block and not one reply before it.
+TEST_F(RZ8ClockFlashTest, ALateAnswerToAResentBlockMovesNothing)
+{
+    CRZ8ReplyDevice* d = pcAddDevice();
+    CDeviceLink& cLink = *d->m_pcLink;
+    ASSERT_TRUE(d->bBeginEVEFlashTransfer(pathFlashFile(3000).wstring())); // 3 blocks
+    const auto ok = vecRZ8Words({0});
+    for (uint32_t ulBlock = 0; ulBlock < 3; ++ulBlock)
+    {
+        SCOPED_TRACE(testing::Message() << "block " << ulBlock);
+        const std::vector<CQueued> q = vecRZ8Queued(*d);
+        d->vClearQueue();
+        ASSERT_EQ(q.size(), 1u);
+        ASSERT_EQ(ulAt(q[0].payload.data(), 0), ulBlock);
+        matchedprobe::pcPutInFlight(*d, -1, 0, 169, q[0].payload);
+        cLink.m_ulSendsOfInFlight = ulBlock == 1 ? 2 : 1;
+        matchedprobe::vHandFrame(*d, -1, 0, 169, ok);
+        EXPECT_FALSE(cLink.m_pcInFlight); // answered
+        EXPECT_EQ(d->m_ulEVEFlashBlock, ulBlock + 1);
+        if (ulBlock == 1)
+        {
+            EXPECT_TRUE(vecRZ8Queued(*d).empty()); // held
+            matchedprobe::vHandFrame(*d, -1, 0, 169, ok);
+            EXPECT_EQ(d->m_ulEVEFlashBlock, 2u);
+            d->m_cEVEFlashPacing.vSendHeld();
+        }
+    }
+    EXPECT_TRUE(vecRZ8Queued(*d).empty());
+    EXPECT_EQ(d->m_ulEVEFlashBlock, 3u);
+}
