@@ -61,6 +61,16 @@ void CRemoteFileTransfer::vHandleReply(int32_t lMethod, uint32_t ulLength, const
 {
     if (!p)
         ulLength = 0;
+    // Each of these answers a request of ours, and the blocks' answers bear their block in the
+    // header: one the link matched to no request of its own is a late copy (the link sent the request
+    // twice and both answers came) and changes nothing. Taken, a block's copy would end a read-back
+    // as a block out of order, the information's start it over, and a store's ask again for what
+    // went already.
+    if (m_cDevice.bIsApplyingUnaskedFrame())
+    {
+        vRefuse(lMethod, "answers no request of ours", ulLength);
+        return;
+    }
     switch (lMethod)
     {
     case STORE_START:

@@ -6,7 +6,8 @@
 //
 // Every reply comes from the unit: the information record must lie inside its payload, a fetched
 // file is refused above the family's largest size (no buffer of a size the unit made up), a block
-// must be the one asked for and lie inside the file, and a block stored must be one the file has.
+// must be the one asked for and lie inside the file, and a block stored must be one the file has. A
+// reply the link matched to no request of its own (a late copy) changes nothing.
 //
 // The files are the device's own members; the object only drives them. Comms thread, under the
 // device's comms mutex (the link's read handler), except vStorePending, which the sync calls there too.

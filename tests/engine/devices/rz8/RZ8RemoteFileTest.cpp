@@ -360,3 +360,64 @@ TEST_F(RZ8RemoteFileTest, AUnitFileThatDoesNotReadKeepsItsLock)
     EXPECT_FALSE(e->m_cDeviceRemoteFile.bIsEmpty());
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u);
 }
+
+// A request the link sent twice may be answered twice. The blocks' answers bear their block in the
+// header, so the second answer comes when the link has moved on and matches no request of its own:
+// it moves neither transfer. Before, a late copy of a block's answer ended the read-back (a block out
+// of order), and one of the information answer started it over; a copy during a store asked for the
+// blocks and the information record again.
+TEST_F(RZ8RemoteFileTest, AnswersTheLinkMatchedToNoRequestMoveNeitherTransfer)
+{
+    CRemoteFile cFile;
+    vFillRemoteFile(cFile, 60, 20);
+    const Bytes file = vecTransferBytes(cFile, kRZ8RemoteMAC);
+    ASSERT_GT(file.size(), 2048u);
+    ASSERT_LT(file.size(), 3072u);
+    const Bytes info = vecInfoReply("Lobby", 0, int32_t(file.size()), kRZ8RemoteMAC);
+
+    // Read-back: after each block's answer, a late copy of it and one of the information answer.
+    CRZ8ReplyDevice* d = pcRemoteDevice();
+    d->vReply(161, info);
+    for (int32_t b = 0; b < 3; ++b)
+    {
+        const auto q = vecRZ8Queued(*d);
+        ASSERT_EQ(q.size(), 1u) << b;
+        ASSERT_EQ(q[0].lObject, b);
+        d->vClearQueue();
+        const Bytes reply =
+            vecBlockReply(b, file, size_t(b) * 1024, std::min<size_t>(1024, file.size() - b * 1024));
+        matchedprobe::pcPutInFlight(*d, -1, b, 162, q[0].payload);
+        matchedprobe::vHandFrame(*d, -1, b, 162, reply);
+        EXPECT_FALSE(d->m_pcLink->m_pcInFlight) << b; // answered
+        matchedprobe::vHandFrame(*d, -1, b, 162, reply);
+        matchedprobe::vHandFrame(*d, -1, 0, 161, info);
+    }
+    EXPECT_TRUE(vecRZ8Queued(*d).empty());
+    EXPECT_EQ(d->m_cRemoteFile.m_vecUsers.size(), 60u);
+    EXPECT_EQ(vecTransferBytes(d->m_cRemoteFile, kRZ8RemoteMAC), file);
+
+    // Store: while block 0 waits in the queue, copies of each answer of a store change nothing.
+    CRZ8ReplyDevice* e = pcRemoteDevice();
+    CRemoteFileLoadSaveInfo cProgress;
+    e->vStoreRemoteFile(cFile, cProgress);
+    e->vClearQueue();
+    e->vReply(158, vecRZ8Words({0}));
+    ASSERT_EQ(vecRZ8Queued(*e).size(), 1u); // block 0
+    e->vClearQueue();
+    const struct
+    {
+        int32_t lMethod, lObject;
+        Bytes reply;
+    } aCopies[] = {{158, 0, vecRZ8Words({0})},
+                   {159, 0, vecRZ8Words({0, 0})},
+                   {159, 1, vecRZ8Words({0, 1})},
+                   {160, 0, vecRZ8Words({0})},
+                   {176, 0, vecRZ8Words({0})}};
+    for (const auto& c : aCopies)
+    {
+        matchedprobe::vHandFrame(*e, -1, c.lObject, c.lMethod, c.reply);
+        EXPECT_TRUE(vecRZ8Queued(*e).empty()) << c.lMethod << " " << c.lObject;
+    }
+    EXPECT_TRUE(e->m_vecExecuted.empty());
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_REDRAW_MAIN_VIEW), 0u);
+}
