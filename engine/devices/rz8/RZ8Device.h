@@ -772,6 +772,8 @@ private:
     void vHandlePresetRenamed(uint32_t ulLength, const uint8_t* p);
     void vHandlePresetSendProgress(int32_t ulMethod, uint32_t ulLength, const uint8_t* p);
     void vHandleNewCrossover();
+    // The name record being handled answers the request of a crossover re-read (vHandleNewCrossover).
+    bool bAnswersCrossoverReread();
     void vSendPanelAndRemoteRedraws();
     void vRefreshActivePresetName();
     // RZ8DeviceGroups.cpp

@@ -10,6 +10,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "core/DeviceLink.h"
 #include "devices/common/MatchedRequestKeep.h"
 #include "devices/rz8/RZ8Panel.h"
 #include "foundation/PlatformServices.h"
@@ -321,7 +322,10 @@ void CRZ8Device::vHandleNameRecord(uint32_t ulLength, const uint8_t* p)
         vHoldGroupFlagsUntilRecords(m_sCurrentPresetInfo, &m_cImages.cGetCurrent());
         if (m_pControlPanel && m_pControlPanel->nGetView() == 5)
             PostUIMessage(pcGetCore(), UIMSG_RESET_ACTIVE_PAGE, reinterpret_cast<uintptr_t>(pcPanel), 0);
-        vCountLoadReply();
+        // The answer to a crossover re-read is no section of a load: counted, a load running meanwhile
+        // would end a section early, before its last section came.
+        if (!bAnswersCrossoverReread())
+            vCountLoadReply();
         return;
     }
 
@@ -619,9 +623,19 @@ void CRZ8Device::vHandlePresetSendProgress(int32_t ulMethod, uint32_t ulLength, 
     bSetTransferProgressPercent(lPercent);
 }
 
+bool CRZ8Device::bAnswersCrossoverReread()
+{
+    // Every other request of a name record goes with the no-repeat flag.
+    const CCommsMessage* pcAsked = m_pcLink ? m_pcLink->pcGetMatchedRequest() : nullptr;
+    return pcAsked && pcAsked->m_ulMethod == RZ8_REPLY_GET_NAME_RECORD && !pcAsked->m_bNoRepeatCheck;
+}
+
 void CRZ8Device::vHandleNewCrossover()
 {
     std::printf("Received SET_NEW_XOVER\n");
+    // The current settings' name record, without the no-repeat flag: a second report while it waits
+    // asks once, and its answer is told from a load's request of the same record, which has the flag
+    // (bAnswersCrossoverReread).
     vAddCommsMessage(pcBuildDeviceRequest(RZ8_REPLY_GET_NAME_RECORD, {0}, false, 30));
     const auto vReadBack = [this](int32_t lChannel)
     {

@@ -452,3 +452,51 @@ TEST_F(RZ8ReplyFixture, APresetTakenOnTheUnitLeavesOurPresetRequestInFlight)
     matchedprobe::vExpectKeeps(
         *d, {{"a delete's step of a send", 116, vecRZ8Words({5}), vecRZ8Words({223}), false}});
 }
+
+// A crossover changed on the unit (132) has the current settings' name record and the channels read
+// again. That is no section of a load: through the link as the socket hands them, the answer to the
+// re-read's name record request leaves a running load's count where it was (counted, the load would
+// end a section early, before its last section came); the load's own request for the same record,
+// queued beside it, still counts.
+TEST_F(RZ8ReplyFixture, TheCrossoverReReadCountsNothingForARunningLoad)
+{
+    CRZ8ReplyDevice* d = pcAddDevice();
+    d->m_bBulkLoad = true;
+    d->m_ulLoadExpected = 2;
+    d->m_ulLoadReceived = 0;
+    const Bytes record = vecNameRecordReply(0, vecNameRecord("Now", 0, 1, 0));
+    const auto vAnswerFront = [&]
+    {
+        const CQueued q = vecRZ8Queued(*d).front();
+        // The queue's front goes into the link's slot as a send would put it there, with its flags.
+        std::lock_guard<std::mutex> lock(d->m_pcLink->m_cQueueMutex);
+        d->m_pcLink->m_pcInFlight.reset(d->m_pcLink->m_vecQueue.front());
+        d->m_pcLink->m_vecQueue.erase(d->m_pcLink->m_vecQueue.begin());
+        EXPECT_EQ(q.lMethod, 119);
+        return q;
+    };
+
+    d->vReply(132, {});
+    ASSERT_FALSE(vecRZ8Queued(*d).empty());
+    {
+        const CQueued q = vAnswerFront();
+        EXPECT_EQ(q.payload, vecRZ8Words({0}));
+    }
+    matchedprobe::vHandFrame(*d, -1, 0, 119, record);
+    EXPECT_FALSE(d->m_pcLink->m_pcInFlight); // answered
+    EXPECT_EQ(d->m_sCurrentPresetInfo.strGetName(), "Now");
+    EXPECT_EQ(d->m_ulLoadReceived, 0u);
+    EXPECT_TRUE(d->m_bBulkLoad.load());
+
+    // The load's request of the same record.
+    d->vClearQueue();
+    auto* pcLoadRequest = new CCommsMessage();
+    const Bytes zero = vecRZ8Words({0});
+    pcLoadRequest->vSetMessage(-1, 0, 119, 4, zero.data(), true);
+    pcLoadRequest->m_bNoRepeatCheck = true;
+    d->vQueueLoadRequest(pcLoadRequest);
+    vAnswerFront();
+    matchedprobe::vHandFrame(*d, -1, 0, 119, record);
+    EXPECT_EQ(d->m_ulLoadReceived, 1u);
+    EXPECT_TRUE(d->m_bBulkLoad.load());
+}
