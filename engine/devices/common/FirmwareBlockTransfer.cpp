@@ -93,11 +93,14 @@ void CFirmwareBlockTransfer::vHandleReply(int32_t lMethod, uint32_t ulLength, co
             vRefuse(lMethod, "no firmware transfer running", ulLength);
         return;
     }
-    // A reply that did not complete the message in flight answers an earlier send of a resent
-    // block: the transfer has moved on, and acting on it again would skip a block.
+    // A reply the link matched to none of its requests, or one that did not complete the transfer's
+    // message in flight, answers an earlier send of a resent block: the transfer has moved on, and
+    // acting on it again would put a second block out (whatever else is in flight meanwhile, a
+    // change of the user's) and end the load before its last block was answered.
     const CCommsMessage* pcInFlight = m_cDevice.m_pcLink->m_pcInFlight.get();
-    if (pcInFlight && pcInFlight->m_lChannel == -1 && bIsTransferMethod(pcInFlight->m_ulMethod) &&
-        pcInFlight->m_ulMethod != m_cSettings.lErrorMethod)
+    if (m_cDevice.bIsApplyingUnaskedFrame() ||
+        (pcInFlight && pcInFlight->m_lChannel == -1 && bIsTransferMethod(pcInFlight->m_ulMethod) &&
+         pcInFlight->m_ulMethod != m_cSettings.lErrorMethod))
     {
         vRefuse(lMethod, "reply to an earlier send", ulLength);
         return;

@@ -5,6 +5,7 @@
 
 #include "core/Core.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/MatchedRequestProbe.h"
 #include "support/QuietSidePanelFactory.h"
 #include "support/TestFamilyDevice.h"
 
@@ -25,7 +26,14 @@ class CRecordingDevice : public CTestFamilyDevice
 public:
     explicit CRecordingDevice(CCore* pCore) : CTestFamilyDevice(pCore, 600, 9, CXPString("fw"), 8) {}
     void vAddCommsMessage(CCommsMessage* p) override { m_vecSent.emplace_back(p); }
+    // Frames the link hands the device go to the transfer, as a family's reply handler passes them.
+    void vHandleDeviceMessage(int32_t lMethod, uint32_t ulLength, const uint8_t* p) override
+    {
+        if (m_pcTransfer && m_pcTransfer->bIsTransferMethod(lMethod))
+            m_pcTransfer->vHandleReply(lMethod, ulLength, p, false);
+    }
     std::vector<std::unique_ptr<CCommsMessage>> m_vecSent;
+    CFirmwareBlockTransfer* m_pcTransfer = nullptr;
 };
 
 struct SSent
@@ -208,6 +216,35 @@ TEST_F(FirmwareBlockTransfer, ARefusedImageEndsTheTransferAndTellsTheDialog)
         vReply(102, 0);
         EXPECT_TRUE(vecTakeSent().empty());
     }
+}
+
+// A late second answer to a block the link sent twice bears that block in its header: the link has
+// moved on and matches it to none of its requests. Whatever is in flight meanwhile (nothing, or a
+// change of the user's that went before the next block), it sends no block: taken, it would put a
+// second block out and bring the end of the load before the last block was answered.
+TEST_F(FirmwareBlockTransfer, AnAnswerTheLinkMatchedToNoRequestSendsNoBlock)
+{
+    m_pcDevice->m_pcTransfer = m_pcTransfer.get();
+    ASSERT_TRUE(m_pcTransfer->bStart(strImage(4 * 512)));
+    vReply(100, 0);
+    vReply(101, 0);
+    EXPECT_EQ(vecTakeSent(),
+              (std::vector<SSent>{{100, 0, 8, true}, {101, 0, 512, true}, {101, 1, 512, true}}));
+    const std::vector<uint8_t> ok = {0, 0, 0, 0};
+    for (const bool bOtherInFlight : {false, true})
+    {
+        SCOPED_TRACE(bOtherInFlight ? "another request in flight" : "nothing in flight");
+        if (bOtherInFlight)
+            matchedprobe::pcPutInFlight(*m_pcDevice, 3, 0, 150, ok);
+        matchedprobe::vHandFrame(*m_pcDevice, -1, 0, 101, ok); // block 0's answer again
+        EXPECT_TRUE(vecTakeSent().empty());
+        m_pcDevice->m_pcLink->m_pcInFlight.reset();
+    }
+    // The answer to block 1 moves the load on.
+    matchedprobe::pcPutInFlight(*m_pcDevice, -1, 1, 101, std::vector<uint8_t>(512, 1));
+    matchedprobe::vHandFrame(*m_pcDevice, -1, 1, 101, ok);
+    EXPECT_EQ(vecTakeSent(), (std::vector<SSent>{{101, 2, 512, true}}));
+    m_pcDevice->m_pcTransfer = nullptr;
 }
 
 TEST_F(FirmwareBlockTransfer, StrayShortAndUnreadableAreRefusedWithoutSending)
