@@ -26,6 +26,11 @@ bool CBlockAnswerPacing::bTakeAnswer()
     return true;
 }
 
+bool CBlockAnswerPacing::bKeepCutShort(uint32_t ulLength, const uint8_t* p, uint32_t ulWhole)
+{
+    return m_bBlockOut && bKeepRequestUnlessItemAnswered(m_cDevice, ulLength, p, 0, ulWhole);
+}
+
 void CBlockAnswerPacing::vSendNext(uint32_t ulBlockWaitMs, std::function<void()> fnSend)
 {
     if (!m_bAnsweredResent)

@@ -36,6 +36,11 @@ public:
     // The frame being handled is an answer of the transfer's method: true when it answers the block
     // out (which is then out no longer), false for a late copy.
     bool bTakeAnswer();
+    // A reply of the transfer's method cut short (fewer than ulWhole bytes) that the link matched to
+    // the block out: the block stays in flight and goes again after its wait, as an unanswered one
+    // does, instead of the upload stalling on a block the link takes as answered. True when kept (the
+    // reply counts as none); false when the frame matched no request, or on the link's last send.
+    bool bKeepCutShort(uint32_t ulLength, const uint8_t* p, uint32_t ulWhole);
     // The block after the one just answered goes with fnSend: at once, or after the hold when the
     // answered block went more than once (ulBlockWaitMs: the reply wait of a block).
     void vSendNext(uint32_t ulBlockWaitMs, std::function<void()> fnSend);

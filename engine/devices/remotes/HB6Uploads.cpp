@@ -299,6 +299,9 @@ void CHB6Uploads::vHandleReply(int32_t lMethod, uint32_t ulLength, const uint8_t
     CBlockAnswerPacing& cPacing = bEVE ? m_cEVEPacing : m_cImagePacing;
     if (!p || ulLength < 4)
     {
+        // The block goes again rather than the upload waiting for good.
+        if (bEVE || m_lImageMethod == lMethod)
+            cPacing.bKeepCutShort(ulLength, p, 4);
         std::printf("HB6 reply %d refused: too short (payload %u bytes)\n", lMethod, ulLength);
         return;
     }

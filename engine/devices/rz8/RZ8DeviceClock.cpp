@@ -212,6 +212,8 @@ void CRZ8Device::vHandleDisplayFlashBlock(uint32_t ulLength, const uint8_t* p)
 {
     if (ulLength < 4)
     {
+        // The block goes again rather than the transfer waiting for good.
+        m_cEVEFlashPacing.bKeepCutShort(ulLength, p, 4);
         vRefuseReply(169, "too short", ulLength);
         return;
     }

@@ -269,6 +269,35 @@ TEST_F(HB6UploadPacing, OnlyTheAnswerToTheBlockOutMovesAnUpload)
     }
 }
 
+// An answer cut short (no whole return word) that the link matched to the block out keeps that block
+// in flight, to go again after its wait: taken as the answer, the block was never sent again and
+// the upload waited for good. The full answer then moves the upload on.
+TEST_F(HB6UploadPacing, AnAnswerCutShortSendsTheBlockAgain)
+{
+    CHB6Uploads& c = m_pcDevice->cUploads();
+    const struct
+    {
+        CHB6Uploads::EKind eKind;
+        int32_t lMethod;
+    } acKinds[] = {{CHB6Uploads::eLogo, 175}, {CHB6Uploads::eEVEFlash, 169}};
+    for (const auto& k : acKinds)
+    {
+        SCOPED_TRACE(testing::Message() << "method " << k.lMethod);
+        ASSERT_TRUE(k.eKind == CHB6Uploads::eEVEFlash
+                        ? c.bStartEVEFlashBytes(vecEVE(5, 1500))
+                        : c.bStartImageBytes(k.eKind, vecPNG(10, 10, 8, 2, 0, 1500)));
+        const std::vector<CQueued> q = vecTake();
+        ASSERT_EQ(q.size(), 1u);
+        for (const Bytes& cut : {Bytes{}, Bytes{0, 0, 0}})
+            EXPECT_TRUE(matchedprobe::bRequestStaysInFlight(*m_pcDevice, k.lMethod, q[0].payload, cut))
+                << cut.size() << " bytes";
+        EXPECT_EQ(c.nGetPercent(k.eKind), 0);
+        EXPECT_FALSE(matchedprobe::bRequestStaysInFlight(*m_pcDevice, k.lMethod, q[0].payload, vecRetval(0)));
+        EXPECT_EQ(c.nGetPercent(k.eKind), 50);
+        EXPECT_EQ(vecTake().size(), 1u); // block 1
+    }
+}
+
 TEST_F(HB6UploadPacing, QueuedBlocksAreNotRepeatsOfEachOther)
 {
     // Two uploads' blocks of one method share channel, object, method and length.

@@ -330,3 +330,18 @@ TEST_F(RZ8ClockFlashTest, ALateAnswerToAResentBlockMovesNothing)
     EXPECT_TRUE(vecRZ8Queued(*d).empty());
     EXPECT_EQ(d->m_ulEVEFlashBlock, 3u);
 }
+
+// An answer cut short that the link matched to the block out keeps that block in flight, to go again
+// after its wait, instead of the transfer waiting for good on a block the link took as answered.
+TEST_F(RZ8ClockFlashTest, AnAnswerCutShortSendsTheBlockAgain)
+{
+    CRZ8ReplyDevice* d = pcAddDevice();
+    ASSERT_TRUE(d->bBeginEVEFlashTransfer(pathFlashFile(3000).wstring()));
+    const std::vector<CQueued> q = vecRZ8Queued(*d);
+    d->vClearQueue();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_TRUE(matchedprobe::bRequestStaysInFlight(*d, 169, q[0].payload, {1, 2}));
+    EXPECT_EQ(d->m_ulEVEFlashBlock, 0u);
+    EXPECT_FALSE(matchedprobe::bRequestStaysInFlight(*d, 169, q[0].payload, vecRZ8Words({0})));
+    EXPECT_EQ(d->m_ulEVEFlashBlock, 1u);
+}
