@@ -227,6 +227,10 @@ public:
     // work has gone back to the event loop (a question met while the core's lock is held waits
     // for it there). Dropped as vCallOnMainThread's queued calls are.
     void vPostToMainThread(std::function<void()> fn, CDevice* pDevice = nullptr);
+    // Runs fn (a window a group's change opens: a warning, a question) without the core's lock that
+    // the group route of ulExecuteCommand holds on this thread, and takes it back after; as it is
+    // where no group command runs. A lock held further out stays held.
+    void vWithoutGroupRouteLock(const std::function<void()>& fn);
     // Main thread. A meter value: applied to its device (bSend: sent to it) and shown by the meter
     // controls of the open panels (1013 each) and the main panel. Nothing for device id 0 or an
     // unknown device.

@@ -30,6 +30,7 @@
 
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -81,6 +82,32 @@ public:
 private:
     std::unique_lock<std::recursive_mutex> m_cLock;
 };
+
+// The core's lock held by the group route on this thread, innermost first (a group's change may
+// reach another group's through its members).
+struct CGroupRouteLock
+{
+    explicit CGroupRouteLock(std::recursive_mutex& cMutex);
+    ~CGroupRouteLock();
+    CGroupRouteLock(const CGroupRouteLock&) = delete;
+    CGroupRouteLock& operator=(const CGroupRouteLock&) = delete;
+
+    CCommandLock m_cLock;
+    CGroupRouteLock* m_pcOuter;
+};
+
+thread_local CGroupRouteLock* t_pcGroupRouteLock = nullptr;
+
+CGroupRouteLock::CGroupRouteLock(std::recursive_mutex& cMutex)
+    : m_cLock(cMutex), m_pcOuter(t_pcGroupRouteLock)
+{
+    t_pcGroupRouteLock = this;
+}
+
+CGroupRouteLock::~CGroupRouteLock()
+{
+    t_pcGroupRouteLock = m_pcOuter;
+}
 
 // Whether cCommand counts as changed before any current value is read: a reference that always
 // counts as changed, unless its own word decides first.
@@ -333,6 +360,13 @@ bool bIsReportedValueCurrent(const CDevice& cReporter, const CParamValue& cValue
 bool CCore::bExecuteGroupCommand(const CParamValue& cValue, std::vector<CXPRect>& vecRects, bool bSend,
                                  bool bPeers)
 {
+    // A group's values (gain, delay, bands, name, position) change here on the main thread (the
+    // user's edits, undo) and on the comms thread (a peer's change, a unit's recall), and the panels
+    // read them through the query's group route: both routes hold the core's lock, taken here once
+    // for every caller. The comms thread's handlers hold it already; no caller holds a link's lock
+    // alone. A member's command that asks the user is posted to the main thread from inside it, and
+    // the windows the group opens itself give the lock up (vWithoutGroupRouteLock).
+    const CGroupRouteLock lock(m_cMutex);
     const ParamRef& r = cValue.m_cParamRef;
     if (r.ulDeviceId == PARAMREF_SYSTEM_GROUP)
     {
@@ -357,6 +391,19 @@ bool CCore::bExecuteGroupCommand(const CParamValue& cValue, std::vector<CXPRect>
     if (bSend && m_bOnline && bPeers && bIsParameterSharedWithPeers(cValue))
         vSendToPeers(cValue, false);
     return true;
+}
+
+void CCore::vWithoutGroupRouteLock(const std::function<void()>& fn)
+{
+    std::vector<CGroupRouteLock*> vecReleased;
+    for (CGroupRouteLock* p = t_pcGroupRouteLock; p; p = p->m_pcOuter)
+    {
+        p->m_cLock.vUnlock();
+        vecReleased.push_back(p);
+    }
+    fn();
+    for (auto it = vecReleased.rbegin(); it != vecReleased.rend(); ++it)
+        (*it)->m_cLock.vLock();
 }
 
 bool CCore::bIsParameterSharedWithPeers(const CParamValue& cValue)

@@ -101,13 +101,21 @@ void CCore::cGetParameter(CParamValue& out, const ParamRef& cRef)
     {
     case PARAMREF_LINK_GROUP:
         if (r.ulObj == 100)
+        {
+            // A group's values are changed under the core's lock (the command's group route, a
+            // recall on the comms thread): read under it too.
+            std::lock_guard<std::recursive_mutex> lock(m_cMutex);
             if (CLinkGroup* pGroup = pcGetLinkGroup(r.ulChIdx))
                 out = m_pcObjectFactory->cGetLinkGroupParameter(pGroup, r);
+        }
         return;
     case PARAMREF_SYSTEM_GROUP:
         if (bIsSystemGroupQueryObject(r.ulObj))
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_cMutex);
             if (CSystemGroup* pGroup = pcGetSystemGroup(r.ulChIdx))
                 out = m_pcObjectFactory->cGetSystemGroupParameter(pGroup, r);
+        }
         return;
     case PARAMREF_CORE:
         vGetCoreParameter(out, r);

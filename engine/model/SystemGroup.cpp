@@ -186,7 +186,9 @@ void CSystemGroup::vWarn(const std::string& strText) const
         bShowMessageBox(CXPString(strText), 0);
         return;
     }
-    m_pCore->vCallOnMainThread([strText] { bShowMessageBox(CXPString(strText), 0); });
+    CCore* pCore = m_pCore;
+    pCore->vCallOnMainThread(
+        [pCore, strText] { pCore->vWithoutGroupRouteLock([&] { bShowMessageBox(CXPString(strText), 0); }); });
 }
 
 // ---- Membership ------------------------------------------------------------------------------------
@@ -241,9 +243,20 @@ bool CSystemGroup::bRemoveMember(int32_t deviceId, const uint8_t mac[6], int32_t
                 });
             return true;
         }
-        if (!bShowMessageBox2(CXPString("Removing the last module from the group will remove all group EQ. "
-                                        "Do you want to continue?"),
-                              1))
+        // Asked without the lock the command's group route holds: the user may delete the group
+        // meanwhile.
+        bool bContinue = true;
+        const auto fnAsk = [&]
+        {
+            bContinue = bShowMessageBox2(CXPString("Removing the last module from the group will remove all "
+                                                   "group EQ. Do you want to continue?"),
+                                         1);
+        };
+        if (m_pCore)
+            m_pCore->vWithoutGroupRouteLock(fnAsk);
+        else
+            fnAsk();
+        if (!bContinue || (m_pCore && !m_pCore->bHasSystemGroup(this)))
             return true;
     }
     vRemoveMemberAt(nSlot, tellRemovedDevice);

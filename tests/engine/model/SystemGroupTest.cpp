@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <future>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -267,6 +269,50 @@ TEST_F(SystemGroupTest, RemovingTheLastMemberOfAGroupWithBandsAsksOnTheMainThrea
     EXPECT_EQ(m_cPlatform.vecAlerts().size(), 2u);
     EXPECT_FALSE(m_pGroup->bHasMember(5, d5->m_ucMAC, 0));
     EXPECT_EQ(m_pGroup->ulGetBandCount(), 0u);
+}
+
+// A group's change runs under the core's lock; the windows it opens on the main thread (the question
+// before the last member goes, the warning that a member's device does not know the group) are
+// open without it, so that links, meters and discovery go on meanwhile.
+TEST_F(SystemGroupTest, TheWindowsOfAGroupsChangeAreOpenWithoutTheCoresLock)
+{
+    CGroupTestDevice* d5 = pcAdd(5);
+    CGroupTestDevice* d7 = pcAdd(7, false);
+    m_pGroup->vAddMember(5, d5->m_ucMAC, 0);
+    vExecute(cValue(-3, 3, 0, 0, -1));
+    std::vector<std::string> vecHeldDuring;
+    m_cPlatform.vSetAlertHook(
+        [&](const CRecordedAlert& a)
+        {
+            // Another thread finds the lock free while the window is open.
+            const bool bFree = std::async(std::launch::async,
+                                          [&]
+                                          {
+                                              if (!m_pCore->m_cMutex.try_lock())
+                                                  return false;
+                                              m_pCore->m_cMutex.unlock();
+                                              return true;
+                                          })
+                                   .get();
+            if (!bFree)
+                vecHeldDuring.push_back(a.strText);
+        });
+
+    m_cPlatform.vQueueAlertAnswers({1}); // cancel: the member stays
+    vExecute(cValue(-3, 105, 0, 5, 0));
+    EXPECT_TRUE(m_pGroup->bHasMember(5, d5->m_ucMAC, 0));
+
+    m_pGroup->vAddMember(7, d7->m_ucMAC, 0);
+    m_pGroup->m_bDelivered = 0;
+    m_pCore->ulExecuteCommand(cValue(0, 0, 0, 0, 0, PVT_LEVEL), nullptr, nullptr,
+                              CExecuteFlags{.bLinks = true});
+    EXPECT_FALSE(m_pGroup->bHasMember(7, d7->m_ucMAC, 0));
+    m_cPlatform.vSetAlertHook(nullptr);
+    ASSERT_EQ(m_cPlatform.vecAlerts().size(), 2u);
+    EXPECT_EQ(
+        m_cPlatform.vecAlerts()[1].strText,
+        "Warning Device Doesn't Have Knowledge of this Group, removing Group's knowledge of the device");
+    EXPECT_TRUE(vecHeldDuring.empty()) << vecHeldDuring.front();
 }
 
 TEST_F(SystemGroupTest, SyncDropsStaleRecordsAndRemovesModulesThatCannotTakeTheDelay)

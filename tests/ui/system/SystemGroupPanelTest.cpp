@@ -7,6 +7,7 @@
 #include "core/CoreGroupLinks.h"
 #include "engine/model/GroupTestDevice.h"
 #include "graphics/RecordingContext.h"
+#include "model/FilterObj.h"
 #include "model/ModelObjectFactory.h"
 #include "model/SystemGroup.h"
 #include "model/UndoRedoObject.h"
@@ -471,4 +472,39 @@ TEST_F(SystemGroupPanelTest, TheGraphDrawsAndTakesGesturesFromBandsCopiedUnderTh
     const std::vector<double> vecLast = vecHandleXs();
     ASSERT_EQ(vecLast.size(), static_cast<size_t>(BANDS));
     EXPECT_NEAR(vecLast.front(), m_pcPanel->m_pcEQGraph->dFrequencyX(5000.0) - 10.0, 2.0);
+}
+
+// A recall changes the group's bands on the comms thread under the core's lock. The user's band
+// commands change them on the main thread, and the band editor's boxes and type indicator read them
+// through the core's group route: each waits for a recall in progress, and goes on once it ends.
+TEST_F(SystemGroupPanelTest, BandCommandsAndTheBandEditorsReadsWaitForTheCoresLock)
+{
+    vAddBand();
+    ASSERT_EQ(m_pcPanel->m_lSelectedBand, 0);
+    const auto vDraw = [](CBaseControl* pc)
+    {
+        CRecordingContext cContext;
+        pc->vDraw(cContext, pc->cGetControlRect());
+    };
+    CParamValue cRead;
+    struct
+    {
+        const char* pszWork;
+        std::function<void()> fnWork;
+    } const aWork[] = {
+        {"band frequency command",
+         [&] { vExecute(cGroup(3, CFilterObj::FREQUENCY, 0), 250000, PVT_INTEGER); }},
+        {"group gain command", [&] { vExecute(cGroup(0, 0), static_cast<uint32_t>(-300), PVT_LEVEL); }},
+        {"band gain query", [&] { cRead = m_pcCore->cGetParameter(cGroup(3, CFilterObj::GAIN, 0)); }},
+        {"band gain box", [&] { vDraw(m_pcPanel->m_pcBandGainText); }},
+        {"band frequency box", [&] { vDraw(m_pcPanel->m_pcBandFrequencyText); }},
+        {"band type indicator", [&] { vDraw(m_pcPanel->m_pcBandType); }},
+    };
+    for (const auto& w : aWork)
+    {
+        const CLockWaitResult r = cRunWhileLockHeld(m_pcCore->m_cMutex, w.fnWork);
+        EXPECT_FALSE(r.bDoneWhileHeld) << w.pszWork << " while a recall held the core's lock";
+        EXPECT_TRUE(r.bDoneAfter) << w.pszWork;
+    }
+    EXPECT_EQ(ulBand(0, CFilterObj::FREQUENCY), 250000u);
 }
