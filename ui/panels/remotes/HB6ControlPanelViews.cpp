@@ -36,6 +36,7 @@
 #include "ui/panels/remotes/KVXChannelSourceDataListControl.h"
 #include "ui/panels/remotes/KVXGainInfoListControl.h"
 #include "ui/panels/remotes/KVXSourceSelectListControl.h"
+#include "ui/panels/remotes/WallRemoteModelLock.h"
 #include "ui/toolkit/UserListControl.h"
 
 #include <algorithm>
@@ -206,13 +207,12 @@ void CHB6ControlPanel::vSetView(int32_t nView)
 {
     // Run on the main thread (the device asks for it through UIMSG_RESET_ACTIVE_PAGE once its replies
     // have changed the panes, and a command may ask from the comms thread), where nothing holds the
-    // core's lock; the replies replace the panes under that lock, so the editors read them under it.
+    // core's lock; the replies replace the panes under that lock and the link's, so the editors read
+    // them under both.
     vCallOnMainThread(
         [this, nView]()
         {
-            std::unique_lock<std::recursive_mutex> cLock;
-            if (m_pcCore)
-                cLock = std::unique_lock<std::recursive_mutex>(m_pcCore->m_cMutex);
+            const CWallRemoteModelLock cLock(m_pcDevice);
             vSwitchView(nView);
         });
 }
@@ -247,6 +247,8 @@ void CHB6ControlPanel::vRelayout()
 
 void CHB6ControlPanel::vUpdateControls()
 {
+    // The remote's settings and state, as its replies set them, read under the locks they hold.
+    const CWallRemoteModelLock cLock(m_pcDevice);
     m_pcLockButton->m_strCaption = CXPString(m_pcDevice->bIsLocked() ? "Unlock Device" : "Lock Device");
     const bool bConnected = m_pcDevice->bIsConnected();
     m_pcUpgradeFirmwareButton->vSetVisible(m_pcDevice->bIsFirmwareUpdateAvailable() && bConnected);

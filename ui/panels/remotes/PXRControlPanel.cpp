@@ -270,16 +270,9 @@ void CPXRControlPanel::vOnMouse(int32_t nType, const CXPPoint& cPoint, int32_t n
 
 void CPXRControlPanel::vSetView(int32_t)
 {
-    // Run on the main thread, where nothing holds the core's lock; the comms thread replaces the
-    // remote's pages under that lock, so the editors read them under it too.
-    vCallOnMainThread(
-        [this]()
-        {
-            std::unique_lock<std::recursive_mutex> cLock;
-            if (m_pcCore)
-                cLock = std::unique_lock<std::recursive_mutex>(m_pcCore->m_cMutex);
-            vUpdateControls();
-        });
+    // Run on the main thread; the editors read the remote's pages under the locks the replies hold
+    // (vUpdateControls).
+    vCallOnMainThread([this]() { vUpdateControls(); });
 }
 
 void CPXRControlPanel::vRelayout()

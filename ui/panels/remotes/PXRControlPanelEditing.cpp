@@ -30,6 +30,7 @@
 #include "ui/toolkit/SourceSelectListControl.h"
 #include "ui/toolkit/TextControl.h"
 #include "ui/toolkit/TreeShownRows.h"
+#include "ui/panels/remotes/WallRemoteModelLock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -170,6 +171,9 @@ void CPXRControlPanel::vShowEditor(int32_t lType)
 
 void CPXRControlPanel::vUpdateControls()
 {
+    // Asked outside a command too (a resize, the device's refresh after an edit it made under the
+    // locks): the editors read the selected page under the locks the replies hold.
+    const CWallRemoteModelLock cLock(m_pcDevice);
     m_pcLockButton->m_strCaption = CXPString(m_pcDevice->bIsLocked() ? "Unlock Device" : "Lock Device");
 
     m_pcIPAddressText->vSetVisible(true);

@@ -25,6 +25,7 @@
 #include "support/QtServicesPanelFixture.h"
 #include "support/TestFamilyDevice.h"
 #include "support/EditorTreeSupport.h"
+#include "support/LockWaitProbe.h"
 #include "ui/panels/remotes/HB6ControlPanel.h"
 #include "ui/panels/remotes/HB6QtUIServices.h"
 #include "ui/panels/remotes/KVXChannelSourceDataListControl.h"
@@ -504,6 +505,21 @@ TEST_F(HB6PanelTest, TheViewSwitchReadsThePanesUnderTheLocksTheRepliesHold)
     bStop = true;
     cComms.join();
     EXPECT_EQ(panel().m_pcRoutingTargetList->m_vecTargets.size(), 8u);
+}
+
+// The replies set the remote's settings and state (lock word, bezel colour, clock offset) and replace
+// its panes on the comms thread under the core's lock and the link's. The panel's refresh, which the
+// device asks for after an edit it made under those locks, reads them under the same locks: it waits
+// for a reply in progress, and goes on once the reply ends.
+TEST_F(HB6PanelTest, TheRefreshReadsTheRemoteUnderTheLocksTheRepliesHold)
+{
+    auto* pcRouting = pcAddPane<CHB6RoutingChangeItemData>(HB6_PANE_ROUTING_CHANGE);
+    pcRouting->m_vecTargets = {cTarget(3, 0, 1), cTarget(3, 1, 1)};
+    panel().vUpdateControls();
+    ASSERT_EQ(panel().m_pcRoutingTargetList->m_vecTargets.size(), 2u);
+    const CLockWaitResult r = cRunWhileLockHeld(m_pcCore->m_cMutex, [this] { panel().vUpdateControls(); });
+    EXPECT_FALSE(r.bDoneWhileHeld);
+    EXPECT_TRUE(r.bDoneAfter);
 }
 
 TEST_F(HB6PanelTest, SourceStatesStopAtFourAndAreNumberedByCount)

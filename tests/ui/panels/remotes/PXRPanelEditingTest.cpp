@@ -20,6 +20,7 @@
 #include "ui/toolkit/DeviceMuteTreeviewControl.h"
 #include "RemotePanelsFactory.h"
 #include "ScriptedPinServices.h"
+#include "support/LockWaitProbe.h"
 #include "ui/toolkit/DeviceGainListControl.h"
 #include "ui/toolkit/DevicePresetListControl.h"
 #include "ui/toolkit/SourceSelectListControl.h"
@@ -429,6 +430,32 @@ TEST_F(PXRPanelRemovalTest, TheCoresRefreshReadsThePagesUnderTheLockTheRepliesHo
     m_pcCore->vUpdateRemoteControlPanels();
     m_cPlatform.vClearMessages();
     EXPECT_EQ(panel().m_pcRoutingTargetList->m_vecTargets.size(), 50u);
+}
+
+// The remote's replies replace its pages on the comms thread under the core's lock and the link's.
+// A resize lays the panel out on the main thread without a lock and fills the editors from the
+// selected page's targets: it waits for a reply in progress, and goes on once the reply ends.
+TEST_F(PXRPanelEditingTest, AResizeReadsThePagesUnderTheLocksTheRepliesHold)
+{
+    auto& cRouting = cAddPage<CPXRRoutingChangeItemData>(PXR_ITEM_ROUTING_CHANGE);
+    cRouting.m_vecTargets = {cTarget(3, 1, 0, 1), cTarget(3, 1, 1, 1)};
+    vResize(840, 681);
+    ASSERT_EQ(panel().m_pcRoutingTargetList->m_vecTargets.size(), 2u);
+    struct
+    {
+        const char* pszLock;
+        std::recursive_mutex& cLock;
+    } const aLocks[] = {{"core", m_pcCore->m_cMutex}, {"link", m_pcDevice->m_cCommsMutex}};
+    for (const auto& l : aLocks)
+    {
+        const CLockWaitResult r = cRunWhileLockHeld(l.cLock,
+                                                    [this] {
+                                                        panel().vResize(CXPRect{0, 0, 840, 681});
+                                                    });
+        EXPECT_FALSE(r.bDoneWhileHeld) << "while a reply held the " << l.pszLock << "'s lock";
+        EXPECT_TRUE(r.bDoneAfter) << l.pszLock;
+    }
+    EXPECT_EQ(panel().m_pcRoutingTargetList->m_vecTargets.size(), 2u);
 }
 
 using CPXRScriptedPinServices = CScriptedPinServices<CPXRQtUIServices>;
