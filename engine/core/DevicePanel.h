@@ -33,6 +33,11 @@ public:
     // Lays the panel out again at its current size (after the lock options changed what it shows).
     virtual void vRelayout() {}
 
+    // The unit's sample rate: the EQ graphs draw their curves for it (a crossover's sections are held
+    // below half of it) and the panel is laid out and drawn again. A panel without EQ graphs keeps
+    // this default, which does nothing.
+    virtual void vSetSampleRate(uint32_t /*ulRate*/) {}
+
     // The device's settings changed wholesale behind the panel's controls (the device asks with
     // CDevice::vRebuildPanelCurves): every graph and thumbnail that draws a curve from the settings
     // builds it again, as a redraw alone keeps the curves built before. A panel without curves keeps

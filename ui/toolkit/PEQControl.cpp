@@ -111,6 +111,14 @@ void CPEQControl::vSetAllCurvesDirty()
     CEQCurveList::vSetAllDirty(m_vecCurves);
 }
 
+void CPEQControl::vSetSampleRate(uint32_t ulRate)
+{
+    if (m_ulSampleRate == ulRate)
+        return;
+    m_ulSampleRate = ulRate;
+    vSetAllCurvesDirty();
+}
+
 CEQResponse::CSettings CPEQControl::cSettings() const
 {
     CEQResponse::CSettings c;

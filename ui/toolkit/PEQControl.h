@@ -59,6 +59,9 @@ public:
     void vRemoveAllCurves();
     void vRemovePEQBandCurves();
     void vSetAllCurvesDirty();
+    // The rate the curves are drawn for. A crossover's sections are held below half of it, so the
+    // curves already built are built again for another rate.
+    void vSetSampleRate(uint32_t ulRate);
     void vSetSelectedCurve(int32_t n) { m_iSelectedCurve = n; }
     int32_t iGetSelectedCurve() const { return m_iSelectedCurve; }
     size_t nGetCurveCount() const { return m_vecCurves.size(); }

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/DSPDevice.h"
+#include "core/DevicePanel.h"
 #include "foundation/PlatformServices.h"
 
 #include <boost/asio/ip/address_v4.hpp>
@@ -33,6 +34,14 @@ bool CDeviceInfoReply::bRefuseOtherModel(CDSPDevice& d, const char* pszFamily, c
                 static_cast<int32_t>(ulModel));
     d.vDisconnect();
     return true;
+}
+
+void CDeviceInfoReply::vFollowSampleRate(IDevicePanel* pcPanel, uint32_t ulOldRate, uint32_t ulNewRate)
+{
+    if (!pcPanel || ulNewRate == ulOldRate)
+        return;
+    pcPanel->vSetSampleRate(ulNewRate);
+    pcPanel->vSetView(pcPanel->nGetView());
 }
 
 void CDeviceInfoReply::vAfterInfo(CDSPDevice& d, const char* pszFamily, uint32_t v, bool bUnitMuted,

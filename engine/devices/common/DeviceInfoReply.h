@@ -12,6 +12,7 @@
 #include <functional>
 
 class CDSPDevice;
+class IDevicePanel;
 
 class CDeviceInfoReply
 {
@@ -31,6 +32,11 @@ public:
     // After the information was stored: "Got <family> device info, firmware version a.b.c.d", the
     // global mute, the redraws, and fnResetPage unless the device goes online in send mode or the
     // core's match list holds its MAC.
+    // After the information was stored: a unit that reports another sample rate than the one held
+    // before has the panel (when it has one) draw its EQ graphs for the new rate and show its view
+    // again, since what a view shows may depend on the rate. The same rate again asks nothing.
+    static void vFollowSampleRate(IDevicePanel* pcPanel, uint32_t ulOldRate, uint32_t ulNewRate);
+
     static void vAfterInfo(CDSPDevice& cDevice, const char* pszFamily, uint32_t ulFirmware, bool bUnitMuted,
                            const std::function<void()>& fnResetPage);
 };

@@ -14,8 +14,6 @@
 class IJ9Panel : public IDevicePanel
 {
 public:
-    // The output crossover types, the DEQ view button and the layout follow the rate.
-    virtual void vSetSampleRate(uint32_t ulRate) = 0;
     // The preset list's in-place rename of the selected preset, on the Mixer view only.
     virtual void vBeginPresetRename() = 0;
 };

@@ -281,11 +281,9 @@ void CK37Device::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     vKeepDeviceName(m_sDeviceInfo.strGetName());
 
     CCore* pcCore = pcGetCore();
+    CDeviceInfoReply::vFollowSampleRate(m_pcControlPanel.get(), ulOldRate, m_sDeviceInfo.m_ulSampleRate);
     if (m_sDeviceInfo.m_ulSampleRate != ulOldRate && m_pcControlPanel)
-    {
-        m_pcControlPanel->vSetSampleRate(m_sDeviceInfo.m_ulSampleRate);
-        vRefreshPanelView();
-    }
+        PostUIMessage(pcCore, UIMSG_REDRAW_PANEL_ALL_2, reinterpret_cast<uintptr_t>(pcGetControlPanel()), 0);
     uint32_t aulVersion[4];
     vSplitFirmwareVersion(m_sDeviceInfo.m_ulFirmwareVersion, aulVersion);
     std::printf("Got RZ5 device info, firmware version %u.%u.%u.%u\n", aulVersion[0], aulVersion[1],

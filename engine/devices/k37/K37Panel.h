@@ -22,8 +22,6 @@ public:
     virtual void vSetOverviewMode(uint32_t ulMode) = 0;
     virtual uint32_t ulGetOverviewMode() const = 0;
 
-    // Gives every EQ graph the rate, lays the panel out again and asks for a redraw.
-    virtual void vSetSampleRate(uint32_t ulSampleRate) = 0;
     virtual void vInvalidateEQGraphs() = 0;
     virtual void vInvalidateMatrixEQGraph() = 0;
     virtual void vInvalidateCompressorGraphs() = 0;

@@ -378,15 +378,9 @@ void CRZ6DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     m_cDevice.m_cInfo = sInfo;
     m_cDevice.vKeepDeviceName(m_cDevice.m_cInfo.strGetName());
     // The EQ graphs draw their curves for the unit's rate; the panel is laid out again for it.
+    CDeviceInfoReply::vFollowSampleRate(pcPanel(), ulOldRate, m_cDevice.m_cInfo.ulSampleRate);
     if (m_cDevice.m_cInfo.ulSampleRate != ulOldRate)
-    {
-        if (IRZ6Panel* pcP = pcPanel())
-        {
-            pcP->vSetSampleRate(m_cDevice.m_cInfo.ulSampleRate);
-            pcP->vSetView(pcP->nGetView());
-        }
         vPostToPanel(UIMSG_REDRAW_PANEL_ALL_2);
-    }
     const uint32_t v = m_cDevice.m_cInfo.ulFirmwareVersion;
     std::printf("Got RZ6 device info, firmware version %u.%u.%u.%u\n", v / 10000000, v / 100000 % 100,
                 v / 1000 % 100, v % 1000);

@@ -20,8 +20,6 @@ public:
     virtual uint32_t ulGetRequestedView() const = 0;
     // Every EQ graph draws its siblings' curves too.
     virtual void vSetShowGlobalEQ(bool bShow) = 0;
-    // The EQ graphs' sample rate; the panel is laid out again and redrawn.
-    virtual void vSetSampleRate(uint32_t ulSampleRate) = 0;
     // In-place rename of the selected preset, while the Presets view is shown.
     virtual void vStartPresetRename() = 0;
     // The measurement program's streams changed: the measurement list keeps its scroll position

@@ -36,7 +36,14 @@ void CRZ7Device::vBuildControlPanel()
     std::unique_ptr<IRZ7Panel> pcPanel(pcRZ7);
     (void)pcBuilt.release();
     pcPanel->vSetShowGlobalEQ(m_bShowGlobalEQ);
-    // The reply handlers read the panel pointer under the comms mutex.
-    std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
-    m_pControlPanel = std::move(pcPanel);
+    // The reply handlers write the information and read the panel pointer under the comms mutex: the
+    // rate is read where the panel is put in, so that a rate the unit reports meanwhile reaches it
+    // (from the reply, after this one). The panel's own work runs outside the mutex.
+    uint32_t ulRate = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        m_pControlPanel = std::move(pcPanel);
+        ulRate = m_cDeviceInfo.ulSampleRate;
+    }
+    m_pControlPanel->vSetSampleRate(ulRate);
 }

@@ -292,6 +292,7 @@ void CRZ7DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     }
     if (CDeviceInfoReply::bRefuseOtherModel(m_cDevice, "RZ7", p, ulLength))
         return;
+    const uint32_t ulOldRate = m_cDevice.m_cDeviceInfo.ulSampleRate;
     RZ7DeviceInfo sInfo;
     sInfo.vFromBytes(p + 8);
     // An active preset the unit cannot hold (above 100) is none.
@@ -302,6 +303,9 @@ void CRZ7DeviceReplies::vHandleDeviceInfo(uint32_t ulLength, const uint8_t* p)
     }
     m_cDevice.m_cDeviceInfo = sInfo;
     m_cDevice.vKeepDeviceName(sInfo.strGetName());
+    // The EQ graphs draw their curves for the unit's rate (the panel was given the one held when it
+    // was built); the panel is laid out again for it.
+    CDeviceInfoReply::vFollowSampleRate(m_cDevice.pcFamilyPanel(), ulOldRate, sInfo.ulSampleRate);
 
     // The address the unit answers on starts the network editor; a text that is no address leaves it.
     if (CDeviceInfoReply::bParseIPv4(m_cDevice.m_strIPAddress, m_cDevice.m_cNetworkEditInfo.aucIPAddress))

@@ -26,8 +26,6 @@ public:
         INDICATOR_OUTPUT_SOURCE = 6,
     };
 
-    // The sample rate the panel's curves are drawn at.
-    virtual void vSetSampleRate(uint32_t /*ulRate*/) {}
     // Colours indicator (kind, index, selector) by the selector's source kind or failover mode.
     virtual void vSetSourceIndicatorColour(int32_t /*nIndicator*/, uint32_t /*ulIndex*/,
                                            uint32_t /*ulSelector*/, uint32_t /*ulKind*/)

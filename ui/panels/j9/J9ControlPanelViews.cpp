@@ -293,14 +293,9 @@ void CJ9ControlPanel::vSetSampleRateOnMain(uint32_t ulRate)
         if (m_pcOutputLPFTypeButton[o])
             m_pcOutputLPFTypeButton[o]->vSetAllow48dB(true);
     }
-    // A crossover's curve depends on the rate (its sections are held below half of it): the graphs
-    // build theirs again.
     for (CPEQControl* pc : m_pcPEQGraph)
-        if (pc && pc->m_ulSampleRate != ulRate)
-        {
-            pc->m_ulSampleRate = ulRate;
-            pc->vSetAllCurvesDirty();
-        }
+        if (pc)
+            pc->vSetSampleRate(ulRate);
     const int32_t nView = nGetCurrentView();
     vJ9Show(m_pcDEQTab, ulRate == 48000 && (nView == VIEW_MIXER || nView == VIEW_EQ || nView == VIEW_DEQ));
     vResize(CXPRect{0, 0, m_cViewSize.x, m_cViewSize.y});

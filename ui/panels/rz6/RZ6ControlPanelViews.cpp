@@ -154,14 +154,9 @@ void CRZ6ControlPanel::vSetSampleRate(uint32_t ulSampleRate)
     vCallOnMainThread(
         [this, ulSampleRate]()
         {
-            // A filter's curve depends on the rate (sections near the top of the band are held
-            // below half of it): the graphs build theirs again.
             for (CPEQControl* pc : m_pcPEQGraph)
-                if (pc && pc->m_ulSampleRate != ulSampleRate)
-                {
-                    pc->m_ulSampleRate = ulSampleRate;
-                    pc->vSetAllCurvesDirty();
-                }
+                if (pc)
+                    pc->vSetSampleRate(ulSampleRate);
             for (uint32_t o = 0; o < m_ulOutputs; ++o)
             {
                 m_pcOutputHPFTypeButton[o]->vSetAllow48dB(true);

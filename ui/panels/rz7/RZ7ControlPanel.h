@@ -128,7 +128,7 @@ public:
     void vStartPresetRename() override;
     void vUpdatePresetComboBoxes() override;
     // The EQ graphs' sample rate; the outputs' crossovers offer their 48 dB types.
-    void vSetSampleRate(uint32_t ulSampleRate);
+    void vSetSampleRate(uint32_t ulSampleRate) override;
     // The measurement list keeps its scroll inside its (new) content; while it is open over the EQ
     // view its rectangle is redrawn.
     void vUpdateSmaartControl() override;

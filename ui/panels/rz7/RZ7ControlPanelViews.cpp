@@ -569,10 +569,10 @@ void CRZ7ControlPanel::vSetSampleRate(uint32_t ulSampleRate)
         {
             for (CPEQControl* pc : m_apcInPEQGraph)
                 if (pc)
-                    pc->m_ulSampleRate = ulSampleRate;
+                    pc->vSetSampleRate(ulSampleRate);
             for (CPEQControl* pc : m_apcOutPEQGraph)
                 if (pc)
-                    pc->m_ulSampleRate = ulSampleRate;
+                    pc->vSetSampleRate(ulSampleRate);
             // Whatever the rate.
             for (uint32_t o = 0; o < MAX_OUTPUTS; ++o)
                 for (CXoverTypeButtonControl* pc : {m_apcOutHPFTypeButton[o], m_apcOutLPFTypeButton[o]})

@@ -21,7 +21,6 @@ IDevicePanel* CRZ7QtUIServices::pcCreateControlPanel(CDevice& cBase, CCore* pCor
     // Installed as the RZ7 family's services: only RZ7 devices ask.
     CRZ7Device* pcDevice = &static_cast<CRZ7Device&>(cBase);
     auto* pcPanel = new CRZ7ControlPanel(pcDevice, pCore);
-    pcPanel->vSetSampleRate(pcDevice->m_cDeviceInfo.ulSampleRate);
     pcPanel->m_fnChannelMenu = [pcDevice, pcPanel](uint32_t ulChannel, const CXPPoint&)
     { CRZ7ChannelMenu::vShowContextMenu(*pcDevice, ulChannel, pcPanel->nGetCurrentView()); };
     return pcPanel;

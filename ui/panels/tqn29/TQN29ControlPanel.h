@@ -116,7 +116,7 @@ public:
     void vRebuildCurves() override;
     void vUpdatePresetComboBoxes() override;
     // Every EQ graph takes the rate; the crossovers offer their 48 dB types; laid out again.
-    void vSetSampleRate(uint32_t ulRate);
+    void vSetSampleRate(uint32_t ulRate) override;
 
     // ---- Views (TQN29ControlPanelViews.cpp), main thread
     void vBuildTabOrder(int32_t nView) override;

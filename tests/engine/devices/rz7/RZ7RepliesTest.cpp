@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -85,6 +86,36 @@ TEST_F(RZ7Replies, DeviceInformationIsTakenWhole)
     EXPECT_EQ(d().nGetActivePreset(), 11);
     EXPECT_TRUE(d().bIsLocked());
     EXPECT_TRUE(d().m_bConnected);
+}
+
+// A unit that reports another sample rate has the panel's EQ graphs drawn for it, in the view the
+// panel shows; the same rate reported again asks nothing of the panel.
+TEST_F(RZ7Replies, ANewSampleRateReachesThePanelInTheViewItShows)
+{
+    CRZ7StubPanel cPanel;
+    cPanel.m_nView = 2;
+    d().m_fnPanel = [&cPanel] { return &cPanel; };
+    const struct SForget
+    {
+        CRZ7Device& d;
+        ~SForget() { d.m_fnPanel = nullptr; }
+    } cForget{d()};
+    // Model 501, a word, then the record: the name, the rate at bytes 64-67 (48000).
+    Bytes info(8 + 132, 0);
+    info[0] = 0xF5;
+    info[1] = 0x01;
+    std::memcpy(info.data() + 8, "Foyer", 5);
+    info[8 + 64] = 0x80;
+    info[8 + 65] = 0xBB;
+    vReply(104, info);
+    EXPECT_EQ(d().m_cDeviceInfo.ulSampleRate, 48000u);
+    EXPECT_EQ(cPanel.m_vecSampleRates, (std::vector<uint32_t>{48000}));
+    EXPECT_EQ(cPanel.m_nViewsSet, 1);
+    EXPECT_EQ(cPanel.m_nView, 2);
+
+    vReply(104, info);
+    EXPECT_EQ(cPanel.m_vecSampleRates.size(), 1u);
+    EXPECT_EQ(cPanel.m_nViewsSet, 1);
 }
 
 TEST_F(RZ7Replies, InformationThatCannotBeTheUnitsChangesNothing)

@@ -32,6 +32,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -756,4 +758,66 @@ TEST_F(RZ7ViewsTest, TheStripsEQThumbnailsDrawWhatAReadFromTheUnitBrought)
     panel().vSwitchView(P::VIEW_INPUTS);
     vExpectThumbnailDrawsReadBand(*m_pcCore, *m_pcDevice, *panel().m_apcEQThumbButton[3],
                                   ParamRef{id(), 3, 3, 1, 2, 0}, [this] { cRender(); });
+}
+
+// The EQ graphs draw their curves for the unit's sample rate: a rate the unit reports later reaches
+// the curves already drawn (they are built again), and a panel built for a unit at 48 kHz draws for
+// it. At 48 kHz a steep low-pass's sections above 22 kHz are held there, so at 15 kHz it cuts the top
+// of the graph (20 kHz) deeper.
+TEST_F(RZ7ViewsTest, TheEQGraphsDrawForTheUnitsSampleRate)
+{
+    P& p = panel();
+    vResize(1280, 800);
+    p.vSwitchView(P::VIEW_EQ);
+    p.vSelectChannel(P::MAX_INPUTS);
+    CFilterObj& cLowPass = m_pcDevice->m_cCurrentProcObjs.m_cOutputLowPass[0];
+    cLowPass.m_ulType = FILTER_TYPE_XOVER_LOW_PASS + 9;
+    cLowPass.m_ulFrequency = 1500000; // 15 kHz
+    cLowPass.m_ucBypass = 0;
+    p.vSetEQCurvesDirty();
+    QCoreApplication::processEvents();
+    CPEQControl* pcGraph = p.m_apcOutPEQGraph[0];
+    ASSERT_TRUE(pcGraph->bIsVisible());
+    const auto dAtTop = [&]
+    {
+        cRender();
+        const std::vector<double>& v = pcGraph->m_vecSumMagnitude;
+        return v.size() < 2 ? 0.0 : v[v.size() - 2];
+    };
+    const double dAt96k = dAtTop();
+
+    // The unit's information reply: model, a word, then the record with the rate at bytes 64-67.
+    std::vector<uint8_t> info(8 + 132, 0);
+    info[0] = 0xF5; // 501
+    info[1] = 0x01;
+    std::memcpy(info.data() + 8, "Zone Matrix", 11);
+    info[8 + 64] = 0x80; // 48000
+    info[8 + 65] = 0xBB;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_pcDevice->m_cCommsMutex);
+        m_pcDevice->vHandleDeviceMessage(104, static_cast<uint32_t>(info.size()), info.data());
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_pcDevice->m_cDeviceInfo.ulSampleRate, 48000u);
+    for (const CPEQControl* pc : p.m_apcOutPEQGraph)
+    {
+        ASSERT_NE(pc, nullptr);
+        EXPECT_EQ(pc->m_ulSampleRate, 48000u);
+    }
+    EXPECT_EQ(p.m_apcInPEQGraph[0]->m_ulSampleRate, 48000u);
+    EXPECT_LT(dAtTop(), dAt96k - 1.0);
+    EXPECT_EQ(p.nGetView(), P::VIEW_EQ);
+
+    auto* pcUnit = new CRZ7Device(m_pcCore.get(), 501, 77, CXPString("Stage Right"));
+    pcUnit->m_cDeviceInfo.ulSampleRate = 48000;
+    m_pcCore->vAddDevice(pcUnit, 0, false);
+    pcUnit->vBuildControlPanel();
+    QCoreApplication::processEvents();
+    const auto* pcOther = static_cast<CRZ7ControlPanel*>(pcUnit->pcGetControlPanel());
+    ASSERT_NE(pcOther, nullptr);
+    for (const CPEQControl* pc : pcOther->m_apcOutPEQGraph)
+    {
+        ASSERT_NE(pc, nullptr);
+        EXPECT_EQ(pc->m_ulSampleRate, 48000u);
+    }
 }
