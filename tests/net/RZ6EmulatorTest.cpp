@@ -295,6 +295,37 @@ TEST_F(RZ6EmuLoopback, LinkedChannelsFollowTheAddressedOneButNotInTheMatrix)
         });
 }
 
+// The program repeats each method of a channel gain on the linked channels on its own: a level, a
+// mute or a polarity. A gain frame carries the addressed channel's whole form, of which a linked
+// channel takes only what the method names: inputs A (muted) and B (inverted) linked afterwards keep
+// their own mute and polarity through level changes, and a mute leaves the other's polarity alone.
+TEST_F(RZ6EmuLoopback, ALinkedChannelTakesOnlyTheGainMethodTheFrameNames)
+{
+    vStart();
+    Bytes links = Z(12);
+    for (int c = 0; c < 12; ++c)
+        links[size_t(c)] = uint8_t(1 << (c < 4 ? c : c - 4));
+    const auto vSend = [this](const Bytes& f)
+    { EXPECT_EQ(Ask(f), Bytes(f.begin(), f.begin() + 12) + W(4) + kRZ6EmuAck); };
+    vSend(Frame(0, 0, 1, GainMsg(0, 1))); // A muted, alone
+    vSend(Frame(1, 0, 2, GainMsg(0, 2))); // B inverted, alone
+    links[0] = links[1] = 0x03;           // then A and B linked
+    EXPECT_EQ(Ask(Frame(-1, 0, 127, links)), Frame(-1, 0, 127, kRZ6EmuAck));
+    vSend(Frame(0, 0, 0, GainMsg(-600, 1))); // level of A: B's level alone
+    vSend(Frame(1, 0, 0, GainMsg(-900, 2))); // level of B: A's level alone
+    vSend(Frame(0, 0, 1, GainMsg(-900, 0))); // A unmuted: B's mute (off) alone, its polarity kept
+    vInspect(
+        [](const CEmulatedDevice&, const CRZ6DeviceState& s)
+        {
+            const CRZ6EmulatedImage& c = s.m_cCurrent;
+            EXPECT_EQ(c.lGetGain(0), -900);
+            EXPECT_EQ(c.lGetGain(1), -900);
+            EXPECT_EQ(c.ucGetGainFlags(0), 0);
+            EXPECT_EQ(c.ucGetGainFlags(1), 2);
+            EXPECT_EQ(s.m_ulRefused, 0u);
+        });
+}
+
 TEST_F(RZ6EmuLoopback, FramesItCannotTakeAreNeitherAnsweredNorTaken)
 {
     vStart();

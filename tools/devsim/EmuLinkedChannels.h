@@ -4,9 +4,9 @@
 // addressed channel's frame only (it keeps the linked channels in step on its own side and reads
 // them back later), so a unit that did not follow its links would hold other values than the
 // program shows. A gain-form frame carries the whole form whichever of its methods changed, so a
-// linked channel takes from it only what that method names: on most units the level (method 0)
-// alone, mute, polarity and lock staying each channel's own and the other methods not linked; on a
-// unit that links every method of its gains, each method its own field.
+// linked channel takes from it only what that method names, and only for the methods its program
+// links: the level (method 0) alone; every method but mute and polarity (methods 1 and 2), which stay
+// each channel's own; or every method, each its own field.
 
 #include "EmuObjectForms.h"
 #include "EmulatorFrame.h"
@@ -33,10 +33,26 @@ public:
     // Which methods of a gain form a linked channel takes.
     enum class EGainLinks
     {
-        eLevelOnly,  // the level (method 0) alone
-        eEachMethod, // every method: 0 the level, 1-3 flag bits 0-2 (mute, polarity, ...), 4 and 5
-                     // the extra levels, 6 the lock byte
+        eLevelOnly,             // the level (method 0) alone
+        eAllButMuteAndPolarity, // every method but 1 and 2 (flag bits 0 and 1)
+        eEachMethod,            // every method: 0 the level, 1-3 flag bits 0-2 (mute, polarity, ...), 4
+                                // and 5 the extra levels, 6 the lock byte
     };
+
+    // Whether a linked channel takes method lMethod of a gain form.
+    static bool bLinksGainMethod(EGainLinks eGainLinks, int32_t lMethod)
+    {
+        switch (eGainLinks)
+        {
+        case EGainLinks::eLevelOnly:
+            return lMethod == 0;
+        case EGainLinks::eAllButMuteAndPolarity:
+            return lMethod != 1 && lMethod != 2;
+        case EGainLinks::eEachMethod:
+            return true;
+        }
+        return false;
+    }
 
     // Applies the frame the image took to each channel of vecLinked. fnGainOf(channel): the
     // gain-form object the frame names on that channel, null when the frame's object is no gain
@@ -47,7 +63,7 @@ public:
     {
         if (const SEmuGain* pcFrom = fnGainOf(f.m_lChannel))
         {
-            if (f.m_lMethod != 0 && eGainLinks == EGainLinks::eLevelOnly)
+            if (!bLinksGainMethod(eGainLinks, f.m_lMethod))
                 return;
             for (int32_t b : vecLinked)
                 if (SEmuGain* pcTo = fnGainOf(b))
@@ -63,8 +79,8 @@ public:
         }
     }
 
-private:
-    // The field method lMethod of a gain form names; another method copies nothing.
+    // The field method lMethod of a gain form names; another method copies nothing. For a unit that
+    // keeps its gains as bytes, which reads and writes the forms itself.
     static void vCopyGainMethod(const SEmuGain& from, SEmuGain& to, int32_t lMethod)
     {
         switch (lMethod)

@@ -532,6 +532,34 @@ uint8_t CRZ6EmulatedImage::ucGetGainFlags(int32_t lChannel) const
     return m_avecBlocks[size_t(lBlock)][at + 12];
 }
 
+SEmuGain CRZ6EmulatedImage::sGetGainForm(int32_t lChannel) const
+{
+    SEmuGain s;
+    if (lChannel < 0 || lChannel >= CHANNELS)
+        return s;
+    int32_t lBlock = 0;
+    const size_t at = ulGainAt(lChannel, lBlock);
+    s.lGain = lGetWord(lBlock, at);
+    s.lExtra1 = lGetWord(lBlock, at + 4);
+    s.lExtra2 = lGetWord(lBlock, at + 8);
+    s.ucFlags = m_avecBlocks[size_t(lBlock)][at + 12];
+    s.ucLock = m_avecBlocks[size_t(lBlock)][at + 13];
+    return s;
+}
+
+void CRZ6EmulatedImage::vSetGainForm(int32_t lChannel, const SEmuGain& s)
+{
+    if (lChannel < 0 || lChannel >= CHANNELS)
+        return;
+    int32_t lBlock = 0;
+    const size_t at = ulGainAt(lChannel, lBlock);
+    vSetWord(lBlock, at, s.lGain);
+    vSetWord(lBlock, at + 4, s.lExtra1);
+    vSetWord(lBlock, at + 8, s.lExtra2);
+    m_avecBlocks[size_t(lBlock)][at + 12] = s.ucFlags;
+    m_avecBlocks[size_t(lBlock)][at + 13] = s.ucLock;
+}
+
 int32_t CRZ6EmulatedImage::lGetMatrixGain(int32_t lInput, int32_t lOutput) const
 {
     if (lInput < 0 || lInput >= INPUTS || lOutput < 0 || lOutput >= OUTPUTS)

@@ -122,6 +122,10 @@ public:
     static size_t ulOutputBaseAt(int32_t lOutput) { return B3_OUTPUT * size_t(lOutput % 4); }
     int32_t lGetGain(int32_t lChannel) const;
     uint8_t ucGetGainFlags(int32_t lChannel) const;
+    // The whole gain form of a channel (0-11) as its block holds it; another channel reads as the
+    // default form and takes nothing.
+    SEmuGain sGetGainForm(int32_t lChannel) const;
+    void vSetGainForm(int32_t lChannel, const SEmuGain& s);
     int32_t lGetMatrixGain(int32_t lInput, int32_t lOutput) const;
     uint8_t ucGetMatrixFlags(int32_t lInput, int32_t lOutput) const;
     uint32_t ulGetDelay(int32_t lChannel) const;

@@ -59,13 +59,26 @@ void CRZ6FamilyHandler::vApplyToLinked(CRZ6DeviceState& s, const CEmulatorFrame&
     const int32_t ch = f.m_lChannel;
     if ((lObject != 0 && (lObject < 2 || lObject > 6) && lObject != 11) || ch < 0 || ch >= Img::CHANNELS)
         return;
-    // A byte per channel (inputs 0-3, outputs 4-11), bit j channel j of the same side. The program
-    // links the gains' mute and polarity too: the whole frame repeats, no gain form kept apart.
+    // A byte per channel (inputs 0-3, outputs 4-11), bit j channel j of the same side.
     Img& img = s.m_cCurrent;
     const bool bInput = ch < Img::INPUTS;
     const uint8_t ucMask = img.m_vecRecord[Img::REC_LINKS + static_cast<size_t>(ch)];
     const std::vector<int32_t> vecLinked = CEmuLinkedChannels::vecFromMask(
         ucMask, bInput ? 0 : Img::INPUTS, bInput ? Img::INPUTS : Img::OUTPUTS, ch);
+    if (lObject == 0)
+    {
+        // The program links every method of a channel gain (level, mute, polarity), each on its own;
+        // the frame carries the addressed channel's whole form, of which a linked channel takes only
+        // the field the method names (a level change leaves its mute and polarity its own).
+        const SEmuGain cFrom = img.sGetGainForm(ch);
+        for (int32_t b : vecLinked)
+        {
+            SEmuGain cTo = img.sGetGainForm(b);
+            CEmuLinkedChannels::vCopyGainMethod(cFrom, cTo, f.m_lMethod);
+            img.vSetGainForm(b, cTo);
+        }
+        return;
+    }
     CEmuLinkedChannels::vApply(img, f, vecLinked, [](int32_t) -> SEmuGain* { return nullptr; });
 }
 
