@@ -258,6 +258,33 @@ TEST_F(J9EmuLoopback, LinkedChannelsFollowTheAddressedOneOnTheirSide)
     EXPECT_EQ(c.m_acDelay[2].ulDelay, 0u);
 }
 
+// The program repeats every method of a linked channel's gain but its mute and polarity: the extra
+// levels and the lock byte reach the linked input, from the addressed one's whole form.
+TEST_F(J9EmuLoopback, ALinkedGainTakesEveryMethodButMuteAndPolarity)
+{
+    vStart(223);
+    EXPECT_EQ(Ask(Frame(-1, 0, 127, B({3, 3, 4, 8, 1, 2, 4, 8}))), Frame(-1, 0, 127, kJ9EmuAck));
+    // Gain form: level, flags, lock, extra level 1, extra level 2.
+    const Bytes frames[] = {
+        Frame(0, 0, 4, W(0) + B({0, 0}) + W(-500) + W(0)),      // extra level 1 of A: B's too
+        Frame(1, 0, 5, W(0) + B({0, 0}) + W(-500) + W(300)),    // extra level 2 of B: A's too
+        Frame(0, 0, 2, W(0) + B({2, 0}) + W(-500) + W(300)),    // polarity of A alone
+        Frame(0, 0, 6, W(0) + B({2, 0x81}) + W(-500) + W(300)), // lock byte of A: B's too
+    };
+    for (const Bytes& f : frames)
+        EXPECT_EQ(Ask(f), Bytes(f.begin(), f.begin() + 12) + W(4) + kJ9EmuAck);
+    const CJ9DeviceState st = cState();
+    const CJ9EmulatedImage& c = *st.pcImage(0);
+    for (int ch : {0, 1})
+    {
+        EXPECT_EQ(c.m_acGain[ch].lExtra1, -500) << "input " << ch;
+        EXPECT_EQ(c.m_acGain[ch].lExtra2, 300) << "input " << ch;
+        EXPECT_EQ(c.m_acGain[ch].ucLock, 0x81) << "input " << ch;
+    }
+    EXPECT_EQ(c.m_acGain[0].ucFlags, 2);
+    EXPECT_EQ(c.m_acGain[1].ucFlags, 0);
+}
+
 TEST_F(J9EmuLoopback, MetersCarryTheInputsThenTheOutputs)
 {
     vStart(203);

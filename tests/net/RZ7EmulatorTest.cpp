@@ -282,6 +282,39 @@ TEST_F(RZ7EmuLoopback, LinkedChannelsFollowTheAddressedOneButNotInMuteOrTheMatri
         });
 }
 
+// The program repeats every method of a channel gain but mute and polarity on the linked channels,
+// and every method of the second output gain: the extra levels of a channel gain and a mute of the
+// second gain reach the linked output, from the addressed one's whole form.
+TEST_F(RZ7EmuLoopback, LinkedGainsTakeTheMethodsTheProgramLinks)
+{
+    vStart();
+    Bytes links = Z(16);
+    for (int c = 0; c < 16; ++c)
+        links[size_t(c)] = uint8_t(1 << (c % 8));
+    links[8] = links[12] = 0x11; // outputs 1 and 5
+    EXPECT_EQ(Ask(Frame(-1, 0, 127, links)), Frame(-1, 0, 127, kRZ7EmuAck));
+    const Bytes frames[] = {
+        Frame(8, 0, 4, GainMsg(0, 0, 0, -500)), // extra level 1 of output 1: output 5's too
+        Frame(8, 0, 2, GainMsg(0, 2, 0, -500)), // polarity of output 1 alone
+        Frame(12, 13, 1, GainMsg(-250, 1)),     // second gain of output 5 muted: output 1's too
+        Frame(12, 13, 0, GainMsg(-400, 1)),     // and its level
+    };
+    for (const Bytes& f : frames)
+        EXPECT_EQ(Ask(f), Bytes(f.begin(), f.begin() + 12) + W(4) + kRZ7EmuAck);
+    vInspect(
+        [](const CEmulatedDevice&, const CRZ7DeviceState& s)
+        {
+            const CRZ7EmulatedImage& c = s.m_cCurrent;
+            EXPECT_EQ(c.m_acGain[8].lExtra1, -500);
+            EXPECT_EQ(c.m_acGain[12].lExtra1, -500);
+            EXPECT_EQ(c.m_acGain[8].ucFlags, 2);
+            EXPECT_EQ(c.m_acGain[12].ucFlags, 0);
+            EXPECT_EQ(c.m_acOutputEQGain[0], c.m_acOutputEQGain[4]);
+            EXPECT_EQ(c.m_acOutputEQGain[0].ucFlags, 1);
+            EXPECT_EQ(c.m_acOutputEQGain[0].lGain, -400);
+        });
+}
+
 TEST_F(RZ7EmuLoopback, APresetStoredWithItsNamesIsRecalledByItsFlagsAndDeleted)
 {
     vStart();

@@ -127,8 +127,10 @@ void CJ9FamilyHandler::vApplyToLinked(CJ9DeviceState& s, const CEmulatorFrame& f
     const uint8_t ucMask = (*pcRec)[CJ9DeviceState::RECORD_LINKS + ulSlot];
     const std::vector<int32_t> vecLinked = CEmuLinkedChannels::vecFromMask(
         ucMask, bInput ? 0 : lInputs, bInput ? lInputs : pcImg->lGetOutputs(), ch);
-    CEmuLinkedChannels::vApply(*pcImg, f, vecLinked,
-                               [&](int32_t c) { return lObject == 0 ? pcImg->pcGetGain(c) : nullptr; });
+    // The program keeps a gain's mute and polarity each channel's own.
+    CEmuLinkedChannels::vApply(
+        *pcImg, f, vecLinked, [&](int32_t c) { return lObject == 0 ? pcImg->pcGetGain(c) : nullptr; },
+        CEmuLinkedChannels::EGainLinks::eAllButMuteAndPolarity);
 }
 
 bool CJ9FamilyHandler::bTakeBlock(CJ9DeviceState& s, CJ9EmulatedImage& img, int32_t lSettings,

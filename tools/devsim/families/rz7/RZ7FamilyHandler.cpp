@@ -168,13 +168,18 @@ void CRZ7FamilyHandler::vApplyToLinked(CRZ7DeviceState& s, const CEmulatorFrame&
     const uint8_t ucMask = img.m_vecRecord[RZ7Img::REC_LINKS + static_cast<size_t>(ch)];
     const std::vector<int32_t> vecLinked = CEmuLinkedChannels::vecFromMask(
         ucMask, bInput ? 0 : RZ7Img::INPUTS, bInput ? RZ7Img::INPUTS : RZ7Img::OUTPUTS, ch);
-    CEmuLinkedChannels::vApply(img, f, vecLinked,
-                               [&](int32_t c) -> SEmuGain*
-                               {
-                                   if (lObject == 0)
-                                       return img.pcGetGain(c);
-                                   if (lObject == 13 && c >= RZ7Img::INPUTS && c < RZ7Img::CHANNELS)
-                                       return &img.m_acOutputEQGain[static_cast<size_t>(c - RZ7Img::INPUTS)];
-                                   return nullptr;
-                               });
+    // The program keeps a channel gain's mute and polarity each channel's own; the second output
+    // gain it links in every method.
+    CEmuLinkedChannels::vApply(
+        img, f, vecLinked,
+        [&](int32_t c) -> SEmuGain*
+        {
+            if (lObject == 0)
+                return img.pcGetGain(c);
+            if (lObject == 13 && c >= RZ7Img::INPUTS && c < RZ7Img::CHANNELS)
+                return &img.m_acOutputEQGain[static_cast<size_t>(c - RZ7Img::INPUTS)];
+            return nullptr;
+        },
+        lObject == 0 ? CEmuLinkedChannels::EGainLinks::eAllButMuteAndPolarity
+                     : CEmuLinkedChannels::EGainLinks::eEachMethod);
 }
