@@ -5,6 +5,7 @@
 #include "core/CommsMessage.h"
 #include "core/Device.h"
 #include "core/DeviceLink.h"
+#include "core/DeviceModelLock.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,11 @@ inline void vHandFrame(CDevice& d, int32_t lChannel, int32_t lObject, int32_t lM
     vPutWord(frame, lMethod);
     vPutWord(frame, static_cast<int32_t>(payload.size()));
     frame.insert(frame.end(), payload.begin(), payload.end());
-    // The link was never connected: its device's endpoint is the unset one.
+    // The link was never connected: its device's endpoint is the unset one. Under the locks the
+    // socket's handler holds, the core's and then the link's: a handler that takes the core's lock
+    // (a firmware block's network-receiving request) would otherwise take it after the link's, against
+    // a comms thread's timer holding them the other way round.
+    const CDeviceModelLock cLock = cLockDeviceModel(d);
     d.vHandleReceivedDatagram(frame.data(), frame.size(), "0.0.0.0", 0);
 }
 
