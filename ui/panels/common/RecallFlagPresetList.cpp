@@ -100,7 +100,13 @@ void CRecallFlagPresetList::vDrawRow(IGraphicsContext& c, uint32_t ulRow)
         c.vFillRect(CGfxRect{r.left + 1.5, r.top + 0.5, static_cast<double>(r.right - r.left) - 3.0,
                              static_cast<double>(r.bottom - r.top) - 1.0});
     }
-    vDrawText(c, r, CXPString("Oxygen"), 10, CXPString(strGetRowCaption(ulRow)), 161, m_cTextColour);
+    // The name stops before the flag boxes, cut with an ellipsis: a long one ran on under the boxes
+    // and hid whether its flags were set.
+    CXPRect rName = r;
+    if (bHasFlagBoxes())
+        rName.right = cGetFlagBoxRect(r, 0).left;
+    vDrawText(c, rName, CXPString("Oxygen"), 10, CXPString(strGetRowCaption(ulRow)), 161 | TEXT_END_ELLIPSIS,
+              m_cTextColour);
     if (bHasFlagBoxes())
     {
         c.vSetStrokeColour(m_cTextColour.cGetOpaqueDeviceRGB());

@@ -89,7 +89,12 @@ void CK37PresetControl::vDraw(IGraphicsContext& cContext, const CXPRect&)
         char chNumber[16];
         std::snprintf(chNumber, sizeof chNumber, "%d. ", i + 1);
         const std::string strText = std::string(chNumber) + strGetPresetName(i).sGetString();
-        vDrawText(cContext, r, CXPString("Oxygen"), 12, CXPString(strText), 161, m_cTextColour);
+        // The name stops before the option boxes, cut with an ellipsis: a long one ran on under the
+        // boxes and hid whether its options were on.
+        CXPRect rName = r;
+        rName.right = cGetOptionBoxRect(r, 0).left;
+        vDrawText(cContext, rName, CXPString("Oxygen"), 12, CXPString(strText), 161 | TEXT_END_ELLIPSIS,
+                  m_cTextColour);
 
         const CXPColour cInk(0xFF, m_cTextColour.m_ucRed, m_cTextColour.m_ucGreen, m_cTextColour.m_ucBlue);
         for (int32_t k = 0; k < OPTION_COUNT; ++k)

@@ -112,6 +112,31 @@ TEST_F(K37PresetControlTest, DrawsNumberedNamesTheSelectionAndTheOptionsItReads)
     }
 }
 
+TEST_F(K37PresetControlTest, ALongNameStopsBeforeTheOptionBoxes)
+{
+    // A name of 63 characters, the most a slot keeps, with every option off: the boxes stay empty
+    // inside, and the name shows its start, cut short before the first box.
+    vUsePreset(4, std::string(63, 'W').c_str());
+    k37().m_sPresetMemoryInfo[4].ulRecallFlags = 0xF;
+    CK37PresetControl& c = cList(false);
+    const QImage img = cRenderPanel(*m_pcPanel, 320, 440);
+    const CXPRect r = c.cGetPresetRowRect(4);
+    auto nInk = [&](int nLeft, int nRight)
+    {
+        int n = 0;
+        for (int x = nLeft; x < nRight; ++x)
+            for (int y = r.top + 3; y < r.bottom - 2; ++y)
+                n += qGray(img.pixel(x, y)) > 128;
+        return n;
+    };
+    for (int k = 0; k < 4; ++k)
+    {
+        const CXPRect b = c.cGetOptionBoxRect(r, k);
+        EXPECT_EQ(nInk(b.left + 3, b.right - 2), 0) << "box " << k;
+    }
+    EXPECT_GT(nInk(r.left + 2, r.left + 60), 0); // "5. WWW" is there
+}
+
 TEST_F(K37PresetControlTest, ASelectionOutsideTheListHighlightsNoRowAndOpensNoEditor)
 {
     k37().m_ulSelectedPreset = 30;

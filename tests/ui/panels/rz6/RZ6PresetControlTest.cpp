@@ -7,9 +7,12 @@
 #include "graphics/RecordingContext.h"
 #include "platform/InPlaceTextField.h"
 #include "platform/PanelHostView.h"
+#include "platform/QtGraphicsContext.h"
 #include "ui/panels/common/RecallFlagPresetList.h"
 #include "ui/panels/rz6/RZ6PresetControl.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -102,6 +105,38 @@ TEST_F(RZ6PresetControlTest, RowsAndSelectionComeFromTheDevice)
     CRecordingContext c;
     m_pcList->vDraw(c, m_pcList->m_cRect);
     EXPECT_EQ(m_pcList->m_nSelectedRow, 7);
+}
+
+TEST_F(RZ6PresetControlTest, ALongNameStopsBeforeTheFlagBoxes)
+{
+    // A name as long as a slot keeps, with every flag off: the boxes stay empty inside, and the
+    // name shows its start, cut short before the first box.
+    m_pcDevice->m_abPresetUsed[5] = 1;
+    m_pcDevice->m_acPresetMemoryInfo[5].vSetName(CXPString(std::string(63, 'W')));
+    m_pcDevice->m_acPresetMemoryInfo[5].ulRecallFlags = 0xF;
+    const CXPRect& rList = m_pcList->m_cRect;
+    QImage img(rList.right + 10, rList.bottom + 10, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    {
+        QPainter cPainter(&img);
+        CQtGraphicsContext cContext(&cPainter);
+        m_pcList->vDraw(cContext, rList);
+    }
+    const CXPRect r = m_pcList->cCalcRowRect(5);
+    auto nInk = [&](int nLeft, int nRight)
+    {
+        int n = 0;
+        for (int x = nLeft; x < nRight; ++x)
+            for (int y = r.top + 3; y < r.bottom - 2; ++y)
+                n += qGray(img.pixel(x, y)) > 128;
+        return n;
+    };
+    for (int k = 0; k < 4; ++k)
+    {
+        const CXPRect b = m_pcList->cGetFlagBoxRect(r, k);
+        EXPECT_EQ(nInk(b.left + 3, b.right - 2), 0) << "box " << k;
+    }
+    EXPECT_GT(nInk(r.left + 2, r.left + 60), 0);
 }
 
 TEST_F(RZ6PresetControlTest, APressOnAFlagBoxSelectsTheRowAndTogglesThatFlag)
