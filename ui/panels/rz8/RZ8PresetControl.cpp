@@ -104,8 +104,10 @@ void CRZ8PresetControl::vDrawRow(IGraphicsContext& cContext, uint32_t ulRow)
     const CXPRect r = cGetPresetRowRect(ulRow);
     if (ulRow == static_cast<uint32_t>(m_nSelectedRow))
         vFillSelection(cContext, r);
-    vDrawText(cContext, r, CXPString("Oxygen"), static_cast<int32_t>(11 * fScale()),
-              CXPString(strGetRowText(ulRow)), 161, m_cTextColour);
+    // The name stops before the option boxes, cut with an ellipsis: a long one ran on under the
+    // boxes and hid which parts the preset holds.
+    vDrawText(cContext, cGetRowRect(ulRow), CXPString("Oxygen"), static_cast<int32_t>(11 * fScale()),
+              CXPString(strGetRowText(ulRow)), 161 | TEXT_END_ELLIPSIS, m_cTextColour);
 
     const CXPColour cInk(0xFF, m_cTextColour.m_ucRed, m_cTextColour.m_ucGreen, m_cTextColour.m_ucBlue);
     const CGfxColour cText = cInk.cGetDeviceRGB();

@@ -103,6 +103,30 @@ TEST_F(RZ8PresetListTest, DrawsNamesSelectionAndOptionBoxes)
     }
 }
 
+TEST_F(RZ8PresetListTest, ALongNameStopsBeforeTheOptionBoxes)
+{
+    // A name as long as the record keeps, nothing recalled: the boxes hold no ink of the name, and
+    // the name shows its start, cut short before the first box.
+    vStorePreset(4, std::string(63, 'W').c_str(), 0x1FF, 0);
+    CRZ8PresetControl* p = pcList();
+    const QImage img = cRender(330, 220);
+    const CXPRect r = p->cGetPresetRowRect(4);
+    auto nInk = [&](int nLeft, int nRight)
+    {
+        int n = 0;
+        for (int x = nLeft; x < nRight; ++x)
+            for (int y = r.top + 3; y < r.bottom - 2; ++y)
+                n += qGray(img.pixel(x, y)) > 200; // the name's white, not a greyed box
+        return n;
+    };
+    for (int32_t b = 0; b < 9; ++b)
+    {
+        const CXPRect rBox = p->cGetOptionBoxRect(4, b);
+        EXPECT_EQ(nInk(rBox.left + 3, rBox.right - 2), 0) << "box " << b;
+    }
+    EXPECT_GT(nInk(r.left + 2, r.left + 60), 0);
+}
+
 TEST_F(RZ8PresetListTest, PressSelectsAndTogglesABoxInOneStep)
 {
     vStorePreset(4, "Choir", 0x1F, 0x00);
