@@ -892,6 +892,15 @@ void CDeviceLink::vSendNextMessage()
             std::unique_lock<std::mutex> queueLock(m_cQueueMutex);
             if (!m_vecQueue.empty())
             {
+                const Clock::duration dHold = dResentHoldLeft(*m_vecQueue.front());
+                if (dHold > Clock::duration::zero())
+                {
+                    queueLock.unlock();
+                    // Rounded up, so that the wait's end finds the hold over.
+                    vArmCommsTimer(static_cast<uint32_t>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(dHold).count() + 1));
+                    return;
+                }
                 m_pcInFlight.reset(m_vecQueue.front());
                 m_vecQueue.erase(m_vecQueue.begin());
                 vEndRepeatRun();
@@ -994,6 +1003,22 @@ void CDeviceLink::vSendNextMessage()
         std::printf("Exception caught : %s\n", e.what());
         vDisconnect();
     }
+}
+
+CDeviceLink::Clock::duration CDeviceLink::dResentHoldLeft(const CCommsMessage& cNext)
+{
+    if (m_cResentHold.ulOwed == 0)
+        return Clock::duration::zero();
+    const Clock::time_point tNow = Clock::now();
+    if (tNow >= m_cResentHold.tEnd)
+    {
+        m_cResentHold.ulOwed = 0; // an answer later still is beyond what the hold covers
+        return Clock::duration::zero();
+    }
+    if (!cNext.m_bExpectingReply ||
+        !m_cResentHold.bBears(cNext.m_lChannel, cNext.m_lObject, cNext.m_ulMethod))
+        return Clock::duration::zero();
+    return m_cResentHold.tEnd - tNow;
 }
 
 void CDeviceLink::vWriteHandler(const boost::system::error_code& ec)
@@ -1243,6 +1268,8 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
     int32_t lAnsweredChannel = 0;
     int32_t lAnsweredObject = 0;
     int32_t lAnsweredMethod = 0;
+    // The last answer owed to a request sent more than once came: the request it held may go.
+    bool bHoldReleased = false;
     for (size_t nFrame = 0; !pchOtherUnitMAC && cWalker.bNext(cFrame); ++nFrame)
     {
         // Decoded before the core's lock was taken (the same bytes walked the same way).
@@ -1277,6 +1304,14 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
         }
         const bool bAnswer = bAnswerSeen && !bAnswerUnasked && cFrame.lChannel == lAnsweredChannel &&
                              cFrame.lObject == lAnsweredObject && cFrame.lMethod == lAnsweredMethod;
+        if (!bAnswerSeen || cFrame.lChannel != lAnsweredChannel || cFrame.lObject != lAnsweredObject ||
+            cFrame.lMethod != lAnsweredMethod)
+        {
+            // Matched to no request: one of the answers a request sent more than once still owed?
+            if (m_cResentHold.bBears(cFrame.lChannel, cFrame.lObject, cFrame.lMethod) &&
+                Clock::now() < m_cResentHold.tEnd && --m_cResentHold.ulOwed == 0)
+                bHoldReleased = true;
+        }
         // Peer programs send their own changes unasked all the time; a unit's unasked frames are
         // bounded in what they may ask for (vQueue).
         struct CUnaskedScope
@@ -1360,6 +1395,16 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
             }
             else
             {
+                if (m_ulSendsOfInFlight > 1)
+                {
+                    // The unit may still answer the request's other sends (see m_cResentHold).
+                    const uint32_t ulWait =
+                        static_cast<uint32_t>(std::max<int32_t>(1, pcMatched->m_ulTimeout));
+                    m_cResentHold = {pcMatched->m_lChannel, pcMatched->m_lObject, pcMatched->m_ulMethod,
+                                     m_ulSendsOfInFlight - 1,
+                                     Clock::now() +
+                                         std::chrono::milliseconds(LINK_HOLD_AFTER_RESENT_WAITS * ulWait)};
+                }
                 {
                     std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
                     if (pcMatched->m_bPassedByReport)
@@ -1414,6 +1459,13 @@ void CDeviceLink::vHandleDatagram(const uint8_t* pchData, std::size_t nBytes,
     {
         vHoldUserValues();
         vRestoreChangesPastReports(vecPastReports);
+    }
+    // The answers owed to a request sent more than once have all come: the request the hold kept
+    // back leaves now instead of at the hold's end.
+    if (bHoldReleased && ullEndedWait == 0 && m_pDevice)
+    {
+        vSendIfIdle();
+        return;
     }
     // The reply ends the wait, and the next message leaves from here, in the same handler run (the
     // timer runs on; see vArmCommsTimer). A wait armed or released while the frames were handled

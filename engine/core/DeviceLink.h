@@ -69,6 +69,9 @@ inline constexpr size_t MAX_UNSENT_CHANGES = 2048;
 // reply may ask for its entries again (a whole settings tree fits), a flood of forged replies from the
 // unit's address must not queue a request per entry at every copy.
 inline constexpr uint32_t MAX_UNASKED_REQUESTS = 2048;
+// Reply-wait periods (of the answered request) that the next request with the same header waits
+// after the answer to a request the link sent more than once (see CDeviceLink::m_cResentHold).
+inline constexpr uint32_t LINK_HOLD_AFTER_RESENT_WAITS = 2;
 
 // What a link's start leaves to its device.
 enum class ELinkStart
@@ -236,6 +239,9 @@ private:
     // Blocking send of one frame (keep-alives); throws on failure.
     void vSendNow(const uint8_t* pchFrame, uint32_t ulSize);
     void vSendNextMessage();
+    // The time the next message must still wait for the answers owed to a request sent more than
+    // once (see m_cResentHold); zero when it may go. m_cMutex held.
+    Clock::duration dResentHoldLeft(const CCommsMessage& cNext);
     void vWriteHandler(const boost::system::error_code& ec);
     void vStartReceive();
     void vReadHandler(const boost::system::error_code& ec, std::size_t nBytes);
@@ -386,6 +392,26 @@ private:
         int32_t lMethod = 0;
     } m_cHandledHeader;
     bool m_bKeepMatched = false;
+
+    // After the answer to a request the link sent more than once: the unit may still answer its
+    // other sends, and such an answer bears the request's header. Where the unit's answer names
+    // nothing (a return word, as to a settings section), it would be taken for the answer to the
+    // next request with that header, which would then count as answered and never go again if it
+    // was lost. That request therefore waits, at the front of the queue, until the answers still
+    // owed have come (matched to no request: unasked) or LINK_HOLD_AFTER_RESENT_WAITS reply waits of
+    // the answered request have passed; the rest of the queue waits behind it, in order (m_cMutex).
+    struct SResentHold
+    {
+        int32_t lChannel = 0;
+        int32_t lObject = 0;
+        int32_t lMethod = 0;
+        uint32_t ulOwed = 0; // answers the unit may still send; 0: no hold
+        Clock::time_point tEnd;
+        bool bBears(int32_t lCh, int32_t lOb, int32_t lMe) const
+        {
+            return ulOwed > 0 && lCh == lChannel && lOb == lObject && lMe == lMethod;
+        }
+    } m_cResentHold;
 
     // Left uninitialised: only the bytes a datagram filled are read, and a new link's pages are not
     // touched before its unit answers (hundreds of links are made at once when units are found).

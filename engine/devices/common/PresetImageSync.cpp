@@ -103,9 +103,11 @@ void CPresetImageSync::vHandleSendProgress(uint32_t ulLength, const uint8_t* p, 
     // that one: the count stops at the total, and the replies after it (a late second answer, the
     // sections of a paste or a module load sent outside a counted send) would each ask again.
     CDSPDevice& d = m_cBaseDevice;
-    const bool bCompletes =
-        d.m_ulNetSectionsExpected != 0 && d.m_ulNetSectionsReceived + 1 == d.m_ulNetSectionsExpected;
+    const uint32_t ulBefore = d.m_ulNetSectionsReceived;
     const bool bSheetShown = m_pcSettingsSync->bCountSendReply(fnSheetLine);
+    // Counted (a reply the link matched to no request is not) and the last.
+    const bool bCompletes = d.m_ulNetSectionsExpected != 0 && ulBefore + 1 == d.m_ulNetSectionsExpected &&
+                            d.m_ulNetSectionsReceived == d.m_ulNetSectionsExpected;
     CCore* pc = d.m_pCore ? d.m_pCore : g_pCore;
     if (bCompletes && !bSheetShown && !bAck && p && ulLength >= 4 && lGet32(p) == 0 && pc)
         vExecuteDeviceResync(*pc, d.m_ulDeviceId);

@@ -70,7 +70,11 @@ void CSettingsSync::vBeginSend(uint32_t ulExpected)
 bool CSettingsSync::bCountSendReply(const std::function<void(uint32_t ulPercent)>& fnBeforeSheet)
 {
     const bool bShown = CDeviceDialogs::bIsTransferProgressShown(m_cDevice);
-    if (m_cDevice.m_ulNetSectionsReceived >= m_cDevice.m_ulNetSectionsExpected)
+    // A reply the link matched to none of its requests (a late second answer to a message it sent
+    // twice, which names no section) answers nothing of the send: counted, it would bring the total
+    // one reply early, before the last section was answered.
+    if (m_cDevice.m_ulNetSectionsReceived >= m_cDevice.m_ulNetSectionsExpected ||
+        m_cDevice.bIsApplyingUnaskedFrame())
         return bShown;
     ++m_cDevice.m_ulNetSectionsReceived;
     if (bShown)

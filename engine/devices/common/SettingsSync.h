@@ -55,8 +55,9 @@ public:
     void vBeginSend(uint32_t ulExpected);
     // One reply to a message of the send arrived. When the family's transfer sheet is open it shows
     // the percentage (fnBeforeSheet runs first with it); then the core's network-receiving window is
-    // closed when the send is complete, or kept open a little longer. A reply beyond the total (a
-    // late second answer to a message sent again) is taken silently: the count never passes it.
+    // closed when the send is complete, or kept open a little longer. A reply the link matched to
+    // none of its requests (a late second answer to a message sent again) and one beyond the total
+    // are taken silently: they move nothing, and the count never passes the total.
     // True when the device's progress sheet was shown at the count.
     bool bCountSendReply(const std::function<void(uint32_t ulPercent)>& fnBeforeSheet = {});
     void vCountSendReply(const std::function<void(uint32_t ulPercent)>& fnBeforeSheet = {})

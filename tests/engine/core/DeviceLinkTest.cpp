@@ -18,6 +18,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <future>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -1156,4 +1157,106 @@ TEST_F(DeviceLinkTest, WaitsOfTheDevicesOwnRunSideBySide)
     ASSERT_EQ(vecRan.size(), 3u); // each once
     for (const auto& [n, t] : vecRan)
         EXPECT_GE(llMs(t - t0), n == 1 ? 60 : n == 2 ? 30 : 10) << n;
+}
+
+namespace
+{
+
+constexpr int32_t METHOD_SECTION = 126;
+
+// Settings sections of one image queued at once, as a send queues them: one header, the block
+// number in the second word, none a repeat of another. The unit answers each with a bare return word
+// that names no section.
+void vQueueSections(CTestDevice& d, std::initializer_list<uint8_t> blocks)
+{
+    for (const uint8_t b : blocks)
+    {
+        const uint8_t payload[] = {0, 0, 0, 0, b, 0, 0, 0};
+        auto* p = new CCommsMessage();
+        p->vSetMessage(-1, 0, METHOD_SECTION, sizeof payload, payload, true);
+        p->m_bNoRepeatCheck = true;
+        p->m_ulTimeout = 30;
+        d.vAddCommsMessage(p);
+    }
+}
+
+// The blocks of the sections the unit received, in order.
+std::vector<uint8_t> vecSectionBlocks(const std::vector<CPeerFrame>& frames)
+{
+    std::vector<uint8_t> v;
+    for (const CPeerFrame& f : frames)
+        v.push_back(f.payload.size() >= 8 ? f.payload[4] : 0);
+    return v;
+}
+
+} // namespace
+
+// The unit answers section 1 late: the link sends it again after its wait, and both answers come.
+// The second of them is owed to a send already answered; taken for the answer to section 2, whose
+// send the unit lost, section 2 would count as answered and never go again. Section 2 waits until
+// the owed answer has come (taken as unasked), then goes, and goes again after its wait.
+TEST_F(DeviceLinkTest, AnAnswerOwedToARequestSentTwiceIsNotTakenForTheNextOnesAnswer)
+{
+    std::mutex cSendsMutex;
+    std::map<uint8_t, int> mapSends;
+    m_cPeer.vSetScript(
+        [&](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod != METHOD_SECTION || f.payload.size() < 8)
+                return {};
+            const uint8_t b = f.payload[4];
+            int n = 0;
+            {
+                std::lock_guard<std::mutex> lock(cSendsMutex);
+                n = ++mapSends[b];
+            }
+            const std::vector<uint8_t> ack = vecFrame(-1, 0, METHOD_SECTION, vecAck());
+            if (n == 1 && (b == 1 || b == 2))
+                return {}; // section 1's answer comes with the resend's; section 2 is lost
+            if (b == 1)
+                return {ack, ack};
+            return {ack};
+        });
+    std::atomic<int> nUnasked{0};
+    m_pDevice->m_fnOnDeviceFrame = [&](CTestDevice& d, const std::vector<uint8_t>&)
+    {
+        if (d.bIsApplyingUnaskedFrame())
+            ++nUnasked;
+    };
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) { vQueueSections(d, {1, 2, 3}); };
+    tConnect();
+
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_SECTION, 5, 4000ms)) << "section 2 never went again";
+    EXPECT_EQ(vecSectionBlocks(m_cPeer.vecFrames(METHOD_SECTION)), (std::vector<uint8_t>{1, 1, 2, 2, 3}));
+    ASSERT_TRUE(m_pDevice->bWaitHandled(4, 1000ms));
+    EXPECT_EQ(nUnasked, 1);
+    EXPECT_FALSE(m_cPeer.bWaitFor(METHOD_SECTION, 6, 500ms));
+    EXPECT_FALSE(m_pDevice->bHasMessageInFlight());
+}
+
+// Where the unit lost the first send, no second answer comes: the next section waits two reply
+// waits of the answered one (30 ms each), far less than a resend's wait, and the one after it, which
+// follows a section sent once, goes on its answer.
+TEST_F(DeviceLinkTest, WithNoSecondAnswerTheNextRequestWaitsTwoReplyWaitsOnly)
+{
+    std::atomic<int> nSendsOfFirst{0};
+    m_cPeer.vSetScript(
+        [&](const CPeerFrame& f) -> std::vector<std::vector<uint8_t>>
+        {
+            if (f.lMethod != METHOD_SECTION || f.payload.size() < 8)
+                return {};
+            if (f.payload[4] == 1 && ++nSendsOfFirst == 1)
+                return {};
+            return {vecFrame(-1, 0, METHOD_SECTION, vecAck())};
+        });
+    m_pDevice->m_fnOnSync = [](CTestDevice& d) { vQueueSections(d, {1, 2, 3}); };
+    tConnect();
+
+    ASSERT_TRUE(m_cPeer.bWaitFor(METHOD_SECTION, 4, 3000ms));
+    const auto frames = m_cPeer.vecFrames(METHOD_SECTION);
+    ASSERT_EQ(vecSectionBlocks(frames), (std::vector<uint8_t>{1, 1, 2, 3}));
+    const long long llHeld = llMs(frames[2].tArrived - frames[1].tArrived);
+    EXPECT_GE(llHeld, 2 * 30);
+    EXPECT_LT(llHeld, 250);
+    EXPECT_LT(llMs(frames[3].tArrived - frames[2].tArrived), llHeld);
 }

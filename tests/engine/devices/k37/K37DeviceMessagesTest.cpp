@@ -576,6 +576,27 @@ TEST_F(K37MessagesTest, SectionAcknowledgementsDriveTheTransferProgress)
     EXPECT_EQ(m_cUI.m_vecTransferPercents, (std::vector<int32_t>{25, 50, 75, 100}));
 }
 
+// An acknowledgement the link matched to no section (a late second answer to a section it sent
+// twice) is no step of the send: counted, the send would reach its total, and its sheet 100 %, one
+// answer early, before the last section was answered.
+TEST_F(K37MessagesTest, AnAcknowledgementTheLinkMatchedToNoSectionMovesNoSend)
+{
+    m_pDevice->m_ulNetSectionsExpected = 2;
+    m_pDevice->m_ulNetSectionsReceived = 0;
+    m_cUI.m_bTransferDialogOpen = true;
+    for (const int32_t lBlock : {1, 2})
+    {
+        Bytes section;
+        matchedprobe::vPutWord(section, 0);
+        matchedprobe::vPutWord(section, lBlock);
+        matchedprobe::pcPutInFlight(*m_pDevice, -1, 0, 126, section);
+        matchedprobe::vHandFrame(*m_pDevice, -1, 0, 126, vecAck());
+        matchedprobe::vHandFrame(*m_pDevice, -1, 0, 126, vecAck()); // the late second answer
+        EXPECT_EQ(m_pDevice->m_ulNetSectionsReceived, static_cast<uint32_t>(lBlock));
+    }
+    EXPECT_EQ(m_cUI.m_vecTransferPercents, (std::vector<int32_t>{50, 100}));
+}
+
 // ---- Calibration, AES, lock code, new crossover ---------------------------------------------------------
 
 TEST_F(K37MessagesTest, CalibrationAesAndLockCode)
