@@ -1977,17 +1977,24 @@ void CDeviceLink::vArmNetReceiveTimer(uint32_t ulMilliseconds)
                   }));
 }
 
-void CDeviceLink::vArmDeviceTimer(uint32_t ulMilliseconds, std::function<void()> fnExpired)
+asio::io_context* CDeviceLink::pcDeviceWaitContext()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
     if (!m_pDevice)
-        return;
+        return nullptr;
     asio::io_context* pContext = m_pcIOContext;
     if (!pContext && m_pDevice->m_pCore && m_pDevice->m_pCore->m_pcComms)
         pContext = &m_pDevice->m_pCore->cGetIOContext();
+    if (pContext)
+        vEnsureStrand(*pContext);
+    return pContext;
+}
+
+void CDeviceLink::vArmDeviceTimer(uint32_t ulMilliseconds, std::function<void()> fnExpired)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    asio::io_context* pContext = pcDeviceWaitContext();
     if (!pContext)
         return;
-    vEnsureStrand(*pContext);
     if (m_pcIO->m_pcDeviceTimer)
         m_pcIO->m_pcDeviceTimer->cancel();
     else
@@ -2008,14 +2015,9 @@ void CDeviceLink::vArmDeviceTimer(uint32_t ulMilliseconds, std::function<void()>
 void CDeviceLink::vRunAfter(uint32_t ulMilliseconds, std::function<void()> fnExpired)
 {
     std::lock_guard<std::recursive_mutex> lock(m_cMutex);
-    if (!m_pDevice)
-        return;
-    asio::io_context* pContext = m_pcIOContext;
-    if (!pContext && m_pDevice->m_pCore && m_pDevice->m_pCore->m_pcComms)
-        pContext = &m_pDevice->m_pCore->cGetIOContext();
+    asio::io_context* pContext = pcDeviceWaitContext();
     if (!pContext)
         return;
-    vEnsureStrand(*pContext);
     // The timer lives with its handler; a link whose device has gone runs nothing (fnGuarded).
     auto pcTimer = std::make_shared<asio::steady_timer>(*pContext);
     pcTimer->expires_after(std::chrono::milliseconds(ulMilliseconds));

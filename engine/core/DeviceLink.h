@@ -262,6 +262,9 @@ private:
     void vOnNetReceiveTimeout(const boost::system::error_code& ec);
     // The link's strand, made on the context on first use (m_cMutex held).
     void vEnsureStrand(boost::asio::io_context& cIOContext);
+    // The context the device's own waits run on (the link's, else the core's while its comms run),
+    // its strand made; none without a device or a context. m_cMutex held.
+    boost::asio::io_context* pcDeviceWaitContext();
     // Sends the request a handler deferred, if it is still the one in flight (m_cMutex held, the
     // core's lock not).
     void vFlushDeferredSend();
