@@ -630,7 +630,9 @@ public:
     // ---- Enable, hide and lock queries (CoreEnable.cpp) ------------------------------------------------
     // Main thread; asked by every control on every redraw, so they allocate nothing and change
     // nothing. Devices answer for their own parameters; the core for its requests, the groups and
-    // the links. A reference to nothing (device id 0) is never enabled, hidden or locked.
+    // the links. A system group answers under the core's lock (a recall changes its bands on the
+    // comms thread under it); nothing else here takes a lock. A reference to nothing (device id 0) is
+    // never enabled, hidden or locked.
     bool bIsParameterEnabled(const ParamRef& cRef);
     bool bIsParameterHidden(const ParamRef& cRef);
     bool bIsParameterLocked(const ParamRef& cRef);
@@ -762,6 +764,9 @@ private:
     // The system-group and link-group routes of the command interface; false when no group has the id.
     bool bExecuteGroupCommand(const CParamValue& cValue, std::vector<CXPRect>& vecRects, bool bSend,
                               bool bPeers);
+    // Whether the system group the reference names has it enabled (bHidden false) or hidden (true),
+    // read under the group route's lock; false when no group has the id.
+    bool bAskSystemGroup(const ParamRef& cRef, bool bHidden);
     // Stops a device's link without telling the interface, before the device is freed.
     static void vStopDeviceLink(CDevice* pDevice);
     // Applying the record would take out a device whose command is asking the user.

@@ -2,7 +2,8 @@
 // edited now, must its value be hidden, must it show a lock. Devices answer for their own
 // parameters; the core answers for its requests, the system groups and the link groups.
 //
-// Main thread, from drawing and mouse handling: no locks, no changes, no allocation.
+// Main thread, from drawing and mouse handling: no changes, no allocation, and no lock but the core's
+// around a system group's answer (CCore::bAskSystemGroup).
 
 #include "core/Core.h"
 
@@ -117,12 +118,7 @@ bool CCore::bIsParameterEnabled(const ParamRef& r)
     switch (r.ulDeviceId)
     {
     case PARAMREF_SYSTEM_GROUP:
-    {
-        CSystemGroup* pGroup = pcGetSystemGroup(r.ulChIdx);
-        if (!pGroup || bIsBatchFirmwareUpdating())
-            return false;
-        return m_pcObjectFactory->bIsSystemGroupParameterEnabled(pGroup, r);
-    }
+        return !bIsBatchFirmwareUpdating() && bAskSystemGroup(r, false);
     case PARAMREF_LINK_GROUP:
         return pcGetLinkGroup(r.ulChIdx) != nullptr;
     case 0:
@@ -300,10 +296,7 @@ bool CCore::bIsParameterHidden(const ParamRef& r)
     case 0:
         return false;
     case PARAMREF_SYSTEM_GROUP:
-    {
-        CSystemGroup* pGroup = pcGetSystemGroup(r.ulChIdx);
-        return pGroup && m_pcObjectFactory->bIsSystemGroupParameterHidden(pGroup, r);
-    }
+        return bAskSystemGroup(r, true);
     default:
     {
         // Link groups (-4) find no device and are never hidden.

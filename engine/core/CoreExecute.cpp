@@ -406,6 +406,20 @@ void CCore::vWithoutGroupRouteLock(const std::function<void()>& fn)
         (*it)->m_cLock.vLock();
 }
 
+bool CCore::bAskSystemGroup(const ParamRef& r, bool bHidden)
+{
+    // The band count, the selected band and the bands that the answer reads are changed by a recall
+    // on the comms thread and by the group route, both under the core's lock. The askers are the
+    // controls and the system view's objects on the main thread, which hold no link's lock alone
+    // there (a paint that holds the core's lock already takes it again).
+    const CGroupRouteLock lock(m_cMutex);
+    CSystemGroup* pGroup = pcGetSystemGroup(r.ulChIdx);
+    if (!pGroup || !m_pcObjectFactory)
+        return false;
+    return bHidden ? m_pcObjectFactory->bIsSystemGroupParameterHidden(pGroup, r)
+                   : m_pcObjectFactory->bIsSystemGroupParameterEnabled(pGroup, r);
+}
+
 bool CCore::bIsParameterSharedWithPeers(const CParamValue& cValue)
 {
     const ParamRef& r = cValue.m_cParamRef;

@@ -10,6 +10,7 @@
 #include "model/ModelObjectFactory.h"
 #include "model/SystemGroup.h"
 #include "support/HeadlessPlatformServices.h"
+#include "support/LockWaitProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,53 @@ TEST_F(SystemGroupTest, TheWindowsOfAGroupsChangeAreOpenWithoutTheCoresLock)
         m_cPlatform.vecAlerts()[1].strText,
         "Warning Device Doesn't Have Knowledge of this Group, removing Group's knowledge of the device");
     EXPECT_TRUE(vecHeldDuring.empty()) << vecHeldDuring.front();
+}
+
+// A recall changes a group's bands and band count on the comms thread under the core's lock. The
+// controls' enable and hide questions about the group read them under it too, and wait for a recall in
+// progress; a device's parameter and the core's own requests take no lock on that road.
+TEST_F(SystemGroupTest, TheEnableAndHideQuestionsReadTheGroupUnderTheCoresLock)
+{
+    CGroupTestDevice* d5 = pcAdd(5);
+    m_pGroup->vAddMember(5, d5->m_ucMAC, 0);
+    vExecute(cValue(-3, 3, 0, 0, -1));
+    ASSERT_EQ(m_pGroup->ulGetBandCount(), 1u);
+    struct SRow
+    {
+        const char* pszWhat;
+        std::function<bool()> fnAsk;
+        bool bWaits;
+        bool bAnswer;
+    } aRows[] = {
+        {"group bypass enabled",
+         [&] {
+             return m_pCore->bIsParameterEnabled({PARAMREF_SYSTEM_GROUP, id(), -3, 5, 0, 0});
+         },
+         true, true},
+        {"band hidden",
+         [&] {
+             return m_pCore->bIsParameterHidden({PARAMREF_SYSTEM_GROUP, id(), 3, 1, 1, 0});
+         },
+         true, true},
+        {"device enabled",
+         [&] {
+             return m_pCore->bIsParameterEnabled({5, 0, 0, 1, 0, 0});
+         },
+         false, false},
+        {"core request enabled",
+         [&] {
+             return m_pCore->bIsParameterEnabled({PARAMREF_CORE, 0, 0, 100, 0, 0});
+         },
+         false, true},
+    };
+    for (const SRow& row : aRows)
+    {
+        bool bAnswer = !row.bAnswer;
+        const CLockWaitResult r = cRunWhileLockHeld(m_pCore->m_cMutex, [&] { bAnswer = row.fnAsk(); });
+        EXPECT_EQ(r.bDoneWhileHeld, !row.bWaits) << row.pszWhat;
+        EXPECT_TRUE(r.bDoneAfter) << row.pszWhat;
+        EXPECT_EQ(bAnswer, row.bAnswer) << row.pszWhat;
+    }
 }
 
 TEST_F(SystemGroupTest, SyncDropsStaleRecordsAndRemovesModulesThatCannotTakeTheDelay)
