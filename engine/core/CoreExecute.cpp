@@ -401,7 +401,13 @@ void CCore::vWithoutGroupRouteLock(const std::function<void()>& fn)
         p->m_cLock.vUnlock();
         vecReleased.push_back(p);
     }
+    // While the window is open this thread holds none of them: a group's change that its event loop
+    // runs meanwhile (a member's question posted from the comms thread) gives up only the lock it
+    // takes itself when it opens a window of its own.
+    CGroupRouteLock* const pcReleased = t_pcGroupRouteLock;
+    t_pcGroupRouteLock = nullptr;
     fn();
+    t_pcGroupRouteLock = pcReleased;
     for (auto it = vecReleased.rbegin(); it != vecReleased.rend(); ++it)
         (*it)->m_cLock.vLock();
 }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -314,6 +315,39 @@ TEST_F(SystemGroupTest, TheWindowsOfAGroupsChangeAreOpenWithoutTheCoresLock)
         m_cPlatform.vecAlerts()[1].strText,
         "Warning Device Doesn't Have Knowledge of this Group, removing Group's knowledge of the device");
     EXPECT_TRUE(vecHeldDuring.empty()) << vecHeldDuring.front();
+}
+
+// A window of a group's change runs the event loop, which may run another group's change (a member's
+// question posted from the comms thread) that opens a window too: that one gives up the lock it took
+// itself, the first window's already given up stays so, and both changes end with the lock free.
+TEST_F(SystemGroupTest, AGroupWindowOpenedWhileAnotherIsOpenGivesUpOnlyItsOwnLock)
+{
+    CGroupTestDevice* d5 = pcAdd(5);
+    m_pGroup->vAddMember(5, d5->m_ucMAC, 0);
+    vExecute(cValue(-3, 3, 0, 0, -1));
+    bool bNested = false;
+    m_cPlatform.vSetAlertHook(
+        [&](const CRecordedAlert&)
+        {
+            if (std::exchange(bNested, true))
+                return;
+            vExecute(cValue(-3, 105, 0, 5, 0));
+        });
+    m_cPlatform.vQueueAlertAnswers({1, 1}); // both cancelled: the member stays
+    EXPECT_NO_THROW(vExecute(cValue(-3, 105, 0, 5, 0)));
+    m_cPlatform.vSetAlertHook(nullptr);
+    EXPECT_EQ(m_cPlatform.vecAlerts().size(), 2u);
+    EXPECT_TRUE(m_pGroup->bHasMember(5, d5->m_ucMAC, 0));
+    const bool bFree = std::async(std::launch::async,
+                                  [&]
+                                  {
+                                      if (!m_pCore->m_cMutex.try_lock())
+                                          return false;
+                                      m_pCore->m_cMutex.unlock();
+                                      return true;
+                                  })
+                           .get();
+    EXPECT_TRUE(bFree);
 }
 
 // A recall changes a group's bands and band count on the comms thread under the core's lock. The
