@@ -439,9 +439,7 @@ void CHB6Device::vApplyPeerParameter(const CParamValue& cValue)
     case HB6_PARAM_DST_ENABLE:
     case HB6_PARAM_DST_REGION:
     case HB6_PARAM_BEZEL_OFF_TIMEOUT:
-        // The command runs here as well and its message reaches the remote; not back to the peers.
-        if (CCore* pcCore = pcGetCore())
-            pcCore->ulExecuteCommand(cValue, nullptr, nullptr, CExecuteFlags{.bSend = true});
+        vRunWallRemotePeerCommand(*this, cValue);
         return;
     case HB6_PARAM_LOCK:
         if (m_pcControlPanel && m_pcControlPanel->bIsShown())

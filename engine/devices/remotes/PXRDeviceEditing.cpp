@@ -346,9 +346,7 @@ void CPXRDevice::vApplyPeerParameter(const CParamValue& cValue)
     case PXR_PARAM_DEVICE_NAME:
     case PXR_PARAM_SCREENSAVER_TIMEOUT:
     case PXR_PARAM_DISPLAY_OFF_TIMEOUT:
-        // The command runs here as well and its message reaches the remote; not back to the peers.
-        if (CCore* pcCore = pcGetCore())
-            pcCore->ulExecuteCommand(cValue, nullptr, nullptr, CExecuteFlags{.bSend = true});
+        vRunWallRemotePeerCommand(*this, cValue);
         return;
     case PXR_PARAM_LOCK:
         if (m_pcControlPanel && m_pcControlPanel->bIsShown())

@@ -84,3 +84,12 @@ bool bWallRemotePeerChangeElsewhere(const ParamRef& r)
         familyparams::vPrintUnhandled(r);
     return true;
 }
+
+void vRunWallRemotePeerCommand(CDevice& cDevice, const CParamValue& cValue)
+{
+    CCore* pcCore = cDevice.m_pCore ? cDevice.m_pCore : g_pCore;
+    if (!pcCore)
+        return;
+    const CDeviceModelLock cLock = cLockDeviceModel(pcCore, cDevice.m_cCommsMutex);
+    pcCore->ulExecuteCommand(cValue, nullptr, nullptr, CExecuteFlags{.bSend = true});
+}

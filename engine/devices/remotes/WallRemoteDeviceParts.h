@@ -105,6 +105,12 @@ bool bWallRemoteSharedWithPeers(const CParameterRouter& cRouter, const ParamRef&
 // A peer's change on another channel than the remote's: true (handled) after telling the ones that
 // are not known to come from the other families' panels.
 bool bWallRemotePeerChangeElsewhere(const ParamRef& r);
+// A peer's change that runs here as well (the device name, the display timeouts): the command goes
+// through the core, its message reaches the remote and nothing goes back to the peers. It runs on the
+// comms thread, where a remote's model is written under the core's lock and the link's (as the
+// replies write it), in that order: the panel's controls read the name through the query under the
+// link's lock alone, the editors and the tile under both.
+void vRunWallRemotePeerCommand(CDevice& cDevice, const CParamValue& cValue);
 
 // ---- Network editor
 

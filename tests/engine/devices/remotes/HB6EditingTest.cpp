@@ -16,6 +16,7 @@
 #include "devices/remotes/HB6UIServices.h"
 #include "model/RemoteFileUser.h"
 #include "support/HeldWindow.h"
+#include "support/LockWaitProbe.h"
 #include "support/UndoHistoryProbe.h"
 
 #include <algorithm>
@@ -801,6 +802,28 @@ TEST_F(HB6Editing, APeersChangeRunsHereOrReadsTheRemoteAgain)
     ASSERT_FALSE(vecFetch.empty());
     EXPECT_EQ(vecFetch[0], 104);
     EXPECT_GT(vecFetch.size(), 10u);
+}
+
+// A peer's change runs here on the comms thread. The remote's name and timeouts it writes are read
+// through the query under the link's lock alone (the panel's name box), so it writes them under the
+// core's lock and the link's, as the replies do: it waits for a holder of the link's lock.
+TEST_F(HB6Editing, APeersNameAndTimeoutAreWrittenUnderTheLinksLock)
+{
+    CParamValue cName(cRef(HB6_PARAM_DEVICE_NAME));
+    cName.ulValueType = PVT_TEXT;
+    cName.strValue = CXPString("Lobby");
+    CParamValue cTimeout(cRef(HB6_PARAM_DISPLAY_OFF_TIMEOUT));
+    cTimeout.ulValueType = PVT_PLAIN;
+    cTimeout.ulValue = 90;
+    for (const CParamValue& v : {cName, cTimeout})
+    {
+        const CLockWaitResult r =
+            cRunWhileLockHeld(m_pcDevice->m_cCommsMutex, [&] { m_pcDevice->vApplyPeerParameter(v); });
+        EXPECT_FALSE(r.bDoneWhileHeld) << v.m_cParamRef.ulMthd;
+        EXPECT_TRUE(r.bDoneAfter) << v.m_cParamRef.ulMthd;
+    }
+    EXPECT_EQ(m_pcDevice->m_strName, CXPString("Lobby"));
+    EXPECT_EQ(m_pcDevice->m_cSettings.m_ulDisplayOffTimeout, 90);
 }
 
 namespace

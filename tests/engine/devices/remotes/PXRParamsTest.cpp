@@ -9,6 +9,7 @@
 #include "devices/remotes/PXRGainChangeItemData.h"
 #include "devices/remotes/PXRSourceSelectItemData.h"
 #include "graphics/RecordingImageProvider.h"
+#include "support/LockWaitProbe.h"
 
 #include <cwchar>
 #include <filesystem>
@@ -325,6 +326,20 @@ TEST_F(PXRParams, WhatPeersShareAndHowAPeersChangeArrives)
     vPeer(PXR_PARAM_SELECTED_PAGE, 0); // not shared: told, nothing else
     vPeer(PXR_PARAM_FLASH_ID, 0);
     EXPECT_TRUE(vecTake().empty());
+}
+
+// A peer's name runs here on the comms thread; the panel's name box reads it through the query under
+// the link's lock alone, so it is written under the core's lock and the link's, as the replies write.
+TEST_F(PXRParams, APeersNameIsWrittenUnderTheLinksLock)
+{
+    CParamValue v(ParamRef{m_pcDevice->m_ulDeviceId, -1, 0, PXR_PARAM_DEVICE_NAME, 0, 0});
+    v.ulValueType = PVT_TEXT;
+    v.strValue = CXPString("Stage door");
+    const CLockWaitResult r =
+        cRunWhileLockHeld(m_pcDevice->m_cCommsMutex, [&] { m_pcDevice->vApplyPeerParameter(v); });
+    EXPECT_FALSE(r.bDoneWhileHeld);
+    EXPECT_TRUE(r.bDoneAfter);
+    EXPECT_EQ(m_pcDevice->m_strName, CXPString("Stage door"));
 }
 
 // ---- The PIN gate's contract: unlocking a locked remote through the lock command
