@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CBaseControl;
@@ -334,6 +335,22 @@ private:
     // the left column (HB6ControlPanelLayout.cpp).
     void vLayoutFrame(int32_t W, int32_t H, float sx, float sy, float s);
     void vLayoutEditors(int32_t W, int32_t H, float sx, float sy, float s);
+    // What the drawing shows of the remote beside its controls: the name box's colour and warning,
+    // the clock offset and the information lines. The remote's replies write them on a comms thread
+    // under the core's lock and the link's; the drawing copies them under the same locks once per
+    // paint (vCopyPaintedRemote) and draws the copy.
+    struct SPaintedRemote
+    {
+        bool bOKT = false;
+        bool bOnline = false;
+        bool bDevicesAvailable = true;
+        bool bUpdateAvailable = false;
+        int32_t nClockOffset = 0;
+        bool bServiceControls = false;
+        std::string strInfo;
+    };
+    void vCopyPaintedRemote();
+    SPaintedRemote m_cPainted;
     // The drawing's parts (HB6ControlPanelDrawing.cpp).
     void vDrawHeader(IGraphicsContext& c, const CXPRect& D);
     void vDrawListsAndSettings(IGraphicsContext& c, const CXPRect& D, float s);

@@ -15,6 +15,7 @@
 #include "ui/panels/remotes/KVXChannelSourceDataListControl.h"
 #include "ui/panels/remotes/KVXGainInfoListControl.h"
 #include "ui/panels/remotes/KVXSourceSelectListControl.h"
+#include "ui/panels/remotes/WallRemoteModelLock.h"
 #include "ui/toolkit/ButtonControl.h"
 #include "ui/toolkit/CheckBoxControl.h"
 #include "ui/toolkit/ComboBoxControl.h"
@@ -113,8 +114,23 @@ void CHB6ControlPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
         cContext, rDirty, [this](IGraphicsContext& c, const CXPRect& r) { vDrawPanel(c, r); }, false);
 }
 
+void CHB6ControlPanel::vCopyPaintedRemote()
+{
+    const CWallRemoteModelLock cLock(m_pcDevice);
+    SPaintedRemote& p = m_cPainted;
+    p.bOKT = m_pcDevice->bIsOKTDevice();
+    p.bOnline = m_pcDevice->bIsConnected();
+    // The panes' targets are looked up only for a remote online, where the warning shows.
+    p.bDevicesAvailable = !p.bOnline || m_pcDevice->bAllPaneDevicesAvailable();
+    p.bUpdateAvailable = m_pcDevice->bIsFirmwareUpdateAvailable();
+    p.nClockOffset = m_pcDevice->m_nClockOffset;
+    p.bServiceControls = m_pcDevice->m_bServiceControls;
+    p.strInfo = m_pcDevice->strGetDeviceInfoText();
+}
+
 void CHB6ControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
 {
+    vCopyPaintedRemote();
     const float s = fGetScale();
     // 1. Background, opaque, over the dirty rectangle.
     c.vSetFillColour(CXPColour(ulGetBackgroundColour() | 0xFF000000u).cGetDeviceRGB());
@@ -143,25 +159,25 @@ void CHB6ControlPanel::vDrawHeader(IGraphicsContext& c, const CXPRect& D)
     {
         vHB6DarkBox(c, Nb, 5);
         vStrokeRoundedRectColour(c, CBaseControl::cNormalised(Nb), 5, 1,
-                                 CXPColour(m_pcDevice->bIsOKTDevice() ? 0xFFC12978 : 0xFF009CBE));
+                                 CXPColour(m_cPainted.bOKT ? 0xFFC12978 : 0xFF009CBE));
     }
     // 4. One warning at the name box's right end, the most pressing, only while online. The icon
     // comes with a warning only: an online remote with nothing to warn of shows none.
-    if (m_pcDevice->bIsConnected())
+    if (m_cPainted.bOnline)
     {
         const char* pszWarning = nullptr;
         int32_t nWidth = 0;
-        if (!m_pcDevice->bAllPaneDevicesAvailable())
+        if (!m_cPainted.bDevicesAvailable)
         {
             pszWarning = "1 or more devices under control of this HB6 are unavailable";
             nWidth = 350;
         }
-        else if (m_pcDevice->bIsFirmwareUpdateAvailable())
+        else if (m_cPainted.bUpdateAvailable)
         {
             pszWarning = "Firmware Update Available";
             nWidth = 300;
         }
-        else if (m_pcDevice->m_nClockOffset < -60 || m_pcDevice->m_nClockOffset > 60)
+        else if (m_cPainted.nClockOffset < -60 || m_cPainted.nClockOffset > 60)
         {
             pszWarning = "Device Date/Time Needs Setting";
             nWidth = 300;
@@ -182,14 +198,14 @@ void CHB6ControlPanel::vDrawHeader(IGraphicsContext& c, const CXPRect& D)
     if (bHB6Meets(rStatus, D))
     {
         m_pcOnlineStateText->m_cTextColour =
-            m_pcDevice->bIsConnected() ? CXPColour(0xFF, 0, 160, 0) : CXPColour(0xFF, 230, 0, 0);
+            m_cPainted.bOnline ? CXPColour(0xFF, 0, 160, 0) : CXPColour(0xFF, 230, 0, 0);
         vHB6DarkBox(c, rStatus, 5);
     }
     // 6. The clock offset, for the service menu's user.
-    if (m_pcDevice->m_bServiceControls)
+    if (m_cPainted.bServiceControls)
     {
         char chOffset[32];
-        std::snprintf(chOffset, sizeof chOffset, "Offset = %d", m_pcDevice->m_nClockOffset);
+        std::snprintf(chOffset, sizeof chOffset, "Offset = %d", m_cPainted.nClockOffset);
         const CXPRect& t = m_pcSetDeviceTimeButton->m_cRect;
         const CXPRect& f = m_pcRTCFrequencyText->m_cRect;
         vHB6Text(c, CXPRect{t.left, f.top, t.right, f.bottom}, 10, chOffset, HB6_RIGHT, HB6_YELLOW);
@@ -281,7 +297,7 @@ void CHB6ControlPanel::vDrawDeviceInfo(IGraphicsContext& c, const CXPRect& D, fl
     if (!bHB6Meets(CXPRect{L, nTop + nS(20, s), L + nS(300, s), nTop + nS(85, s)}, D))
         return;
     m_cTextStyle.m_iSize = CXPTextStyle::iSizeFromPoints(10.0f);
-    const std::string strInfo = m_pcDevice->strGetDeviceInfoText();
+    const std::string& strInfo = m_cPainted.strInfo;
     int32_t nRow = 0;
     size_t nStart = 0;
     for (size_t nEnd = strInfo.find('\n'); nEnd != std::string::npos;

@@ -22,6 +22,7 @@
 #include "ui/toolkit/RemoteEditorPanel.h"
 
 #include <cstdint>
+#include <string>
 
 class CButtonControl;
 class CCheckBoxControl;
@@ -204,6 +205,20 @@ private:
     void vLayoutPageColumn(float s, float sx, float sy);
     void vLayoutEditors(const CXPRect& rc, float s, float sx, float sy);
     void vLayoutNetwork(float s, float sy);
+    // What the drawing shows of the remote beside its controls: the name box's colour and notice and
+    // the information lines. The remote's replies write them on a comms thread under the core's lock
+    // and the link's; the drawing copies them under the same locks once per paint
+    // (vCopyPaintedRemote) and draws the copy.
+    struct SPaintedRemote
+    {
+        bool bOKT = false;
+        bool bOnline = false;
+        bool bDevicesAvailable = true;
+        bool bUpdateAvailable = false;
+        std::string strInfo;
+    };
+    void vCopyPaintedRemote();
+    SPaintedRemote m_cPainted;
     void vDrawNotices(IGraphicsContext& cContext, const CXPRect& rNameBox);
     void vDrawEditorLabels(IGraphicsContext& cContext, const CXPRect& rDirty, float s);
     // The refused addition's message (the page is above the limit), or false when it may go on.

@@ -10,6 +10,7 @@
 #include "devices/remotes/PXRDevice.h"
 #include "graphics/DrawPrimitives.h"
 #include "ui/panels/remotes/PXRLayoutMath.h"
+#include "ui/panels/remotes/WallRemoteModelLock.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/XPImage.h"
 #include "ui/toolkit/ButtonControl.h"
@@ -66,8 +67,21 @@ void CPXRControlPanel::vPaint(IGraphicsContext& cContext, const CXPRect& rDirty)
         cContext, rDirty, [this](IGraphicsContext& c, const CXPRect& r) { vDrawPanel(c, r); }, false);
 }
 
+void CPXRControlPanel::vCopyPaintedRemote()
+{
+    const CWallRemoteModelLock cLock(m_pcDevice);
+    SPaintedRemote& p = m_cPainted;
+    p.bOKT = m_pcDevice->bIsOKTDevice();
+    p.bOnline = m_pcDevice->bIsConnected();
+    // The pages' targets are looked up only for a remote online, where the notice shows.
+    p.bDevicesAvailable = !p.bOnline || m_pcDevice->bAllPageDevicesAvailable();
+    p.bUpdateAvailable = m_pcDevice->bIsFirmwareUpdateAvailable();
+    p.strInfo = m_pcDevice->strGetDeviceInfoText();
+}
+
 void CPXRControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
 {
+    vCopyPaintedRemote();
     const CXPRect rView{0, 0, m_cViewSize.x, m_cViewSize.y};
     const float s = fGetScale(), sy = fGetScaleY(rView);
 
@@ -87,10 +101,9 @@ void CPXRControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
     if (bPXRMeets(rName, D))
     {
         vPXRBox(c, rName, 5);
-        vStrokeRoundedRectColour(c, rName, 5, 1,
-                                 CXPColour(m_pcDevice->bIsOKTDevice() ? 0xFFC12978 : 0xFF009CBE));
+        vStrokeRoundedRectColour(c, rName, 5, 1, CXPColour(m_cPainted.bOKT ? 0xFFC12978 : 0xFF009CBE));
     }
-    if (m_pcDevice->bIsConnected())
+    if (m_cPainted.bOnline)
         vDrawNotices(c, rName);
 
     // The status box; the control draws its text in green or red on it.
@@ -98,8 +111,7 @@ void CPXRControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
     const CXPRect rStatus{status.left, status.top, status.right, status.bottom - 2};
     if (bPXRMeets(rStatus, D))
     {
-        m_pcStatusText->m_cTextColour =
-            m_pcDevice->bIsConnected() ? CXPColour(0xFF00A000) : CXPColour(0xFFE60000);
+        m_pcStatusText->m_cTextColour = m_cPainted.bOnline ? CXPColour(0xFF00A000) : CXPColour(0xFFE60000);
         vPXRBox(c, rStatus, 5);
     }
 
@@ -152,7 +164,7 @@ void CPXRControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
                         nPXRTrunc(pages.left + nPXRUnit(300) * s), nPXRTrunc(off.bottom + nPXRUnit(70) * sy)};
     if (bPXRMeets(rInfo, D))
     {
-        const std::string strInfo = m_pcDevice->strGetDeviceInfoText();
+        const std::string& strInfo = m_cPainted.strInfo;
         CXPRect rLine{rInfo.left, rInfo.top, rInfo.right, nPXRTrunc(rInfo.top + nPXRUnit(15) * s)};
         const int32_t nStep = nPXRTrunc(nPXRUnit(15) * s);
         size_t nStart = 0;
@@ -172,15 +184,14 @@ void CPXRControlPanel::vDrawPanel(IGraphicsContext& c, const CXPRect& D)
 
 void CPXRControlPanel::vDrawNotices(IGraphicsContext& c, const CXPRect& b)
 {
-    const bool bAvailable = m_pcDevice->bAllPageDevicesAvailable();
     const char* pszNotice = nullptr;
     int32_t nWidth = 0;
-    if (!bAvailable)
+    if (!m_cPainted.bDevicesAvailable)
     {
         pszNotice = "1 or more devices under control of this HB5 are unavailable";
         nWidth = 350;
     }
-    else if (m_pcDevice->bIsFirmwareUpdateAvailable())
+    else if (m_cPainted.bUpdateAvailable)
     {
         pszNotice = "Firmware Update Available";
         nWidth = 300;

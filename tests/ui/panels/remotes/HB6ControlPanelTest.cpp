@@ -1655,6 +1655,27 @@ TEST_F(HB6PanelTest, HeaderWarnsOfTheMostPressingOnlyWhileOnline)
     EXPECT_EQ(p.m_pcOnlineStateText->m_cTextColour.ulGetARGB(), 0xFF00A000u);
 }
 
+// The remote's replies write the firmware version and MAC of the information lines, the clock offset
+// and the service controls on a comms thread under the core's lock and the link's. The paint copies
+// them under the same locks: it waits for a reply in progress, then draws what the reply left.
+TEST_F(HB6PanelTest, ThePaintCopiesTheFirmwareAndHeaderUnderTheLocksTheRepliesHold)
+{
+    CHB6ControlPanel& p = panel();
+    vResize(840, 681);
+    p.vSetView(CHB6ControlPanel::VIEW_SETTINGS);
+    m_pcDevice->m_cSettings.m_ulFirmwareVersion = 10203004;
+    m_pcDevice->m_bServiceControls = true;
+    m_pcDevice->m_nClockOffset = 75;
+    std::map<std::string, double> m;
+    const CLockWaitResult r = cRunWhileLockHeld(m_pcDevice->m_cCommsMutex,
+                                                [&] {
+                                                    m = mapHB6Texts(p, CXPRect{0, 0, 840, 681});
+                                                });
+    EXPECT_FALSE(r.bDoneWhileHeld);
+    EXPECT_TRUE(r.bDoneAfter);
+    EXPECT_EQ(strHB6Missing(m, {"Firmware Version : 1.2.3.4", "Offset = 75"}, true), "");
+}
+
 // The users' reply replaces the users on the comms thread under the core's lock and the link's;
 // the names over the page list are painted on the main thread, which holds no lock, and are read
 // under the core's, so a paint never copies a name a reply has just deleted.

@@ -9,6 +9,7 @@
 #include "graphics/RecordingContext.h"
 #include "support/FamilyPanelFixture.h"
 #include "support/GalleryDir.h"
+#include "support/LockWaitProbe.h"
 #include "platform/QtGraphicsContext.h"
 #include "ui/toolkit/TextControl.h"
 
@@ -134,6 +135,19 @@ TEST_F(PXRPanelDrawingTest, DeviceInformationIsTwoLinesFifteenApart)
     ASSERT_EQ(vecLines.size(), 2u);
     EXPECT_EQ(vecLines[0].strText, "Firmware Version : 1.1.0.108");
     EXPECT_DOUBLE_EQ(vecLines[1].cPoint.y - vecLines[0].cPoint.y, 15.0);
+}
+
+// The remote's settings reply writes the firmware version and MAC of the information lines on a comms
+// thread under the core's lock and the link's. The paint copies them under the same locks: it waits for
+// a reply in progress, then draws what the reply left.
+TEST_F(PXRPanelDrawingTest, ThePaintCopiesTheFirmwareUnderTheLocksTheRepliesHold)
+{
+    m_pcDevice->m_cSettings.m_ulFirmwareVersion = 10100108;
+    std::vector<std::string> vec;
+    const CLockWaitResult r = cRunWhileLockHeld(m_pcDevice->m_cCommsMutex, [&] { vec = vecAllTexts(); });
+    EXPECT_FALSE(r.bDoneWhileHeld);
+    EXPECT_TRUE(r.bDoneAfter);
+    EXPECT_TRUE(bHas(vec, "Firmware Version : 1.1.0.108"));
 }
 
 TEST_F(PXRPanelDrawingTest, OnlyTheShownEditorsLabelsAreDrawn)
