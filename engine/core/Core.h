@@ -659,7 +659,9 @@ public:
     bool m_bPrimaryAdapterFound = false;
     bool m_bSecondaryAdapterFound = false;
     bool m_bModified = false;
-    bool m_bGlobalMute = false;
+    // Changed under m_cMutex, also on the comms thread (a peer that has been online longer hands its
+    // mute over); every panel's paint reads it without a lock.
+    std::atomic<bool> m_bGlobalMute{false};
     int32_t m_ulGoOnlineMode = 0;
     std::vector<CDevice*> m_vecDevices;   // owned, peers included
     std::vector<CDevice*> m_vecPeers;     // the peer programs (also in m_vecDevices)

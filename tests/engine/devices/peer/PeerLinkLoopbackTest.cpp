@@ -117,7 +117,7 @@ TEST_F(PeerLinkLoopback, APeerLearnsTheOthersRecordAndItsGlobalMuteChangesArrive
         [&]
         {
             std::lock_guard<std::recursive_mutex> lock(m_pB->m_cMutex);
-            return m_pB->m_bGlobalMute;
+            return m_pB->m_bGlobalMute.load();
         }));
     EXPECT_EQ(pAatB->m_ulRxCounter, 1u);
     vSetMute(*m_pA, 0);
