@@ -548,8 +548,12 @@ public:
     // Offline: true. Online: asks once when a device of the snapshot is not connected (its answer);
     // when all are connected it applies the snapshot itself and answers false.
     bool bConfirmSnapshotRecall();
-    // Each entry to the first device with its id (entries without a device are skipped).
+    // Each entry to the first device with its id (entries without a device are skipped). The peer
+    // copies of the program read each connected device again once it has taken the snapshot.
     void vApplySnapshot();
+    // A device's settings changed as a whole: the peers read it again (device method 1009, value 0,
+    // executed with sending and peers on). Nothing when the device has gone.
+    void vSendSettingsNotice(int32_t lDeviceId);
 
     // ---- Preferences
     // ------------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include "core/Device.h"
 #include "core/DeviceLink.h"
+#include "core/ExecuteFlags.h"
+#include "core/ParamValue.h"
 #include "core/SnapshotImageCheck.h"
 #include "core/SystemSnapshot.h"
 #include "foundation/PlatformServices.h"
@@ -17,6 +19,10 @@
 
 namespace
 {
+
+// The device method through which a device's settings changed as a whole reach the peer copies of the
+// program: with value 0 they read the device again.
+constexpr int32_t DEVICE_METHOD_SETTINGS_NOTICE = 1009;
 
 std::mutex s_cImageCheckMutex;
 
@@ -153,8 +159,29 @@ void CCore::vApplySnapshot()
                 pDevice->m_pcLink->vTransferStarting();
             pDevice->vApplySettingsBlob(pEntry);
             pcRecalled = pDevice;
+            // The unit now takes what the other copies of the program have not seen. As after any
+            // change of a device's settings as a whole, its settings notice (device method 1009, value
+            // 0) has them read the device again, but only once the unit holds all of it: read sooner,
+            // they would take some channels from before the recall and some from after it.
+            if (pDevice->m_pcLink)
+            {
+                CCore* pCore = this;
+                const int32_t lDeviceId = pDevice->m_ulDeviceId;
+                pDevice->m_pcLink->bWhenTransferEnds([pCore, lDeviceId]
+                                                     { pCore->vSendSettingsNotice(lDeviceId); });
+            }
         }
     // Like a preset's, a snapshot's recall cannot be undone.
     if (pcRecalled)
         pcRecalled->vForgetUndoSteps();
+}
+
+void CCore::vSendSettingsNotice(int32_t lDeviceId)
+{
+    // The device itself does nothing with it; the command interface passes it on to the peers while
+    // the device is connected.
+    CParamValue cNotice(ParamRef{lDeviceId, -1, 0, DEVICE_METHOD_SETTINGS_NOTICE, 0, 0});
+    cNotice.ulValueType = PVT_INTEGER;
+    cNotice.ulValue = 0;
+    ulExecuteCommand(cNotice, nullptr, nullptr, EXECUTE_USER_CHANGE);
 }

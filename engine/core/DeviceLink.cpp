@@ -920,6 +920,11 @@ void CDeviceLink::vSendNextMessage()
                 m_bTransferRunning = false;
                 m_ulIdleResumes = 0;
                 m_ulTransfersGivenUp = 0;
+                // Posted: they run on without this link's locks, and take the core's first.
+                if (m_pcIOContext)
+                    for (std::function<void()>& fn : m_vecAtTransferEnd)
+                        asio::post(*m_pcIOContext, std::move(fn));
+                m_vecAtTransferEnd.clear();
             }
 
             // Idle after the re-read that followed a lost link: the user's changes go out again, on
@@ -1642,6 +1647,7 @@ void CDeviceLink::vStop()
     m_bLinkLost = false;
     m_bReplayPending = false;
     m_bTransferRunning = false;
+    m_vecAtTransferEnd.clear();
     m_vecKeptTransfer.clear();
     m_ulIdleResumes = 0;
     m_ulTransfersGivenUp = 0;
@@ -1730,6 +1736,15 @@ void CDeviceLink::vTransferStarting()
         return;
     m_bTransferRunning = true;
     m_ullAnsweredAtResume = m_ullAnswered;
+}
+
+bool CDeviceLink::bWhenTransferEnds(std::function<void()> fn)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    if (!fn || !m_bTransferRunning)
+        return false;
+    m_vecAtTransferEnd.push_back(std::move(fn));
+    return true;
 }
 
 void CDeviceLink::vKeepTransfer()

@@ -113,6 +113,12 @@ public:
     // is back instead of being dropped and the unit read afresh over what was recalled. Nothing while
     // the link is down or a transfer runs already. Any thread.
     void vTransferStarting();
+    // Has fn run on the comms thread (posted to the I/O context, no lock held) once the settings
+    // transfer running on the link has ended, that is when the link first runs out of messages after
+    // it; a transfer cut short by a lost link ends when it has gone on at the unit's return. What the
+    // peer copies of the program are told of a transfer waits so until the unit holds it all. False,
+    // and fn dropped, when no transfer runs. Any thread.
+    bool bWhenTransferEnds(std::function<void()> fn);
     // Deletes every queued message. Any thread.
     void vClearQueue();
     // Link lost: closes the socket and the timer, keeps the unacknowledged user changes, drops the
@@ -459,6 +465,8 @@ private:
     // ---- A settings transfer and the lost links it survives (m_cMutex)
     // Started with the sync of going online; ends when the link first runs out of messages.
     bool m_bTransferRunning = false;
+    // What runs when it ends (bWhenTransferEnds).
+    std::vector<std::function<void()>> m_vecAtTransferEnd;
     // What a lost link left of it, the message in flight first, and the mode it ran in.
     std::vector<std::unique_ptr<CCommsMessage>> m_vecKeptTransfer;
     uint32_t m_ulKeptMode = 0;

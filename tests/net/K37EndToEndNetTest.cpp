@@ -16,7 +16,9 @@
 
 #include "core/Core.h"
 #include "core/NetworkAdapters.h"
+#include "core/PeerMessageBuilder.h"
 #include "devices/k37/K37Device.h"
+#include "engine/core/TestDevice.h"
 #include "engine/devices/families/GoOnlineContract.h"
 #include "engine/devices/k37/K37TestSupport.h"
 #include "foundation/SharedHelpers.h"
@@ -836,6 +838,100 @@ TEST(K37EndToEndLostLink, ASnapshotRecallCutShortByALostLinkGoesOnWhenTheUnitIsB
                 << "the recalled gain never reached the unit";
             EXPECT_EQ(p->cGetParameter(cStored.m_cParamRef).lValue, cStored.lValue)
                 << "the program does not show the recalled gain";
+        });
+}
+
+// Another copy of the program, connected: each change the core shares with it, and whether the unit
+// held what fnUnitHolds looks for when it was shared.
+class CWatchingPeer : public CTestDevice, public IPeerMessageBuilder
+{
+public:
+    explicit CWatchingPeer(std::function<bool()> fnUnitHolds)
+        : CTestDevice(PEER_MODEL_ID, 9000), m_fnUnitHolds(std::move(fnUnitHolds))
+    {
+        m_bConnected = true;
+    }
+    CCommsMessage* pcBuildPeerMessage(const CParamValue& v) override
+    {
+        const bool bHeld = m_fnUnitHolds();
+        std::lock_guard<std::mutex> lock(m_cSharedMutex);
+        m_vecShared.emplace_back(v, bHeld);
+        return nullptr;
+    }
+    std::vector<std::pair<CParamValue, bool>> vecShared()
+    {
+        std::lock_guard<std::mutex> lock(m_cSharedMutex);
+        return m_vecShared;
+    }
+
+private:
+    std::function<bool()> m_fnUnitHolds;
+    std::mutex m_cSharedMutex;
+    std::vector<std::pair<CParamValue, bool>> m_vecShared;
+};
+
+// A snapshot recalled while another copy of the program is online: that copy is told to read the unit
+// again (the settings notice, device method 1009 with 0), and only once the unit holds the snapshot.
+// Told sooner, it would read some channels from before the recall and some from after it; not told,
+// it would go on showing the settings before.
+TEST(K37EndToEndPeers, ASnapshotRecallHasThePeersReadTheUnitOnceItHoldsTheSnapshot)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CK37NetRig rig(0.0);
+            CK37Device* p = rig.pcOnlineAndRead(60s);
+            ASSERT_NE(p, nullptr) << rig.m_strError;
+            // Output 1's gain: -20 dB in the snapshot, -5 dB on the unit afterwards; input A's mute
+            // on in the snapshot, off afterwards (inputs and outputs reach the unit in sections of
+            // their own).
+            const CParamValue cStoredGain = cValue(*p, 4, 0, 0, 0, 0, PVT_LEVEL, -2000);
+            const CParamValue cStoredMute = cValue(*p, 0, 0, 1, 0, 0, PVT_ONOFF, 1);
+            CParamValue cLaterGain = cStoredGain;
+            cLaterGain.lValue = -500;
+            CParamValue cLaterMute = cStoredMute;
+            cLaterMute.ulValue = 0;
+            const std::vector<CParamValue> vecStored{cStoredGain, cStoredMute};
+            const std::vector<CParamValue> vecLater{cLaterGain, cLaterMute};
+            for (const std::vector<CParamValue>* pcStep : {&vecStored, &vecLater})
+            {
+                if (pcStep == &vecLater)
+                    rig.m_pCore->vStoreNewSnapshot();
+                for (const CParamValue& v : *pcStep)
+                    rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+                ASSERT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds(*pcStep); }, 20s))
+                    << "a change did not reach the unit";
+            }
+            CWatchingPeer cPeer([&] { return rig.bUnitHolds(vecStored); });
+            {
+                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
+                rig.m_pCore->m_vecPeers.push_back(&cPeer);
+            }
+
+            rig.m_pCore->m_ulSelectedSnapshot = 0;
+            rig.m_pCore->vApplySnapshot();
+
+            const auto fnNotice = [&]() -> std::optional<std::pair<CParamValue, bool>>
+            {
+                for (const auto& e : cPeer.vecShared())
+                {
+                    const ParamRef& r = e.first.m_cParamRef;
+                    if (r.ulDeviceId == p->m_ulDeviceId && r.ulChIdx == -1 && r.ulMthd == 1009)
+                        return e;
+                }
+                return std::nullopt;
+            };
+            const bool bTold = bWaitUntil([&] { return fnNotice().has_value(); }, 20s);
+            {
+                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
+                std::erase(rig.m_pCore->m_vecPeers, &cPeer);
+            }
+            ASSERT_TRUE(bTold) << "the peer was never told to read the unit again";
+            const std::pair<CParamValue, bool> cNotice = *fnNotice();
+            EXPECT_TRUE(cNotice.second) << "the peer was told before the unit held the snapshot";
+            EXPECT_EQ(cNotice.first.ulValueType, PVT_INTEGER);
+            EXPECT_EQ(cNotice.first.ulValue, 0u) << "0: everything of the unit is read again";
+            EXPECT_TRUE(rig.bUnitHolds(vecStored));
         });
 }
 
