@@ -150,13 +150,18 @@ void CCore::vApplySnapshot()
         }
     }
     // An online unit is sent the settings as a transfer: should its link be lost before they all
-    // reach it, they go on when it is back.
+    // reach it, they go on when it is back. A unit away while the core is online is sent the
+    // program's settings when it is back, instead of being read over the recalled ones.
     CDevice* pcRecalled = nullptr;
     for (CDeviceSettingsBlob* pEntry : pSnapshot->m_vecEntries)
         if (CDevice* pDevice = pEntry ? pcGetDevice(pEntry->m_ulDeviceId) : nullptr)
         {
             if (pDevice->m_pcLink)
+            {
                 pDevice->m_pcLink->vTransferStarting();
+                if (m_bOnline)
+                    pDevice->m_pcLink->vSettingsReplacedWhileAway();
+            }
             pDevice->vApplySettingsBlob(pEntry);
             pcRecalled = pDevice;
             // The unit now takes what the other copies of the program have not seen. As after any

@@ -609,8 +609,9 @@ void CDevice::vGoOnline(boost::asio::io_context& cIOContext, uint32_t ulMode)
         return;
     std::printf("vGoOnline\n");
     std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+    // The link may choose another mode than the one asked (settings replaced while the unit was away).
     if (m_pcLink->eStart(cIOContext, ulMode) == ELinkStart::eSyncSettings)
-        vSyncSettings(ulMode);
+        vSyncSettings(m_ulSyncMode);
 }
 
 void CDevice::vDisconnect()
@@ -627,10 +628,22 @@ void CDevice::vGoOffline()
 {
     // Changes still waiting for the unit will not reach it now: the user is told which.
     const std::vector<CParamValue> vecUndelivered = m_pcLink->vecTakeUndeliveredChanges();
+    const bool bRecallUndelivered = m_pcLink->bTakeSendOnReturn();
     vStopLink();
     std::printf("vGoOffline\n");
     PostUIMessage(m_pCore, UIMSG_DEVICE_OFFLINE, ullPointer(this), 0);
     m_pcLink->vReportUndeliveredChanges(vecUndelivered, "the link to it was stopped");
+    if (bRecallUndelivered)
+    {
+        // The program shows settings the unit never had: say so, as for single changes.
+        const std::string strText = "The settings recalled for \"" + m_strName.sGetString() +
+                                    "\" while it was offline did not reach it because the link to it "
+                                    "was stopped.";
+        std::printf("%s\n", strText.c_str());
+        if (pcGetPlatformServices())
+            PostUIMessage(m_pCore, UIMSG_SHOW_OK_MESSAGE_BOX,
+                          reinterpret_cast<uintptr_t>(new CXPString(strText)), 0);
+    }
 }
 
 void CDevice::vIncrementLoadProgress()

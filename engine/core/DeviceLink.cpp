@@ -450,6 +450,11 @@ ELinkStart CDeviceLink::eStart(asio::io_context& cOffered, uint32_t ulMode)
     // acknowledged, those made while it was away and those made during the re-read go out again.
     // (A device that never had a link, or was taken offline, starts as its mode says.)
     const bool bLost = m_bLinkLost;
+    // Changes queued while the core is online and the unit was away without a link ever lost (it
+    // had no address yet) go out after the read as well: the read must not put the unit's older
+    // values in their place unseen. When the core goes online nothing queued before is kept: the
+    // user has just chosen which way the settings go.
+    const bool bKeepQueued = bLost || (d.m_pCore && d.m_pCore->m_bOnline);
     std::vector<CParamValue> vecGivenUp;
     {
         // Changes of an earlier re-read that the link lost before it ended are kept too.
@@ -485,7 +490,16 @@ ELinkStart CDeviceLink::eStart(asio::io_context& cOffered, uint32_t ulMode)
         vLinkTransferLine("Settings of " + d.m_strName.sGetString() + " not transferred again: " +
                           std::to_string(m_ulTransfersGivenUp) + " transfers were given up");
     }
-    if (bLost)
+    // Settings the program replaced while the unit was away are sent to it, not read over.
+    if (m_bSendOnReturn && eResult == ELinkStart::eSyncSettings && !d.m_strIPAddress.bIsEmpty())
+    {
+        m_bSendOnReturn = false;
+        if (ulMode != LINK_SYNC_SEND)
+            vLinkTransferLine("Settings of " + d.m_strName.sGetString() +
+                              " were replaced while it was away: they are sent to it");
+        ulMode = LINK_SYNC_SEND;
+    }
+    if (bKeepQueued)
     {
         vKeepUnsentChanges();
         // A bulk load the lost link cut short and that does not go on never completes; the re-read
@@ -1651,6 +1665,7 @@ void CDeviceLink::vStop()
     m_vecKeptTransfer.clear();
     m_ulIdleResumes = 0;
     m_ulTransfersGivenUp = 0;
+    m_bSendOnReturn = false;
     std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
     m_bRereadAfterLoss = false;
     m_vecChangedDuringReread.clear();
@@ -1745,6 +1760,38 @@ bool CDeviceLink::bWhenTransferEnds(std::function<void()> fn)
         return false;
     m_vecAtTransferEnd.push_back(std::move(fn));
     return true;
+}
+
+void CDeviceLink::vSettingsReplacedWhileAway()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    // A device not yet matched with a unit has none to come back (matching it sends its settings).
+    if (!m_pDevice || m_pDevice->m_bConnected || bIsZeroMAC(m_pDevice->m_ucMAC))
+        return;
+    m_bSendOnReturn = true;
+    // What was waiting for the unit is superseded: the settings sent on its return hold what the
+    // recall left of it.
+    m_vecKeptTransfer.clear();
+    m_vecUnsentChanges.clear();
+    m_vecUnansweredAtLoss.clear();
+    std::lock_guard<std::mutex> queueLock(m_cQueueMutex);
+    if (m_pcInFlight)
+        vForgetMessage(m_pcInFlight.get());
+    for (CCommsMessage* p : m_vecQueue)
+        vForgetMessage(p);
+    m_vecChangedDuringReread.clear();
+}
+
+bool CDeviceLink::bSendsSettingsOnReturn()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    return m_bSendOnReturn;
+}
+
+bool CDeviceLink::bTakeSendOnReturn()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+    return std::exchange(m_bSendOnReturn, false);
 }
 
 void CDeviceLink::vKeepTransfer()

@@ -69,6 +69,8 @@ inline constexpr size_t MAX_UNSENT_CHANGES = 2048;
 // reply may ask for its entries again (a whole settings tree fits), a flood of forged replies from the
 // unit's address must not queue a request per entry at every copy.
 inline constexpr uint32_t MAX_UNASKED_REQUESTS = 2048;
+// The sync mode that sends the program's settings to the unit (0 reads the unit's).
+inline constexpr uint32_t LINK_SYNC_SEND = 1;
 // Reply-wait periods (of the answered request) that the next request with the same header waits
 // after the answer to a request the link sent more than once (see CDeviceLink::m_cResentHold).
 inline constexpr uint32_t LINK_HOLD_AFTER_RESENT_WAITS = 2;
@@ -119,13 +121,28 @@ public:
     // peer copies of the program are told of a transfer waits so until the unit holds it all. False,
     // and fn dropped, when no transfer runs. Any thread.
     bool bWhenTransferEnds(std::function<void()> fn);
+    // The device's whole settings were replaced in the program while the core is online and its unit
+    // is away (a snapshot recalled): when the unit is back it is sent the program's settings
+    // (LINK_SYNC_SEND) instead of being read over them, whatever mode it goes online in. Read first,
+    // the unit's older values would take the recalled ones' place in the program and the recall would
+    // never reach it. Changes still waiting for the unit from before are in the settings sent (the
+    // recall replaced what they changed), so they are not sent again after them; a transfer a lost
+    // link kept is replaced by that send. Nothing while the link is connected, nor for a device not
+    // yet matched with a unit. Any thread.
+    void vSettingsReplacedWhileAway();
+    // Such a send waits for the unit's return.
+    bool bSendsSettingsOnReturn();
     // Deletes every queued message. Any thread.
     void vClearQueue();
     // Link lost: closes the socket and the timer, keeps the unacknowledged user changes, drops the
     // message in flight and the queue, posts 1017 and tells the batch firmware update.
     void vDisconnect();
-    // Stops the link and tells nobody; kept changes are forgotten.
+    // Stops the link and tells nobody; kept changes are forgotten, and so is a send waiting for the
+    // unit's return (see bTakeSendOnReturn).
     void vStop();
+    // For going offline: whether settings replaced while the unit was away were still waiting to be
+    // sent to it; they will not reach it now. Clears the wait.
+    bool bTakeSendOnReturn();
     // For going offline: the changes that will not reach the unit now, taken out of the link.
     std::vector<CParamValue> vecTakeUndeliveredChanges();
     // Tells the user which changes will not reach the unit.
@@ -477,4 +494,7 @@ private:
     uint32_t m_ulIdleResumes = 0;
     // Transfers given up since one last ended.
     uint32_t m_ulTransfersGivenUp = 0;
+    // The program replaced the device's settings while its unit was away: its next start sends them
+    // (vSettingsReplacedWhileAway).
+    bool m_bSendOnReturn = false;
 };

@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <optional>
@@ -839,6 +840,117 @@ TEST(K37EndToEndLostLink, ASnapshotRecallCutShortByALostLinkGoesOnWhenTheUnitIsB
             EXPECT_EQ(p->cGetParameter(cStored.m_cParamRef).lValue, cStored.lValue)
                 << "the program does not show the recalled gain";
         });
+}
+
+// A snapshot recalled while the unit is away (its link lost, the core online and reading units as
+// they come back): the program shows the recalled values at once, and on the unit's return the unit is
+// sent the program's settings instead of being read over them, so that the unit and the program both
+// end with the snapshot's values. A gain changed while the unit was away before the recall gives way
+// to the recall; a gain changed after it reaches the unit too.
+TEST(K37EndToEndLostLink, ASnapshotRecalledWhileTheUnitIsAwayReachesItWhenItIsBack)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CK37NetRig rig(0.0);
+            CK37Device* p = rig.pcOnlineAndRead(60s);
+            ASSERT_NE(p, nullptr) << rig.m_strError;
+            // Outputs 1 and 2: -20 and -7 dB in the snapshot, -5 and -3 dB on the unit afterwards.
+            const std::vector<CParamValue> vecStored = {cValue(*p, 4, 0, 0, 0, 0, PVT_LEVEL, -2000),
+                                                        cValue(*p, 5, 0, 0, 0, 0, PVT_LEVEL, -700)};
+            const std::vector<CParamValue> vecLater = {cValue(*p, 4, 0, 0, 0, 0, PVT_LEVEL, -500),
+                                                       cValue(*p, 5, 0, 0, 0, 0, PVT_LEVEL, -300)};
+            for (const std::vector<CParamValue>* pvec : {&vecStored, &vecLater})
+            {
+                if (pvec == &vecLater)
+                    rig.m_pCore->vStoreNewSnapshot();
+                for (const CParamValue& v : *pvec)
+                    rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+                ASSERT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds(*pvec); }, 20s))
+                    << "a gain did not reach the unit";
+            }
+            const size_t nOfflineBefore = rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE);
+            rig.m_pEmulator->vSetSilent(0, true);
+            ASSERT_TRUE(bWaitUntil(
+                [&] { return rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE) > nOfflineBefore; }, 20s))
+                << "the link was never lost";
+            ASSERT_FALSE(p->bIsConnected());
+
+            // Away: output 1 moved, then the snapshot recalled over it, then input A moved.
+            rig.m_pCore->ulExecuteCommand(cValue(*p, 4, 0, 0, 0, 0, PVT_LEVEL, -100), nullptr, nullptr,
+                                          EXECUTE_USER_CHANGE);
+            rig.m_pCore->vApplySnapshot();
+            for (const CParamValue& v : vecStored)
+                EXPECT_EQ(p->cGetParameter(v.m_cParamRef).lValue, v.lValue)
+                    << "the program does not show the recalled gain of channel " << v.m_cParamRef.ulChIdx;
+            const CParamValue cAfter = cValue(*p, 0, 0, 0, 0, 0, PVT_LEVEL, -900);
+            rig.m_pCore->ulExecuteCommand(cAfter, nullptr, nullptr, EXECUTE_USER_CHANGE);
+
+            std::vector<CParamValue> vecExpected = vecStored;
+            vecExpected.push_back(cAfter);
+            rig.m_pEmulator->vSetSilent(0, false);
+            EXPECT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds(vecExpected); }, 60s))
+                << "the recall, or the change after it, never reached the unit";
+            for (const CParamValue& v : vecExpected)
+                EXPECT_EQ(p->cGetParameter(v.m_cParamRef).lValue, v.lValue)
+                    << "the program shows another gain of channel " << v.m_cParamRef.ulChIdx;
+            ASSERT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p); }, 10s));
+            CK37NetRig::vExpectSameSettings(*p, rig.cUnitState(), 0);
+            EXPECT_EQ(rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "nothing was lost";
+        });
+}
+
+// The unit is away when the program goes online, reading units as they come (its device is in the
+// system by its MAC, with no address yet): a gain moved, or a snapshot recalled, meanwhile reaches the
+// unit when it turns up, and the program shows the same. Read over, the unit's older values would
+// stand in the program as if the change or the recall had been made.
+void vChangeBeforeTheUnitFirstTurnsUp(bool bRecall)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        [bRecall]
+        {
+            CK37NetRig rig(0.0);
+            ASSERT_TRUE(rig.m_bPrivate) << rig.m_strError;
+            ASSERT_TRUE(rig.bStartEmulator()) << rig.m_strError;
+            rig.m_pEmulator->vSetSilent(0, true);
+            auto* p = dynamic_cast<CK37Device*>(rig.m_pCore->pcCreateDevice(201, std::string()));
+            ASSERT_NE(p, nullptr);
+            std::memcpy(p->m_ucMAC, kMacBase.data(), kMacBase.size());
+            // Output 1's gain: -20 dB in the snapshot, taken before going online.
+            const CParamValue cStored = cValue(*p, 4, 0, 0, 0, 0, PVT_LEVEL, -2000);
+            rig.m_pCore->ulExecuteCommand(cStored, nullptr, nullptr, EXECUTE_USER_CHANGE);
+            rig.m_pCore->vStoreNewSnapshot();
+            rig.m_pCore->ulExecuteCommand(cValue(*p, 4, 0, 0, 0, 0, PVT_LEVEL, -500), nullptr, nullptr,
+                                          EXECUTE_USER_CHANGE);
+            rig.m_pCore->m_cAppPrefs.m_ulGoOnlineDefault = 0; // read the units
+            ASSERT_TRUE(rig.bGoOnline());
+            ASSERT_FALSE(p->bIsConnected());
+
+            // Output 2's gain moved, or the snapshot recalled, while the unit is away.
+            const CParamValue cExpected = bRecall ? cStored : cValue(*p, 5, 0, 0, 0, 0, PVT_LEVEL, -700);
+            if (bRecall)
+                rig.m_pCore->vApplySnapshot();
+            else
+                rig.m_pCore->ulExecuteCommand(cExpected, nullptr, nullptr, EXECUTE_USER_CHANGE);
+            ASSERT_EQ(p->cGetParameter(cExpected.m_cParamRef).lValue, cExpected.lValue);
+
+            rig.m_pEmulator->vSetSilent(0, false);
+            EXPECT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds({cExpected}); }, 30s))
+                << "it never reached the unit";
+            EXPECT_EQ(p->cGetParameter(cExpected.m_cParamRef).lValue, cExpected.lValue)
+                << "the program shows the unit's older value";
+            EXPECT_EQ(rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "nothing was lost";
+        });
+}
+
+TEST(K37EndToEndLostLink, AGainMovedBeforeTheUnitFirstTurnsUpReachesIt)
+{
+    vChangeBeforeTheUnitFirstTurnsUp(false);
+}
+
+TEST(K37EndToEndLostLink, ASnapshotRecalledBeforeTheUnitFirstTurnsUpReachesIt)
+{
+    vChangeBeforeTheUnitFirstTurnsUp(true);
 }
 
 // Another copy of the program, connected: each change the core shares with it, and whether the unit

@@ -752,6 +752,59 @@ TEST_F(DeviceLinkTest, ADeviceTakenOfflineByTheUserStartsWithoutTheChangesQueued
     EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "nothing was kept";
 }
 
+// The program replaced the device's settings while its unit was away (a snapshot recalled with the
+// core online): on the unit's return the link sends the program's settings whatever mode it goes
+// online in, instead of reading the unit's older ones over them. The changes that waited for the
+// unit from before are in what is sent, so none is kept to go again (nor named when the link stops).
+TEST_F(DeviceLinkTest, SettingsReplacedWhileTheUnitIsAwayAreSentOnItsReturnInPlaceOfARead)
+{
+    const auto vQueueChange = [&](int32_t lChannel, int32_t lLevel)
+    {
+        CParamValue v(ParamRef{1, lChannel, 0, 0, 0, 0});
+        v.ulValueType = PVT_LEVEL;
+        v.lValue = lLevel;
+        CUserChangeScope cScope(v);
+        m_pDevice->vQueue(lChannel, 0, METHOD_A, {uint8_t(lLevel), 0, 0, 0});
+    };
+    // A device not matched with a unit has none to come back.
+    m_pDevice->m_pcLink->vSettingsReplacedWhileAway();
+    EXPECT_FALSE(m_pDevice->m_pcLink->bSendsSettingsOnReturn());
+    m_pDevice->m_ucMAC[5] = 7;
+    tConnect(); // the unit never answers
+    // While the unit is connected a replacement is sent as it is made: nothing waits for a return.
+    m_pDevice->m_pcLink->vSettingsReplacedWhileAway();
+    EXPECT_FALSE(m_pDevice->m_pcLink->bSendsSettingsOnReturn());
+    vQueueChange(0, -100); // in flight when the link gives up
+    ASSERT_TRUE(tMessageTime(UIMSG_DEVICE_OFFLINE, 4000ms));
+    vQueueChange(1, -50); // made while the unit is away
+    m_pDevice->m_pcLink->vSettingsReplacedWhileAway();
+    EXPECT_TRUE(m_pDevice->m_pcLink->bSendsSettingsOnReturn());
+
+    m_pDevice->vGoOnline(m_cContext, 0);
+    EXPECT_EQ(m_pDevice->m_vecSyncModes, (std::vector<uint32_t>{0, LINK_SYNC_SEND}));
+    EXPECT_FALSE(m_pDevice->m_pcLink->bSendsSettingsOnReturn()) << "sent once, not at every return";
+    m_pDevice->vGoOffline();
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u) << "nothing from before was kept";
+}
+
+// Settings replaced while the unit was away that never reached it because the link was stopped
+// first (the program taken offline) are named to the user; the next start reads as its mode says.
+TEST_F(DeviceLinkTest, SettingsReplacedWhileTheUnitIsAwayAreNamedWhenTheLinkIsStoppedFirst)
+{
+    m_pDevice->m_ucMAC[5] = 7;
+    tConnect();                             // the unit never answers
+    m_pDevice->vQueue(-1, 0, METHOD_B, {}); // a request of the program's own: the link gives up on it
+    ASSERT_TRUE(tMessageTime(UIMSG_DEVICE_OFFLINE, 4000ms));
+    m_pDevice->m_pcLink->vSettingsReplacedWhileAway();
+    m_pDevice->vGoOffline();
+    EXPECT_EQ(strOnlyNotice(), "The settings recalled for \"Test\" while it was offline did not reach it "
+                               "because the link to it was stopped.");
+    m_pDevice->vGoOnline(m_cContext, 0);
+    EXPECT_EQ(m_pDevice->m_vecSyncModes, (std::vector<uint32_t>{0, 0}));
+    m_pDevice->vGoOffline();
+    EXPECT_EQ(m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 1u) << "told once";
+}
+
 TEST_F(DeviceLinkTest, ALinkToAClosedPortIsStillDeclaredLost)
 {
     // Sends to a port nobody listens on come back as refusals on the socket. The link must not
