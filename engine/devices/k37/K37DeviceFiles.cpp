@@ -67,6 +67,13 @@ public:
     }
 };
 
+// A record's routing mode names one of the eight modes: the device and the panel know no other, and a
+// damaged byte would otherwise be sent to the unit and leave the panel with no mode to show.
+bool bRecordInRange(const K37DeviceMemoryInfo& sRecord)
+{
+    return sRecord.ucRoutingMode < K37_NUM_ROUTING_MODES;
+}
+
 void vSaveFile(const std::wstring& strPath, const std::function<void(CXPArchive&)>& fnWrite)
 {
     familyfile::bSaveFile(strPath, fnWrite, "K37");
@@ -235,9 +242,11 @@ bool CK37Device::bLoadLibraryFile(const std::wstring& strPath)
                 K37DeviceMemoryInfo sUnused;
                 vInitSettingsRecord(pcImages[k], sUnused, CXPString("Name"));
             }
+            if (!bRecordInRange(pcRecords[k]))
+                pcRecords[k].ucRoutingMode = 0;
             continue;
         }
-        if (!pcImages[k].bIsValid())
+        if (!pcImages[k].bIsValid() || !bRecordInRange(pcRecords[k]))
         {
             vTell(TEXT_LIBRARY_CORRUPT);
             return false;
@@ -369,7 +378,8 @@ static bool bReadSettingsFile(CK37Device& d, const std::wstring& strPath, bool b
     }
     d.vInitSettingsRecord(cImage, sRecord, CXPString("Name"));
     sRecord.ulSampleRate = 96000;
-    if (!cReader.bReadSettings(sRecord, cImage) || ar.ullGetRemaining() != 0 || !cImage.bIsValid())
+    if (!cReader.bReadSettings(sRecord, cImage) || ar.ullGetRemaining() != 0 || !cImage.bIsValid() ||
+        !bRecordInRange(sRecord))
     {
         vTell(TEXT_SETTINGS_CORRUPT);
         return false;

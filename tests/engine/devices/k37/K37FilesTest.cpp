@@ -234,6 +234,12 @@ TEST_F(K37Files, BadLibrariesAreRefusedAndChangeNothing)
     Bytes badRecord = good;
     badRecord[108] = 9; // first memory record of version 9
     cases.push_back({"record version 9", badRecord, TEXT_LIBRARY_CORRUPT});
+    // Preset 3 (used): its record's routing mode byte, after the record's version, name, channel
+    // names, four words and memory version. Every preset takes the same bytes here.
+    const size_t nPreset = (good.size() - 108) / 30;
+    Bytes routing = good;
+    routing[108 + 2 * nPreset + 4 + 64 + 144 + 16 + 1] = 200;
+    cases.push_back({"routing mode 200 in a used preset", routing, TEXT_LIBRARY_CORRUPT});
     Bytes empty = good;
     std::fill(empty.begin() + 8, empty.begin() + 108, 0);
     cases.push_back({"no presets", empty, "Load Failed - Library file contains no presets"});
@@ -362,6 +368,12 @@ TEST_F(K37Files, BadPresetFilesAreRefusedAndChangeNothing)
     Bytes image9 = good;
     image9[4 + 260] = 9; // image version 9
     cases.push_back({"image version 9", image9});
+    for (uint8_t ucMode : {uint8_t(8), uint8_t(200)})
+    {
+        Bytes routing = good;
+        routing[4 + 4 + 64 + 144 + 16 + 1] = ucMode; // the record's routing mode, 0-7
+        cases.push_back({"routing mode " + std::to_string(ucMode), routing});
+    }
     for (const Case& c : cases)
     {
         const size_t nAlerts = m_cPlatform.vecAlerts().size();
