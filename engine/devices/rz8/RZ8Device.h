@@ -688,9 +688,12 @@ public:
     // ---- Module read-back and module slots (RZ8DeviceModules.cpp) -----------------------------------
     // Reply 177: one module record of the current settings or a preset.
     void vHandleModuleInfo(uint32_t ulLength, const uint8_t* pchPayload);
-    // The module slot of channel c in the current map (-1 outside the map).
+    // The module slot shown at a place of the current module order, -1 for none: a place beyond
+    // the model's module places, or a byte at or above its slot count (255 is the usual one, but a
+    // file or a unit may carry any).
     int32_t ulGetChannelModuleSlot(int32_t lChannel);
-    // The lowest module channel mapped to the slot, -1 when none.
+    // The first place of the module order that holds the slot, -1 when none (and for a slot
+    // outside the model's slots).
     int32_t nFindChannelOfModuleSlot(int32_t lSlot);
     // Swaps the two channels' map entries and tells the unit and the system.
     void vSetModuleSlotOfChannel(int32_t lChannelA, int32_t lChannelB);
@@ -1447,8 +1450,9 @@ public:
     std::array<uint8_t, RZ8_MODULE_SLOTS>& m_bModuleUnlocked = m_ucModuleExportable;
     // Per output, the edit copy of its FIR flags word (bit 0: FIR active), taken by command 41.
     std::array<uint32_t, RZ8_NUM_OUTPUTS> m_aulEditFIRFlags{};
-    // Module order of the current settings: the slot leaves its place (those behind move up), or
-    // takes the first empty place; the current preset information is queued either way.
+    // Module order of the current settings: the slot leaves every place it holds (those behind
+    // move up), or takes the first place that holds none unless it already has one; the current
+    // preset information is queued either way.
     void vRemoveModuleFromOrder(uint32_t ulSlot);
     void vAddModuleToOrder(uint32_t ulSlot);
     // Every module of this device leaves the core's system groups and links the current settings

@@ -53,12 +53,9 @@ void CRZ8Device::vRemoveModuleFromOrder(uint32_t ulSlot)
     auto& aucOrder = m_sCurrentPresetInfo.ucModuleOrder;
     const size_t nPlaces = std::min<size_t>(ulGetNumModuleChannels(), aucOrder.size());
     const auto itEnd = aucOrder.begin() + std::ptrdiff_t(nPlaces);
-    const auto it = std::find(aucOrder.begin(), itEnd, uint8_t(ulSlot));
-    if (it != itEnd)
-    {
-        std::copy(it + 1, itEnd, it);
-        *(itEnd - 1) = RZ8_LOAD_NO_OUTPUT;
-    }
+    // A damaged order can name a slot twice: a freed slot keeps no place.
+    const auto itKept = std::remove(aucOrder.begin(), itEnd, uint8_t(ulSlot));
+    std::fill(itKept, itEnd, RZ8_LOAD_NO_OUTPUT);
     vAddCommsMessage(pcBuildPresetNameMessage(0));
 }
 
@@ -67,8 +64,13 @@ void CRZ8Device::vAddModuleToOrder(uint32_t ulSlot)
     auto& aucOrder = m_sCurrentPresetInfo.ucModuleOrder;
     const size_t nPlaces = std::min<size_t>(ulGetNumModuleChannels(), aucOrder.size());
     const auto itEnd = aucOrder.begin() + std::ptrdiff_t(nPlaces);
-    if (const auto it = std::find(aucOrder.begin(), itEnd, RZ8_LOAD_NO_OUTPUT); it != itEnd)
-        *it = uint8_t(ulSlot);
+    // The first place that names no module: 255, or any byte at or above the slot count.
+    const uint32_t ulSlots = std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS);
+    if (std::find(aucOrder.begin(), itEnd, uint8_t(ulSlot)) == itEnd)
+        if (const auto it =
+                std::find_if(aucOrder.begin(), itEnd, [ulSlots](uint8_t b) { return b >= ulSlots; });
+            it != itEnd)
+            *it = uint8_t(ulSlot);
     vAddCommsMessage(pcBuildPresetNameMessage(0));
 }
 

@@ -190,17 +190,22 @@ void CRZ8Device::vMatchModuleLink(int32_t lSlot, const char* pszGuid)
 int32_t CRZ8Device::ulGetChannelModuleSlot(int32_t lChannel)
 {
     const auto& acMap = m_sCurrentPresetInfo.ucModuleOrder;
-    if (lChannel < 0 || size_t(lChannel) >= acMap.size())
+    const uint32_t ulPlaces = std::min<uint32_t>(ulGetNumModuleChannels(), uint32_t(acMap.size()));
+    if (lChannel < 0 || uint32_t(lChannel) >= ulPlaces)
         return -1;
-    return static_cast<int8_t>(acMap[size_t(lChannel)]);
+    // A byte at or above the slot count names no module, whatever its value.
+    const uint32_t ulSlot = acMap[size_t(lChannel)];
+    return ulSlot < std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS) ? int32_t(ulSlot) : -1;
 }
 
 int32_t CRZ8Device::nFindChannelOfModuleSlot(int32_t lSlot)
 {
+    if (lSlot < 0 || uint32_t(lSlot) >= std::min(ulGetNumModuleChannels(), RZ8_MODULE_SLOTS))
+        return -1;
     const auto& acMap = m_sCurrentPresetInfo.ucModuleOrder;
     const size_t nChannels = std::min<size_t>(ulGetNumModuleChannels(), acMap.size());
     for (size_t c = 0; c < nChannels; ++c)
-        if (static_cast<int8_t>(acMap[c]) == lSlot)
+        if (acMap[c] == uint32_t(lSlot))
             return int32_t(c);
     return -1;
 }

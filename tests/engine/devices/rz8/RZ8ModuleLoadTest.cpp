@@ -345,6 +345,41 @@ TEST_F(RZ8ModuleLoad, ModuleOrderPacksFromTheFront)
     EXPECT_EQ(rz8reply::vecRZ8Methods(vecQueued()), (std::vector<int32_t>{125, 125, 125, 125}));
 }
 
+// A damaged order (a file's or a unit's): any byte at or above the slot count is an empty place,
+// and a slot standing twice leaves both places when it is freed.
+TEST_F(RZ8ModuleLoad, ModuleOrderTreatsEveryByteBeyondTheSlotsAsAnEmptyPlace)
+{
+    using Order = std::array<uint8_t, 8>;
+    struct Row
+    {
+        const char* pchCase;
+        Order aucBefore;
+        int32_t lRemove, lAdd;
+        Order aucAfter;
+    };
+    const Row aRows[] = {
+        {"200 in the last place", {0, 1, 2, 3, 4, 5, 6, 200}, 7, 7, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"8 in a place", {0, 8, 1, 255, 255, 255, 255, 255}, 7, 7, {0, 7, 1, 255, 255, 255, 255, 255}},
+        {"slot twice, freed", {0, 3, 3, 1, 255, 255, 255, 255}, 3, -1, {0, 1, 255, 255, 255, 255, 255, 255}},
+        {"slot already placed",
+         {0, 3, 1, 255, 255, 255, 255, 255},
+         -1,
+         3,
+         {0, 3, 1, 255, 255, 255, 255, 255}},
+    };
+    for (const Row& r : aRows)
+    {
+        SCOPED_TRACE(r.pchCase);
+        auto& order = dev().m_sCurrentPresetInfo.ucModuleOrder;
+        order = r.aucBefore;
+        if (r.lRemove >= 0)
+            dev().vRemoveModuleFromOrder(uint32_t(r.lRemove));
+        if (r.lAdd >= 0)
+            dev().vAddModuleToOrder(uint32_t(r.lAdd));
+        EXPECT_EQ(order, r.aucAfter);
+    }
+}
+
 TEST_F(RZ8ModuleLoad, ModuleDelayKeepsToTheBudgetAndAFreeSlotTakesNothing)
 {
     dev().m_cCurrentChannels.m_acOutputs[1].m_cDelay.m_ulDelay = 1000000;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace
 {
 using Applied = CRZ8ReplyProbe::Applied;
@@ -114,8 +117,9 @@ TEST(RZ8Modules, ChannelToSlotMap)
     {
         int32_t lSlot, lChannel;
     };
-    // The lowest channel of several; -1 when none (a slot of 0xFF is -1, not 255).
-    for (const Row w : {Row{3, 0}, Row{5, 2}, Row{4, -1}, Row{-1, 1}, Row{255, -1}, Row{7, 7}})
+    // The lowest channel of several; -1 when none (a slot of 0xFF is -1, not 255, and -1 names no
+    // slot: the empty place is not its place).
+    for (const Row w : {Row{3, 0}, Row{5, 2}, Row{4, -1}, Row{-1, -1}, Row{255, -1}, Row{7, 7}})
         EXPECT_EQ(d.nFindChannelOfModuleSlot(w.lSlot), w.lChannel) << w.lSlot;
     EXPECT_EQ(d.ulGetChannelModuleSlot(1), -1);
     EXPECT_EQ(d.ulGetChannelModuleSlot(2), 5);
@@ -137,6 +141,37 @@ TEST(RZ8Modules, ChannelToSlotMap)
     d.vSetModuleSlotOfChannel(0, 9);
     EXPECT_EQ(d.ulGetChannelModuleSlot(0), 5);
     EXPECT_EQ(d.m_vecQueued.size(), 1u);
+}
+
+// A byte at or above the module-slot count names no module wherever it stands, not only 255: a
+// settings file or a unit's record may carry any, and the panel asks these two for every place.
+TEST(RZ8Modules, AnOrderByteBeyondTheSlotsNamesNoModule)
+{
+    struct Row
+    {
+        int32_t lModel;
+        std::array<uint8_t, 8> aucOrder;
+        std::vector<int32_t> vecSlots; // places 0-7
+    };
+    const Row aRows[] = {
+        {600, {0, 200, 1, 2, 3, 4, 5, 6}, {0, -1, 1, 2, 3, 4, 5, 6}},
+        {600, {0, 8, 1, 128, 127, 254, 9, 7}, {0, -1, 1, -1, -1, -1, -1, 7}},
+        // Four places on a four-slot model: slots 4-7 name nothing, places 4-7 do not exist.
+        {611, {0, 5, 3, 4, 1, 2, 6, 7}, {0, -1, 3, -1, -1, -1, -1, -1}},
+    };
+    for (const Row& r : aRows)
+    {
+        CRZ8ReplyProbe d(r.lModel);
+        d.m_sCurrentPresetInfo.ucModuleOrder = r.aucOrder;
+        SCOPED_TRACE(testing::Message() << "model " << r.lModel << ", place 1 = " << int(r.aucOrder[1]));
+        std::vector<int32_t> vecSlots;
+        for (int32_t p = 0; p < 8; ++p)
+            vecSlots.push_back(d.ulGetChannelModuleSlot(p));
+        EXPECT_EQ(vecSlots, r.vecSlots);
+        // No slot number finds a place that names nothing.
+        for (int32_t lSlot : {-56, -1, 8, 9, 127, 128, 200, 254, 255})
+            EXPECT_EQ(d.nFindChannelOfModuleSlot(lSlot), -1) << lSlot;
+    }
 }
 
 TEST(RZ8Slots, LockActivePresetAndConstants)
