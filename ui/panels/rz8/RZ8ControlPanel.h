@@ -437,6 +437,17 @@ public:
     void vShowOutputsGroup(bool bShow);
     // The width of a module with that many channels at the given column width and scale.
     static int32_t nModuleWidth(uint32_t ulChannels, int32_t nColumn, float sx);
+    // The places of the device's module order that show a module, in order: a place whose byte
+    // names no slot or a free one, or a slot already shown at an earlier place, shows nothing and
+    // takes no room. A module the order does not name has no place on the modules and mixer views.
+    struct SModulePlace
+    {
+        int32_t nPosition;
+        int32_t nSlot;
+    };
+    std::vector<SModulePlace> vecModulePlaces();
+    // Whether the slot's module is shown at a place of the order.
+    bool bIsModulePlaced(int32_t nSlot);
 
     // ---- System page (RZ8ControlPanelSystem.cpp, RZ8ControlPanelSystemDrawing.cpp)
     static constexpr uint32_t GPIO_INPUTS = 4;

@@ -236,7 +236,9 @@ void CRZ8ControlPanel::vLayoutFrame(const CXPRect& R)
         for (uint32_t p = 0; p < ulSlots && pcModules; ++p)
         {
             const int32_t m = d.ulGetChannelModuleSlot(int32_t(p));
-            if (m < 0 || uint32_t(m) >= ulSlots || !d.bIsModuleSlotUsed(m))
+            // A slot a damaged order names twice takes room once, at its first place.
+            if (m < 0 || uint32_t(m) >= ulSlots || !d.bIsModuleSlotUsed(m) ||
+                d.nFindChannelOfModuleSlot(m) != int32_t(p))
                 continue;
             const CModuleInfo& cModule = (*pcModules)[size_t(m)];
             // A record that claims no ways, or more than a module has, is drawn within them.

@@ -109,7 +109,8 @@ void CRZ8ControlPanel::vLayoutMixer(const CXPRect& R)
         n ? uint32_t(std::max(R.right - R.left - 6 - int32_t(nIn * colW) - 6 * int32_t(n + 1), 0)) / n : 0;
     for (uint32_t p = 0; p < std::min(n, ulNumOutputs()); ++p)
     {
-        if (!m_pcDevice->bIsModuleSlotUsed(int32_t(p)))
+        // A module the order does not place has no block here (the view hides it).
+        if (!m_pcDevice->bIsModuleSlotUsed(int32_t(p)) || !bIsModulePlaced(int32_t(p)))
             continue;
         const CXPRect MB = cGetModuleBlockRect(int32_t(p), R);
         const float mc = float(MB.left + int32_t(mw / 2));

@@ -223,42 +223,63 @@ int32_t CRZ8ControlPanel::nModuleWidth(uint32_t ulChannels, int32_t nColumn, flo
     return nRZ8ModTrunc(float(nColumn) + float(55 * int32_t(ulChannels) - 10) * sx);
 }
 
+std::vector<CRZ8ControlPanel::SModulePlace> CRZ8ControlPanel::vecModulePlaces()
+{
+    std::vector<SModulePlace> vec;
+    const uint32_t n = ulNumModuleSlots();
+    for (uint32_t p = 0; p < n; ++p)
+    {
+        const int32_t m = m_pcDevice->ulGetChannelModuleSlot(int32_t(p));
+        if (m < 0 || uint32_t(m) >= n || !m_pcDevice->bIsModuleSlotUsed(m) ||
+            m_pcDevice->nFindChannelOfModuleSlot(m) != int32_t(p))
+            continue;
+        vec.push_back(SModulePlace{int32_t(p), m});
+    }
+    return vec;
+}
+
+bool CRZ8ControlPanel::bIsModulePlaced(int32_t nSlot)
+{
+    const auto vec = vecModulePlaces();
+    return std::any_of(vec.begin(), vec.end(), [nSlot](const SModulePlace& c) { return c.nSlot == nSlot; });
+}
+
 CXPRect CRZ8ControlPanel::cGetModuleRect(int32_t nSlot, const CXPRect& cBounds)
 {
     const uint32_t n = ulNumModuleSlots();
-    if (nSlot < 0 || n == 0 || !m_pcDevice->bIsModuleSlotUsed(nSlot))
-        return CXPRect{};
-    const int32_t nPosition = m_pcDevice->nFindChannelOfModuleSlot(nSlot);
-    if (nPosition < 0)
+    if (nSlot < 0 || n == 0)
         return CXPRect{};
     const float sx = float(m_cViewSize.x) / float(iScale(DESIGN_WIDTH));
     const float s = fScaleFor(m_cViewSize.x, m_cViewSize.y);
     const int32_t nColumn = int32_t(uint32_t(cBounds.right - 3 * int32_t(n + 1)) / n);
     int32_t x = 6;
-    for (int32_t p = 0; p < nPosition; ++p)
-        x += nModuleWidth(m_pcDevice->ulGetModuleNumChannels(m_pcDevice->ulGetChannelModuleSlot(p)), nColumn,
-                          sx) +
-             3;
-    const int32_t w = nModuleWidth(m_pcDevice->ulGetModuleNumChannels(nSlot), nColumn, sx);
-    return CBaseControl::cNormalised(CXPRect{x, nRZ8ModTrunc(72 * s), x + w, cBounds.bottom - 6});
+    for (const SModulePlace& c : vecModulePlaces())
+    {
+        const int32_t w = nModuleWidth(m_pcDevice->ulGetModuleNumChannels(c.nSlot), nColumn, sx);
+        if (c.nSlot == nSlot)
+            return CBaseControl::cNormalised(CXPRect{x, nRZ8ModTrunc(72 * s), x + w, cBounds.bottom - 6});
+        x += w + 3;
+    }
+    return CXPRect{};
 }
 
 CXPRect CRZ8ControlPanel::cGetModuleBlockRect(int32_t nSlot, const CXPRect& cBounds)
 {
     const uint32_t k = m_pcDevice->ulGetNumChannels();
-    if (nSlot < 0 || k == 0 || !m_pcDevice->bIsModuleSlotUsed(nSlot))
-        return CXPRect{};
-    const int32_t nPosition = m_pcDevice->nFindChannelOfModuleSlot(nSlot);
-    if (nPosition < 0)
+    if (nSlot < 0 || k == 0)
         return CXPRect{};
     const float s = fScaleFor(m_cViewSize.x, m_cViewSize.y);
     const int32_t nColumn = int32_t(uint32_t(cBounds.right - cBounds.left - 18) / k);
     int32_t w = int32_t(ulNumInputs());
-    for (int32_t p = 0; p < nPosition; ++p)
-        w += int32_t(m_pcDevice->ulGetModuleNumChannels(m_pcDevice->ulGetChannelModuleSlot(p)));
-    const int32_t c = int32_t(m_pcDevice->ulGetModuleNumChannels(nSlot));
-    return CBaseControl::cNormalised(
-        CXPRect{15 + w * nColumn, nRZ8ModTrunc(72 * s), 9 + (w + c) * nColumn, cBounds.bottom - 6});
+    for (const SModulePlace& p : vecModulePlaces())
+    {
+        const int32_t c = int32_t(m_pcDevice->ulGetModuleNumChannels(p.nSlot));
+        if (p.nSlot == nSlot)
+            return CBaseControl::cNormalised(
+                CXPRect{15 + w * nColumn, nRZ8ModTrunc(72 * s), 9 + (w + c) * nColumn, cBounds.bottom - 6});
+        w += c;
+    }
+    return CXPRect{};
 }
 
 int32_t CRZ8ControlPanel::nHitTestModule(const CXPPoint& cPoint)
@@ -273,14 +294,12 @@ int32_t CRZ8ControlPanel::nHitTestModule(const CXPPoint& cPoint)
     // Each range lies 3 units left of the drawn rectangle, and starts 2 units above it.
     if (cPoint.y < nRZ8ModTrunc(70 * s) || cPoint.y > H - 6)
         return -1;
-    const int32_t nUsed = int32_t(std::min(m_pcDevice->ulCountUsedModules(), n));
     int32_t x = 3;
-    for (int32_t p = 0; p < nUsed; ++p)
+    for (const SModulePlace& p : vecModulePlaces())
     {
-        const int32_t w = nModuleWidth(
-            m_pcDevice->ulGetModuleNumChannels(m_pcDevice->ulGetChannelModuleSlot(p)), nColumn, sx);
+        const int32_t w = nModuleWidth(m_pcDevice->ulGetModuleNumChannels(p.nSlot), nColumn, sx);
         if (cPoint.x >= x && cPoint.x <= x + w)
-            return p;
+            return p.nPosition;
         x += w + 3;
     }
     return -1;
@@ -296,13 +315,12 @@ int32_t CRZ8ControlPanel::nHitTestModuleBlock(const CXPPoint& cPoint)
     if (cPoint.y < 72 || cPoint.y > H - 6)
         return -1;
     const int32_t nColumn = int32_t(uint32_t(W - 18) / k);
-    const int32_t nUsed = int32_t(std::min(m_pcDevice->ulCountUsedModules(), ulNumModuleSlots()));
     int32_t w = int32_t(ulNumInputs());
-    for (int32_t p = 0; p < nUsed; ++p)
+    for (const SModulePlace& p : vecModulePlaces())
     {
-        const int32_t c = int32_t(m_pcDevice->ulGetModuleNumChannels(m_pcDevice->ulGetChannelModuleSlot(p)));
+        const int32_t c = int32_t(m_pcDevice->ulGetModuleNumChannels(p.nSlot));
         if (cPoint.x >= 15 + w * nColumn && cPoint.x <= 9 + (w + c) * nColumn)
-            return p;
+            return p.nPosition;
         w += c;
     }
     return -1;
@@ -313,13 +331,11 @@ int32_t CRZ8ControlPanel::nHitTestModuleBlock(const CXPPoint& cPoint)
 int32_t CRZ8ControlPanel::lGetModuleMenuIndex(const CXPPoint& cPoint)
 {
     const CXPRect rcView{0, 0, m_cViewSize.x, m_cViewSize.y};
-    const int32_t nUsed = int32_t(std::min(m_pcDevice->ulCountUsedModules(), ulNumModuleSlots()));
-    for (int32_t p = 0; p < nUsed; ++p)
+    for (const SModulePlace& p : vecModulePlaces())
     {
-        const int32_t m = m_pcDevice->ulGetChannelModuleSlot(p);
-        const CXPRect r = cGetModuleRect(m, rcView);
+        const CXPRect r = cGetModuleRect(p.nSlot, rcView);
         if (!bRZ8ModIsEmpty(r) && bRZ8ModContains(r, cPoint))
-            return m;
+            return p.nSlot;
     }
     return -2;
 }
@@ -331,12 +347,9 @@ void CRZ8ControlPanel::vOnModulesMouse(int32_t nType, const CXPPoint& cPoint)
         return;
     const bool bBlocks = nView == VIEW_MIXER;
     const CXPRect rcView{0, 0, m_cViewSize.x, m_cViewSize.y};
-    const int32_t nUsed = int32_t(std::min(m_pcDevice->ulCountUsedModules(), ulNumModuleSlots()));
-    auto cRectAt = [&](int32_t p)
-    {
-        const int32_t m = m_pcDevice->ulGetChannelModuleSlot(p);
-        return bBlocks ? cGetModuleBlockRect(m, rcView) : cGetModuleRect(m, rcView);
-    };
+    const std::vector<SModulePlace> vecPlaces = vecModulePlaces();
+    auto cRectOf = [&](const SModulePlace& c)
+    { return bBlocks ? cGetModuleBlockRect(c.nSlot, rcView) : cGetModuleRect(c.nSlot, rcView); };
     auto vRedraw = [this]()
     {
         SendUIMessage(m_pcCore, UIMSG_REDRAW_PANEL_ALL,
@@ -357,14 +370,14 @@ void CRZ8ControlPanel::vOnModulesMouse(int32_t nType, const CXPPoint& cPoint)
         }
         if (m_pcHoverControl || m_pcCaptureControl)
             return;
-        for (int32_t p = 0; p < nUsed; ++p)
+        for (const SModulePlace& c : vecPlaces)
         {
-            const CXPRect r = cRectAt(p);
+            const CXPRect r = cRectOf(c);
             if (bRZ8ModIsEmpty(r) || !bRZ8ModContains(r, cPoint))
                 continue;
             m_bDraggingModule = 1;
             vSetCursor(m_pcCore, RZ8_CURSOR_CLOSED_HAND);
-            m_nDraggedModule = m_pcDevice->ulGetChannelModuleSlot(p);
+            m_nDraggedModule = c.nSlot;
             vRedraw();
             return;
         }
@@ -385,17 +398,20 @@ void CRZ8ControlPanel::vOnModulesMouse(int32_t nType, const CXPPoint& cPoint)
 
     if (m_bDraggingModule)
     {
-        const int32_t p = m_pcDevice->nFindChannelOfModuleSlot(m_nDraggedModule);
-        auto nMiddle = [&](int32_t q)
+        // The neighbours are the modules shown beside it: places that show nothing are passed over.
+        const auto it = std::find_if(vecPlaces.begin(), vecPlaces.end(),
+                                     [this](const SModulePlace& c) { return c.nSlot == m_nDraggedModule; });
+        const int32_t p = it != vecPlaces.end() ? it->nPosition : -1;
+        auto nMiddle = [&](const SModulePlace& c)
         {
-            const CXPRect r = cRectAt(q);
+            const CXPRect r = cRectOf(c);
             return r.left + (r.right - r.left) / 2;
         };
         int32_t nOther = -1;
-        if (p > 0 && p < nUsed && cPoint.x < nMiddle(p - 1))
-            nOther = p - 1;
-        else if (p >= 0 && p < nUsed - 1 && cPoint.x > nMiddle(p + 1))
-            nOther = p + 1;
+        if (p >= 0 && it != vecPlaces.begin() && cPoint.x < nMiddle(*(it - 1)))
+            nOther = (it - 1)->nPosition;
+        else if (p >= 0 && it + 1 != vecPlaces.end() && cPoint.x > nMiddle(*(it + 1)))
+            nOther = (it + 1)->nPosition;
         if (nOther >= 0)
         {
             m_pcDevice->vSetModuleSlotOfChannel(p, nOther);
@@ -473,7 +489,8 @@ void CRZ8ControlPanel::vLayoutModules(const CXPRect& R)
         const float stepF = 20 * sy + float(nRZ8ModTrunc(5 * s)) * sy;
         for (uint32_t M = 0; M < std::min(ulNumOutputs(), ulSlots); ++M)
         {
-            if (!d.bIsModuleSlotUsed(int32_t(M)))
+            // A module the order does not place has no strip here (the page hides it).
+            if (!d.bIsModuleSlotUsed(int32_t(M)) || !bIsModulePlaced(int32_t(M)))
                 continue;
             const CXPRect rcModule = cGetModuleRect(int32_t(M), R);
             const int32_t mL = rcModule.left, mR = rcModule.right;

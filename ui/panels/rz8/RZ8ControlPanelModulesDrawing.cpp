@@ -46,12 +46,11 @@ void CRZ8ControlPanel::vDrawModules(IGraphicsContext& cContext, const CXPRect& r
         return;
     CRZ8Device& d = *m_pcDevice;
     const CXPRect rcView{0, 0, m_cViewSize.x, m_cViewSize.y};
-    const int32_t n = int32_t(std::min(d.ulCountUsedModules(), ulNumModuleSlots()));
     // The captions line up with the delay of slot 0; without a module there, with the module's own.
-    const CTextControl* pcDelay0 = d.bIsModuleSlotUsed(0) ? m_pcModuleDelayText[0] : nullptr;
-    for (int32_t p = 0; p < n; ++p)
+    const CTextControl* pcDelay0 = bIsModulePlaced(0) ? m_pcModuleDelayText[0] : nullptr;
+    for (const SModulePlace& c : vecModulePlaces())
     {
-        const int32_t m = d.ulGetChannelModuleSlot(p);
+        const int32_t p = c.nPosition, m = c.nSlot;
         const CXPRect M = cGetModuleRect(m, rcView);
         if (M.left == M.right || !CBaseControl::bRectsMeet(M, rDirty))
             continue;

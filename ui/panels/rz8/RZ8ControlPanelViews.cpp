@@ -409,7 +409,8 @@ void CRZ8ControlPanel::vShowModulesGroup(bool bShow)
     std::array<bool, MAX_OUTPUTS> abPlaced{};
     for (uint32_t m = 0; m < ulSlots; ++m)
     {
-        const bool bUsed = bShow && d.bIsModuleSlotUsed(int32_t(m));
+        // A module the order does not place has no strip on the page.
+        const bool bUsed = bShow && d.bIsModuleSlotUsed(int32_t(m)) && bIsModulePlaced(int32_t(m));
         for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcModuleNameText[m]),
                                  static_cast<CBaseControl*>(m_pcModuleGainText[m]),
                                  static_cast<CBaseControl*>(m_pcModuleFader[m]),
@@ -521,7 +522,8 @@ void CRZ8ControlPanel::vShowMixerGroup(bool bShow)
     // a module of several ways on its outputs' strips.
     for (uint32_t m = 0; m < MAX_MODULES; ++m)
     {
-        const bool bUsed = bShow && m < ulNumModuleSlots() && m_pcDevice->bIsModuleSlotUsed(int32_t(m));
+        const bool bUsed = bShow && m < ulNumModuleSlots() && m_pcDevice->bIsModuleSlotUsed(int32_t(m)) &&
+                           bIsModulePlaced(int32_t(m));
         for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcModuleNameText[m]),
                                  static_cast<CBaseControl*>(m_pcModuleLabelText[m]),
                                  static_cast<CBaseControl*>(m_pcModuleInfoButton[m]),
@@ -815,12 +817,6 @@ void CRZ8ControlPanel::vBuildVisibleControlList(int32_t nView)
     CRZ8Device& d = *m_pcDevice;
     const int32_t c = m_nChannel.load();
     const uint32_t ulInputs = ulNumInputs();
-    // The module slot shown at each position, -1 where none is.
-    auto nSlotAt = [&](uint32_t p)
-    {
-        const int32_t s = d.ulGetChannelModuleSlot(int32_t(p));
-        return s >= 0 && uint32_t(s) < ulNumModuleSlots() ? s : -1;
-    };
     switch (nView)
     {
     case VIEW_INPUT_PROC:
@@ -878,13 +874,11 @@ void CRZ8ControlPanel::vBuildVisibleControlList(int32_t nView)
     }
     case VIEW_MODULES:
     {
-        // Label, gain and delay in three passes over the positions; a module of several
-        // positions comes once for each.
-        const uint32_t n = ulNumModuleSlots();
+        // Label, gain and delay in three passes over the modules the page shows, in their order.
+        const std::vector<SModulePlace> vecPlaces = vecModulePlaces();
         for (const auto* paPass : {&m_pcModuleLabelText, &m_pcModuleGainText, &m_pcModuleDelayText})
-            for (uint32_t p = 0; p < n; ++p)
-                if (const int32_t s = nSlotAt(p); s >= 0)
-                    vAdd((*paPass)[size_t(s)]);
+            for (const SModulePlace& cPlace : vecPlaces)
+                vAdd((*paPass)[size_t(cPlace.nSlot)]);
         break;
     }
     case VIEW_MODULE_EDIT:
@@ -921,9 +915,8 @@ void CRZ8ControlPanel::vBuildVisibleControlList(int32_t nView)
     case VIEW_MIXER:
     {
         std::vector<int32_t> vecUsed;
-        for (uint32_t p = 0; p < ulNumModuleSlots(); ++p)
-            if (const int32_t s = nSlotAt(p); s >= 0 && d.bIsModuleSlotUsed(s))
-                vecUsed.push_back(s);
+        for (const SModulePlace& cPlace : vecModulePlaces())
+            vecUsed.push_back(cPlace.nSlot);
         auto nOutput = [&](int32_t s, int32_t k)
         {
             const int32_t o = d.nGetModuleChannelOutput(s, k);

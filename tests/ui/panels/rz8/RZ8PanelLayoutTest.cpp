@@ -135,6 +135,13 @@ TEST_F(RZ8PanelTest, ModuleButtonsSpanTheirWays)
     EXPECT_TRUE(bRectIs(p.m_pcOutputSelectButton[0]->m_cRect, 113, 90, 180, 105));
     EXPECT_EQ(p.m_pcModuleSelectButton[1]->m_cRect.left, 253);
 
+    // An order that names slot 0 twice (a damaged file's or unit's) places it once, at its first
+    // place; the next module follows it.
+    m_pcDevice->m_sCurrentPresetInfo.ucModuleOrder = {0, 0, 1, 2, 3, 4, 5, 6};
+    vResize(840, 681);
+    EXPECT_TRUE(bRectIs(p.m_pcModuleSelectButton[0]->m_cRect, 113, 74, 248, 89));
+    EXPECT_EQ(p.m_pcModuleSelectButton[1]->m_cRect.left, 253);
+
     // A record claiming more ways than a module has is held to the most there are.
     cModule.m_ulNumWays = 1000;
     vResize(840, 681);

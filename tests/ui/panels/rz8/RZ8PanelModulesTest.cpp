@@ -2,6 +2,7 @@
 // tests, the drag that reorders modules, and the layout of module strips and the routing area at
 // two window sizes and two slot counts (positions worked out by hand from the 840 x 681 design).
 
+#include "RZ8DrawingRecord.h"
 #include "RZ8PanelTestSupport.h"
 
 #include "model/ModuleInfo.h"
@@ -13,6 +14,8 @@
 #include "ui/toolkit/MeterControl.h"
 #include "ui/toolkit/TextControl.h"
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -21,6 +24,8 @@ using namespace rz8panel;
 
 namespace
 {
+using Order8 = std::array<uint8_t, 8>;
+
 struct SModuleSetup
 {
     int32_t nSlot;
@@ -523,6 +528,100 @@ TEST_F(RZ8ModulesPageTest, ModulesViewDrawsItsBoxesAndCaptions)
     const QRgb cBackground = cImage.pixel(700, 300);
     EXPECT_LT(qGray(cBox), qGray(cBackground));
     EXPECT_GT(qGray(cHover), qGray(cBox));
+}
+
+// A settings file or a unit's record can carry a module order with a byte that names no slot (any
+// value from 8 up, not only 255) or a slot at two places. Such a place shows nothing and takes no
+// room: the modules the order names are drawn once each, packed from the left, their strips within
+// their boxes; a module the order names nowhere has no box and no strip on the page.
+TEST_F(RZ8ModulesPageTest, DamagedModuleOrdersKeepEveryStripInsideThePanel)
+{
+    using Order = std::array<uint8_t, 8>;
+    struct Row
+    {
+        const char* pchCase;
+        std::initializer_list<SModuleSetup> lstModules;
+        Order aucOrder;
+        std::vector<int32_t> vecShown; // slots drawn, left to right
+    };
+    const Row aRows[] = {
+        {"200 at a place", {{0, {0}}, {1, {1}}, {2, {2}}}, {0, 200, 1, 2, 255, 255, 255, 255}, {0, 1, 2}},
+        {"8 at a place", {{0, {0}}, {1, {1}}, {2, {2}}}, {0, 8, 1, 2, 255, 255, 255, 255}, {0, 1, 2}},
+        {"a slot twice", {{0, {0}}, {1, {1}}, {2, {2}}}, {0, 1, 1, 2, 255, 255, 255, 255}, {0, 1, 2}},
+        {"a slot twice, eight modules",
+         {{0, {0}}, {1, {1}}, {2, {2}}, {3, {3}}, {4, {4}}, {5, {5}}, {6, {6}}, {7, {7}}},
+         {0, 1, 1, 2, 3, 4, 5, 6},
+         {0, 1, 2, 3, 4, 5, 6}},
+        {"a used module the order leaves out",
+         {{0, {0}}, {1, {1}}, {2, {2}}},
+         {0, 200, 2, 255, 255, 255, 255, 255},
+         {0, 2}},
+        {"a wide module behind empty places", {{0, {0, 1}}}, {200, 201, 202, 203, 204, 205, 206, 0}, {0}},
+    };
+    CRZ8ControlPanel& p = panel();
+    const CXPRect V{0, 0, 840, 681};
+    for (const Row& r : aRows)
+    {
+        SCOPED_TRACE(r.pchCase);
+        vSetModules(r.lstModules);
+        m_pcDevice->m_sCurrentPresetInfo.ucModuleOrder = r.aucOrder;
+        vShowModules();
+        // As the device does when the order changes: the page applied again.
+        p.vSetView(5);
+        const SRZ8Drawing d = cRZ8Draw(p, V);
+        int32_t nRight = 0;
+        for (int32_t m : r.vecShown)
+        {
+            SCOPED_TRACE(testing::Message() << "slot " << m);
+            const CXPRect M = p.cGetModuleRect(m, V);
+            EXPECT_GT(M.left, nRight) << "packed left to right, apart";
+            nRight = M.right;
+            EXPECT_TRUE(M.left >= 0 && M.right <= 840 && M.top >= 0 && M.bottom <= 681);
+            EXPECT_EQ(std::count(d.vecFrames.begin(), d.vecFrames.end(), M), 1) << "drawn once";
+            EXPECT_EQ(p.m_pcModuleNameText[size_t(m)]->m_cRect.left, M.left);
+            EXPECT_EQ(p.m_pcModuleNameText[size_t(m)]->m_cRect.right, M.right);
+        }
+        // No other module box (they run from 72 to 675 at this size).
+        EXPECT_EQ(std::count_if(d.vecFrames.begin(), d.vecFrames.end(),
+                                [](const CXPRect& f) { return f.top == 72 && f.bottom == 675; }),
+                  std::ptrdiff_t(r.vecShown.size()));
+        for (const SModuleSetup& c : r.lstModules)
+        {
+            const bool bShown = std::find(r.vecShown.begin(), r.vecShown.end(), c.nSlot) != r.vecShown.end();
+            EXPECT_EQ(p.m_pcModuleFader[size_t(c.nSlot)]->bIsVisible(), bShown) << c.nSlot;
+        }
+        // Whatever the page shows stands inside the panel.
+        for (CBaseControl* pc : *p.pvecGetViewControls(5))
+        {
+            if (!pc->bIsVisible())
+                continue;
+            const CXPRect& c = pc->m_cRect;
+            EXPECT_TRUE(c.left >= 0 && c.top >= 0 && c.right <= 840 && c.bottom <= 681)
+                << "control at " << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        }
+    }
+}
+
+// Dragging passes over a place that shows nothing: the module swaps with the one drawn beside it.
+TEST_F(RZ8ModulesPageTest, DraggingPassesOverPlacesThatShowNothing)
+{
+    vSetModules({{0, {0}}, {1, {1}}, {2, {2}}});
+    m_pcDevice->m_sCurrentPresetInfo.ucModuleOrder = {0, 200, 1, 2, 255, 255, 255, 255};
+    vShowModules();
+    CRZ8ControlPanel& p = panel();
+    // Slot 1 at place 2 is drawn second, 110..211; the press picks it, a move left of slot 0's
+    // middle (56) swaps places 2 and 0.
+    vPress(150, 73);
+    ASSERT_TRUE(p.m_bDraggingModule);
+    EXPECT_EQ(p.m_nDraggedModule, 1);
+    EXPECT_EQ(p.nHitTestModule(CXPPoint{150, 300}), 2);
+    testing::internal::CaptureStdout();
+    vecMouse(MOUSE_MOVE, 50, 300);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_NE(strOut.find("Swapping module 2 with 0\n"), std::string::npos);
+    EXPECT_EQ(m_pcDevice->m_sCurrentPresetInfo.ucModuleOrder, (Order8{1, 200, 0, 2, 255, 255, 255, 255}));
+    EXPECT_EQ(p.m_nHoverModulePosition, 0);
+    vecMouse(MOUSE_LEFT_UP, 50, 300);
 }
 
 // The device asks for the modules' tool tips after a load, a recall, a reset or a file: each
