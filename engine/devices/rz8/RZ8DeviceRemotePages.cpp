@@ -348,8 +348,8 @@ std::string CRZ8Device::strGetIONameText(uint32_t ulEntry) const
 
 std::string CRZ8Device::strGetModuleOfChannelName(uint32_t ulChannel)
 {
-    // Output channel 8 + o is module channel o of the slot map.
-    const int32_t nSlot = ulChannel >= 8 ? ulGetChannelModuleSlot(static_cast<int32_t>(ulChannel - 8)) : -1;
+    // The module whose way drives the output; the module order only says where the panel shows it.
+    const int32_t nSlot = ulChannel >= 8 ? nGetModuleOfChannel(static_cast<int32_t>(ulChannel)) : -1;
     return nSlot >= 0 && nSlot < static_cast<int32_t>(RZ8_MODULE_SLOTS) ? strGetModuleName(nSlot).sGetString()
                                                                         : std::string();
 }

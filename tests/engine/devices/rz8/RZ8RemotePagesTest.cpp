@@ -359,8 +359,10 @@ TEST_F(RZ8RemotePagesTest, ItemTexts)
     d->pcGetPresetInfo(5)->vSetName("Evening");
     d->m_astrNetworkInLabels[2] = "Stage L";
     d->m_astrNetworkOutLabels[15] = "Foyer";
-    // The current map puts output channel 11 (module channel 3) in slot 2.
-    d->m_sCurrentPresetInfo.ucModuleOrder[3] = 2;
+    // Output channel 11 (output 3) is driven by the module in slot 2, wherever the module order
+    // shows it (here first, behind places that name no module).
+    d->m_cCurrentModules[2].m_ucWayOutputs[0] = 3;
+    d->m_sCurrentPresetInfo.ucModuleOrder = {2, 200, 0, 255, 255, 255, 255, 255};
     std::vector<CRemotePresetTarget> presets;
     d->vGetPresetList(presets);
     ASSERT_EQ(presets.size(), 1u);
