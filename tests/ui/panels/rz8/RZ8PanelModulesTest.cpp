@@ -590,6 +590,8 @@ TEST_F(RZ8ModulesPageTest, DamagedModuleOrdersKeepEveryStripInsideThePanel)
             const bool bShown = std::find(r.vecShown.begin(), r.vecShown.end(), c.nSlot) != r.vecShown.end();
             EXPECT_EQ(p.m_pcModuleFader[size_t(c.nSlot)]->bIsVisible(), bShown) << c.nSlot;
         }
+        if (std::string(r.pchCase) == "a slot twice, eight modules")
+            vSaveToGallery("rz8_modules_view_damaged_order", cRender());
         // Whatever the page shows stands inside the panel.
         for (CBaseControl* pc : *p.pvecGetViewControls(5))
         {
