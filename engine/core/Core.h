@@ -181,9 +181,10 @@ public:
     // value (texts, levels, 64-bit values, some references always count as changed); then link groups
     // and channel links copy it (bLinks), the model is marked modified, the panels are refreshed, an
     // output mute of a disconnected device posts 1021, and a shared change goes to the peers (bSend,
-    // bPeers). Groups apply their objects and forward to peers while online; core requests run their
-    // command, then go to the peers when shared (whatever bSend). pvecRects may be null. The result
-    // carries no meaning. The flags are named (CExecuteFlags) so that no call can swap two of them.
+    // bPeers; a change that went to the unit as a settings transfer once the transfer has ended). Groups
+    // apply their objects and forward to peers while online; core requests run their command, then go to the
+    // peers when shared (whatever bSend). pvecRects may be null. The result carries no meaning. The flags are
+    // named (CExecuteFlags) so that no call can swap two of them.
     uint32_t ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
                               CBaseControlPanel* pPanel, CExecuteFlags cFlags);
     // A value a device reports about itself, executed as ulExecuteCommand executes it. A unit's
@@ -197,6 +198,10 @@ public:
     // Queues the value's peer change message on every peer, in order; with bConnectedOnly only on
     // peers whose link is connected.
     void vSendToPeers(const CParamValue& cValue, bool bConnectedOnly);
+    // Has the value go to the connected peers once the settings transfer running on the device's link
+    // has ended (while the device is still in the system and connected then). False, and nothing
+    // done, when no transfer runs.
+    bool bSendToPeersWhenTransferEnds(CDevice& cDevice, const CParamValue& cValue);
     // Runs the core command of request ulMthd (CoreRequests.cpp). False when the command must not be
     // followed by the peer step.
     bool bExecuteCoreRequest(const CParamValue& cValue, std::vector<CXPRect>& vecRects,

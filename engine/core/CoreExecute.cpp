@@ -21,8 +21,10 @@
 
 #include "core/CoreObjectFactory.h"
 #include "core/Device.h"
+#include "core/DeviceLink.h"
 #include "core/PeerMessageBuilder.h"
 #include "core/ReportedValueCheck.h"
+#include "core/SettingsTransferScope.h"
 #include "core/SpareBlockAllocator.h"
 #include "core/UserChangeScope.h"
 #include "foundation/PlatformServices.h"
@@ -212,6 +214,22 @@ std::shared_ptr<const CParamValue> CUserChangeScope::pcCurrent()
     return p->m_pcShared;
 }
 
+CSettingsTransferScope::CSettingsTransferScope(CDevice& cDevice) : m_pcHidden(t_pInnermostChange)
+{
+    // Nothing while the link is down (the command interface then tells the peers as it tells them of
+    // any change of a device that is not connected), or added to the transfer that runs already.
+    if (cDevice.m_pcLink)
+        cDevice.m_pcLink->vTransferStarting();
+    if (m_pcHidden)
+        m_pcHidden->m_bSentAsTransfer = true;
+    t_pInnermostChange = nullptr;
+}
+
+CSettingsTransferScope::~CSettingsTransferScope()
+{
+    t_pInnermostChange = m_pcHidden;
+}
+
 // ---- Executing a change ---------------------------------------------------------------------------
 
 uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>* pvecRects,
@@ -266,6 +284,8 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
         return 0;
     }
 
+    // The change gave the unit settings as a whole, as a settings transfer (CSettingsTransferScope).
+    bool bSentAsTransfer = false;
     {
         // Messages of a change sent to the unit carry it, so that a lost link can keep it.
         std::optional<CParamValue> cKept;
@@ -285,6 +305,7 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
         {
             pDevice->ulExecuteCommand(cCommand, cFlags);
         }
+        bSentAsTransfer = cScope && cScope->bSentAsTransfer();
     }
 
     if (bLinks)
@@ -323,7 +344,13 @@ uint32_t CCore::ulExecuteCommand(const CParamValue& cValue, std::vector<CXPRect>
         bIsParameterSharedWithPeers(cCommand))
     {
         if (pDevice->m_bConnected)
-            vSendToPeers(cCommand, true);
+        {
+            // What went as a settings transfer is told once the unit holds it all: told at once, a
+            // peer reading the unit again would take some channels from before the change and some
+            // from after it. A transfer that has ended already is held by the unit now.
+            if (!bSentAsTransfer || !bSendToPeersWhenTransferEnds(*pDevice, cCommand))
+                vSendToPeers(cCommand, true);
+        }
         else if (bLinks && pDevice->bIsLinkableParam(r) && iGetLinkGroupIndex(cCommand) != -1)
             vSendToPeers(cCommand, true);
     }
@@ -477,6 +504,23 @@ void CCore::vSendToPeers(const CParamValue& cValue, bool bConnectedOnly)
         if (CCommsMessage* pMessage = pcBuilder->pcBuildPeerMessage(cValue))
             pPeer->vAddCommsMessage(pMessage);
     }
+}
+
+bool CCore::bSendToPeersWhenTransferEnds(CDevice& cDevice, const CParamValue& cValue)
+{
+    if (!cDevice.m_pcLink)
+        return false;
+    const int32_t lDeviceId = cDevice.m_ulDeviceId;
+    // Runs on the comms thread with no lock held: the device may have gone or left the link by then,
+    // and the peers may have gone too.
+    return cDevice.m_pcLink->bWhenTransferEnds(
+        [this, lDeviceId, cValue]
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_cMutex);
+            const CDevice* pcDevice = pcGetDevice(lDeviceId);
+            if (pcDevice && pcDevice->m_bConnected)
+                vSendToPeers(cValue, true);
+        });
 }
 
 int32_t CCore::iGetLinkGroupIndex(const CParamValue& cValue)

@@ -18,9 +18,14 @@ public:
 
     // The change of the innermost scope open on the calling thread, or null.
     static std::shared_ptr<const CParamValue> pcCurrent();
+    // The change went to the unit as a settings transfer (CSettingsTransferScope).
+    bool bSentAsTransfer() const { return m_bSentAsTransfer; }
 
 private:
+    friend class CSettingsTransferScope;
+
     const CParamValue& m_cValue;
     std::shared_ptr<const CParamValue> m_pcShared; // made when the first message asks for it
     CUserChangeScope* m_pPrevious = nullptr;
+    bool m_bSentAsTransfer = false;
 };

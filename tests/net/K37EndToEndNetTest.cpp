@@ -1047,6 +1047,84 @@ TEST(K37EndToEndPeers, ASnapshotRecallHasThePeersReadTheUnitOnceItHoldsTheSnapsh
         });
 }
 
+namespace
+{
+
+// Input A muted and output 1 not: a unit reset to its defaults has input A's mute off and output 1's
+// on (inputs and outputs reach the unit in sections of their own).
+std::vector<CParamValue> vecBeforeReset(CDevice& d)
+{
+    return {cValue(d, 0, 0, 1, 0, 0, PVT_ONOFF, 1), cValue(d, 4, 0, 1, 0, 0, PVT_ONOFF, 0)};
+}
+
+std::vector<CParamValue> vecAfterReset(CDevice& d)
+{
+    return {cValue(d, 0, 0, 1, 0, 0, PVT_ONOFF, 0), cValue(d, 4, 0, 1, 0, 0, PVT_ONOFF, 1)};
+}
+
+// "Reset Current Settings to Default", confirmed (device command 25).
+CParamValue cResetCommand(CDevice& d)
+{
+    return cValue(d, -1, 0, 25, 0, 0, PVT_INTEGER, 1);
+}
+
+// What the peer was told of the reset first: the reset command itself (it reads the unit again), and
+// whether the unit held the defaults then.
+std::optional<std::pair<CParamValue, bool>> cResetNotice(CWatchingPeer& cPeer, CDevice& d)
+{
+    for (const auto& e : cPeer.vecShared())
+    {
+        const ParamRef& r = e.first.m_cParamRef;
+        if (r.ulDeviceId == d.m_ulDeviceId && r.ulChIdx == -1 && r.ulMthd == 25)
+            return e;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The current settings reset to their defaults while another copy of the program is online: that copy
+// is told of the reset (the command itself, on which it reads the unit again) only once the unit holds
+// the defaults. Told at once, it would read input A before the unit had taken the reset and input B
+// after it, and go on showing a mix of both.
+TEST(K37EndToEndPeers, AResetHasThePeersReadTheUnitOnceItHoldsTheDefaults)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CK37NetRig rig(0.0);
+            CK37Device* p = rig.pcOnlineAndRead(60s);
+            ASSERT_NE(p, nullptr) << rig.m_strError;
+            const std::vector<CParamValue> vecBefore = vecBeforeReset(*p);
+            const std::vector<CParamValue> vecAfter = vecAfterReset(*p);
+            for (const CParamValue& v : vecBefore)
+                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+            ASSERT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds(vecBefore); }, 20s))
+                << "a change did not reach the unit";
+            CWatchingPeer cPeer([&] { return rig.bUnitHolds(vecAfter); });
+            {
+                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
+                rig.m_pCore->m_vecPeers.push_back(&cPeer);
+            }
+
+            const CParamValue cReset = cResetCommand(*p);
+            rig.m_pCore->ulExecuteCommand(cReset, nullptr, nullptr, EXECUTE_USER_CHANGE);
+
+            const bool bTold = bWaitUntil([&] { return cResetNotice(cPeer, *p).has_value(); }, 20s);
+            {
+                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
+                std::erase(rig.m_pCore->m_vecPeers, &cPeer);
+            }
+            ASSERT_EQ(rig.m_cPlatform.vecAlerts().size(), 1u) << "the reset was not confirmed";
+            ASSERT_TRUE(bTold) << "the peer was never told of the reset";
+            const std::pair<CParamValue, bool> cNotice = *cResetNotice(cPeer, *p);
+            EXPECT_TRUE(cNotice.second) << "the peer was told before the unit held the defaults";
+            EXPECT_EQ(cNotice.first.ulValueType, cReset.ulValueType);
+            EXPECT_EQ(cNotice.first.ulValue, cReset.ulValue);
+            EXPECT_TRUE(rig.bUnitHolds(vecAfter));
+        });
+}
+
 // A command that asks the user first (the sample rate, confirmed) goes out while the unit is silent,
 // and the link is lost before the unit answers. On the unit's return the command is not run again:
 // it would ask by itself long after the user did (and a second toggle of the rate would undo the
@@ -1316,5 +1394,55 @@ TEST(K37EndToEndLinks, AChangeOfALinkedChannelLeavesTheUnitAndTheProgramAlike)
             EXPECT_EQ(s.m_cCurrent.pcGetFilter(4, 8)->ucBypass, 1) << "output 1's high-pass";
             EXPECT_EQ(s.m_cCurrent.pcGetDynEQ(6, 1)->lGain, 600);
             CK37NetRig::vExpectSameSettings(*p, s, 0);
+        });
+}
+
+// The current settings reset just as the unit goes silent: the reset's settings, cut short by the lost
+// link, go on when the unit is back, as any settings transfer does, instead of the unit being read
+// afresh over a reset it half took and the user asked to give the reset again. The peer is told once the
+// unit holds the defaults.
+TEST(K37EndToEndLostLink, AResetCutShortByALostLinkGoesOnWhenTheUnitIsBack)
+{
+    VANTOR_RUN_IN_NET_NAMESPACE(
+        []
+        {
+            CK37NetRig rig(0.0);
+            CK37Device* p = rig.pcOnlineAndRead(60s);
+            ASSERT_NE(p, nullptr) << rig.m_strError;
+            const std::vector<CParamValue> vecBefore = vecBeforeReset(*p);
+            const std::vector<CParamValue> vecAfter = vecAfterReset(*p);
+            for (const CParamValue& v : vecBefore)
+                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+            ASSERT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds(vecBefore); }, 20s))
+                << "a change did not reach the unit";
+            CWatchingPeer cPeer([&] { return rig.bUnitHolds(vecAfter); });
+            {
+                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
+                rig.m_pCore->m_vecPeers.push_back(&cPeer);
+            }
+            const size_t nOfflineBefore = rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE);
+            rig.m_pEmulator->vSetSilent(0, true);
+            rig.m_pCore->ulExecuteCommand(cResetCommand(*p), nullptr, nullptr, EXECUTE_USER_CHANGE);
+            ASSERT_EQ(rig.m_cPlatform.vecAlerts().size(), 1u) << "the reset was not confirmed";
+            const bool bLost = bWaitUntil(
+                [&] { return rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE) > nOfflineBefore; }, 20s);
+            rig.m_pEmulator->vSetSilent(0, false);
+            const bool bBack =
+                bLost && bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds(vecAfter); }, 60s);
+            const bool bTold = bBack && bWaitUntil([&] { return cResetNotice(cPeer, *p).has_value(); }, 20s);
+            {
+                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
+                std::erase(rig.m_pCore->m_vecPeers, &cPeer);
+            }
+            ASSERT_TRUE(bLost) << "the link was never lost";
+            ASSERT_TRUE(bBack) << "the unit did not come back with the defaults";
+            for (const CParamValue& v : vecAfter)
+                EXPECT_EQ(p->cGetParameter(v.m_cParamRef).ulValue, v.ulValue)
+                    << "the program does not show the defaults: channel " << v.m_cParamRef.ulChIdx;
+            EXPECT_EQ(rig.m_cPlatform.nCount(UIMSG_SHOW_OK_MESSAGE_BOX), 0u)
+                << "the user was asked to give the reset again";
+            ASSERT_TRUE(bTold) << "the peer was never told of the reset";
+            EXPECT_TRUE(cResetNotice(cPeer, *p)->second)
+                << "the peer was told before the unit held the defaults";
         });
 }

@@ -8,6 +8,7 @@
 #include "foundation/ByteOrder.h"
 
 #include "core/Core.h"
+#include "core/SettingsTransferScope.h"
 #include "devices/k37/K37Panel.h"
 #include "foundation/PlatformServices.h"
 
@@ -262,6 +263,7 @@ void CK37Device::vResetCurrentSettings()
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        const CSettingsTransferScope cTransfer(*this);
         vInitSettingsRecord(m_cCurrentSettings, m_sCurrentMemoryInfo, CXPString("Current Settings"));
         std::memset(m_bEQBypassed, 0, sizeof m_bEQBypassed);
         std::memset(m_ulBypassedBands, 0, sizeof m_ulBypassedBands);

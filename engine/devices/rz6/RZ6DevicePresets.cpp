@@ -3,6 +3,7 @@
 #include "core/CommsMessage.h"
 #include "core/Core.h"
 #include "core/ExecuteFlags.h"
+#include "core/SettingsTransferScope.h"
 #include "devices/common/InOutObjectSet.h"
 #include "devices/common/RecordLayout.h"
 #include "devices/common/PanelMessages.h"
@@ -133,6 +134,7 @@ void CRZ6DevicePresets::vResetCurrentSettings()
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+        const CSettingsTransferScope cTransfer(m_cDevice);
         m_cDevice.vInitSettingsRecord(m_cDevice.m_cCurrentProcObjs, m_cDevice.m_cCurrentMemoryInfo,
                                       CXPString("Current Settings"));
         m_cDevice.vClearEQBypassAll();

@@ -2,6 +2,7 @@
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
+#include "core/SettingsTransferScope.h"
 #include "devices/common/PanelMessages.h"
 #include "devices/common/SectionTransfer.h"
 #include "devices/rz7/RZ7Device.h"
@@ -178,6 +179,7 @@ void CRZ7DevicePresets::vResetCurrentSettings()
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_cDevice.m_cCommsMutex);
+        const CSettingsTransferScope cTransfer(m_cDevice);
         m_cDevice.vInitSettingsRecord(m_cDevice.m_cCurrentProcObjs, m_cDevice.m_cCurrentMemInfo,
                                       CXPString("Current Settings"));
         m_cDevice.vClearEQBypassAll();

@@ -4,6 +4,7 @@
 #include "devices/rz8/RZ8Device.h"
 
 #include "core/Core.h"
+#include "core/SettingsTransferScope.h"
 #include "devices/rz8/RZ8Panel.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ void CRZ8Device::vResetCurrentSettings()
         auto* pcMessage = new CCommsMessage();
         pcMessage->vSetMessage(-1, 0, RZ8_METHOD_RESET_CURRENT, sizeof aucPayload, aucPayload, true);
         pcMessage->m_ulTimeout = RZ8_RESET_WAIT_MS;
+        const CSettingsTransferScope cTransfer(*this);
         vAddCommsMessage(pcMessage);
     }
     m_cDeviceInfo.m_ucActivePresetFlags = 0;

@@ -6,6 +6,7 @@
 
 #include "core/CommsMessage.h"
 #include "core/Core.h"
+#include "core/SettingsTransferScope.h"
 #include "devices/common/InOutRemoteTargets.h"
 #include "devices/common/RemoteFileTransfer.h"
 #include "devices/tqn29/TQN29DevicePresets.h"
@@ -162,6 +163,7 @@ void CTQN29Device::vResetCurrentSettings()
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_cCommsMutex);
+        const CSettingsTransferScope cTransfer(*this);
         vInitSettingsRecord(m_cCurrentProcObjs, m_sCurrentMemoryInfo, CXPString("Current Settings"));
         vClearEQBypass();
         for (CGainObj& c : m_cCurrentProcObjs.m_cOutputGain)
