@@ -783,6 +783,96 @@ TEST_F(RZ8EmuLoopback, ParameterFramesOfTheWrongFormAreNeitherAnsweredNorKept)
     EXPECT_EQ(Bytes(r.begin() + 16 + 12, r.begin() + 16 + 24), W(0) + B({0}) + Z(3) + W(0));
 }
 
+// A linked change (210) {slot, way, counter, length, object, method, n, change}: the unit applies the
+// wrapped change to each of its own members of the slot (by MAC): the inputs named by an input link's
+// keys; for a module link, each module's gain or delay (way -2) or that module's output of the way.
+// Members of other units and channels outside the slot keep their values; the slot keeps the counter.
+TEST_F(RZ8EmuLoopback, LinkedChangesReachTheUnitsOwnMembersOfTheSlot)
+{
+    vStart();
+    const Bytes other = B({0x00, 0x1D, 0xC1, 0x60, 0x00, 0x09});
+    auto slot = [&](int32_t index, int32_t kind, const Bytes& members)
+    {
+        const Bytes rec = Text("Fronts", 64) + B({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) +
+                          W(10) + W(20) + W(kind) + W(0) + members + Z(128 - members.size());
+        return Frame(-1, 0, 202, W(index) + W(0) + W(3) + W(224) + rec);
+    };
+    auto linked = [](int32_t index, int32_t way, int32_t counter, int32_t object, const Bytes& change)
+    {
+        return Frame(-1, 0, 210,
+                     W(index) + W(way) + W(counter) + W(12 + int32_t(change.size())) + W(object) + W(0) +
+                         W(int32_t(change.size())) + change);
+    };
+    auto field = [&](int32_t channel, size_t offset, size_t n)
+    {
+        const Bytes r = Ask(Frame(-1, 0, 179, W(channel)));
+        return r.size() >= 16 + offset + n ? Bytes(r.begin() + 16 + std::ptrdiff_t(offset),
+                                                   r.begin() + 16 + std::ptrdiff_t(offset + n))
+                                           : Bytes();
+    };
+    auto module = [](int output)
+    {
+        Bytes m = B({0x5A}) + Z(15) + Text("SUB", 64) + Z(64) + Z(72) + Z(256) + B({1, 0, 0, 0}) + Z(36) +
+                  B({uint8_t(output), 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + Z(2) + Z(31);
+        return m;
+    };
+    // Input link in slot 2: inputs 1 and 3 of this unit, input 5 of another.
+    EXPECT_EQ(Ask(slot(2, 1, kRZ8EmuMac + B({1, 0}) + other + B({5, 0}) + kRZ8EmuMac + B({3, 0}))),
+              Frame(-1, 0, 202, W(223)));
+    EXPECT_EQ(Ask(linked(2, 0, 9, 0, W(-1250) + B({1}))), Frame(-1, 0, 210, kRZ8EmuAck));
+    EXPECT_EQ(field(1, 12, 5), W(-1250) + B({1}));
+    EXPECT_EQ(field(3, 12, 5), W(-1250) + B({1}));
+    EXPECT_EQ(field(5, 12, 5), W(0) + B({0}));
+    EXPECT_EQ(field(0, 12, 5), W(0) + B({0}));
+    const Bytes read = Ask(Frame(-1, 0, 201, W(2) + W(0)));
+    ASSERT_GE(read.size(), 32u);
+    EXPECT_EQ(Bytes(read.begin() + 16, read.begin() + 32), W(2) + W(0) + W(9) + W(224));
+
+    // Module link in slot 4: modules 2 (way 0 on output 4) and 6 (way 0 on output 1) of this unit.
+    ASSERT_EQ(module(4).size(), 551u);
+    EXPECT_EQ(Ask(Frame(-1, 0, 178, W(2) + W(0) + W(551) + module(4))), Frame(-1, 0, 178, W(223)));
+    EXPECT_EQ(Ask(Frame(-1, 0, 178, W(6) + W(0) + W(551) + module(1))), Frame(-1, 0, 178, W(223)));
+    EXPECT_EQ(Ask(slot(4, 2, kRZ8EmuMac + B({2, 0}) + other + B({2, 0}) + kRZ8EmuMac + B({6, 0}))),
+              Frame(-1, 0, 202, W(223)));
+    // The module's own gain {slot, gain, flags}: the slot word is each member's.
+    EXPECT_EQ(Ask(linked(4, -2, 10, 0, W(0) + W(-600) + B({1}))), Frame(-1, 0, 210, kRZ8EmuAck));
+    for (int32_t m : {2, 6})
+    {
+        const Bytes r = Ask(Frame(-1, 0, 177, W(m) + W(0)));
+        ASSERT_EQ(r.size(), 16u + 12 + 551);
+        EXPECT_EQ(Bytes(r.begin() + 16 + 532, r.begin() + 16 + 537), W(-600) + B({1})) << "module " << m;
+    }
+    // A delay on way 0 reaches outputs 4 and 1 (channels 12 and 9).
+    EXPECT_EQ(Ask(linked(4, 0, 11, 2, W(2500) + W(0) + B({0}))), Frame(-1, 0, 210, kRZ8EmuAck));
+    EXPECT_EQ(field(12, 20, 4), W(2500));
+    EXPECT_EQ(field(9, 20, 4), W(2500));
+    EXPECT_EQ(field(10, 20, 4), W(0));
+
+    // Malformed linked changes and slots that cannot take them change nothing and are not answered.
+    EXPECT_EQ(Ask(slot(6, 1, kRZ8EmuMac + B({9, 0}))), Frame(-1, 0, 202, W(223)));
+    EXPECT_EQ(Ask(slot(7, 3, kRZ8EmuMac + B({1, 0}))), Frame(-1, 0, 202, W(223)));
+    const Bytes gain = W(-300) + B({0});
+    for (const Bytes& frame : {
+             Frame(-1, 0, 210, W(2) + W(0) + W(12)),                                     // header cut short
+             linked(16, 0, 12, 0, gain),                                                 // link slots 0-15
+             linked(-1, 0, 12, 0, gain),                                                 //
+             linked(0, 0, 12, 0, gain),                                                  // no link in slot 0
+             Frame(-1, 0, 210, W(2) + W(0) + W(12) + W(18) + W(0) + W(0) + W(5) + gain), // length word
+             Frame(-1, 0, 210, W(2) + W(0) + W(12) + W(17) + W(0) + W(0) + W(6) + gain), // change length
+             Frame(-1, 0, 210, W(2) + W(0) + W(12) + W(0)), // an input link's change missing
+             linked(2, 1, 12, 0, gain),                     // input links have no ways
+             linked(4, 6, 12, 2, W(0) + W(0) + B({0})),     // ways 0-5
+             linked(4, -2, 12, 0, B({1, 2})),               // no module slot word
+             linked(2, 0, 12, 0, W(-300)),                  // a gain is 5 bytes
+             linked(6, 0, 12, 0, gain),                     // the slot names input 9
+             linked(7, 0, 12, 0, gain),                     // kinds 0-2
+         })
+        vExpectUnanswered(frame);
+    EXPECT_EQ(ulRefused(), 13u);
+    EXPECT_EQ(field(1, 12, 5), W(-1250) + B({1}));
+    EXPECT_EQ(field(3, 12, 5), W(-1250) + B({1}));
+}
+
 TEST_F(RZ8EmuLoopback, TheRequestsThatCloseAFetchAreAnsweredInTheirLayouts)
 {
     vStart(601); // 8 network inputs and outputs

@@ -76,6 +76,13 @@ public:
     static constexpr size_t SYSTEM_GROUP_SIZE = 508;
     static constexpr size_t LINK_GROUPS = 16;
     static constexpr size_t LINK_GROUP_SIZE = 224;
+    // Link slot record (as 202 carries it after its 16-byte header): name (64), identifier (16), x, y,
+    // kind (0 none, 1 inputs, 2 modules), a spare word, 16 members {MAC (6), uint16 key}.
+    static constexpr size_t LINK_GUID = 64;
+    static constexpr size_t LINK_KIND = 88;
+    static constexpr size_t LINK_MEMBERS = 96;
+    static constexpr size_t LINK_MEMBER_SIZE = 8;
+    static constexpr size_t LINK_MEMBER_COUNT = 16;
     static constexpr size_t NETWORK_INPUTS = 16;
     static constexpr size_t NETWORK_NAME_SIZE = 64;
 

@@ -75,6 +75,11 @@ void CRZ8FamilyHandler::vAnswerFrame(CEmulatedDevice& d, CRZ8DeviceState& cState
         replies.push_back(CEmulatorFrame::cMakeAck(f));
         return;
     }
+    if (f.m_lChannel == -1 && f.m_lMethod == METHOD_LINKED_PARAMETER)
+    {
+        vHandleLinkedParameterFrame(d, *s, f, replies);
+        return;
+    }
     if (f.m_lChannel == -1 && bHandlePresetStoreFrame(d, *s, f, replies))
         return;
     if (f.m_lChannel == -1 && bHandleUnitDataFrame(d, *s, f, replies))

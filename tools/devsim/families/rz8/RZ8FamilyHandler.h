@@ -92,6 +92,9 @@ public:
     static constexpr int32_t METHOD_LINK_GROUP = 201;
     static constexpr int32_t METHOD_SEND_LINK_GROUP = 202;
     static constexpr int32_t METHOD_CLEAR_LINK_GROUP = 203;
+    // A change of a linked parameter {slot, way, counter, length, object, method, n, n payload bytes}:
+    // this unit's channels or modules named in the slot take the wrapped change.
+    static constexpr int32_t METHOD_LINKED_PARAMETER = 210;
     static constexpr int32_t METHOD_IO_NAMES = 216;
     static constexpr int32_t METHOD_SECURITY = 217;
     static constexpr int32_t METHOD_SEND_SECURITY = 218;
@@ -128,6 +131,9 @@ private:
     };
     // A parameter frame of a channel object or of a module's gain or delay (RZ8ParameterFrames.cpp).
     EParameterFrame eApplyParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f);
+    // A linked change (210) applied to this unit's members of the link slot it names.
+    void vHandleLinkedParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
+                                     std::vector<CEmulatorFrame>& replies);
     // Device name, name records and presets in use; false for a method it does not hold.
     bool bHandleImageFrame(CEmulatedDevice& d, CRZ8DeviceState& s, const CEmulatorFrame& f,
                            std::vector<CEmulatorFrame>& replies);

@@ -3,13 +3,15 @@
 // (source 0-3, dynamic-EQ band 0-2, module slot 0-7, a PEQ band's place 0-49 in the channel's pool,
 // filter 50 or 51) and written into
 // the channel record or module form it addresses. Routing and failover change through their whole
-// records (186, 184, 225), which the settings frames take.
+// records (186, 184, 225), which the settings frames take. A linked change (210) reaches the unit's
+// own members of a link slot through the same code.
 
 #include "EmulatedDevice.h"
 #include "EmulatorFrame.h"
 #include "families/rz8/RZ8DeviceState.h"
 #include "families/rz8/RZ8FamilyHandler.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -184,4 +186,106 @@ CRZ8FamilyHandler::eApplyParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s, 
     default:
         return EParameterFrame::eNotOurs;
     }
+}
+
+void CRZ8FamilyHandler::vHandleLinkedParameterFrame(CEmulatedDevice& d, CRZ8DeviceState& s,
+                                                    const CEmulatorFrame& f,
+                                                    std::vector<CEmulatorFrame>& replies)
+{
+    // {slot 0-15, way, counter, n, then n bytes: object, method, m, the m bytes of the change}. The
+    // unit applies the change to each of its own members of the slot: the input named by an input
+    // member's key; for a module member, the module in the slot named by its key (way -2, the change's
+    // first word is the slot) or that module's output of the given way (0-5).
+    const std::vector<uint8_t>& p = f.m_vecPayload;
+    const size_t n = p.size();
+    auto refuse = [&](const std::string& why) { vRefuse(d, s, f, why); };
+    const int32_t lSlot = lRZ8ParamWord(p, 0);
+    const int32_t lWay = lRZ8ParamWord(p, 4);
+    const int32_t lCounter = lRZ8ParamWord(p, 8);
+    const int32_t lFollowing = lRZ8ParamWord(p, 12);
+    if (n < 16 || lSlot < 0 || lSlot >= static_cast<int32_t>(RZ8Img::LINK_GROUPS) || lFollowing < 0 ||
+        n != 16 + static_cast<size_t>(lFollowing))
+        return refuse("a linked change {slot 0-15, way, counter, length, change} expected");
+    const std::vector<uint8_t>& rec = s.cGetImage(0).m_avecLinkGroups[static_cast<size_t>(lSlot)];
+    const auto guid = rec.begin() + static_cast<std::ptrdiff_t>(RZ8Img::LINK_GUID);
+    if (rec.size() != RZ8Img::LINK_GROUP_SIZE ||
+        std::all_of(guid, guid + 16, [](uint8_t b) { return b == 0; }))
+        return refuse("no link in slot " + std::to_string(lSlot));
+    const int32_t lKind = RZ8Img::lGet(rec, RZ8Img::LINK_KIND);
+    if (lKind < 0 || lKind > 2)
+        return refuse("link slot " + std::to_string(lSlot) + " of kind " + std::to_string(lKind));
+
+    std::vector<CEmulatorFrame> vecChanges;
+    if (lKind == 0 || lFollowing == 0)
+    {
+        // A link without members counts the change alone.
+        if (lKind != 0 || lFollowing != 0)
+            return refuse("a linked change of an input or module link carries the change");
+    }
+    else
+    {
+        const int32_t lObject = lRZ8ParamWord(p, 16);
+        const int32_t lMethod = lRZ8ParamWord(p, 20);
+        const int32_t lLength = lRZ8ParamWord(p, 24);
+        if (lFollowing < 12 || lLength != lFollowing - 12)
+            return refuse("a change {object, method, length, payload} of the length given expected");
+        if (lKind == 1 ? lWay != 0 : (lWay != -2 && (lWay < 0 || lWay > 5)))
+            return refuse("way " + std::to_string(lWay) + " in a link of kind " + std::to_string(lKind));
+        if (lKind == 2 && lWay == -2 && lLength < 4)
+            return refuse("a module change without its slot word");
+        const std::vector<uint8_t> vecChange(p.begin() + 28, p.end());
+        for (size_t i = 0; i < RZ8Img::LINK_MEMBER_COUNT; ++i)
+        {
+            const size_t o = RZ8Img::LINK_MEMBERS + i * RZ8Img::LINK_MEMBER_SIZE;
+            if (!std::equal(d.m_aucMAC.begin(), d.m_aucMAC.end(),
+                            rec.begin() + static_cast<std::ptrdiff_t>(o)))
+                continue;
+            const size_t ulKey = static_cast<size_t>(rec[o + 6]) | static_cast<size_t>(rec[o + 7]) << 8;
+            if (ulKey >= (lKind == 1 ? RZ8Img::CHANNELS / 2 : RZ8Img::MODULE_SLOTS))
+                return refuse("link slot " + std::to_string(lSlot) + " names key " + std::to_string(ulKey));
+            if (lKind == 1)
+            {
+                vecChanges.emplace_back(static_cast<int32_t>(ulKey), lObject, lMethod, vecChange);
+                continue;
+            }
+            if (lWay == -2)
+            {
+                std::vector<uint8_t> v = vecChange;
+                RZ8Img::vSet(v, 0, static_cast<int32_t>(ulKey));
+                vecChanges.emplace_back(-2, lObject, lMethod, std::move(v));
+                continue;
+            }
+            const std::vector<uint8_t>& form = s.cGetImage(0).m_avecModules[ulKey];
+            const size_t w = RZ8Img::MODULE_WAY_OUTPUTS + static_cast<size_t>(lWay);
+            if (w >= form.size() || form[w] >= RZ8Img::OUTPUTS)
+                continue; // the module has no output of that way
+            vecChanges.emplace_back(static_cast<int32_t>(RZ8Img::OUTPUTS + form[w]), lObject, lMethod,
+                                    vecChange);
+        }
+    }
+
+    // Every member takes the change or none does.
+    RZ8Img& img = s.cEditImage(0);
+    const auto aChannels = img.m_avecChannels;
+    const auto aModules = img.m_avecModules;
+    for (const CEmulatorFrame& c : vecChanges)
+    {
+        switch (eApplyParameterFrame(d, s, c))
+        {
+        case EParameterFrame::eRefused:
+            img.m_avecChannels = aChannels;
+            img.m_avecModules = aModules;
+            return;
+        case EParameterFrame::eApplied:
+            s.vLogParameterFrame({c.m_lChannel, c.m_lObject, c.m_lMethod, lRZ8ParamWord(c.m_vecPayload, 0)});
+            break;
+        case EParameterFrame::eNotOurs:
+            break;
+        }
+    }
+    // What the image does not hold is kept as the unit keeps any other parameter.
+    for (const CEmulatorFrame& c : vecChanges)
+        d.m_cSettings.vApplyFrame(c);
+    img.m_aulLinkGroupCounters[static_cast<size_t>(lSlot)] = static_cast<uint32_t>(lCounter);
+    replies.push_back(CEmulatorFrame::cMakeAck(f));
 }
