@@ -32,14 +32,23 @@ CCommsMessage* CRZ8Device::pcBuildLinkedParameterMessage(uint32_t ulSlot, const 
     {
         if (cWrapped.m_lChannel == -2)
             lWay = -2;
-        else
+        else if (cWrapped.m_lChannel >= int32_t(RZ8_NUM_INPUTS))
         {
+            // The way's own number: the members find their output of the same way by it, so a way
+            // without an output before this one still counts.
             const int32_t lModule = nGetModuleOfChannel(cWrapped.m_lChannel);
-            const std::vector<uint32_t> vecWays = vecGetModuleWayOutputs(lModule);
-            const auto it =
-                std::find(vecWays.begin(), vecWays.end(), uint32_t(cWrapped.m_lChannel) - RZ8_NUM_INPUTS);
-            if (it != vecWays.end())
-                lWay = int32_t(it - vecWays.begin());
+            if (lModule >= 0 && lModule < int32_t(RZ8_MODULE_SLOTS))
+            {
+                const CModuleInfo& c = m_cCurrentModules[size_t(lModule)];
+                const int32_t lWays = std::clamp<int32_t>(c.m_ulNumWays, 0, MODULE_WAY_COUNT);
+                const uint32_t ulOutput = uint32_t(cWrapped.m_lChannel) - RZ8_NUM_INPUTS;
+                for (int32_t w = 0; w < lWays; ++w)
+                    if (c.m_ucWayOutputs[size_t(w)] == ulOutput)
+                    {
+                        lWay = w;
+                        break;
+                    }
+            }
         }
     }
     // A link without members yet carries the header words alone.

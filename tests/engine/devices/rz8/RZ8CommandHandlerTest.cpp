@@ -206,6 +206,50 @@ TEST_F(RZ8CommandHandler, ALinkedChangeIsCountedOfflineAndWrappedForItsSlotOnlin
     EXPECT_EQ(sent()[0].lMethod, 0);
 }
 
+// A module link's change names the way of the module output it addresses by the way's own number
+// (the members apply it to their module's output of that way), or -2 for the module itself.
+TEST_F(RZ8CommandHandler, ALinkedModuleChangeNamesTheWayOfItsOutput)
+{
+    // Module 1: way 0 without an output, way 1 on output 4 (channel 12), way 2 on output 6.
+    CModuleInfo& m = dev().m_cCurrentModules[1];
+    m.m_ulNumWays = 3;
+    m.m_ucWayOutputs[0] = 0xFF;
+    m.m_ucWayOutputs[1] = 4;
+    m.m_ucWayOutputs[2] = 6;
+    for (size_t k : {4, 6, 7})
+        dev().m_cCurrentModules[k].m_ulNumWays = 0;
+    auto* pcLink = new CLinkGroup(m_pcCore.get(), 62);
+    pcLink->m_ulKind = LINK_KIND_MODULES;
+    pcLink->m_cMembers.vSet(0, id(), pucRZ8TestMAC(), 1);
+    m_pcCore->m_vecLinkGroups.push_back(pcLink);
+    dev().m_cCurrentLinkGroups[5].cGuid = pcLink->cGetGuid();
+    dev().m_cCurrentLinkGroups[5].ulKind = 2;
+    pcLink->m_ulMessageCounter = 20;
+
+    struct Row
+    {
+        ParamRef r;
+        int32_t lWay;
+    } rows[] = {
+        {{id(), 12, 0, 0, 0, 0}, 1},
+        {{id(), 14, 0, 0, 0, 0}, 2},
+    };
+    uint32_t ulCounter = 20;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.r.ulChIdx);
+        sent().clear();
+        vRun(row.r, PVT_LEVEL, -300);
+        ASSERT_EQ(sent().size(), 1u);
+        EXPECT_EQ(sent()[0].lMethod, 210);
+        ++ulCounter;
+        EXPECT_EQ(
+            sent()[0].payload,
+            Bytes(
+                CLe().i32(5).i32(row.lWay).u32(ulCounter).u32(12 + 5).i32(0).i32(0).u32(5).i32(-300).u8(0)));
+    }
+}
+
 TEST_F(RZ8CommandHandler, AnOutputSourceChangeGoesToEveryWayOfItsModule)
 {
     // Module 1 with three ways on outputs 1, 4 and 6.
