@@ -268,24 +268,26 @@ void CRZ8FamilyHandler::vHandleLinkedParameterFrame(CEmulatedDevice& d, CRZ8Devi
     RZ8Img& img = s.cEditImage(0);
     const auto aChannels = img.m_avecChannels;
     const auto aModules = img.m_avecModules;
+    std::vector<bool> vecApplied;
     for (const CEmulatorFrame& c : vecChanges)
     {
-        switch (eApplyParameterFrame(d, s, c))
+        const EParameterFrame e = eApplyParameterFrame(d, s, c);
+        if (e == EParameterFrame::eRefused)
         {
-        case EParameterFrame::eRefused:
             img.m_avecChannels = aChannels;
             img.m_avecModules = aModules;
             return;
-        case EParameterFrame::eApplied:
-            s.vLogParameterFrame({c.m_lChannel, c.m_lObject, c.m_lMethod, lRZ8ParamWord(c.m_vecPayload, 0)});
-            break;
-        case EParameterFrame::eNotOurs:
-            break;
         }
+        vecApplied.push_back(e == EParameterFrame::eApplied);
     }
-    // What the image does not hold is kept as the unit keeps any other parameter.
-    for (const CEmulatorFrame& c : vecChanges)
+    // Logged, and kept as the unit keeps any other parameter (what the image does not hold too).
+    for (size_t i = 0; i < vecChanges.size(); ++i)
+    {
+        const CEmulatorFrame& c = vecChanges[i];
+        if (vecApplied[i])
+            s.vLogParameterFrame({c.m_lChannel, c.m_lObject, c.m_lMethod, lRZ8ParamWord(c.m_vecPayload, 0)});
         d.m_cSettings.vApplyFrame(c);
+    }
     img.m_aulLinkGroupCounters[static_cast<size_t>(lSlot)] = static_cast<uint32_t>(lCounter);
     replies.push_back(CEmulatorFrame::cMakeAck(f));
 }
