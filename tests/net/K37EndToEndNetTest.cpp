@@ -982,6 +982,16 @@ private:
     std::vector<std::pair<CParamValue, bool>> m_vecShared;
 };
 
+// The watching peer joins the core's peers (a copy of the program online) or leaves them.
+static void vSetPeerOnline(CCore& core, CWatchingPeer& cPeer, bool bOnline)
+{
+    std::lock_guard<std::recursive_mutex> lock(core.m_cMutex);
+    if (bOnline)
+        core.m_vecPeers.push_back(&cPeer);
+    else
+        std::erase(core.m_vecPeers, &cPeer);
+}
+
 // A snapshot recalled while another copy of the program is online: that copy is told to read the unit
 // again (the settings notice, device method 1009 with 0), and only once the unit holds the snapshot.
 // Told sooner, it would read some channels from before the recall and some from after it; not told,
@@ -1015,10 +1025,7 @@ TEST(K37EndToEndPeers, ASnapshotRecallHasThePeersReadTheUnitOnceItHoldsTheSnapsh
                     << "a change did not reach the unit";
             }
             CWatchingPeer cPeer([&] { return rig.bUnitHolds(vecStored); });
-            {
-                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
-                rig.m_pCore->m_vecPeers.push_back(&cPeer);
-            }
+            vSetPeerOnline(*rig.m_pCore, cPeer, true);
 
             rig.m_pCore->m_ulSelectedSnapshot = 0;
             rig.m_pCore->vApplySnapshot();
@@ -1034,10 +1041,7 @@ TEST(K37EndToEndPeers, ASnapshotRecallHasThePeersReadTheUnitOnceItHoldsTheSnapsh
                 return std::nullopt;
             };
             const bool bTold = bWaitUntil([&] { return fnNotice().has_value(); }, 20s);
-            {
-                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
-                std::erase(rig.m_pCore->m_vecPeers, &cPeer);
-            }
+            vSetPeerOnline(*rig.m_pCore, cPeer, false);
             ASSERT_TRUE(bTold) << "the peer was never told to read the unit again";
             const std::pair<CParamValue, bool> cNotice = *fnNotice();
             EXPECT_TRUE(cNotice.second) << "the peer was told before the unit held the snapshot";
@@ -1060,6 +1064,15 @@ std::vector<CParamValue> vecBeforeReset(CDevice& d)
 std::vector<CParamValue> vecAfterReset(CDevice& d)
 {
     return {cValue(d, 0, 0, 1, 0, 0, PVT_ONOFF, 0), cValue(d, 4, 0, 1, 0, 0, PVT_ONOFF, 1)};
+}
+
+// The values before the reset sent to the unit, and held by it.
+bool bUnitHoldsValuesBeforeReset(CK37NetRig& rig, CK37Device& d)
+{
+    const std::vector<CParamValue> vecBefore = vecBeforeReset(d);
+    for (const CParamValue& v : vecBefore)
+        rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+    return bWaitUntil([&] { return rig.bBackAndIdle(d) && rig.bUnitHolds(vecBefore); }, 20s);
 }
 
 // "Reset Current Settings to Default", confirmed (device command 25).
@@ -1095,26 +1108,16 @@ TEST(K37EndToEndPeers, AResetHasThePeersReadTheUnitOnceItHoldsTheDefaults)
             CK37NetRig rig(0.0);
             CK37Device* p = rig.pcOnlineAndRead(60s);
             ASSERT_NE(p, nullptr) << rig.m_strError;
-            const std::vector<CParamValue> vecBefore = vecBeforeReset(*p);
+            ASSERT_TRUE(bUnitHoldsValuesBeforeReset(rig, *p)) << "a change did not reach the unit";
             const std::vector<CParamValue> vecAfter = vecAfterReset(*p);
-            for (const CParamValue& v : vecBefore)
-                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
-            ASSERT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds(vecBefore); }, 20s))
-                << "a change did not reach the unit";
             CWatchingPeer cPeer([&] { return rig.bUnitHolds(vecAfter); });
-            {
-                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
-                rig.m_pCore->m_vecPeers.push_back(&cPeer);
-            }
+            vSetPeerOnline(*rig.m_pCore, cPeer, true);
 
             const CParamValue cReset = cResetCommand(*p);
             rig.m_pCore->ulExecuteCommand(cReset, nullptr, nullptr, EXECUTE_USER_CHANGE);
 
             const bool bTold = bWaitUntil([&] { return cResetNotice(cPeer, *p).has_value(); }, 20s);
-            {
-                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
-                std::erase(rig.m_pCore->m_vecPeers, &cPeer);
-            }
+            vSetPeerOnline(*rig.m_pCore, cPeer, false);
             ASSERT_EQ(rig.m_cPlatform.vecAlerts().size(), 1u) << "the reset was not confirmed";
             ASSERT_TRUE(bTold) << "the peer was never told of the reset";
             const std::pair<CParamValue, bool> cNotice = *cResetNotice(cPeer, *p);
@@ -1409,17 +1412,10 @@ TEST(K37EndToEndLostLink, AResetCutShortByALostLinkGoesOnWhenTheUnitIsBack)
             CK37NetRig rig(0.0);
             CK37Device* p = rig.pcOnlineAndRead(60s);
             ASSERT_NE(p, nullptr) << rig.m_strError;
-            const std::vector<CParamValue> vecBefore = vecBeforeReset(*p);
+            ASSERT_TRUE(bUnitHoldsValuesBeforeReset(rig, *p)) << "a change did not reach the unit";
             const std::vector<CParamValue> vecAfter = vecAfterReset(*p);
-            for (const CParamValue& v : vecBefore)
-                rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
-            ASSERT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds(vecBefore); }, 20s))
-                << "a change did not reach the unit";
             CWatchingPeer cPeer([&] { return rig.bUnitHolds(vecAfter); });
-            {
-                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
-                rig.m_pCore->m_vecPeers.push_back(&cPeer);
-            }
+            vSetPeerOnline(*rig.m_pCore, cPeer, true);
             const size_t nOfflineBefore = rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE);
             rig.m_pEmulator->vSetSilent(0, true);
             rig.m_pCore->ulExecuteCommand(cResetCommand(*p), nullptr, nullptr, EXECUTE_USER_CHANGE);
@@ -1430,10 +1426,7 @@ TEST(K37EndToEndLostLink, AResetCutShortByALostLinkGoesOnWhenTheUnitIsBack)
             const bool bBack =
                 bLost && bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds(vecAfter); }, 60s);
             const bool bTold = bBack && bWaitUntil([&] { return cResetNotice(cPeer, *p).has_value(); }, 20s);
-            {
-                std::lock_guard<std::recursive_mutex> lock(rig.m_pCore->m_cMutex);
-                std::erase(rig.m_pCore->m_vecPeers, &cPeer);
-            }
+            vSetPeerOnline(*rig.m_pCore, cPeer, false);
             ASSERT_TRUE(bLost) << "the link was never lost";
             ASSERT_TRUE(bBack) << "the unit did not come back with the defaults";
             for (const CParamValue& v : vecAfter)
