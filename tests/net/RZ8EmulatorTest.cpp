@@ -622,6 +622,49 @@ TEST_F(RZ8EmuLoopback, GroupBandsArePlacedOnTheirOutputsAndTakenOffAgain)
     EXPECT_EQ(held(2, 0), W(8000) + W(300) + W(250) + B({1, 0, 1, 4}));
 }
 
+TEST_F(RZ8EmuLoopback, InputInformationRecordIsReadBackWithTheInputAndMalformedOnesChangeNothing)
+{
+    vStart();
+    // The last 28 bytes of an input's read-back: x, y, flags, name[16].
+    const size_t ulInfo = 28;
+    auto fnInfo = [&](const Bytes& readBack) { return Bytes(readBack.end() - ulInfo, readBack.end()); };
+    auto fnHead = [&](const Bytes& readBack) { return Bytes(readBack.begin(), readBack.end() - ulInfo); };
+
+    // A new unit: input E at 0, 0, not in the system view.
+    const Bytes before = Ask(Frame(-1, 0, 179, W(4)));
+    ASSERT_EQ(before.size(), 16u + 1492u);
+    EXPECT_EQ(fnInfo(before), W(0) + W(0) + W(0) + Text("Input E", 16));
+
+    // Renamed "Lectern", placed at (-1200, 340) and shown in the system view.
+    const Bytes info = W(-1200) + W(340) + W(1) + Text("Lectern", 16);
+    EXPECT_EQ(Ask(Frame(-1, 0, 209, W(4) + W(0) + W(28) + info)), Frame(-1, 0, 209, kRZ8EmuAck));
+    const Bytes after = Ask(Frame(-1, 0, 179, W(4)));
+    EXPECT_EQ(after, fnHead(before) + info);
+    // A name of all 16 bytes, without a terminating zero, kept whole.
+    const Bytes full = W(7) + W(-8) + W(0) + Text("ABCDEFGHIJKLMNOP", 16);
+    EXPECT_EQ(Ask(Frame(-1, 0, 209, W(0) + W(0) + W(28) + full)), Frame(-1, 0, 209, kRZ8EmuAck));
+    EXPECT_EQ(fnInfo(Ask(Frame(-1, 0, 179, W(0)))), full);
+    // The other inputs keep theirs.
+    EXPECT_EQ(fnInfo(Ask(Frame(-1, 0, 179, W(5)))), W(0) + W(0) + W(0) + Text("Input F", 16));
+    EXPECT_EQ(ulRefused(), 0u);
+
+    const Bytes other = W(50) + W(60) + W(1) + Text("Pulpit", 16);
+    for (const Bytes& frame : {
+             Frame(-1, 0, 209, W(8) + W(0) + W(28) + other),        // inputs 0-7
+             Frame(-1, 0, 209, W(-1) + W(0) + W(28) + other),       // no input -1
+             Frame(-1, 0, 209, W(4) + W(1) + W(28) + other),        // the current settings only
+             Frame(-1, 0, 209, W(4) + W(0) + W(27) + other),        // length word
+             Frame(-1, 0, 209, W(4) + W(0) + W(28) + other + Z(4)), // more than the record
+             Frame(-1, 0, 209, W(4) + W(0) + W(28) + Bytes(other.begin(), other.end() - 1)), // cut short
+             Frame(-1, 0, 209, W(4)),                        // no record at all
+             Frame(-1, 1, 209, W(4) + W(0) + W(28) + other), // of the device, object 0
+         })
+        vExpectUnanswered(frame);
+    EXPECT_EQ(ulRefused(), 8u);
+    EXPECT_EQ(Ask(Frame(-1, 0, 179, W(4))), after);
+    EXPECT_EQ(fnInfo(Ask(Frame(-1, 0, 179, W(0)))), full);
+}
+
 TEST_F(RZ8EmuLoopback, SettingsFramesOutOfBoundsAreNeitherAnsweredNorKept)
 {
     vStart(601); // no failover records, 8 network inputs

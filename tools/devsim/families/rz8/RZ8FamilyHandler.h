@@ -75,6 +75,10 @@ public:
     static constexpr int32_t METHOD_SEND_MODULE = 178;
     static constexpr int32_t METHOD_CHANNEL_READBACK = 179;
     static constexpr int32_t METHOD_SEND_CHANNEL = 180;
+    // An input's information record {input 0-7, image 0, 28, x, y, flags, name[16]}: written into the
+    // input's record of the current settings, so that its read-back (179) carries it.
+    static constexpr int32_t METHOD_INPUT_INFO = 209;
+    static constexpr size_t INPUT_INFO_SIZE = 40;
     static constexpr int32_t METHOD_LIMITS = 181;
     static constexpr int32_t METHOD_SEND_LIMITS = 182;
     static constexpr int32_t METHOD_FAILOVER = 183;

@@ -101,6 +101,20 @@ bool CRZ8FamilyHandler::bHandleSettingsFrame(CEmulatedDevice& d, CRZ8DeviceState
         accepted();
         return true;
     }
+    case METHOD_INPUT_INFO:
+    {
+        // {input, image, length of the rest, x, y, flags, name}; only the current settings hold it.
+        constexpr size_t ulInfo = INPUT_INFO_SIZE - 12;
+        if (n != INPUT_INFO_SIZE || f.m_lObject != 0 || w0 < 0 || w0 >= 8 || w1 != 0 ||
+            w2 != static_cast<int32_t>(ulInfo))
+            return refuse("input information {input 0-7, image 0, 28, x, y, flags, name[16]} expected");
+        std::vector<uint8_t>& rec = s.cEditImage(0).m_avecChannels[static_cast<size_t>(w0)];
+        if (rec.size() != RZ8Img::INPUT_RECORD_SIZE)
+            return refuse("input " + std::to_string(w0) + " holds no input record");
+        std::copy(p.begin() + 12, p.end(), rec.begin() + static_cast<std::ptrdiff_t>(RZ8Img::IN_INFO));
+        replies.push_back(CEmulatorFrame::cMakeAck(f));
+        return true;
+    }
     case METHOD_LIMITS:
     {
         if (n != 8 || w0 < 8 || w0 >= 16 || !bIsImage(w1))
