@@ -804,6 +804,24 @@ TEST(K37EndToEndLostLink, ChangesAndAFaderDragSurviveLostLinksAndReachTheUnit)
         });
 }
 
+// vecStored sent to the unit and held by it, a new snapshot stored, then vecLater sent and held: the
+// snapshot holds what the unit no longer does.
+static bool bStoreSnapshotThenChange(CK37NetRig& rig, CK37Device& d,
+                                     const std::vector<CParamValue>& vecStored,
+                                     const std::vector<CParamValue>& vecLater)
+{
+    for (const std::vector<CParamValue>* pvec : {&vecStored, &vecLater})
+    {
+        if (pvec == &vecLater)
+            rig.m_pCore->vStoreNewSnapshot();
+        for (const CParamValue& v : *pvec)
+            rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
+        if (!bWaitUntil([&] { return rig.bBackAndIdle(d) && rig.bUnitHolds(*pvec); }, 20s))
+            return false;
+    }
+    return true;
+}
+
 // A snapshot recalled just as the unit goes silent: the recall's settings, cut short by the lost link,
 // go on when the unit is back instead of being dropped and the unit read afresh over them. The unit and
 // the program end with the snapshot's values.
@@ -819,15 +837,8 @@ TEST(K37EndToEndLostLink, ASnapshotRecallCutShortByALostLinkGoesOnWhenTheUnitIsB
             const CParamValue cStored = cValue(*p, 4, 0, 0, 0, 0, PVT_LEVEL, -2000);
             CParamValue cLater = cStored;
             cLater.lValue = -500;
-            for (const CParamValue* pcValue : {&cStored, static_cast<const CParamValue*>(&cLater)})
-            {
-                if (pcValue == &cLater)
-                    rig.m_pCore->vStoreNewSnapshot();
-                rig.m_pCore->ulExecuteCommand(*pcValue, nullptr, nullptr, EXECUTE_USER_CHANGE);
-                ASSERT_TRUE(
-                    bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds({*pcValue}); }, 20s))
-                    << "a gain did not reach the unit";
-            }
+            ASSERT_TRUE(bStoreSnapshotThenChange(rig, *p, {cStored}, {cLater}))
+                << "a gain did not reach the unit";
             const size_t nOfflineBefore = rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE);
             rig.m_pEmulator->vSetSilent(0, true);
             rig.m_pCore->vApplySnapshot();
@@ -860,15 +871,8 @@ TEST(K37EndToEndLostLink, ASnapshotRecalledWhileTheUnitIsAwayReachesItWhenItIsBa
                                                         cValue(*p, 5, 0, 0, 0, 0, PVT_LEVEL, -700)};
             const std::vector<CParamValue> vecLater = {cValue(*p, 4, 0, 0, 0, 0, PVT_LEVEL, -500),
                                                        cValue(*p, 5, 0, 0, 0, 0, PVT_LEVEL, -300)};
-            for (const std::vector<CParamValue>* pvec : {&vecStored, &vecLater})
-            {
-                if (pvec == &vecLater)
-                    rig.m_pCore->vStoreNewSnapshot();
-                for (const CParamValue& v : *pvec)
-                    rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
-                ASSERT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds(*pvec); }, 20s))
-                    << "a gain did not reach the unit";
-            }
+            ASSERT_TRUE(bStoreSnapshotThenChange(rig, *p, vecStored, vecLater))
+                << "a gain did not reach the unit";
             const size_t nOfflineBefore = rig.m_cPlatform.nCount(UIMSG_DEVICE_OFFLINE);
             rig.m_pEmulator->vSetSilent(0, true);
             ASSERT_TRUE(bWaitUntil(
@@ -982,6 +986,20 @@ private:
     std::vector<std::pair<CParamValue, bool>> m_vecShared;
 };
 
+// The first device command lMethod of d the peer was told of, and whether the unit held what the peer
+// watches for then.
+static std::optional<std::pair<CParamValue, bool>> cDeviceCommandShared(CWatchingPeer& cPeer, CDevice& d,
+                                                                        int32_t lMethod)
+{
+    for (const auto& e : cPeer.vecShared())
+    {
+        const ParamRef& r = e.first.m_cParamRef;
+        if (r.ulDeviceId == d.m_ulDeviceId && r.ulChIdx == -1 && r.ulMthd == lMethod)
+            return e;
+    }
+    return std::nullopt;
+}
+
 // The watching peer joins the core's peers (a copy of the program online) or leaves them.
 static void vSetPeerOnline(CCore& core, CWatchingPeer& cPeer, bool bOnline)
 {
@@ -1015,31 +1033,15 @@ TEST(K37EndToEndPeers, ASnapshotRecallHasThePeersReadTheUnitOnceItHoldsTheSnapsh
             cLaterMute.ulValue = 0;
             const std::vector<CParamValue> vecStored{cStoredGain, cStoredMute};
             const std::vector<CParamValue> vecLater{cLaterGain, cLaterMute};
-            for (const std::vector<CParamValue>* pcStep : {&vecStored, &vecLater})
-            {
-                if (pcStep == &vecLater)
-                    rig.m_pCore->vStoreNewSnapshot();
-                for (const CParamValue& v : *pcStep)
-                    rig.m_pCore->ulExecuteCommand(v, nullptr, nullptr, EXECUTE_USER_CHANGE);
-                ASSERT_TRUE(bWaitUntil([&] { return rig.bBackAndIdle(*p) && rig.bUnitHolds(*pcStep); }, 20s))
-                    << "a change did not reach the unit";
-            }
+            ASSERT_TRUE(bStoreSnapshotThenChange(rig, *p, vecStored, vecLater))
+                << "a change did not reach the unit";
             CWatchingPeer cPeer([&] { return rig.bUnitHolds(vecStored); });
             vSetPeerOnline(*rig.m_pCore, cPeer, true);
 
             rig.m_pCore->m_ulSelectedSnapshot = 0;
             rig.m_pCore->vApplySnapshot();
 
-            const auto fnNotice = [&]() -> std::optional<std::pair<CParamValue, bool>>
-            {
-                for (const auto& e : cPeer.vecShared())
-                {
-                    const ParamRef& r = e.first.m_cParamRef;
-                    if (r.ulDeviceId == p->m_ulDeviceId && r.ulChIdx == -1 && r.ulMthd == 1009)
-                        return e;
-                }
-                return std::nullopt;
-            };
+            const auto fnNotice = [&] { return cDeviceCommandShared(cPeer, *p, 1009); };
             const bool bTold = bWaitUntil([&] { return fnNotice().has_value(); }, 20s);
             vSetPeerOnline(*rig.m_pCore, cPeer, false);
             ASSERT_TRUE(bTold) << "the peer was never told to read the unit again";
@@ -1085,13 +1087,7 @@ CParamValue cResetCommand(CDevice& d)
 // whether the unit held the defaults then.
 std::optional<std::pair<CParamValue, bool>> cResetNotice(CWatchingPeer& cPeer, CDevice& d)
 {
-    for (const auto& e : cPeer.vecShared())
-    {
-        const ParamRef& r = e.first.m_cParamRef;
-        if (r.ulDeviceId == d.m_ulDeviceId && r.ulChIdx == -1 && r.ulMthd == 25)
-            return e;
-    }
-    return std::nullopt;
+    return cDeviceCommandShared(cPeer, d, 25);
 }
 
 } // namespace
